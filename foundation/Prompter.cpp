@@ -1,0 +1,62 @@
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+class QtPrompter final : public ZPrompter
+{
+public:
+    ZModalResult message(ZMessageKind kind, const QString &text, int buttons) override
+    {
+        QMessageBox::Icon icon = QMessageBox::Information;
+        switch (kind) {
+        case ZMessageKind::Confirmation: icon = QMessageBox::Question; break;
+        case ZMessageKind::Error:
+        case ZMessageKind::SevereError: icon = QMessageBox::Critical; break;
+        case ZMessageKind::Information: icon = QMessageBox::Information; break;
+        case ZMessageKind::Warning: icon = QMessageBox::Warning; break;
+        }
+        QPointer<QMessageBox> box = new QMessageBox(icon, QApplication::applicationDisplayName(), text,
+                                                    QMessageBox::NoButton, QApplication::activeWindow());
+        // German captions whatever the system locale says.
+        struct Def { int flag; QMessageBox::ButtonRole role; const char *caption; ZModalResult result; };
+        static const Def defs[] = {
+            {mbYes, QMessageBox::YesRole, "&Ja", mrYes},
+            {mbNo, QMessageBox::NoRole, "&Nein", mrNo},
+            {mbOK, QMessageBox::AcceptRole, "OK", mrOk},
+            {mbCancel, QMessageBox::RejectRole, "Abbrechen", mrCancel},
+        };
+        QList<QPair<QAbstractButton *, ZModalResult>> map;
+        for (const Def &d : defs)
+            if (buttons & d.flag)
+                map.append({box->addButton(QString::fromUtf8(d.caption), d.role), d.result});
+        box->exec();
+        if (!box)
+            return mrCancel;
+        ZModalResult result = (buttons & mbCancel) ? mrCancel : (buttons & mbNo) ? mrNo : mrOk;
+        for (const auto &entry : map)
+            if (box->clickedButton() == entry.first)
+                result = entry.second;
+        delete box;
+        return result;
+    }
+};
+
+QtPrompter g_qtPrompter;
+ZPrompter *g_prompter = nullptr;
+
+} // namespace
+
+ZPrompter &Prompter()
+{
+    return g_prompter ? *g_prompter : g_qtPrompter;
+}
+
+void SetPrompter(ZPrompter *prompter)
+{
+    g_prompter = prompter;
+}
