@@ -59,5 +59,15 @@ extern ZCustomising *Customising;
 extern bool Starting;
 extern QString MapFileFilter;
 
-// Fills ProgVersion from the version of the program file.
+// Fills ProgVersion from the version compiled into the program file; "?????" when there is
+// none, which reads as version 0.0.0.0.
 void ReadProgramVersion();
+
+// Splits "Major.Minor.Release.Build" at the points (the last part takes the rest); a part that
+// is missing or not a decimal number counts as 0.
+ZProgVersion ParseProgramVersion(const QString &text);
+
+// The registry keys of the saved dock layout and of the bar layouts for the version's major
+// and minor number.
+QString LayoutKeyPathOf(const ZProgVersion &version);
+QString MenuKeyPathOf(const ZProgVersion &version);

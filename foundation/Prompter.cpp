@@ -1,5 +1,11 @@
 #include "Prompter.h"
 
+#include "DirectoryBrowser.h"
+#include "DlgDatensatzGesperrt.h"
+#include "DlgInternalErrorBox.h"
+#include "DlgSindSieSicher.h"
+#include "Fortschrittanzeige.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,7 +27,7 @@ public:
         case ZMessageKind::Warning: icon = QMessageBox::Warning; break;
         }
         QPointer<QMessageBox> box = new QMessageBox(icon, QApplication::applicationDisplayName(), text,
-                                                    QMessageBox::NoButton, QApplication::activeWindow());
+                                                    QMessageBox::NoButton, ActiveOwnerForm());
         // German captions whatever the system locale says.
         struct Def { int flag; QMessageBox::ButtonRole role; const char *caption; ZModalResult result; };
         static const Def defs[] = {
@@ -44,12 +50,58 @@ public:
         delete box;
         return result;
     }
+    ZConfirmAnswer confirm(const QString &key, bool withUpdate) override;
+    void internalError(const QString &id) override;
+    QString browse(const ZBrowseRequest &request) override;
+    void recordLocked(const ZRecordLockedInfo &info) override;
 };
+
+ZConfirmAnswer QtPrompter::confirm(const QString &key, bool withUpdate)
+{
+    return RunDlgSindSieSicher(key, withUpdate);
+}
+
+void QtPrompter::internalError(const QString &id)
+{
+    RunDlgInternalErrorBox(id);
+}
+
+QString QtPrompter::browse(const ZBrowseRequest &request)
+{
+    return RunDirectoryBrowser(request);
+}
+
+void QtPrompter::recordLocked(const ZRecordLockedInfo &info)
+{
+    RunDlgDatensatzGesperrt(info);
+}
 
 QtPrompter g_qtPrompter;
 ZPrompter *g_prompter = nullptr;
 
 } // namespace
+
+ZConfirmAnswer ZPrompter::confirm(const QString &key, bool /*withUpdate*/)
+{
+    ZConfirmAnswer answer;
+    answer.result = message(ZMessageKind::Confirmation, key, mbYes | mbNo);
+    return answer;
+}
+
+void ZPrompter::internalError(const QString &id)
+{
+    message(ZMessageKind::Error, id, mbOK);
+}
+
+QString ZPrompter::browse(const ZBrowseRequest & /*request*/)
+{
+    return QString();
+}
+
+void ZPrompter::recordLocked(const ZRecordLockedInfo &info)
+{
+    message(ZMessageKind::Warning, RecordLockedText(info), mbOK);
+}
 
 ZPrompter &Prompter()
 {

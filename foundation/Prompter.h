@@ -11,12 +11,49 @@ enum class ZMessageKind { Confirmation, Error, SevereError, Information, Warning
 // Buttons of a message box, combined as flags.
 enum ZMessageButton : int { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
 
+// What the are-you-sure dialog gave back: the button pressed and its two check boxes.
+struct ZConfirmAnswer
+{
+    ZModalResult result = mrNo;
+    bool doNotShowAgain = false; // Chk_DoNotShowAgain: always yes for this action key
+    bool noPixUpdate = false;    // Chk_NoPixUpdate: do not refresh the pictures at once
+};
+
+// A choice in the program's folder and file chooser.
+struct ZBrowseRequest
+{
+    QString Caption;       // replaces the window title when not empty
+    QString StartPath;     // where the tree opens; empty: the user's documents
+    QString RootFolder;    // the top of the tree; empty: the whole file system
+    bool FileMode = false; // a file, not a folder, is chosen
+    QString ExtensionMask; // file mode: the files listed, lower case, as "*.jpg;*.tif;"
+};
+
+// What the record-locked box names: the locked object's type and designation, both empty
+// when the caller found the lock itself.
+struct ZRecordLockedInfo
+{
+    QString TypeName;
+    QString Caption;
+};
+
 class ZPrompter
 {
 public:
     virtual ~ZPrompter() = default;
     // Shows a modal message box of the kind with the buttons; returns the button pressed.
     virtual ZModalResult message(ZMessageKind kind, const QString &text, int buttons) = 0;
+    // Shows the are-you-sure dialog for the action key; withUpdate shows the check box
+    // Chk_NoPixUpdate too. A prompter that does not know the dialog answers it as a Yes/No
+    // message with the key as text and both boxes unticked.
+    virtual ZConfirmAnswer confirm(const QString &key, bool withUpdate);
+    // Shows the internal-error box with the id; by default an error message with the id.
+    virtual void internalError(const QString &id);
+    // Shows the folder or file chooser; the full path chosen, empty when cancelled. A prompter
+    // that does not know the chooser cancels.
+    virtual QString browse(const ZBrowseRequest &request);
+    // Shows the record-locked box; by default a warning message naming type and designation.
+    virtual void recordLocked(const ZRecordLockedInfo &info);
 };
 
 // The prompter in use: the Qt one unless a test or the program installed another.

@@ -1,0 +1,661 @@
+#pragma once
+// Typed fields: every column value of a catalogue record is one ZField. A field knows its
+// column, whether it is null, how to convert its value, the canonical storage text the columns
+// hold, the literal and the bound value it gives a statement, its column definition per dialect
+// and its XML element. Records own their fields in a ZFieldList sorted by id.
+//
+// The field layer sits below records and tables: what it needs of them is the two small
+// interfaces ZFieldOwner (the record that owns a field) and ZRecordSource (the table a
+// reference points into); ZDataRecord and ZTable implement them.
+#include "xmlWrapper.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class ZField;
+class ZFieldList;
+
+// The runtime's conversion error: text that is no number, date or time.
+class EConvertError : public std::runtime_error
+{
+public:
+    explicit EConvertError(const QString &message);
+};
+
+// Raised when a field is asked for an operation its kind does not provide.
+class EAbstractError : public std::runtime_error
+{
+public:
+    EAbstractError();
+};
+
+// The byte of the database that selects backend and SQL dialect.
+enum ZSqlDialect : uint8_t {
+    sqlFirebird = 0,
+    sqlMySql = 1,
+    sqlMsSql = 2,
+    sqlOracle = 3,
+    sqlXmlFile = 4, // while an old XML catalogue file is read
+};
+
+// The value of a rectangle field: left, top, right, bottom.
+struct ZRect
+{
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+    bool operator==(const ZRect &) const = default;
+};
+
+// The value of a file-locator field: a picture inside the old picture container file.
+struct ZFileData
+{
+    int32_t Kind = 0;
+    int32_t Offset = 0;
+    int32_t Length = 0;
+    int32_t Fourth = 0; // kept and written back
+    bool operator==(const ZFileData &) const = default;
+};
+
+// One column of an in-memory table (the old-file loaders read table streams into them).
+enum class ZFieldDefType { String, Float, Integer, LargeInt };
+struct ZFieldDef
+{
+    QString Name;
+    ZFieldDefType DataType = ZFieldDefType::String;
+    int32_t Size = 0; // characters, for strings
+};
+using ZFieldDefs = QList<ZFieldDef>;
+
+// The enumerations stored through integer fields are defined where their values are; they keep
+// these underlying types.
+enum ZAttrDataType : uint8_t;
+enum ZLogicOperator : uint8_t;
+enum ZSearchType : uint8_t;
+enum ZSymbolShape : uint8_t;
+
+// What a field needs of the record that owns it.
+class ZFieldOwner
+{
+public:
+    virtual ~ZFieldOwner() = default;
+    virtual void SetModified(bool flag) = 0;
+    // The record's fields; field 0 is its key.
+    virtual const ZFieldList &GetFields() const = 0;
+    // The column's name as the target dialect spells it (reserved names differ per backend).
+    virtual QString TranslateColumnName(uint8_t dialect, const QString &name) const = 0;
+    // Writes every field into the element.
+    virtual void WriteXml(ZXmlNode element, bool expandReferences) = 0;
+};
+
+// What a reference field needs of the table it points into.
+class ZRecordSource
+{
+public:
+    virtual ~ZRecordSource() = default;
+    // The record of that key, new and owned by the caller, or none.
+    virtual std::unique_ptr<ZFieldOwner> FindReferencedRecord(const QString &key) = 0;
+    // A plain record of the database with the key "-", standing for "no record".
+    virtual std::unique_ptr<ZFieldOwner> NewPlaceholderRecord() = 0;
+};
+
+class ZField
+{
+public:
+    using ZFieldEvent = std::function<void(ZField *sender)>;
+
+    ZField(ZFieldOwner *owner, const QString &columnName, uint32_t id);
+    virtual ~ZField();
+    ZField(const ZField &) = delete;
+    ZField &operator=(const ZField &) = delete;
+
+    uint32_t Id() const { return FId; }
+    const QString &ColumnName() const { return FColumnName; }
+    ZFieldOwner *Owner() const { return FOwner; }
+    bool IsNull() const { return FIsNull; }
+    bool IsNotNull() const { return !FIsNull; }
+
+    ZFieldEvent OnBeforeChange; // before a value change is stored
+    ZFieldEvent OnAfterChange;  // after it was stored and the owner marked modified
+    ZFieldEvent OnAfterLoad;    // after LoadStorageText took a text
+
+    // Getters; a kind without the conversion raises EAbstractError.
+    virtual bool AsBoolean() const;
+    virtual QDate AsDate() const;
+    virtual QDateTime AsDateTime() const;
+    virtual ZFieldOwner *AsDataRecord();
+    virtual ZFileData AsFileData() const;
+    virtual double AsFloat() const;
+    virtual QString AsHtml() const;
+    virtual int32_t AsInteger() const;
+    virtual int64_t AsInt64() const;
+    virtual QStringList &AsStrings();
+    virtual QString AsMySqlLiteral() const;
+    virtual QString AsSqlLiteral() const;
+    virtual ZRect AsRect() const;
+    virtual QString AsString() const;
+    virtual QTime AsTime() const;
+    virtual QVariant AsVariant() const;
+
+    // Setters; each follows the change protocol (hooks and modified mark only on a real change).
+    virtual void SetAsBoolean(bool value);
+    virtual void SetAsDate(const QDate &value);
+    virtual void SetAsDateTime(const QDateTime &value);
+    // The caller keeps the record; the field takes its key. None clears the reference.
+    virtual void SetAsDataRecord(const ZFieldOwner *record);
+    virtual void SetAsFileData(const ZFileData &value);
+    virtual void SetAsFloat(double value);
+    virtual void SetAsInteger(int32_t value);
+    virtual void SetAsInt64(int64_t value);
+    virtual void SetAsStrings(const QStringList &value);
+    virtual void SetAsRect(const ZRect &value);
+    virtual void SetAsString(const QString &value);
+    virtual void SetAsTime(const QTime &value);
+    virtual void SetAsVariant(const QVariant &value);
+
+    virtual QString AsDisplayText() const;
+    virtual QString AsOracleLiteral() const;
+    virtual QString AsStorageText() const;
+    virtual void AddFieldDef(ZFieldDefs &defs) const;
+    virtual void Clear();
+    // Takes the canonical storage text; calls neither change hook and marks nothing modified.
+    virtual void LoadStorageText(const QString &text);
+    virtual QString AsCopyText() const;
+    // "name type [default ... not null]" for a create-table statement in that dialect.
+    virtual QString GetColumnDdl(uint8_t dialect) const;
+    virtual void WriteXml(ZXmlNode parent, bool expandReferences);
+    // The value a statement binds for this column: what the literals quote, typed for the
+    // column (numbers as numbers; a null string kind as a null text).
+    virtual QVariant AsBindValue() const;
+
+    void SetModified();
+    QString AsFirebirdLiteral() const { return AsSqlLiteral(); }
+    // The literal of the dialect (0 Firebird, 1 MySQL, 2 MS SQL Server, 3 Oracle).
+    QString AsLiteral(uint8_t dialect) const;
+    // The column's name translated to the dialect and quoted as its statements need.
+    QString QuotedColumnName(uint8_t dialect) const;
+
+    // Takes the integer before the first comma (or the first 999 characters) off the text,
+    // together with the comma.
+    static int32_t TakeListInteger(QString &text);
+    // Standard literal: single quotes, inner single quotes doubled.
+    static QString QuoteSqlText(const QString &text);
+    // MySQL literal: double quotes, inner double quotes and backslashes escaped by a backslash.
+    static QString QuoteMySqlText(const QString &text);
+    // Identifiers: backquotes for MySQL, brackets for MS SQL Server, plain for the others.
+    static QString QuoteIdentifier(uint8_t dialect, const QString &name);
+
+protected:
+    // Steps of the change protocol around storing a new value.
+    void BeginChange();
+    void EndChange();
+    // The end of a load that took its text.
+    void Loaded();
+    // The column definition from its type and the default-and-null clause.
+    QString ColumnDdl(uint8_t dialect, const QString &type, const QString &rest) const;
+    // "varchar(n)", "varchar2(n)" on Oracle; MySQL text columns are UTF-8.
+    static QString VarcharType(uint8_t dialect, int32_t length);
+    // Routes a non-null variant to the setter of its type.
+    void SetFromVariant(const QVariant &value);
+
+    bool FIsNull = true;
+
+private:
+    uint32_t FId;
+    QString FColumnName;
+    ZFieldOwner *FOwner;
+};
+
+// The fields of one record, ascending by id; the list owns them.
+class ZFieldList
+{
+public:
+    ZFieldList() = default;
+    ~ZFieldList();
+    ZFieldList(const ZFieldList &) = delete;
+    ZFieldList &operator=(const ZFieldList &) = delete;
+
+    ZField *FieldByID(uint32_t id) const;
+    // The field of that id or none; index gets the position where the id is or belongs.
+    ZField *FindInsertPos(uint32_t id, int &index) const;
+    // The first field whose column name equals the text exactly.
+    ZField *FieldByName(const QString &columnName) const;
+    ZField *GetField(int index) const { return FItems[static_cast<size_t>(index)].get(); }
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Inserts at the position; the caller keeps the order (FindInsertPos).
+    ZField *Insert(int index, std::unique_ptr<ZField> field);
+    // Inserts at its id's place; nothing when that id is taken (then none is returned).
+    ZField *AddSorted(std::unique_ptr<ZField> field);
+    void Clear();
+
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    std::vector<std::unique_ptr<ZField>> FItems;
+};
+
+class ZBooleanField : public ZField
+{
+public:
+    using ZField::ZField;
+    bool AsBoolean() const override;
+    double AsFloat() const override;
+    int32_t AsInteger() const override;
+    int64_t AsInt64() const override;
+    QString AsString() const override;
+    QVariant AsVariant() const override;
+    void SetAsBoolean(bool value) override;
+    void SetAsFloat(double value) override;
+    void SetAsInteger(int32_t value) override;
+    void SetAsInt64(int64_t value) override;
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+
+private:
+    bool FValue = false;
+};
+
+class ZDateField : public ZField
+{
+public:
+    using ZField::ZField;
+    // An invalid date is the zero date.
+    QDate AsDate() const override;
+    QString AsString() const override;
+    QVariant AsVariant() const override;
+    void SetAsDate(const QDate &value) override;
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+    QString AsDisplayText() const override;
+    QString AsStorageText() const override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+    // All three 0 when null.
+    void DecodeDate(int &year, int &month, int &day) const;
+
+private:
+    QDate FValue;
+};
+
+class ZDateTimeField : public ZField
+{
+public:
+    using ZField::ZField;
+    // Local wall-clock time; an invalid date-time is the zero value.
+    QDateTime AsDateTime() const override;
+    QString AsString() const override;
+    QVariant AsVariant() const override;
+    void SetAsDateTime(const QDateTime &value) override;
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+    QString AsDisplayText() const override;
+    QString AsStorageText() const override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+
+private:
+    void Store(const QDate &date, const QTime &time);
+    // Date and time apart, so that a time in a daylight-saving gap is kept as it was given.
+    QDate FDate;
+    QTime FTime{0, 0};
+};
+
+class ZTimeField : public ZField
+{
+public:
+    using ZField::ZField;
+    // Midnight is the zero time; an invalid time counts as midnight.
+    QTime AsTime() const override;
+    QString AsString() const override;
+    QVariant AsVariant() const override;
+    void SetAsTime(const QTime &value) override;
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+    QString AsDisplayText() const override;
+    QString AsStorageText() const override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+
+private:
+    QTime FValue{0, 0};
+};
+
+// A reference: the key of the referenced row, "-" for none.
+class ZDataRecordField : public ZField
+{
+public:
+    ZDataRecordField(ZFieldOwner *owner, ZRecordSource *table, const QString &columnName, uint32_t id);
+    ~ZDataRecordField() override;
+
+    // The referenced record (looked up once per key), or the placeholder when there is none.
+    ZFieldOwner *AsDataRecord() override;
+    QString AsString() const override;
+    QVariant AsVariant() const override;
+    void SetAsDataRecord(const ZFieldOwner *record) override;
+    // Looks the key up; an unknown key clears the reference.
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+    void WriteXml(ZXmlNode parent, bool expandReferences) override;
+
+    ZRecordSource *ReferencedTable() const { return FTable; }
+    // The key of a record (its field 0); empty when it has none.
+    static QString KeyOf(const ZFieldOwner *record);
+
+private:
+    void StoreKey(const QString &key, bool isNull);
+    ZFieldOwner *Placeholder();
+
+    QString FKey = QStringLiteral("-");
+    ZRecordSource *FTable;
+    std::unique_ptr<ZFieldOwner> FPlaceholder; // made when first asked for
+    std::unique_ptr<ZFieldOwner> FLookedUp;    // the record of FKey, once read
+};
+
+class ZFloatField : public ZField
+{
+public:
+    // decimals 0 to 4; anything else is an internal error.
+    ZFloatField(ZFieldOwner *owner, int decimals, const QString &columnName, uint32_t id);
+
+    bool AsBoolean() const override;
+    double AsFloat() const override;
+    int32_t AsInteger() const override;
+    int64_t AsInt64() const override;
+    QString AsString() const override;
+    QVariant AsVariant() const override;
+    // Clamped to +/-9999999999.999; the fraction rounded half to even at the field's decimals
+    // (so 1.125 gives 1.12 at two, and 3.5 gives 3 at none).
+    void SetAsFloat(double value) override;
+    void SetAsBoolean(bool value) override;
+    void SetAsInteger(int32_t value) override;
+    void SetAsInt64(int64_t value) override;
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+    QString AsOracleLiteral() const override;
+    QString AsStorageText() const override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+    void WriteXml(ZXmlNode parent, bool expandReferences) override;
+    QVariant AsBindValue() const override;
+
+    void SetDecimals(int decimals);
+    int Decimals() const { return FDecimals; }
+    // What SetAsFloat stores for x at that many decimals (0 to 4).
+    static double RoundValue(double x, int decimals);
+
+private:
+    double FValue = 0.0;
+    int FDecimals = 0;
+};
+
+class ZIntegerField : public ZField
+{
+public:
+    using ZField::ZField;
+    bool AsBoolean() const override;
+    double AsFloat() const override;
+    int32_t AsInteger() const override;
+    int64_t AsInt64() const override;
+    QString AsString() const override;
+    QVariant AsVariant() const override;
+    void SetAsInteger(int32_t value) override;
+    void SetAsBoolean(bool value) override;
+    void SetAsFloat(double value) override;
+    void SetAsInt64(int64_t value) override;
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+    QString AsOracleLiteral() const override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+    QVariant AsBindValue() const override;
+
+    ZAttrDataType AsAttrDataType() const { return static_cast<ZAttrDataType>(AsInteger()); }
+    ZLogicOperator AsLogicOperator() const { return static_cast<ZLogicOperator>(AsInteger()); }
+    ZSearchType AsSearchType() const { return static_cast<ZSearchType>(AsInteger()); }
+    ZSymbolShape AsSymbolShape() const { return static_cast<ZSymbolShape>(AsInteger()); }
+    void SetAsAttrDataType(ZAttrDataType value) { SetAsInteger(static_cast<int32_t>(value)); }
+    void SetAsLogicOperator(ZLogicOperator value) { SetAsInteger(static_cast<int32_t>(value)); }
+    void SetAsSearchType(ZSearchType value) { SetAsInteger(static_cast<int32_t>(value)); }
+    void SetAsSymbolShape(ZSymbolShape value) { SetAsInteger(static_cast<int32_t>(value)); }
+
+private:
+    int32_t FValue = 0;
+};
+
+class ZInt64Field : public ZField
+{
+public:
+    using ZField::ZField;
+    bool AsBoolean() const override;
+    double AsFloat() const override;
+    // The low 32 bits.
+    int32_t AsInteger() const override;
+    int64_t AsInt64() const override;
+    QString AsString() const override;
+    void SetAsInt64(int64_t value) override;
+    void SetAsBoolean(bool value) override;
+    void SetAsFloat(double value) override;
+    void SetAsInteger(int32_t value) override;
+    void SetAsString(const QString &value) override;
+    QString AsOracleLiteral() const override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void Clear() override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+    QVariant AsBindValue() const override;
+
+private:
+    int64_t FValue = 0;
+};
+
+// A list of text lines, stored as their comma text.
+class ZMemoField : public ZField
+{
+public:
+    using ZField::ZField;
+    // Each line followed by a line break.
+    QString AsString() const override;
+    // The list itself: edits made through it bypass the change protocol.
+    QStringList &AsStrings() override;
+    QVariant AsVariant() const override;
+    // Split at line breaks.
+    void SetAsString(const QString &value) override;
+    void SetAsStrings(const QStringList &value) override;
+    void SetAsVariant(const QVariant &value) override;
+    QString AsStorageText() const override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+    void WriteXml(ZXmlNode parent, bool expandReferences) override;
+
+private:
+    void StoreLines(const QStringList &lines);
+    QStringList FLines;
+};
+
+// Text of at most MaxLength characters (0 = no limit); null exactly when empty.
+class ZStringField : public ZField
+{
+public:
+    ZStringField(ZFieldOwner *owner, int32_t maxLength, const QString &columnName, uint32_t id);
+
+    bool AsBoolean() const override;
+    double AsFloat() const override;
+    int32_t AsInteger() const override;
+    int64_t AsInt64() const override;
+    QString AsMySqlLiteral() const override;
+    QString AsSqlLiteral() const override;
+    QString AsString() const override;
+    QVariant AsVariant() const override;
+    void SetAsString(const QString &value) override;
+    void SetAsBoolean(bool value) override;
+    void SetAsFloat(double value) override;
+    void SetAsInteger(int32_t value) override;
+    void SetAsInt64(int64_t value) override;
+    void SetAsVariant(const QVariant &value) override;
+    QString AsOracleLiteral() const override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+    QVariant AsBindValue() const override;
+
+    int32_t MaxLength() const { return FMaxLength; }
+
+protected:
+    QString Cut(const QString &text) const;
+
+private:
+    QString FValue;
+    int32_t FMaxLength;
+};
+
+class ZNotNullStringField : public ZStringField
+{
+public:
+    using ZStringField::ZStringField;
+    QString GetColumnDdl(uint8_t dialect) const override;
+};
+
+// A rectangle inside a picture, 1-based and inclusive; null stands for the whole picture.
+class ZRectField : public ZField
+{
+public:
+    // picture: the record whose width (116) and height (117) fields give the whole picture.
+    ZRectField(ZFieldOwner *owner, const ZFieldOwner *picture, const QString &columnName, uint32_t id);
+
+    ZRect AsRect() const override;
+    QString AsString() const override;
+    void SetAsRect(const ZRect &value) override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void Clear() override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+
+    int32_t GetWidth() const;
+    int32_t GetHeight() const;
+
+    static constexpr uint32_t PictureWidthId = 116;
+    static constexpr uint32_t PictureHeightId = 117;
+
+private:
+    ZRect FValue;
+    const ZFieldOwner *FPicture;
+};
+
+class ZFileDataField : public ZField
+{
+public:
+    using ZField::ZField;
+    ZFileData AsFileData() const override;
+    QString AsString() const override;
+    void SetAsFileData(const ZFileData &value) override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void Clear() override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+
+    int32_t GetKind() const { return FValue.Kind; }
+    int32_t GetOffset() const { return FValue.Offset; }
+    int32_t GetLength() const { return FValue.Length; }
+
+private:
+    ZFileData FValue;
+};
+
+// Hemisphere numbers of coordinates.
+enum ZHemisphere : int {
+    hsNone = 0,
+    hsSouth = 1,
+    hsNorth = 2,
+    hsWest = 3,
+    hsEast = 4,
+};
+
+// A latitude or longitude as the sortable text DDD:MM:SSSS:H of shifted degrees (south pole 0,
+// equator 90, north pole 180; 180 west of Greenwich 0, Greenwich 180, 180 east 360), minutes,
+// hundredths of seconds and the hemisphere letter.
+class ZCoordField : public ZField
+{
+public:
+    using ZField::ZField;
+
+    static inline const QString EmptyText = QStringLiteral("000:00:0000:0");
+
+    QString AsString() const override;
+    QString AsCopyText() const override;
+    QString AsStorageText() const override;
+    QVariant AsVariant() const override;
+    // "N 47° 22' 12,50"" with the system's decimal separator; empty when null.
+    QString AsDisplayText() const override;
+    // A text without the stored form raises EConvertError and changes nothing.
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+    void AddFieldDef(ZFieldDefs &defs) const override;
+    void LoadStorageText(const QString &text) override;
+    QString GetColumnDdl(uint8_t dialect) const override;
+
+    // Stores a text of the stored form; false (and nothing changed) for any other text.
+    bool SetCoordText(const QString &text);
+    // Whether the text has the stored form: the pattern, minutes below 60, seconds below 60.00,
+    // and shifted degrees inside the hemisphere's range ("0" only with the empty value).
+    static bool IsCoordText(const QString &text);
+
+    int GetHemisphere() const;
+    // The position's magnitude in degrees, without sign.
+    double GetDecimalDegrees() const;
+    int GetDegrees() const;
+    int GetMinutes() const;
+    double GetSeconds() const; // two decimals
+    double GetShiftedDegrees() const;
+
+    void SetHemisphere(int hemisphere);
+    void SetDegrees(int degrees);
+    void SetMinutes(int minutes);
+    void SetSeconds(double seconds);
+    void SetDms(int degrees, int minutes, int hemisphere, double seconds);
+    void SetShiftedLatitude(double shifted);
+    void SetShiftedLongitude(double shifted);
+    // Moves by a distance, 111120 metres a degree, a longitude's degree shortened by the
+    // cosine of the latitude (whole degrees) the caller passes.
+    void MoveByMetres(double metres, int latitudeDegrees);
+
+    static double DmsToDegrees(double degrees, double minutes, double seconds);
+    // Degrees, minutes and seconds rounded to hundredths; never 60 minutes or 60.00 seconds.
+    static void DegreesToDms(double x, int &degrees, int &minutes, double &seconds);
+    static QString BuildCoordText(int degrees, int minutes, int hemisphere, double seconds);
+
+private:
+    struct Parts
+    {
+        int Degrees = 0;
+        int Minutes = 0;
+        int Hundredths = 0;
+    };
+    static void SplitDegrees(double x, Parts &parts);
+    void Rebuild(int degrees, int minutes, int hemisphere, double seconds);
+
+    QString FValue;
+};

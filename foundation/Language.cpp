@@ -1,0 +1,114 @@
+#include "Language.h"
+
+#include <QFile>
+#include <QtDebug>
+
+#include <algorithm>
+
+#include "Format.h"
+#include "GloVar.h"
+#include "LanguageSource.h"
+#include "StringList.h"
+
+TLanguageList *LanguageList = nullptr;
+
+TLanguageList::TLanguageList(QList<std::pair<QString, QString>> entries)
+{
+    m_items.reserve(entries.size());
+    for (auto &entry : entries)
+        m_items.push_back({entry.first.toCaseFolded(), {std::move(entry.second)}});
+    // Stable, so of equal keys the one from the earlier line stays in front and survives.
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const Item &a, const Item &b) { return a.Key < b.Key; });
+    m_items.erase(std::unique(m_items.begin(), m_items.end(),
+                              [](const Item &a, const Item &b) { return a.Key == b.Key; }),
+                  m_items.end());
+}
+
+const TLangListEntry *TLanguageList::Find(const QString &key) const
+{
+    const QString folded = key.toCaseFolded();
+    const auto it = std::lower_bound(m_items.begin(), m_items.end(), folded,
+                                     [](const Item &item, const QString &k) { return item.Key < k; });
+    return (it != m_items.end() && it->Key == folded) ? &it->Entry : nullptr;
+}
+
+void LoadLanguageFile()
+{
+    if (!LanguageList)
+        LoadLanguageFileFrom(ProgramDir + QStringLiteral("orvena.lng"));
+}
+
+bool LoadLanguageFileFrom(const QString &path)
+{
+    FreeLanguageFile();
+    QList<std::pair<QString, QString>> entries;
+    QFile file(path);
+    const bool readable = file.open(QIODevice::ReadOnly);
+    if (!readable) {
+        qWarning().noquote() << "Language file" << path << "cannot be read:" << file.errorString();
+    } else {
+        const QList<QByteArray> lines = LanguageFileLines(file.readAll());
+        entries.reserve(lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QStringList fields = ListFromCommaText(DescrambleLanguageLine(lines.at(i), i));
+            if (fields.size() != 3) {
+                // Any other count would put a wrong text under a wrong key.
+                qWarning().noquote() << "Language file" << path << "line" << (i + 1) << "holds"
+                                     << fields.size() << "fields instead of three; skipped";
+                continue;
+            }
+            entries.append({fields.at(0) + fields.at(1), fields.at(2)});
+        }
+    }
+    LanguageList = new TLanguageList(std::move(entries));
+    return readable;
+}
+
+void FreeLanguageFile()
+{
+    delete LanguageList;
+    LanguageList = nullptr;
+}
+
+QString GetFormText(const QString &context, const QString &item)
+{
+    LoadLanguageFile();
+    const TLangListEntry *entry = LanguageList->Find(context + item);
+    if (!entry)
+        return QString();
+    QString text = entry->Text;
+    ExpandLineBreaks(text);
+    return text;
+}
+
+QString LookupLangConstant(int number)
+{
+    return GetFormText(FormatText(QStringLiteral("constant%.5d"), {number}), QString());
+}
+
+QString GetLangText(int number)
+{
+    return LookupLangConstant(number);
+}
+
+QString FormatLangText(int number, const QVariantList &args)
+{
+    const QString format = GetLangText(number);
+    return format.isEmpty() ? QString() : FormatText(format, args);
+}
+
+QString GetLanguageCode()
+{
+    return GetLangText(329);
+}
+
+void InitMapFileFilter()
+{
+    MapFileFilter = GetLangText(599);
+}
+
+void ExpandLineBreaks(QString &text)
+{
+    text.replace(QStringLiteral("#10"), QStringLiteral("\n"));
+}

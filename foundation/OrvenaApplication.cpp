@@ -1,0 +1,35 @@
+#include "OrvenaApplication.h"
+
+#include "Language.h"
+#include "Prompter.h"
+
+#include <exception>
+
+OrvenaApplication::OrvenaApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool OrvenaApplication::notify(QObject *receiver, QEvent *event)
+{
+    // An exception unwinding through Qt's event dispatch leaves Qt in an undefined state or
+    // ends in std::terminate; the operation it came from is abandoned here instead.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        ShowUnhandledException(error);
+    } catch (...) {
+        ShowUnhandledException();
+    }
+    return false;
+}
+
+void ShowUnhandledException(const std::exception &error)
+{
+    Prompter().message(ZMessageKind::Error, QString::fromUtf8(error.what()), mbOK);
+}
+
+void ShowUnhandledException()
+{
+    Prompter().message(ZMessageKind::Error, GetFormText(QStringLiteral("OrvenaApplication"), QStringLiteral("UnknownError")), mbOK);
+}

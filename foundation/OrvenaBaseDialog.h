@@ -1,0 +1,41 @@
+#pragma once
+// Base of every dialog: caption and component texts come from the language file, looked up
+// under the form's name and each component's objectName. Forms are built with German
+// placeholder texts; what the user sees is always the language file's text.
+#include <QDialog>
+#include <QString>
+#include <utility>
+
+class QObject;
+class QWidget;
+
+// Sets the form's caption and the texts of its named components from the language file,
+// with the form's objectName as context. Docked windows, which are no dialogs, call this.
+void TranslateForm(QWidget *form);
+// The rules for one component of the form named formName.
+void TranslateComponent(const QString &formName, QObject *component);
+
+class TDlgOrvena : public QDialog
+{
+    Q_OBJECT
+public:
+    // formName becomes the objectName: the context of the form's texts.
+    explicit TDlgOrvena(const QString &formName, QWidget *parent = nullptr);
+
+    // Translates the caption and every named component, once per instance. It must run after
+    // the most derived constructor has built all components, hence create() below.
+    void translate();
+    void TranslateComponent(QObject *component);
+
+    // Constructs a form and translates it, as every entry routine creates its dialog.
+    template <class T, class... Args>
+    static T *create(Args &&...args)
+    {
+        T *form = new T(std::forward<Args>(args)...);
+        form->translate();
+        return form;
+    }
+
+private:
+    bool m_translated = false;
+};

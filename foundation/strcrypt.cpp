@@ -1,0 +1,99 @@
+#include "strcrypt.h"
+
+#include "Cp1252.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<uint8_t, 256> MakeAlphabetValues()
+{
+    std::array<uint8_t, 256> values{};
+    for (int i = 0; i < 64; ++i)
+        values[static_cast<uint8_t>(Alphabet[i])] = static_cast<uint8_t>(i);
+    return values;
+}
+
+constexpr std::array<uint8_t, 256> AlphabetValues = MakeAlphabetValues();
+
+uint16_t NextKey(uint16_t r, uint8_t scrambled)
+{
+    return static_cast<uint16_t>(uint32_t(ScrambleConstants::Addend)
+                                 - (uint32_t(r) + scrambled) * ScrambleConstants::Multiplier);
+}
+
+} // namespace
+
+QByteArray EncodeText(const QByteArray &text)
+{
+    QByteArray result;
+    result.reserve((text.size() + 2) / 3 * 4);
+    for (qsizetype pos = 0; pos < text.size(); pos += 3) {
+        const qsizetype n = std::min<qsizetype>(3, text.size() - pos);
+        uint32_t v = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            v |= uint32_t(static_cast<uint8_t>(text[pos + k])) << (8 * k);
+        for (qsizetype k = 0; k <= n; ++k)
+            result.append(Alphabet[(v >> (6 * k)) & 63]);
+    }
+    return result;
+}
+
+QByteArray DecodeText(const QByteArray &encoded)
+{
+    QByteArray result;
+    result.reserve(encoded.size() / 4 * 3 + 2);
+    for (qsizetype pos = 0; pos < encoded.size(); pos += 4) {
+        const qsizetype m = std::min<qsizetype>(4, encoded.size() - pos);
+        uint32_t v = 0;
+        for (qsizetype k = 0; k < m; ++k)
+            v |= uint32_t(AlphabetValues[static_cast<uint8_t>(encoded[pos + k])]) << (6 * k);
+        for (qsizetype k = 0; k < m - 1; ++k)
+            result.append(static_cast<char>((v >> (8 * k)) & 0xFF));
+    }
+    return result;
+}
+
+QByteArray ScrambleText(const QByteArray &text, uint16_t key)
+{
+    QByteArray scrambled(text.size(), Qt::Uninitialized);
+    uint16_t r = key;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto y = static_cast<uint8_t>(static_cast<uint8_t>(text[i]) ^ (r >> 8));
+        scrambled[i] = static_cast<char>(y);
+        r = NextKey(r, y);
+    }
+    return EncodeText(scrambled);
+}
+
+QByteArray UnscrambleText(const QByteArray &encoded, uint16_t key)
+{
+    QByteArray text = DecodeText(encoded);
+    uint16_t r = key;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto y = static_cast<uint8_t>(text[i]);
+        text[i] = static_cast<char>(y ^ (r >> 8));
+        r = NextKey(r, y);
+    }
+    return text;
+}
+
+QByteArray ScrambleString(const QByteArray &text, uint16_t key)
+{
+    return ScrambleText(text, key);
+}
+
+QByteArray UnscrambleString(const QByteArray &encoded, uint16_t key)
+{
+    return UnscrambleText(encoded, key);
+}
+
+QString ReadConnectValue(const QString &connectText, uint16_t key)
+{
+    // The scrambled text is pure alphabet, so the round trip through the ini reader's QString
+    // is lossless; anything else decodes as 0 either way.
+    return Cp1252ToString(UnscrambleString(StringToCp1252(connectText), key));
+}

@@ -1,0 +1,321 @@
+#include "xmlWrapper.h"
+
+#include "Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+namespace {
+
+const xmlChar *Chars(const QByteArray &bytes)
+{
+    return reinterpret_cast<const xmlChar *>(bytes.constData());
+}
+
+QByteArray Bytes(const xmlChar *chars)
+{
+    return chars ? QByteArray(reinterpret_cast<const char *>(chars)) : QByteArray();
+}
+
+// libxml2 opens a file name that fails as given once more with its %XX sequences decoded, and
+// writes to the decoded name first: "100%41.xml" would be written as "100A.xml". A name without
+// '%' is the same either way; one with '%' goes as a file URL, whose decoding is the name itself.
+QByteArray LibraryFileName(const QString &fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    if (path.contains(QLatin1Char('%')))
+        return QUrl::fromLocalFile(path).toEncoded();
+    return QFile::encodeName(path);
+}
+
+bool IsElementNamed(const xmlNode *node, const QByteArray &name)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, Chars(name)) == 0;
+}
+
+// Blanks and control characters, as the text of a definition file is trimmed everywhere.
+QByteArray TrimControl(const QByteArray &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && static_cast<unsigned char>(text.at(first)) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text.at(last - 1)) <= ' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+// One set of rights for every compile and transformation: local files may be read (document(),
+// xsl:import), nothing travels over the network and nothing is written; the caller saves the
+// result itself.
+xsltSecurityPrefsPtr &SecurityPrefsSlot()
+{
+    static xsltSecurityPrefsPtr slot = nullptr;
+    return slot;
+}
+
+xsltSecurityPrefsPtr SecurityPrefs()
+{
+    xsltSecurityPrefsPtr &prefs = SecurityPrefsSlot();
+    if (!prefs) {
+        prefs = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+    }
+    return prefs;
+}
+
+} // namespace
+
+// ---- documents ----
+
+ZXmlDocument ParseXmlFile(const QString &fileName, int options)
+{
+    // Errors are kept as the last error for the caller's message, not printed.
+    int parseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    if (options & xpoNoBlanks)
+        parseOptions |= XML_PARSE_NOBLANKS;
+    if (options & xpoSubstituteEntities)
+        parseOptions |= XML_PARSE_NOENT;
+    xmlResetLastError();
+    return xmlReadFile(LibraryFileName(fileName).constData(), nullptr, parseOptions);
+}
+
+QByteArray GetXmlLastError()
+{
+    const xmlError *error = xmlGetLastError();
+    if (!error || !error->message)
+        return {};
+    return QByteArray(error->message).trimmed();
+}
+
+void FreeXmlDocument(ZXmlDocument document)
+{
+    if (document)
+        xmlFreeDoc(document);
+}
+
+ZXmlDocument NewXmlDocument()
+{
+    return xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
+}
+
+int SaveXmlFile(const QString &fileName, ZXmlDocument document, const QByteArray &encoding)
+{
+    return xmlSaveFormatFileEnc(LibraryFileName(fileName).constData(), document,
+                                encoding.isEmpty() ? nullptr : encoding.constData(), 1);
+}
+
+// ---- walking ----
+
+ZXmlNode GetRootElement(ZXmlDocument document)
+{
+    return xmlDocGetRootElement(document);
+}
+
+ZXmlNode FindChildElement(ZXmlNode node, const QByteArray &name)
+{
+    for (xmlNode *child = node->children; child; child = child->next)
+        if (IsElementNamed(child, name))
+            return child;
+    return nullptr;
+}
+
+ZXmlNode FindNextElement(ZXmlNode node, const QByteArray &name)
+{
+    for (xmlNode *sibling = node->next; sibling; sibling = sibling->next)
+        if (IsElementNamed(sibling, name))
+            return sibling;
+    return nullptr;
+}
+
+ZXmlNode FirstChildElement(ZXmlNode node)
+{
+    for (xmlNode *child = node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            return child;
+    return nullptr;
+}
+
+ZXmlNode NextElement(ZXmlNode node)
+{
+    for (xmlNode *sibling = node->next; sibling; sibling = sibling->next)
+        if (sibling->type == XML_ELEMENT_NODE)
+            return sibling;
+    return nullptr;
+}
+
+QByteArray GetNodeName(ZXmlNode node)
+{
+    return Bytes(node->name);
+}
+
+int GetNodeLine(ZXmlNode node)
+{
+    const long line = xmlGetLineNo(node);
+    return line > 0 ? static_cast<int>(line) : 0;
+}
+
+QByteArray GetNodeText(ZXmlNode element)
+{
+    for (xmlNode *child = element->children; child; child = child->next)
+        if (child->type == XML_TEXT_NODE)
+            return TrimControl(Bytes(child->content));
+    return {};
+}
+
+QByteArray GetAttribute(ZXmlNode element, const QByteArray &name)
+{
+    xmlChar *value = xmlGetProp(element, Chars(name));
+    if (!value)
+        return {};
+    const QByteArray result = Bytes(value);
+    xmlFree(value);
+    return result;
+}
+
+// ---- building ----
+
+ZXmlNode NewDocElement(ZXmlDocument document, const QByteArray &name)
+{
+    return xmlNewDocNode(document, nullptr, Chars(name), nullptr);
+}
+
+void SetRootElement(ZXmlDocument document, ZXmlNode element)
+{
+    if (xmlNode *former = xmlDocSetRootElement(document, element))
+        xmlFreeNode(former);
+}
+
+ZXmlNode AddChildElement(ZXmlNode parent, const QByteArray &name)
+{
+    return xmlNewChild(parent, nullptr, Chars(name), nullptr);
+}
+
+ZXmlNode AddTextElement(ZXmlNode parent, const QByteArray &name, const QByteArray &text)
+{
+    return xmlNewChild(parent, nullptr, Chars(name), Chars(text));
+}
+
+void AddAttribute(ZXmlNode element, const QByteArray &name, const QByteArray &value)
+{
+    xmlNewProp(element, Chars(name), Chars(value));
+}
+
+ZXmlNode CopyXmlNode(ZXmlNode node, bool recursive)
+{
+    // xmlCopyNode, not xmlDocCopyNode: the copy's names are its own, not entries of the source
+    // document's dictionary, so the source document may be freed before the copy is used.
+    return xmlCopyNode(node, recursive ? 1 : 0);
+}
+
+ZXmlNode AddChildNode(ZXmlNode parent, ZXmlNode child)
+{
+    return xmlAddChild(parent, child);
+}
+
+// ---- XSLT ----
+
+ZXsltStylesheet ParseStylesheetDoc(ZXmlDocument document)
+{
+    if (!document)
+        return nullptr;
+    // xsl:import and xsl:include are checked against the default rights while compiling; ours
+    // stand in for the call only, so no process-wide setting is left behind.
+    xsltSecurityPrefsPtr previous = xsltGetDefaultSecurityPrefs();
+    xsltSetDefaultSecurityPrefs(SecurityPrefs());
+    xsltStylesheetPtr stylesheet = xsltParseStylesheetDoc(document);
+    xsltSetDefaultSecurityPrefs(previous);
+    // On failure libxslt leaves the document to the caller; taking it over either way gives
+    // callers one rule.
+    if (!stylesheet)
+        xmlFreeDoc(document);
+    return stylesheet;
+}
+
+void FreeStylesheet(ZXsltStylesheet stylesheet)
+{
+    if (stylesheet)
+        xsltFreeStylesheet(stylesheet);
+}
+
+ZXmlDocument ApplyStylesheet(ZXsltStylesheet stylesheet, ZXmlDocument document)
+{
+    if (!stylesheet || !document)
+        return nullptr;
+    xsltTransformContextPtr context = xsltNewTransformContext(stylesheet, document);
+    if (!context)
+        return nullptr;
+    xsltSetCtxtSecurityPrefs(SecurityPrefs(), context);
+    // Documents read by document() get the same care as ours: no network, no external DTD, no
+    // entity expansion (libxslt's own default does all three).
+    xsltSetCtxtParseOptions(context, XML_PARSE_NONET | XML_PARSE_NOCDATA);
+    xmlDocPtr result = xsltApplyStylesheetUser(stylesheet, document, nullptr, nullptr, nullptr, context);
+    xsltFreeTransformContext(context);
+    return result;
+}
+
+int SaveXsltResult(const QString &fileName, ZXmlDocument result, ZXsltStylesheet stylesheet,
+                   bool omitDoctype, int compression)
+{
+    if (!result || !stylesheet)
+        return -1;
+    xmlNode *doctype = nullptr;
+    xmlNode *doctypeNext = nullptr;
+    if (omitDoctype && result->intSubset) {
+        doctype = reinterpret_cast<xmlNode *>(result->intSubset);
+        doctypeNext = doctype->next;
+        xmlUnlinkNode(doctype); // also clears result->intSubset
+    }
+    const int written = xsltSaveResultToFilename(LibraryFileName(fileName).constData(), result,
+                                                 stylesheet, compression);
+    if (doctype) {
+        if (doctypeNext)
+            xmlAddPrevSibling(doctypeNext, doctype);
+        else
+            xmlAddChild(reinterpret_cast<xmlNode *>(result), doctype);
+        result->intSubset = reinterpret_cast<xmlDtd *>(doctype);
+    }
+    return written;
+}
+
+// ---- texts ----
+
+QByteArray XmlEscape(const QByteArray &ansiText)
+{
+    QByteArray escaped;
+    escaped.reserve(ansiText.size());
+    for (const char c : ansiText) {
+        switch (c) {
+        case '"': escaped += "&quot;"; break;
+        case '&': escaped += "&amp;"; break;
+        case '\'': escaped += "&apos;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += c; break;
+        }
+    }
+    return Cp1252ToString(escaped).toUtf8();
+}
+
+void CleanupXmlLibraries()
+{
+    if (SecurityPrefsSlot()) {
+        xsltFreeSecurityPrefs(SecurityPrefsSlot());
+        SecurityPrefsSlot() = nullptr;
+    }
+    xsltCleanupGlobals();
+    xmlCleanupParser();
+}

@@ -1,0 +1,364 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "DlgInternalErrorBox.h"
+#include "DlgSindSieSicher.h"
+#include "Language.h"
+#include "LanguageSource.h"
+#include "MessageBoxes.h"
+#include "PrgConfig.h"
+#include "ScriptedPrompter.h"
+
+namespace {
+
+const char kSource[] =
+    "constant,00100,\"Frage?\"\n"
+    "constant,00101,\"Film %s hat %d Bilder\"\n"
+    "DlgSindSieSicher,Caption,\"Sind Sie sicher?\"\n"
+    "DlgSindSieSicher,Label1,\"Wirklich löschen?\"\n"
+    "DlgSindSieSicher,Btn_Ja,\"&Ja\"\n"
+    "DlgSindSieSicher,Btn_Nein,\"&Nein\"\n"
+    "DlgInternalErrorBox,Btn_Danke,Danke\n";
+
+const char kId[] = "0123456789ABCDEF0123456789ABCDEF";
+
+// A language file built from a source in a temporary folder, loaded for the test's lifetime.
+class LanguageFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QByteArray lng;
+        QString error;
+        ASSERT_TRUE(BuildLanguageFile(kSource, lng, error)) << error.toStdString();
+        const QString path = m_dir.filePath(QStringLiteral("orvena.lng"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lng);
+        file.close();
+        ASSERT_TRUE(LoadLanguageFileFrom(path));
+    }
+    void TearDown() override { FreeLanguageFile(); }
+
+    QTemporaryDir m_dir;
+};
+
+using MessageBoxes = LanguageFixture;
+
+struct BoxCase
+{
+    const char *name;
+    std::function<ZModalResult()> call;
+    ZMessageKind kind;
+    int buttons;
+    QString text;
+    ZModalResult answer; // scripted; mrNone for boxes that only inform
+};
+
+ZModalResult None(const std::function<void()> &f)
+{
+    f();
+    return mrNone;
+}
+
+} // namespace
+
+TEST_F(MessageBoxes, EveryRoutineShowsItsKindButtonsAndText)
+{
+    const QVariantList args{QStringLiteral("F1"), 12};
+    const QString fmt = QStringLiteral("Film F1 hat 12 Bilder");
+    const QString q = QStringLiteral("Frage?");
+    const QString t = QStringLiteral("Text");
+    using K = ZMessageKind;
+    const BoxCase cases[] = {
+        {"AskYesNo", [&] { return AskYesNo(t); }, K::Confirmation, mbYes | mbNo, t, mrNo},
+        {"AskYesNoLang", [] { return AskYesNoLang(100); }, K::Confirmation, mbYes | mbNo, q, mrYes},
+        {"AskYesNoLangFmt", [&] { return AskYesNoLangFmt(101, args); }, K::Confirmation, mbYes | mbNo, fmt, mrYes},
+        {"AskYesNoCancel", [&] { return AskYesNoCancel(t); }, K::Confirmation, mbYes | mbNo | mbCancel, t, mrCancel},
+        {"AskYesNoCancelLang", [] { return AskYesNoCancelLang(100); }, K::Confirmation, mbYes | mbNo | mbCancel, q, mrNo},
+        {"AskOkCancelLang", [] { return AskOkCancelLang(100); }, K::Confirmation, mbOK | mbCancel, q, mrOk},
+        {"ShowErrorMessage", [&] { return None([&] { ShowErrorMessage(t); }); }, K::Error, mbOK, t, mrNone},
+        {"ShowLangError", [] { return None([] { ShowLangError(100); }); }, K::Error, mbOK, q, mrNone},
+        {"ShowLangErrorFmt", [&] { return None([&] { ShowLangErrorFmt(101, args); }); }, K::Error, mbOK, fmt, mrNone},
+        {"ShowFatalMessage", [&] { return None([&] { ShowFatalMessage(t); }); }, K::SevereError, mbCancel, t, mrNone},
+        {"ShowLangFatal", [] { return None([] { ShowLangFatal(100); }); }, K::SevereError, mbCancel, q, mrNone},
+        {"ShowLangFatalFmt", [&] { return None([&] { ShowLangFatalFmt(101, args); }); }, K::SevereError, mbCancel, fmt, mrNone},
+        {"ShowInfoMessage", [&] { return None([&] { ShowInfoMessage(t); }); }, K::Information, mbOK, t, mrNone},
+        {"ShowInfo", [&] { return None([&] { ShowInfo(t); }); }, K::Information, mbOK, t, mrNone},
+        {"ShowLangInfo", [] { return None([] { ShowLangInfo(100); }); }, K::Information, mbOK, q, mrNone},
+        {"ShowLangInfoFmt", [&] { return None([&] { ShowLangInfoFmt(101, args); }); }, K::Information, mbOK, fmt, mrNone},
+        {"ShowWarningMessage", [&] { return None([&] { ShowWarningMessage(t); }); }, K::Warning, mbOK, t, mrNone},
+        {"ShowLangWarning", [] { return None([] { ShowLangWarning(100); }); }, K::Warning, mbOK, q, mrNone},
+        {"ShowWarningCancel", [&] { return None([&] { ShowWarningCancel(t); }); }, K::Warning, mbCancel, t, mrNone},
+        {"ShowLangWarningCancel", [] { return None([] { ShowLangWarningCancel(100); }); }, K::Warning, mbCancel, q, mrNone},
+        // A missing language text shows an empty box rather than failing.
+        {"missing text number", [] { return None([] { ShowLangError(4711); }); }, K::Error, mbOK, QString(), mrNone},
+    };
+    for (const BoxCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZScriptedPrompter prompter;
+        if (c.answer != mrNone)
+            prompter.Answer(c.answer);
+        EXPECT_EQ(c.call(), c.answer);
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        const auto &m = prompter.Messages().first();
+        EXPECT_EQ(m.Kind, c.kind);
+        EXPECT_EQ(m.Buttons, c.buttons);
+        EXPECT_EQ(m.Text, c.text);
+    }
+}
+
+TEST(InternalError, ShowsTheBoxThenThrowsWithTheIdOnItsOwnLine)
+{
+    ZScriptedPrompter prompter;
+    try {
+        ShowInternalError(kId);
+        FAIL() << "ShowInternalError returned";
+    } catch (const EInternalError &e) {
+        EXPECT_STREQ(e.what(), "#INTERNAL ERROR\n0123456789ABCDEF0123456789ABCDEF");
+        EXPECT_EQ(e.id(), QString::fromLatin1(kId));
+    }
+    EXPECT_EQ(prompter.InternalErrors(), QStringList{QString::fromLatin1(kId)});
+    // The box is the only window before the exception; the message comes from whoever catches it.
+    EXPECT_EQ(prompter.Texts(), QStringList{QString::fromLatin1(kId)});
+}
+
+TEST(InternalError, IsAStdRuntimeError)
+{
+    ZScriptedPrompter prompter;
+    EXPECT_THROW(ShowInternalError(kId), std::runtime_error);
+}
+
+namespace {
+
+// Settings in a temporary registry file, installed as the global Config.
+class Confirmations : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_config = std::make_unique<TPrgConfig>(m_dir.filePath(QStringLiteral("registry")));
+        m_previous = Config;
+        Config = m_config.get();
+    }
+    void TearDown() override
+    {
+        Config = m_previous;
+        m_config.reset();
+    }
+    int stored(const QString &key) const
+    {
+        return m_config->ReadInteger(QStringLiteral("Dialogs\\DlgSindSieSicher"), key, 0);
+    }
+
+    static ZConfirmAnswer answer(ZModalResult result, bool doNotShowAgain, bool noPixUpdate = false)
+    {
+        ZConfirmAnswer a;
+        a.result = result;
+        a.doNotShowAgain = doNotShowAgain;
+        a.noPixUpdate = noPixUpdate;
+        return a;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TPrgConfig> m_config;
+    TPrgConfig *m_previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(Confirmations, AlwaysYesIsStoredUnderTheDialogsNameAndSkipsTheDialog)
+{
+    ZScriptedPrompter prompter;
+    prompter.AnswerConfirm(answer(mrYes, true));
+    EXPECT_TRUE(ConfirmAction(QStringLiteral("DELETE_RIGHT")));
+    EXPECT_EQ(stored(QStringLiteral("DELETE_RIGHT")), 1);
+
+    EXPECT_TRUE(ConfirmAction(QStringLiteral("DELETE_RIGHT")));
+    ASSERT_EQ(prompter.Confirmations().size(), 1);
+    EXPECT_EQ(prompter.Confirmations()[0].Key, QStringLiteral("DELETE_RIGHT"));
+    EXPECT_FALSE(prompter.Confirmations()[0].WithUpdate);
+}
+
+TEST_F(Confirmations, YesWithoutTheBoxAsksAgainAndNoNeverStores)
+{
+    struct Case
+    {
+        const char *name;
+        ZConfirmAnswer first;
+        bool firstResult;
+    };
+    const Case cases[] = {
+        {"yes, box not ticked", answer(mrYes, false), true},
+        {"no, box ticked", answer(mrNo, true), false},
+        {"closed, box ticked", answer(mrCancel, true), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("KEY_") + QString::fromLatin1(c.name);
+        ZScriptedPrompter prompter;
+        prompter.AnswerConfirm(c.first);
+        prompter.AnswerConfirm(answer(mrNo, false));
+        EXPECT_EQ(ConfirmAction(key), c.firstResult);
+        EXPECT_EQ(stored(key), 0);
+        EXPECT_FALSE(ConfirmAction(key));
+        EXPECT_EQ(prompter.Confirmations().size(), 2);
+    }
+}
+
+TEST_F(Confirmations, WithUpdateTellsWhetherToRefreshAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        ZConfirmAnswer given;
+        bool result;
+        bool updateNow; // starts true, so "unchanged" shows
+    };
+    const Case cases[] = {
+        {"yes", answer(mrYes, false, false), true, true},
+        {"yes, no refresh", answer(mrYes, false, true), true, false},
+        {"no leaves it alone", answer(mrNo, false, false), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZScriptedPrompter prompter;
+        prompter.AnswerConfirm(c.given);
+        bool updateNow = c.given.result == mrYes ? !c.updateNow : true;
+        EXPECT_EQ(ConfirmActionWithUpdate(QStringLiteral("PICTURE_ROTATE"), updateNow), c.result);
+        EXPECT_EQ(updateNow, c.updateNow);
+        ASSERT_EQ(prompter.Confirmations().size(), 1);
+        EXPECT_TRUE(prompter.Confirmations()[0].WithUpdate);
+    }
+}
+
+TEST_F(Confirmations, RememberedKeyWithUpdateRefreshesWithoutAsking)
+{
+    RememberConfirmation(QStringLiteral("PICTURE_STORAGE_SAVE"));
+    ZScriptedPrompter prompter;
+    bool updateNow = false;
+    EXPECT_TRUE(ConfirmActionWithUpdate(QStringLiteral("PICTURE_STORAGE_SAVE"), updateNow));
+    EXPECT_TRUE(updateNow);
+    EXPECT_TRUE(prompter.Confirmations().isEmpty());
+}
+
+TEST(ConfirmationsWithoutSettings, AskEveryTime)
+{
+    TPrgConfig *previous = Config;
+    Config = nullptr;
+    {
+        ZScriptedPrompter prompter;
+        ZConfirmAnswer yes;
+        yes.result = mrYes;
+        yes.doNotShowAgain = true;
+        prompter.AnswerConfirm(yes);
+        prompter.AnswerConfirm(yes);
+        EXPECT_TRUE(ConfirmAction(QStringLiteral("IMPORT_IMAGES")));
+        EXPECT_TRUE(ConfirmAction(QStringLiteral("IMPORT_IMAGES")));
+        EXPECT_EQ(prompter.Confirmations().size(), 2);
+    }
+    Config = previous;
+}
+
+// The real dialogs, through the Qt prompter: the test answers from inside their event loop.
+namespace {
+
+template <class Dialog>
+void WhenShown(std::function<void(Dialog *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog";
+            return;
+        }
+        act(dialog);
+    });
+}
+
+} // namespace
+
+TEST_F(MessageBoxes, SindSieSicherHidesTheRefreshBoxForPlainConfirmations)
+{
+    struct Case
+    {
+        const char *name;
+        bool withUpdate;
+    };
+    for (const Case &c : {Case{"plain", false}, Case{"with update", true}}) {
+        SCOPED_TRACE(c.name);
+        bool shown = false;
+        WhenShown<TDlgSindSieSicher>([&](TDlgSindSieSicher *dlg) {
+            shown = true;
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Sind Sie sicher?"));
+            EXPECT_EQ(dlg->Label1->text(), QStringLiteral("Wirklich löschen?"));
+            EXPECT_EQ(dlg->Chk_NoPixUpdate->isVisible(), c.withUpdate);
+            // The offscreen window never becomes active; the focus widget is what it will get.
+            EXPECT_EQ(dlg->focusWidget(), dlg->Panel1);
+            dlg->Chk_DoNotShowAgain->setChecked(true);
+            if (c.withUpdate)
+                dlg->Chk_NoPixUpdate->setChecked(true);
+            dlg->Btn_Ja->click();
+        });
+        const ZConfirmAnswer a = Prompter().confirm(QStringLiteral("KEY"), c.withUpdate);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(a.result, mrYes);
+        EXPECT_TRUE(a.doNotShowAgain);
+        EXPECT_EQ(a.noPixUpdate, c.withUpdate);
+    }
+}
+
+TEST_F(MessageBoxes, SindSieSicherNeinAndClosingAreNoYes)
+{
+    WhenShown<TDlgSindSieSicher>([](TDlgSindSieSicher *dlg) { dlg->Btn_Nein->click(); });
+    EXPECT_EQ(Prompter().confirm(QStringLiteral("KEY"), false).result, mrNo);
+    WhenShown<TDlgSindSieSicher>([](TDlgSindSieSicher *dlg) { dlg->reject(); });
+    EXPECT_EQ(Prompter().confirm(QStringLiteral("KEY"), false).result, mrCancel);
+}
+
+TEST_F(MessageBoxes, InternalErrorBoxOffersTheIdAndTheMailLink)
+{
+    bool shown = false;
+    WhenShown<TDlgInternalErrorBox>([&](TDlgInternalErrorBox *box) {
+        shown = true;
+        EXPECT_EQ(box->Edit_Error->text(), QString::fromLatin1(kId));
+        EXPECT_TRUE(box->Edit_Error->isReadOnly());
+        EXPECT_EQ(box->Btn_Danke->text(), QStringLiteral("Danke"));
+        EXPECT_TRUE(box->Lable_ErrorMail->text().contains(QStringLiteral("href=\"mailto:") + ErrorReportMailAddress()));
+        EXPECT_EQ(box->Lable_ErrorMail->x(), box->Lbl_SendTo->x() + box->Lbl_SendTo->width() + 10);
+        box->Btn_Danke->click();
+    });
+    EXPECT_THROW(ShowInternalError(kId), EInternalError);
+    EXPECT_TRUE(shown);
+}
+
+// The application object cannot be made in this binary, which has its QApplication already; a
+// small program of its own throws from slots under it and reports what the prompter saw.
+TEST(OrvenaApplicationNotify, ExceptionsFromSlotsEndInTheErrorBoxNotInTerminate)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    probe.start(QStringLiteral(ORVENA_APPLICATION_PROBE), {});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
+    EXPECT_EQ(probe.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList expected{
+        QStringLiteral("internalError|0123456789ABCDEF0123456789ABCDEF"),
+        QStringLiteral("message|error|ok|#INTERNAL ERROR\\n0123456789ABCDEF0123456789ABCDEF"),
+        QStringLiteral("message|error|ok|Unbekannter Fehler"),
+        QStringLiteral("loop ended"),
+    };
+    EXPECT_EQ(lines, expected);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// A prompter for tests: answers from a queue and records every box it was asked to show.
+// Installed for its lifetime; the Qt prompter is back once it is gone.
+#include "Prompter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+class ZScriptedPrompter : public ZPrompter
+{
+public:
+    struct Message
+    {
+        ZMessageKind Kind;
+        QString Text;
+        int Buttons;
+    };
+
+    explicit ZScriptedPrompter(QList<ZModalResult> answers = {}) : FAnswers(std::move(answers))
+    {
+        SetPrompter(this);
+    }
+    ~ZScriptedPrompter() override
+    {
+        SetPrompter(nullptr);
+        EXPECT_TRUE(FAnswers.isEmpty()) << FAnswers.size() << " scripted answer(s) were never asked for";
+        EXPECT_TRUE(FConfirmAnswers.isEmpty()) << FConfirmAnswers.size() << " scripted confirmation(s) were never asked for";
+    }
+    ZScriptedPrompter(const ZScriptedPrompter &) = delete;
+    ZScriptedPrompter &operator=(const ZScriptedPrompter &) = delete;
+
+    void Answer(ZModalResult result) { FAnswers.append(result); }
+
+    ZModalResult message(ZMessageKind kind, const QString &text, int buttons) override
+    {
+        FMessages.append({kind, text, buttons});
+        if (!FAnswers.isEmpty())
+            return FAnswers.takeFirst();
+        // A box with a single button needs no script; a real question does, or the test
+        // would pass on whatever default was guessed here.
+        switch (buttons) {
+        case mbOK: return mrOk;
+        case mbCancel: return mrCancel;
+        case mbYes: return mrYes;
+        case mbNo: return mrNo;
+        default:
+            ADD_FAILURE() << "unscripted question: " << text.toStdString();
+            return mrCancel;
+        }
+    }
+
+    // The are-you-sure dialog: answers with ticked boxes come from their own queue; without
+    // one it is asked as a Yes/No message with the key as text (the prompter's default).
+    struct Confirmation
+    {
+        QString Key;
+        bool WithUpdate;
+    };
+    void AnswerConfirm(ZConfirmAnswer answer) { FConfirmAnswers.append(answer); }
+    ZConfirmAnswer confirm(const QString &key, bool withUpdate) override
+    {
+        FConfirmations.append({key, withUpdate});
+        if (FConfirmAnswers.isEmpty())
+            return ZPrompter::confirm(key, withUpdate);
+        return FConfirmAnswers.takeFirst();
+    }
+    const QList<Confirmation> &Confirmations() const { return FConfirmations; }
+
+    // The internal-error box: recorded by its id, and like every box as an error message with
+    // the id as text (the prompter's default), so tests that count boxes see it.
+    void internalError(const QString &id) override
+    {
+        FInternalErrors.append(id);
+        ZPrompter::internalError(id);
+    }
+    const QStringList &InternalErrors() const { return FInternalErrors; }
+
+    // The folder and file chooser: answers from their own queue (a path, or empty for
+    // cancel); a choice nobody scripted fails the test.
+    void AnswerBrowse(const QString &path) { FBrowse.Answers.append(path); }
+    QString browse(const ZBrowseRequest &request) override
+    {
+        FBrowse.Requests.append(request);
+        if (FBrowse.Answers.isEmpty()) {
+            ADD_FAILURE() << "unscripted choice: " << request.Caption.toStdString();
+            return QString();
+        }
+        return FBrowse.Answers.takeFirst();
+    }
+    const QList<ZBrowseRequest> &BrowseRequests() const { return FBrowse.Requests; }
+
+    // The record-locked box: only recorded, it has a single button.
+    void recordLocked(const ZRecordLockedInfo &info) override { FRecordLocked.append(info); }
+    const QList<ZRecordLockedInfo> &RecordLockedBoxes() const { return FRecordLocked; }
+
+    const QList<Message> &Messages() const { return FMessages; }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Message &m : FMessages)
+            texts.append(m.Text);
+        return texts;
+    }
+    void Clear() { FMessages.clear(); }
+
+private:
+    QList<ZModalResult> FAnswers;
+    QList<Message> FMessages;
+    QList<ZConfirmAnswer> FConfirmAnswers;
+    QList<Confirmation> FConfirmations;
+    QStringList FInternalErrors;
+    struct BrowseScript
+    {
+        QStringList Answers;
+        QList<ZBrowseRequest> Requests;
+        ~BrowseScript() { EXPECT_TRUE(Answers.isEmpty()) << Answers.size() << " scripted choice(s) were never asked for"; }
+    } FBrowse;
+    QList<ZRecordLockedInfo> FRecordLocked;
+};
