@@ -1,31 +1,23 @@
-#include <QApplication>
-#include <QFileInfo>
-#include <QMainWindow>
-
-#include "GloVar.h"
-#include "Language.h"
 #include "OrvenaApplication.h"
-#include "Prompter.h"
+#include "Program.h"
+#include "xmlWrapper.h"
+
+#include <exception>
 
 int main(int argc, char **argv)
 {
     OrvenaApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Orvena"));
-    if (!QFileInfo::exists(ProgramDir + QStringLiteral("orvena.xml"))) {
-        Prompter().message(ZMessageKind::SevereError, QStringLiteral("FATAL: orvena.xml not found"), mbCancel);
-        return 6;
+    int result = 1;
+    // An exception outside any event (while starting or ending) gets the same box as one
+    // inside the loop, and the program ends with 1.
+    try {
+        result = RunOrvena(QCoreApplication::arguments().mid(1));
+    } catch (const std::exception &error) {
+        ShowUnhandledException(error);
+    } catch (...) {
+        ShowUnhandledException();
     }
-    if (!QFileInfo::exists(ProgramDir + QStringLiteral("orvena.lng"))) {
-        Prompter().message(ZMessageKind::SevereError, QStringLiteral("FATAL: orvena.lng not found"), mbCancel);
-        return 7;
-    }
-    LoadLanguageFile();
-    InitMapFileFilter();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Orvena"));
-    window.resize(1024, 700);
-    window.show();
-    const int result = app.exec();
-    FreeLanguageFile();
+    CleanupXmlLibraries();
     return result;
 }

@@ -1,0 +1,206 @@
+#include "Main.h"
+
+#include "BarLayout.h"
+#include "GloVar.h"
+#include "OrvenaBaseDialog.h"
+#include "PrgConfig.h"
+#include "RegistryStore.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTimer>
+
+TMainForm *MainForm = nullptr;
+bool Closing = false;
+
+namespace {
+
+const QString kDockLayoutValue = QStringLiteral("DockLayout");
+const QString kBarLayoutValue = QStringLiteral("BarLayout");
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent)
+{
+    MainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Orvena"));
+    resize(1024, 700);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+
+    dxPanelExplorer = createDockPanel("dxPanelExplorer");
+    dxPanelSystem = createDockPanel("dxPanelSystem");
+    dxPanelBrowser = createDockPanel("dxPanelBrowser");
+    dxPanelPreview = createDockPanel("dxPanelPreview");
+    dxPanelEXIFData = createDockPanel("dxPanelEXIFData");
+    dxPanelProperties = createDockPanel("dxPanelProperties");
+    dxPanelFilter = createDockPanel("dxPanelFilter");
+    dxPanelDescription = createDockPanel("dxPanelDescription");
+    dxPanelAssignment = createDockPanel("dxPanelAssignment");
+    dxPanelTechnicalInfo = createDockPanel("dxPanelTechnicalInfo");
+    arrangeDesignedDocks();
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    setStatusBar(StatusBar);
+
+    AutoOpenTimer = new QTimer(this);
+    AutoOpenTimer->setObjectName(QStringLiteral("AutoOpenTimer"));
+    AutoOpenTimer->setInterval(100);
+    connect(AutoOpenTimer, &QTimer::timeout, this, &TMainForm::AutoOpenTimerTimer);
+
+    TranslateForm(this);
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+QDockWidget *TMainForm::createDockPanel(const char *name)
+{
+    auto *dock = new QDockWidget(this);
+    dock->setObjectName(QLatin1String(name));
+    return dock;
+}
+
+// Left the database tree above the system folders; beside them the browser above the tabs of
+// the seven information panels, the preview in front.
+void TMainForm::arrangeDesignedDocks()
+{
+    addDockWidget(Qt::LeftDockWidgetArea, dxPanelExplorer);
+    splitDockWidget(dxPanelExplorer, dxPanelSystem, Qt::Vertical);
+    addDockWidget(Qt::RightDockWidgetArea, dxPanelBrowser);
+    splitDockWidget(dxPanelBrowser, dxPanelPreview, Qt::Vertical);
+    QDockWidget *previous = dxPanelPreview;
+    for (QDockWidget *dock : {dxPanelEXIFData, dxPanelProperties, dxPanelFilter, dxPanelDescription,
+                              dxPanelAssignment, dxPanelTechnicalInfo}) {
+        tabifyDockWidget(previous, dock);
+        previous = dock;
+    }
+    dxPanelPreview->raise();
+    resizeDocks({dxPanelExplorer, dxPanelBrowser}, {260, 764}, Qt::Horizontal);
+    resizeDocks({dxPanelExplorer, dxPanelSystem}, {380, 240}, Qt::Vertical);
+    resizeDocks({dxPanelBrowser, dxPanelPreview}, {400, 220}, Qt::Vertical);
+}
+
+void TMainForm::FormCreate()
+{
+    // The bar framework's German dialog and menu texts are in the language file (context
+    // "dxBarManager"); Qt's toolbars bring no customisation dialog or menu that shows such
+    // texts, so there is nothing to replace yet.
+    Config = new TPrgConfig();
+    FLayoutStore = std::make_unique<ZRegistryStore>();
+
+    FactoryDockLayout = saveState();
+    Config->RestoreFormPosition(this);
+    if (const std::optional<QByteArray> saved = FLayoutStore->ReadBinary(LayoutKeyPath, kDockLayoutValue))
+        restoreState(*saved); // an unreadable layout leaves the designed one
+
+    const QList<QDockWidget *> panels = {dxPanelExplorer,    dxPanelSystem,      dxPanelBrowser,
+                                         dxPanelPreview,     dxPanelEXIFData,    dxPanelProperties,
+                                         dxPanelFilter,      dxPanelDescription, dxPanelAssignment,
+                                         dxPanelTechnicalInfo};
+    for (QDockWidget *panel : panels) {
+        auto *form = new QWidget(panel);
+        form->setContentsMargins(0, 0, 0, 0);
+        panel->setWidget(form);
+        form->show();
+        FDockedForms.append(form);
+    }
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    if (FShown)
+        return;
+    FShown = true;
+    AutoOpenTimer->start();
+}
+
+void TMainForm::AutoOpenTimerTimer()
+{
+    AutoOpenTimer->stop();
+    // The database open of the main window takes AutoOpenFileName() from here, read-only off.
+    Starting = false;
+}
+
+QString TMainForm::AutoOpenFileName() const
+{
+    if (!ProgramParameters.StartFile.isEmpty())
+        return ProgramParameters.StartFile;
+    if (Config && Config->GetRememberLastDataBase()) {
+        const QString last = Config->GetDataBase();
+        if (!last.isEmpty() && QFileInfo(last).isFile())
+            return last;
+    }
+    return QString();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    Closing = true;
+    return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+QString TMainForm::barLayoutKey() const
+{
+    return MenuKeyPath + MenuId;
+}
+
+void TMainForm::ApplySavedBarLayout()
+{
+    FactoryBarLayout = SaveToolBarLayout(this);
+    if (const std::optional<QByteArray> saved = FLayoutStore->ReadBinary(barLayoutKey(), kBarLayoutValue))
+        RestoreToolBarLayout(this, *saved); // an unreadable layout leaves the bars as built
+}
+
+void TMainForm::SaveBarLayout()
+{
+    FLayoutStore->WriteBinary(barLayoutKey(), kBarLayoutValue, SaveToolBarLayout(this));
+}
+
+void TMainForm::SaveDockLayout()
+{
+    FLayoutStore->WriteBinary(LayoutKeyPath, kDockLayoutValue, saveState());
+}
+
+void TMainForm::FormDestroy()
+{
+    if (Config)
+        Config->SaveFormPosition(this);
+    SaveBarLayout();
+    SaveDockLayout();
+
+    // The browser's file list and the system folder tree are linked both ways: the browser goes
+    // first, then the information panels and the explorer, the system folder tree last.
+    const int order[] = {2, 9, 8, 7, 6, 5, 4, 3, 0, 1};
+    for (int index : order)
+        delete FDockedForms.value(index);
+    FDockedForms.clear();
+
+    delete Config;
+    Config = nullptr;
+}

@@ -1,0 +1,55 @@
+#include "Program.h"
+
+#include "GloVar.h"
+#include "Language.h"
+#include "Main.h"
+#include "MessageBoxes.h"
+#include "RawReader.h"
+#include "Session.h"
+#include "SqlTrace.h"
+#include "Tools.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+// The end of the run, also when the start failed half-way: the main window (its destruction
+// saves position and layouts and frees the settings), then the language table, then the session.
+struct RunEnd
+{
+    ~RunEnd()
+    {
+        delete MainForm;
+        FreeLanguageFile();
+        delete Session;
+        Session = nullptr;
+    }
+};
+
+} // namespace
+
+int RunOrvena(const QStringList &arguments)
+{
+    if (!QFileInfo::exists(ProgramDir + QStringLiteral("orvena.xml"))) {
+        ShowFatalMessage(QStringLiteral("FATAL: orvena.xml not found"));
+        return 6;
+    }
+    if (!QFileInfo::exists(ProgramDir + QStringLiteral("orvena.lng"))) {
+        ShowFatalMessage(QStringLiteral("FATAL: orvena.lng not found"));
+        return 7;
+    }
+    RunEnd end;
+    LoadLanguageFile();
+    InitMapFileFilter();
+    ParseCommandLine(arguments);
+    Session = new ZSession();
+    if (ProgramParameters.SqlMonitor)
+        SQLMonitor->SetActive(true);
+    new TMainForm(); // becomes MainForm
+    // Without LibRaw the program runs on without a RAW reader, and says nothing.
+    if (!ProgramParameters.NoRawPlugin)
+        RegisterLibRawReader();
+    MainForm->show();
+    return QApplication::exec();
+}

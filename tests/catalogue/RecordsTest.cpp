@@ -1,0 +1,649 @@
+#include <gtest/gtest.h>
+
+#include "ColumnTable.h"
+#include "GloVar.h"
+#include "MessageBoxes.h"
+#include "RecordFakes.h"
+#include "ScriptedPrompter.h"
+#include "SqlTrace.h"
+#include "xmlWrapper.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// A bath row with text that needs escaping in every dialect and a value in the reserved column.
+std::unique_ptr<ZTestProzessBad> FilledBath(ZFakeRecordContext &db)
+{
+    auto record = std::make_unique<ZTestProzessBad>(&db);
+    record->FieldByID(FieldIdUkey)->SetAsString(kTestKey);
+    record->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Bad's \"A\\\""));
+    record->FieldByID(FieldIdCreator)->SetAsString(QStringLiteral("MM"));
+    record->FieldByID(102)->SetAsInteger(7);
+    return record;
+}
+
+// ---- statement texts ----
+
+struct GoldenCase
+{
+    const char *Name;
+    uint8_t Dialect;
+    const char *Insert;
+    const char *Update;
+    const char *Delete;
+    const char *BoundInsert;
+};
+
+const GoldenCase kGoldenCases[] = {
+    {"Firebird", sqlFirebird,
+     "insert into prozessbaeder (ukey,caption,updated,created,creator,editor,prozess,iposition,bad) values "
+     "('0123456789ABCDEF0123456789ABCDEF','Bad''s \"A\\\"','00000000000000','20240501080000','MM',NULL,'-','7','-')",
+     "update prozessbaeder set caption = 'Bad''s \"A\\\"', \nupdated = '00000000000000', \n"
+     "created = '20240501080000', \ncreator = 'MM', \neditor = NULL, \nprozess = '-', \niposition = '7', \n"
+     "bad = '-' where ukey = '0123456789ABCDEF0123456789ABCDEF'",
+     "delete from prozessbaeder where ukey = '0123456789ABCDEF0123456789ABCDEF'",
+     "insert into prozessbaeder (ukey,caption,updated,created,creator,editor,prozess,iposition,bad) values "
+     "(?,?,?,?,?,?,?,?,?)"},
+    {"MySql", sqlMySql,
+     "insert into `prozessbaeder` (`ukey`,`caption`,`updated`,`created`,`creator`,`editor`,`prozess`,`position`,"
+     "`bad`) values (\"0123456789ABCDEF0123456789ABCDEF\",\"Bad's \\\"A\\\\\\\"\",\"00000000000000\","
+     "\"20240501080000\",\"MM\",NULL,\"-\",\"7\",\"-\")",
+     "update `prozessbaeder` set `caption` = \"Bad's \\\"A\\\\\\\"\", \n`updated` = \"00000000000000\", \n"
+     "`created` = \"20240501080000\", \n`creator` = \"MM\", \n`editor` = NULL, \n`prozess` = \"-\", \n"
+     "`position` = \"7\", \n`bad` = \"-\" where `ukey` = '0123456789ABCDEF0123456789ABCDEF'",
+     "delete from `prozessbaeder` where `ukey` = '0123456789ABCDEF0123456789ABCDEF'",
+     "insert into `prozessbaeder` (`ukey`,`caption`,`updated`,`created`,`creator`,`editor`,`prozess`,`position`,"
+     "`bad`) values (?,?,?,?,?,?,?,?,?)"},
+    {"MsSql", sqlMsSql,
+     "insert into [prozessbaeder] ([ukey],[caption],[updated],[created],[creator],[editor],[prozess],[position],"
+     "[bad]) values ('0123456789ABCDEF0123456789ABCDEF','Bad''s \"A\\\"','00000000000000','20240501080000','MM',"
+     "NULL,'-','7','-')",
+     "update [prozessbaeder] set [caption] = 'Bad''s \"A\\\"', \n[updated] = '00000000000000', \n"
+     "[created] = '20240501080000', \n[creator] = 'MM', \n[editor] = NULL, \n[prozess] = '-', \n"
+     "[position] = '7', \n[bad] = '-' where [ukey] = '0123456789ABCDEF0123456789ABCDEF'",
+     "delete from [prozessbaeder] where [ukey] = '0123456789ABCDEF0123456789ABCDEF'",
+     "insert into [prozessbaeder] ([ukey],[caption],[updated],[created],[creator],[editor],[prozess],[position],"
+     "[bad]) values (?,?,?,?,?,?,?,?,?)"},
+    {"Oracle", sqlOracle,
+     "insert into prozessbaeder (ukey,caption,updated,created,creator,editor,prozess,position,bad) values "
+     "('0123456789ABCDEF0123456789ABCDEF','Bad''s \"A\\\"','00000000000000','20240501080000','MM',NULL,'-',7,'-')",
+     "update prozessbaeder set caption = 'Bad''s \"A\\\"', \nupdated = '00000000000000', \n"
+     "created = '20240501080000', \ncreator = 'MM', \neditor = NULL, \nprozess = '-', \nposition = 7, \n"
+     "bad = '-' where ukey = '0123456789ABCDEF0123456789ABCDEF'",
+     "delete from prozessbaeder where ukey = '0123456789ABCDEF0123456789ABCDEF'",
+     "insert into prozessbaeder (ukey,caption,updated,created,creator,editor,prozess,position,bad) values "
+     "(?,?,?,?,?,?,?,?,?)"},
+};
+
+class RecordStatementTexts : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(RecordStatementTexts, LiteralAndBoundFormsOfTheOpenDialect)
+{
+    const GoldenCase &c = GetParam();
+    ZFakeRecordContext db;
+    db.Dialect = c.Dialect;
+    const auto record = FilledBath(db);
+
+    QString insert;
+    record->BuildInsertSql(c.Dialect, false, insert, QString());
+    EXPECT_EQ(insert, QString::fromUtf8(c.Insert));
+    QString update;
+    record->BuildUpdateSql(update);
+    EXPECT_EQ(update, QString::fromUtf8(c.Update));
+    EXPECT_EQ(record->BuildDeleteStatement(ZSqlTextMode::Literal).Text, QString::fromUtf8(c.Delete));
+    EXPECT_TRUE(record->BuildDeleteStatement(ZSqlTextMode::Literal).Values.isEmpty());
+
+    const ZStatement bound = record->BuildInsertStatement(c.Dialect, ZSqlTextMode::Bound);
+    EXPECT_EQ(bound.Text, QString::fromUtf8(c.BoundInsert));
+    // The bound form puts no value into the text; the values travel beside it, in field order.
+    EXPECT_FALSE(bound.Text.contains(kTestKey));
+    ASSERT_EQ(bound.Values.size(), record->Fields().Count());
+    for (int i = 0; i < record->Fields().Count(); ++i)
+        EXPECT_EQ(bound.Values.at(i), record->Fields().GetField(i)->AsBindValue()) << "field " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDialects, RecordStatementTexts, ::testing::ValuesIn(kGoldenCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(RecordStatements, BoundUpdateSetsEveryFieldButTheKeyAndBindsTheKeyLast)
+{
+    ZFakeRecordContext db;
+    db.Dialect = sqlMySql;
+    const auto record = FilledBath(db);
+    const ZStatement update = record->BuildUpdateStatement(ZSqlTextMode::Bound);
+    EXPECT_EQ(update.Text, QStringLiteral("update `prozessbaeder` set `caption` = ?, \n`updated` = ?, \n"
+                                          "`created` = ?, \n`creator` = ?, \n`editor` = ?, \n`prozess` = ?, \n"
+                                          "`position` = ?, \n`bad` = ? where `ukey` = ?"));
+    ASSERT_EQ(update.Values.size(), record->Fields().Count());
+    for (int i = 1; i < record->Fields().Count(); ++i)
+        EXPECT_EQ(update.Values.at(i - 1), record->Fields().GetField(i)->AsBindValue()) << "field " << i;
+    EXPECT_EQ(update.Values.last(), QVariant(kTestKey));
+
+    const ZStatement remove = record->BuildDeleteStatement(ZSqlTextMode::Bound);
+    EXPECT_EQ(remove.Text, QStringLiteral("delete from `prozessbaeder` where `ukey` = ?"));
+    EXPECT_EQ(remove.Values, QVariantList{QVariant(kTestKey)});
+}
+
+TEST(RecordStatements, InsertForAnotherBackendSpellsTheReservedColumnThere)
+{
+    // A Firebird catalogue exported to MySQL: the field is called iposition here, position there.
+    ZFakeRecordContext db;
+    const auto record = FilledBath(db);
+    ASSERT_EQ(record->FieldByID(102)->ColumnName(), QStringLiteral("iposition"));
+
+    QString mysql;
+    record->BuildInsertSql(sqlMySql, true, mysql, QStringLiteral("orvena."));
+    EXPECT_TRUE(mysql.startsWith(QStringLiteral("insert into orvena.`prozessbaeder` (`ukey`,")));
+    EXPECT_TRUE(mysql.contains(QStringLiteral(",`position`,")));
+    EXPECT_FALSE(mysql.contains(QStringLiteral("iposition")));
+    EXPECT_TRUE(mysql.endsWith(QStringLiteral(",\"7\",\"-\");")));
+
+    QString oracle;
+    record->BuildInsertSql(sqlOracle, false, oracle, QString());
+    EXPECT_TRUE(oracle.contains(QStringLiteral(",position,")));
+    EXPECT_TRUE(oracle.endsWith(QStringLiteral(",7,'-')")));
+}
+
+TEST(RecordStatements, ADialectOutsideTheFourIsAnInternalError)
+{
+    ZScriptedPrompter prompter;
+    ZFakeRecordContext db;
+    const auto record = FilledBath(db);
+    EXPECT_THROW(record->BuildInsertStatement(sqlXmlFile, ZSqlTextMode::Bound), EInternalError);
+    EXPECT_THROW(record->BuildInsertStatement(9, ZSqlTextMode::Literal), EInternalError);
+    db.Dialect = sqlXmlFile;
+    EXPECT_THROW(record->BuildUpdateStatement(ZSqlTextMode::Bound), EInternalError);
+    EXPECT_THROW(record->BuildDeleteStatement(ZSqlTextMode::Literal), EInternalError);
+    EXPECT_THROW(record->InsertRecord(), EInternalError);
+    EXPECT_TRUE(db.Statements.isEmpty());
+    EXPECT_EQ(prompter.InternalErrors().size(), 5);
+}
+
+// ---- layout ----
+
+TEST(RecordLayout, APlainRecordHasTheSixBaseFieldsAndStartsModified)
+{
+    ZFakeRecordContext db;
+    ZDataRecord record(&db);
+    EXPECT_EQ(record.GetTypeCode(), QStringLiteral("0012"));
+    EXPECT_EQ(record.TableDecl(), nullptr);
+    EXPECT_TRUE(record.TableName().isEmpty());
+
+    const QList<uint32_t> ids = {0, 1, 3, 4, 5, 6};
+    ASSERT_EQ(record.Fields().Count(), ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(record.Fields().GetField(i)->Id(), ids.at(i));
+    EXPECT_NE(dynamic_cast<ZNotNullStringField *>(record.FieldByID(0)), nullptr);
+    EXPECT_EQ(record.GetStringField(0)->MaxLength(), 32);
+    EXPECT_EQ(record.GetStringField(1)->MaxLength(), 50);
+    EXPECT_EQ(record.GetStringField(5)->MaxLength(), 12);
+    EXPECT_EQ(record.GetStringField(6)->MaxLength(), 12);
+    EXPECT_NE(record.GetDateTimeField(3), nullptr);
+    EXPECT_TRUE(record.FieldByID(3)->IsNull());
+    EXPECT_EQ(record.FieldByID(4)->AsDateTime(), db.Clock);
+    EXPECT_TRUE(record.Modified());
+    EXPECT_FALSE(record.IsCopy());
+}
+
+TEST(RecordLayout, AnAddedIdThatExistsAddsNothingAndGettersAnswerOnlyTheirKind)
+{
+    ZFakeRecordContext db;
+    ZDataRecord record(&db);
+    ZIntegerField *number = record.AddIntegerField(101, QStringLiteral("nummer"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(record.AddStringField(101, QStringLiteral("andere"), 10), nullptr);
+    EXPECT_EQ(record.AddBooleanField(1, QStringLiteral("caption")), nullptr);
+    EXPECT_EQ(record.Fields().Count(), 7);
+    EXPECT_EQ(record.FieldByID(101)->ColumnName(), QStringLiteral("nummer"));
+
+    EXPECT_EQ(record.GetIntegerField(101), number);
+    EXPECT_EQ(record.GetStringField(101), nullptr);
+    EXPECT_EQ(record.GetFloatField(101), nullptr);
+    EXPECT_EQ(record.GetIntegerField(102), nullptr);
+    // A not-null string is a string.
+    EXPECT_NE(record.GetStringField(0), nullptr);
+
+    ZRectField *rect = record.AddRectField(110, QStringLiteral("clip"), &record);
+    ZFloatField *amount = record.AddFloatField(105, QStringLiteral("menge"), 2);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->Decimals(), 2);
+    // Kept in ascending id order whatever the order of adding.
+    EXPECT_EQ(record.Fields().GetField(7)->Id(), 105u);
+    EXPECT_EQ(record.Fields().GetField(8)->Id(), 110u);
+}
+
+TEST(RecordLayout, IsSameComparesKeysAndNeverMatchesAMissingOne)
+{
+    ZFakeRecordContext db;
+    ZDataRecord a(&db);
+    ZDataRecord b(&db);
+    EXPECT_FALSE(ZDataRecord::IsSame(&a, &b)); // both without key
+    a.FieldByID(0)->SetAsString(kTestKey);
+    EXPECT_FALSE(ZDataRecord::IsSame(&a, &b));
+    EXPECT_FALSE(ZDataRecord::IsSame(&a, nullptr));
+    b.FieldByID(0)->SetAsString(kTestKey);
+    EXPECT_TRUE(ZDataRecord::IsSame(&a, &b));
+    b.FieldByID(0)->SetAsString(QStringLiteral("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"));
+    EXPECT_FALSE(ZDataRecord::IsSame(&a, &b));
+}
+
+// ---- writing and stamps ----
+
+TEST(RecordWriting, InsertStampsTheCreatorClearsUpdatedAndRunsTheBoundStatement)
+{
+    ZFakeRecordContext db;
+    db.User = QStringLiteral("JK");
+    auto record = FilledBath(db);
+    record->FieldByID(FieldIdUpdated)->SetAsDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+
+    record->InsertRecord();
+    EXPECT_EQ(record->FieldByID(FieldIdCreator)->AsString(), QStringLiteral("JK"));
+    EXPECT_TRUE(record->FieldByID(FieldIdUpdated)->IsNull());
+    EXPECT_FALSE(record->Modified());
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_EQ(db.Statements.first().Text, record->BuildInsertStatement(sqlFirebird, ZSqlTextMode::Bound).Text);
+    EXPECT_EQ(db.Statements.first().Values.at(4), QVariant(QStringLiteral("JK")));
+}
+
+TEST(RecordWriting, InsertBeforeAnyLoginLeavesTheCreatorEmpty)
+{
+    ZFakeRecordContext db;
+    db.User.clear();
+    auto record = FilledBath(db);
+    record->InsertRecord();
+    EXPECT_TRUE(record->FieldByID(FieldIdCreator)->IsNull());
+    EXPECT_TRUE(db.Statements.first().Values.at(4).isNull());
+}
+
+TEST(RecordWriting, InsertWhileLoadingKeepsTheStampsTheRowCarries)
+{
+    // Old catalogues are converted row by row this way.
+    ZFakeRecordContext db;
+    db.LoadingFlag = true;
+    auto record = FilledBath(db);
+    const QDateTime updated(QDate(2001, 2, 3), QTime(4, 5, 6));
+    record->FieldByID(FieldIdUpdated)->SetAsDateTime(updated);
+    record->FieldByID(FieldIdCreator)->SetAsString(QStringLiteral("OLD"));
+
+    record->InsertRecord();
+    EXPECT_EQ(record->FieldByID(FieldIdCreator)->AsString(), QStringLiteral("OLD"));
+    EXPECT_EQ(record->FieldByID(FieldIdUpdated)->AsDateTime(), updated);
+    EXPECT_EQ(db.Statements.size(), 1);
+}
+
+TEST(RecordWriting, InsertAndDeleteNeedATableAndAKey)
+{
+    ZScriptedPrompter prompter;
+    ZFakeRecordContext db;
+    ZDataRecord plain(&db); // "0012" has no table
+    plain.FieldByID(0)->SetAsString(kTestKey);
+    EXPECT_THROW(plain.InsertRecord(), EInternalError);
+    EXPECT_THROW(plain.UpdateRecord(), EInternalError);
+    EXPECT_THROW(plain.DeleteRecord(), EInternalError);
+
+    ZTestProzessBad keyless(&db);
+    EXPECT_THROW(keyless.InsertRecord(), EInternalError);
+    EXPECT_THROW(keyless.DeleteRecord(), EInternalError);
+
+    ZTestProzessBad detached(nullptr);
+    detached.FieldByID(0)->SetAsString(kTestKey);
+    EXPECT_THROW(detached.InsertRecord(), EInternalError);
+
+    EXPECT_TRUE(db.Statements.isEmpty());
+    EXPECT_TRUE(keyless.Modified());
+}
+
+TEST(RecordWriting, UpdateWritesAFreshRecordOnceAndStampsTheEditor)
+{
+    ZFakeRecordContext db;
+    auto record = FilledBath(db);
+    db.Clock = QDateTime(QDate(2024, 6, 2), QTime(9, 30, 15));
+
+    record->UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_EQ(record->FieldByID(FieldIdEditor)->AsString(), QStringLiteral("MM"));
+    EXPECT_EQ(record->FieldByID(FieldIdUpdated)->AsDateTime(), db.Clock);
+    EXPECT_TRUE(db.Statements.first().Values.contains(QVariant(QStringLiteral("20240602093015"))));
+    EXPECT_FALSE(record->Modified());
+
+    // Nothing changed since: nothing is written.
+    record->UpdateRecord();
+    EXPECT_EQ(db.Statements.size(), 1);
+
+    record->FieldByID(102)->SetAsInteger(8);
+    EXPECT_TRUE(record->Modified());
+    record->UpdateRecord();
+    EXPECT_EQ(db.Statements.size(), 2);
+}
+
+TEST(RecordWriting, SaveAnywayWritesAnUnchangedRecordOnce)
+{
+    ZFakeRecordContext db;
+    auto record = FilledBath(db);
+    record->UpdateRecord();
+    record->SetSaveAnyway(true);
+    record->UpdateRecord();
+    EXPECT_EQ(db.Statements.size(), 2);
+    EXPECT_FALSE(record->SaveAnyway());
+    record->UpdateRecord();
+    EXPECT_EQ(db.Statements.size(), 2);
+}
+
+TEST(RecordWriting, ForceUpdateWritesUnchangedRecordsWithoutStamping)
+{
+    ZFakeRecordContext db;
+    auto record = FilledBath(db);
+    record->UpdateRecord();
+    const QString editor = record->FieldByID(FieldIdEditor)->AsString();
+    const QDateTime updated = record->FieldByID(FieldIdUpdated)->AsDateTime();
+
+    db.ForceUpdateFlag = true;
+    db.User = QStringLiteral("REORG");
+    db.Clock = db.Clock.addDays(3);
+    record->UpdateRecord();
+    record->UpdateRecord();
+    EXPECT_EQ(db.Statements.size(), 3);
+    EXPECT_EQ(record->FieldByID(FieldIdEditor)->AsString(), editor);
+    EXPECT_EQ(record->FieldByID(FieldIdUpdated)->AsDateTime(), updated);
+}
+
+TEST(RecordWriting, ABackendErrorReachesTheCallerAndTheRecordStaysModified)
+{
+    ZFakeRecordContext db;
+    auto record = FilledBath(db);
+    db.FailNext = QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint");
+    try {
+        record->InsertRecord();
+        FAIL() << "the insert reported success";
+    } catch (const EDatabaseError &error) {
+        EXPECT_STREQ(error.what(), "violation of PRIMARY or UNIQUE KEY constraint");
+    }
+    EXPECT_TRUE(record->Modified());
+
+    record->SetSaveAnyway(true);
+    db.FailNext = QStringLiteral("lock time-out");
+    EXPECT_THROW(record->UpdateRecord(), EDatabaseError);
+    EXPECT_TRUE(record->Modified());
+    EXPECT_TRUE(record->SaveAnyway());
+}
+
+TEST(RecordWriting, EachStatementWritesOneTraceLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ZProgramParameters former = ProgramParameters;
+    ProgramParameters.SqlTrace = true;
+    ProgramParameters.SqlTraceFile = dir.filePath(QStringLiteral("sqltrace.log"));
+
+    ZFakeRecordContext db;
+    auto record = FilledBath(db);
+    record->InsertRecord();
+    record->DeleteRecord();
+    ProgramParameters = former;
+
+    QFile file(dir.filePath(QStringLiteral("sqltrace.log")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral(" | prozessbaeder | insert into prozessbaeder (")));
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral(" ms |    1 | ")));
+    EXPECT_TRUE(lines.at(1).trimmed().endsWith(QStringLiteral("delete from prozessbaeder where ukey = ?")));
+}
+
+// ---- deleting ----
+
+// A row of attrobjgroups that records its own delete.
+class ZTestAttrObjGroup : public ZEntry
+{
+public:
+    explicit ZTestAttrObjGroup(ZRecordContext *database) : ZEntry(database, QStringLiteral("0055")) {}
+};
+
+TEST(RecordDeleting, AnEntityWithAttributesTakesItsAttributeGroupsAlong)
+{
+    ZFakeRecordContext db;
+    db.SelectAnswer = [&db](const ZFakeRecordContext::Select &) {
+        std::vector<std::unique_ptr<ZDataRecord>> groups;
+        for (const char *key : {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"}) {
+            auto group = std::make_unique<ZTestAttrObjGroup>(&db);
+            group->FieldByID(0)->LoadStorageText(QString::fromLatin1(key));
+            groups.push_back(std::move(group));
+        }
+        return groups;
+    };
+    ZTestBad bath(&db); // baths carry attributes
+    bath.FieldByID(0)->SetAsString(kTestKey);
+    bath.DeleteRecord();
+
+    ASSERT_EQ(db.Selects.size(), 1);
+    EXPECT_EQ(db.Selects.first().Table, 69);
+    EXPECT_EQ(db.Selects.first().Column, QStringLiteral("objekt"));
+    EXPECT_EQ(db.Selects.first().Key, kTestKey);
+    ASSERT_EQ(db.Statements.size(), 3);
+    EXPECT_EQ(db.Statements.at(0).Text, QStringLiteral("delete from baeder where ukey = ?"));
+    EXPECT_EQ(db.Statements.at(1).Text, QStringLiteral("delete from attrobjgroups where ukey = ?"));
+    EXPECT_EQ(db.Statements.at(1).Values.first(), QVariant(QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")));
+    EXPECT_EQ(db.Statements.at(2).Values.first(), QVariant(QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB")));
+    EXPECT_FALSE(bath.Modified());
+}
+
+TEST(RecordDeleting, AnEntityWithoutAttributesSelectsNoGroups)
+{
+    ZFakeRecordContext db;
+    auto record = FilledBath(db);
+    record->DeleteRecord();
+    EXPECT_TRUE(db.Selects.isEmpty());
+    EXPECT_EQ(db.Statements.size(), 1);
+}
+
+TEST(RecordDeleting, EveryExplorerNodeOfTheKeyGoesOthersStay)
+{
+    ZFakeExplorer explorer;
+    ExplorerNodeData rootData;
+    ZExplorerNode *root = explorer.Add(nullptr, rootData);
+    ExplorerNodeData own;
+    own.Key = kTestKey;
+    ZExplorerNode *first = explorer.Add(root, own);
+    explorer.Add(first, own); // a static node below it carries its key too
+    ExplorerNodeData other;
+    other.Key = QStringLiteral("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF");
+    explorer.Add(root, other);
+    explorer.Add(root, own);
+    ASSERT_EQ(explorer.CountNodes(), 5);
+
+    ZFakeRecordContext db;
+    auto record = FilledBath(db);
+    record->DeleteRecord();
+    EXPECT_EQ(explorer.FindNodeByKey(kTestKey), nullptr);
+    EXPECT_EQ(explorer.CountNodes(), 2);
+    EXPECT_NE(explorer.FindNodeByKey(other.Key), nullptr);
+}
+
+// ---- loading ----
+
+TEST(RecordLoading, AServerRowIsReadByColumnNameAndLeavesTheRecordUnchanged)
+{
+    ZFakeRecordContext db;
+    ZTestProzessBad record(&db);
+    ASSERT_TRUE(record.Modified()); // from its creation
+    int hooks = 0;
+    record.FieldByID(102)->OnAfterChange = [&hooks](ZField *) { ++hooks; };
+
+    ZFakeRow row;
+    row.Named = {{"ukey", kTestKey},
+                 {"caption", "Entwickler"},
+                 {"updated", "20240102030405"},
+                 {"created", "20231231235959"},
+                 {"creator", "AB"},
+                 {"editor", ""},
+                 {"prozess", "-"},
+                 {"iposition", "3"},
+                 {"bad", "-"}};
+    record.LoadFromDataSet(row);
+    EXPECT_FALSE(record.Modified());
+    EXPECT_EQ(hooks, 0);
+    EXPECT_EQ(record.Ukey(), kTestKey);
+    EXPECT_EQ(record.FieldByID(1)->AsString(), QStringLiteral("Entwickler"));
+    EXPECT_EQ(record.FieldByID(3)->AsDateTime(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(record.FieldByID(5)->AsString(), QStringLiteral("AB"));
+    EXPECT_TRUE(record.FieldByID(6)->IsNull());
+    EXPECT_EQ(record.FieldByID(102)->AsInteger(), 3);
+
+    // Not modified, so an update right after loading writes nothing.
+    record.UpdateRecord();
+    EXPECT_TRUE(db.Statements.isEmpty());
+}
+
+TEST(RecordLoading, AColumnMissingFromTheRowIsAnError)
+{
+    ZFakeRecordContext db;
+    ZTestProzessBad record(&db);
+    ZFakeRow row;
+    row.Named = {{"ukey", kTestKey}, {"caption", "x"}};
+    try {
+        record.LoadFromDataSet(row);
+        FAIL() << "a row without the column loaded";
+    } catch (const EDatabaseError &error) {
+        EXPECT_STREQ(error.what(), "Field 'updated' not found");
+    }
+}
+
+TEST(RecordLoading, AnOldFileRowIsReadByPosition)
+{
+    ZFakeRecordContext db;
+    ZTestProzessBad record(&db);
+    ZFakeRow row;
+    row.ByName = false;
+    row.Positional = {kTestKey, "Bad 1", "00000000000000", "20200101000000", "", "", "-", "12", "-"};
+    record.LoadFromDataSet(row);
+    EXPECT_EQ(record.Ukey(), kTestKey);
+    EXPECT_EQ(record.FieldByID(102)->AsInteger(), 12);
+    EXPECT_EQ(record.FieldByID(4)->AsDateTime(), QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+
+    row.Positional.removeLast();
+    EXPECT_THROW(record.LoadFromDataSet(row), EDatabaseError);
+}
+
+// ---- copying ----
+
+TEST(RecordCopying, CopyFromMakesANewRowWithThePrefixedCaption)
+{
+    ZRecordTexts texts;
+    ZFakeRecordContext db;
+    auto source = FilledBath(db);
+    source->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Fixierbad"));
+    source->FieldByID(FieldIdEditor)->SetAsString(QStringLiteral("ED"));
+    source->FieldByID(FieldIdUpdated)->SetAsDateTime(QDateTime(QDate(2020, 1, 1), QTime(1, 1)));
+
+    db.Clock = QDateTime(QDate(2024, 7, 7), QTime(7, 7, 7));
+    ZTestProzessBad copy(&db);
+    copy.CopyFrom(source.get());
+    EXPECT_TRUE(copy.FieldByID(FieldIdUkey)->IsNull());
+    EXPECT_EQ(copy.FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Kopie von Fixierbad"));
+    EXPECT_EQ(copy.FieldByID(FieldIdCreated)->AsDateTime(), db.Clock);
+    EXPECT_TRUE(copy.FieldByID(FieldIdCreator)->IsNull());
+    EXPECT_TRUE(copy.FieldByID(FieldIdEditor)->IsNull());
+    EXPECT_TRUE(copy.FieldByID(FieldIdUpdated)->IsNull());
+    EXPECT_EQ(copy.FieldByID(102)->AsInteger(), 7);
+    EXPECT_TRUE(copy.IsCopy());
+    EXPECT_TRUE(copy.Modified());
+    // The source is untouched.
+    EXPECT_EQ(source->Ukey(), kTestKey);
+}
+
+TEST(RecordCopying, CopyFromNoneOrAnotherClassChangesNothing)
+{
+    ZRecordTexts texts;
+    ZFakeRecordContext db;
+    ZTestBad other(&db);
+    other.FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Entwickler"));
+    auto record = FilledBath(db);
+    const QString before = record->BuildInsertStatement(sqlFirebird, ZSqlTextMode::Literal).Text;
+
+    record->CopyFrom(&other);
+    record->CopyFrom(nullptr);
+    EXPECT_EQ(record->BuildInsertStatement(sqlFirebird, ZSqlTextMode::Literal).Text, before);
+    EXPECT_FALSE(record->IsCopy());
+}
+
+// ---- locks ----
+
+TEST(RecordLocks, ALocalDatabaseOrARecordWithoutKeyLocksNothing)
+{
+    ZFakeRecordContext db;
+    db.Server = false;
+    ZTestBad bath(&db);
+    bath.FieldByID(0)->SetAsString(kTestKey);
+    EXPECT_TRUE(bath.LockWithReferences());
+    EXPECT_TRUE(bath.LockForEdit());
+    EXPECT_TRUE(bath.LockReferencingRows());
+
+    db.Server = true;
+    ZTestBad keyless(&db);
+    EXPECT_TRUE(keyless.LockWithReferences());
+    EXPECT_TRUE(db.Locks.isEmpty());
+    EXPECT_TRUE(db.Statements.isEmpty());
+}
+
+TEST(RecordLocks, EditLocksTheRowReferencesLockTheReferringRowsToo)
+{
+    ZFakeRecordContext db;
+    ZTestBad bath(&db);
+    bath.FieldByID(0)->SetAsString(kTestKey);
+
+    EXPECT_TRUE(bath.LockForEdit());
+    ASSERT_EQ(db.Locks.size(), 1);
+    EXPECT_EQ(db.Locks.first().Table, 27);
+    EXPECT_EQ(db.Locks.first().Column, QStringLiteral("ukey"));
+    EXPECT_EQ(db.Locks.first().Key, kTestKey);
+
+    // Process baths refer to baths through their column bad.
+    db.Locks.clear();
+    EXPECT_TRUE(bath.LockWithReferences());
+    ASSERT_EQ(db.Locks.size(), 2);
+    EXPECT_EQ(db.Locks.at(1).Table, 31);
+    EXPECT_EQ(db.Locks.at(1).Column, QStringLiteral("bad"));
+    EXPECT_EQ(db.Locks.at(1).Key, kTestKey);
+}
+
+TEST(RecordLocks, TheFirstFailingLockEndsTheWalk)
+{
+    ZFakeRecordContext db;
+    ZTestBad bath(&db);
+    bath.FieldByID(0)->SetAsString(kTestKey);
+
+    db.LockFailsOn = {27};
+    EXPECT_FALSE(bath.LockWithReferences());
+    EXPECT_EQ(db.Locks.size(), 1); // the referring rows were not tried
+
+    // The row itself is locked, the rows that refer to it are not: the lock fails as a whole.
+    db.Locks.clear();
+    db.LockFailsOn = {31};
+    EXPECT_FALSE(bath.LockWithReferences());
+    EXPECT_EQ(db.Locks.size(), 2);
+}
+
+// ---- XML ----
+
+TEST(RecordXml, EveryFieldWritesItsElementInOrder)
+{
+    ZFakeRecordContext db;
+    auto record = FilledBath(db);
+    ZXmlDocument document = NewXmlDocument();
+    ZXmlNode element = NewDocElement(document, "row");
+    SetRootElement(document, element);
+    record->WriteXml(element, false);
+
+    QStringList names;
+    for (ZXmlNode child = FirstChildElement(element); child; child = NextElement(child))
+        names.append(QString::fromUtf8(GetNodeName(child)));
+    EXPECT_EQ(names, QStringList({"ukey", "caption", "updated", "created", "creator", "editor", "prozess",
+                                  "iposition", "bad"}));
+    EXPECT_EQ(GetNodeText(FindChildElement(element, "ukey")), kTestKey.toUtf8());
+    FreeXmlDocument(document);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include <QDockWidget>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <memory>
+
+#include "BarLayout.h"
+#include "ShellTestSupport.h"
+
+namespace {
+
+using MainFormTest = ShellTest;
+
+// The toolbars the menu building would add, named as toolbars of the definition are.
+QToolBar *AddBar(TMainForm &form, const char *name)
+{
+    QToolBar *bar = form.addToolBar(QString::fromLatin1(name));
+    bar->setObjectName(QString::fromLatin1(name));
+    return bar;
+}
+
+void ShowAndWait(TMainForm &form)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+}
+
+TEST_F(MainFormTest, BuildsTheTenDockPanelsAsDesigned)
+{
+    auto form = std::make_unique<TMainForm>();
+    EXPECT_EQ(MainForm, form.get());
+    EXPECT_EQ(form->objectName(), QStringLiteral("MainForm"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Orvena"));
+    ASSERT_NE(form->StatusBar, nullptr);
+    EXPECT_EQ(form->statusBar(), form->StatusBar);
+    EXPECT_EQ(form->StatusBar->objectName(), QStringLiteral("StatusBar"));
+    EXPECT_NE(Config, nullptr);
+
+    struct Row
+    {
+        QDockWidget *Dock;
+        const char *Name;
+        const char *Title;
+        Qt::DockWidgetArea Area;
+    };
+    const Row rows[] = {
+        {form->dxPanelExplorer, "dxPanelExplorer", "Datenbank", Qt::LeftDockWidgetArea},
+        {form->dxPanelSystem, "dxPanelSystem", "System", Qt::LeftDockWidgetArea},
+        {form->dxPanelBrowser, "dxPanelBrowser", "Bilder", Qt::RightDockWidgetArea},
+        {form->dxPanelPreview, "dxPanelPreview", "Vorschau", Qt::RightDockWidgetArea},
+        {form->dxPanelEXIFData, "dxPanelEXIFData", "Exif-Daten", Qt::RightDockWidgetArea},
+        {form->dxPanelProperties, "dxPanelProperties", "Eigenschaften", Qt::RightDockWidgetArea},
+        {form->dxPanelFilter, "dxPanelFilter", "Filter", Qt::RightDockWidgetArea},
+        {form->dxPanelDescription, "dxPanelDescription", "Beschreibung", Qt::RightDockWidgetArea},
+        {form->dxPanelAssignment, "dxPanelAssignment", "Zuordnung", Qt::RightDockWidgetArea},
+        {form->dxPanelTechnicalInfo, "dxPanelTechnicalInfo", "Technische Info", Qt::RightDockWidgetArea},
+    };
+    EXPECT_EQ(form->findChildren<QDockWidget *>().size(), 10);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_NE(row.Dock, nullptr);
+        EXPECT_EQ(row.Dock->objectName(), QString::fromLatin1(row.Name));
+        EXPECT_EQ(row.Dock->windowTitle(), QString::fromUtf8(row.Title));
+        EXPECT_EQ(form->dockWidgetArea(row.Dock), row.Area);
+        EXPECT_NE(row.Dock->widget(), nullptr) << "each panel hosts its docked form";
+    }
+    // The seven information panels share one tab container; browser and explorers stand alone.
+    const QList<QDockWidget *> tabs = form->tabifiedDockWidgets(form->dxPanelPreview);
+    EXPECT_EQ(tabs.size(), 6);
+    for (int i = 4; i < 10; ++i)
+        EXPECT_TRUE(tabs.contains(rows[i].Dock)) << rows[i].Name;
+    EXPECT_TRUE(form->tabifiedDockWidgets(form->dxPanelBrowser).isEmpty());
+    EXPECT_TRUE(form->tabifiedDockWidgets(form->dxPanelExplorer).isEmpty());
+
+    form.reset();
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(Config, nullptr) << "the settings live as long as the main window";
+}
+
+TEST_F(MainFormTest, EndSavesPositionAndLayoutsAndTheNextStartRestoresThem)
+{
+    const QRect placed(40, 30, 700, 500);
+    QPoint framePosition;
+    {
+        TMainForm first;
+        AddBar(first, "Standard");
+        QToolBar *pictures = AddBar(first, "Bilder");
+        first.ApplySavedBarLayout();
+        ShowAndWait(first);
+        first.setGeometry(placed);
+        first.addDockWidget(Qt::LeftDockWidgetArea, first.dxPanelFilter);
+        first.addToolBar(Qt::LeftToolBarArea, pictures);
+        framePosition = first.pos();
+        first.close();
+    }
+    const ZRegistryStore registry = Registry();
+    EXPECT_TRUE(registry.ValueExists(LayoutKeyPath, QStringLiteral("DockLayout")));
+    EXPECT_TRUE(registry.ValueExists(MenuKeyPath + QStringLiteral("factory"), QStringLiteral("BarLayout")));
+
+    TMainForm second;
+    // The dock layout is back as soon as the window exists, before any toolbar.
+    EXPECT_EQ(second.dockWidgetArea(second.dxPanelFilter), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(second.tabifiedDockWidgets(second.dxPanelPreview).contains(second.dxPanelFilter));
+    // The position is stored as the frame's, the size as the client's.
+    EXPECT_EQ(second.pos(), framePosition);
+    EXPECT_EQ(second.size(), placed.size());
+
+    AddBar(second, "Standard");
+    QToolBar *pictures = AddBar(second, "Bilder");
+    second.ApplySavedBarLayout();
+    EXPECT_EQ(second.toolBarArea(pictures), Qt::LeftToolBarArea);
+
+    // The factory layouts are what the window had before the saved ones came back.
+    ASSERT_TRUE(RestoreToolBarLayout(&second, second.FactoryBarLayout));
+    EXPECT_EQ(second.toolBarArea(pictures), Qt::TopToolBarArea);
+    ASSERT_TRUE(second.restoreState(second.FactoryDockLayout));
+    EXPECT_EQ(second.dockWidgetArea(second.dxPanelFilter), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(second.tabifiedDockWidgets(second.dxPanelPreview).contains(second.dxPanelFilter));
+}
+
+TEST_F(MainFormTest, EveryMenuDefinitionKeepsItsOwnBarLayout)
+{
+    struct Row
+    {
+        const char *MenuId;
+        Qt::ToolBarArea Area;
+    };
+    const Row rows[] = {{"factory", Qt::LeftToolBarArea}, {"admin", Qt::RightToolBarArea}};
+    for (const Row &row : rows) {
+        TMainForm form;
+        form.MenuId = QString::fromLatin1(row.MenuId);
+        QToolBar *bar = AddBar(form, "Standard");
+        form.ApplySavedBarLayout();
+        EXPECT_EQ(form.toolBarArea(bar), Qt::TopToolBarArea) << row.MenuId << ": nothing saved yet";
+        form.addToolBar(row.Area, bar);
+    }
+    for (const Row &row : rows) {
+        TMainForm form;
+        form.MenuId = QString::fromLatin1(row.MenuId);
+        QToolBar *bar = AddBar(form, "Standard");
+        form.ApplySavedBarLayout();
+        EXPECT_EQ(form.toolBarArea(bar), row.Area) << row.MenuId;
+    }
+}
+
+TEST_F(MainFormTest, UnreadableSavedLayoutsLeaveTheDesignedAndBuiltOnes)
+{
+    ZRegistryStore registry = Registry();
+    ASSERT_TRUE(registry.WriteBinary(LayoutKeyPath, QStringLiteral("DockLayout"), QByteArray("not a layout")));
+    ASSERT_TRUE(registry.WriteBinary(MenuKeyPath + QStringLiteral("factory"), QStringLiteral("BarLayout"),
+                                     QByteArray("\x4f\x42\x4c\x31\x00\x00\x00\x07", 8)));
+
+    TMainForm form;
+    EXPECT_EQ(form.dockWidgetArea(form.dxPanelExplorer), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(form.tabifiedDockWidgets(form.dxPanelPreview).contains(form.dxPanelFilter));
+    QToolBar *bar = AddBar(form, "Standard");
+    form.ApplySavedBarLayout();
+    EXPECT_EQ(form.toolBarArea(bar), Qt::TopToolBarArea);
+    EXPECT_FALSE(bar->isHidden());
+}
+
+TEST_F(MainFormTest, LayoutsGoToTheRegistryAlsoWhenTheSettingsUseAnIniFile)
+{
+    ProgramParameters.UseIniFile = true;
+    ProgramParameters.IniFileName = ConfigPath(QStringLiteral("orvena.ini"));
+    {
+        TMainForm form;
+        AddBar(form, "Standard");
+        form.ApplySavedBarLayout();
+        ShowAndWait(form);
+        form.setGeometry(QRect(10, 20, 600, 400));
+    }
+    const ZRegistryStore registry = Registry();
+    EXPECT_TRUE(registry.ValueExists(LayoutKeyPath, QStringLiteral("DockLayout")));
+    EXPECT_TRUE(registry.ValueExists(MenuKeyPath + QStringLiteral("factory"), QStringLiteral("BarLayout")));
+
+    // The window position is a setting like any other and went to the ini file.
+    QFile ini(ProgramParameters.IniFileName);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("[MainForm]")) << text.constData();
+    EXPECT_TRUE(text.contains("Position=")) << text.constData();
+}
+
+TEST_F(MainFormTest, AutoOpenTimerRunsOnceAfterTheFirstShow)
+{
+    TMainForm form;
+    ASSERT_NE(form.AutoOpenTimer, nullptr);
+    EXPECT_EQ(form.AutoOpenTimer->objectName(), QStringLiteral("AutoOpenTimer"));
+    EXPECT_EQ(form.AutoOpenTimer->interval(), 100);
+    EXPECT_FALSE(form.AutoOpenTimer->isActive()) << "disabled until the window is on screen";
+    EXPECT_TRUE(Starting);
+
+    QSignalSpy fired(form.AutoOpenTimer, &QTimer::timeout);
+    ShowAndWait(form);
+    EXPECT_TRUE(form.AutoOpenTimer->isActive());
+    ASSERT_TRUE(fired.wait());
+    EXPECT_FALSE(Starting);
+    EXPECT_FALSE(form.AutoOpenTimer->isActive()) << "the timer runs once";
+
+    form.hide();
+    ShowAndWait(form);
+    EXPECT_FALSE(form.AutoOpenTimer->isActive()) << "only the first show starts it";
+    EXPECT_EQ(fired.size(), 1);
+}
+
+TEST_F(MainFormTest, AutoOpenTakesTheStartFileBeforeTheRememberedDatabase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString startFile = dir.filePath(QStringLiteral("start.fdb"));
+    const QString lastFile = dir.filePath(QStringLiteral("last.fdb"));
+    const QString deletedFile = dir.filePath(QStringLiteral("deleted.fdb"));
+    for (const QString &path : {startFile, lastFile}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Row
+    {
+        const char *Name;
+        QString StartFile;
+        bool Remember;
+        QString LastDataBase;
+        QString Expected;
+    };
+    const Row rows[] = {
+        {"start file, remembering off", startFile, false, lastFile, startFile},
+        {"start file wins over the remembered one", startFile, true, lastFile, startFile},
+        {"remembered database", QString(), true, lastFile, lastFile},
+        {"remembered database deleted", QString(), true, deletedFile, QString()},
+        {"remembering off", QString(), false, lastFile, QString()},
+        {"nothing remembered", QString(), true, QString(), QString()},
+        {"remembered name is a folder", QString(), true, dir.path(), QString()},
+    };
+    TMainForm form;
+    for (const Row &row : rows) {
+        ProgramParameters.StartFile = row.StartFile;
+        Config->SetRememberLastDataBase(row.Remember);
+        Config->SetDataBase(row.LastDataBase);
+        EXPECT_EQ(form.AutoOpenFileName(), row.Expected) << row.Name;
+    }
+}
+
+TEST_F(MainFormTest, ClosingIsAlwaysAllowedAndSetsClosing)
+{
+    TMainForm form;
+    ShowAndWait(form);
+    EXPECT_FALSE(Closing);
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(Closing);
+    EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include <QDockWidget>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "Program.h"
+#include "RawReader.h"
+#include "ScriptedPrompter.h"
+#include "Session.h"
+#include "ShellTestSupport.h"
+#include "SqlTrace.h"
+
+namespace {
+
+// The program folder is a temporary one holding what each case puts there; the texts the
+// fixture loaded are freed, so the run has to load them itself.
+class ProgramTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(FProgramDir.isValid());
+        FreeLanguageFile();
+        FOldProgramDir = ProgramDir;
+        ProgramDir = FProgramDir.path() + QLatin1Char('/');
+        SQLMonitor->SetActive(false);
+        UnregisterLibRawReader();
+    }
+    void TearDown() override
+    {
+        ProgramDir = FOldProgramDir;
+        SQLMonitor->SetActive(false);
+        UnregisterLibRawReader();
+        ShellTest::TearDown();
+    }
+
+    void PutDefinitionFile()
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVENA_SOURCE_DIR "/resources/orvena.xml"),
+                                ProgramDir + QStringLiteral("orvena.xml")));
+    }
+    void PutLanguageFile() { ASSERT_TRUE(WriteProgramLanguageFile(ProgramDir + QStringLiteral("orvena.lng"))); }
+
+private:
+    QTemporaryDir FProgramDir;
+    QString FOldProgramDir;
+};
+
+TEST_F(ProgramTest, MissingRequiredFileEndsTheRunAfterTheErrorBox)
+{
+    struct Row
+    {
+        const char *Name;
+        bool Definition;
+        bool Language;
+        int ExitCode;
+        const char *Message;
+    };
+    const Row rows[] = {
+        {"no definition file", false, true, 6, "FATAL: orvena.xml not found"},
+        {"no language file", true, false, 7, "FATAL: orvena.lng not found"},
+        {"neither: the definition file is named", false, false, 6, "FATAL: orvena.xml not found"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        QFile::remove(ProgramDir + QStringLiteral("orvena.xml"));
+        QFile::remove(ProgramDir + QStringLiteral("orvena.lng"));
+        if (row.Definition)
+            PutDefinitionFile();
+        if (row.Language)
+            PutLanguageFile();
+        ZScriptedPrompter prompter;
+        EXPECT_EQ(RunOrvena({}), row.ExitCode);
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages().first().Kind, ZMessageKind::SevereError);
+        EXPECT_EQ(prompter.Messages().first().Buttons, int(mbCancel));
+        EXPECT_EQ(prompter.Messages().first().Text, QString::fromLatin1(row.Message));
+        // Nothing of the run exists: it ended before the texts, the session or any window.
+        EXPECT_EQ(LanguageList, nullptr);
+        EXPECT_EQ(Session, nullptr);
+        EXPECT_EQ(MainForm, nullptr);
+        EXPECT_EQ(Config, nullptr);
+    }
+}
+
+// The whole run: the window is shown from inside the message loop and closed there as the
+// user would; closing it ends the loop and the run cleans up behind it.
+TEST_F(ProgramTest, RunsTheMainWindowUntilItClosesAndEndsInOrder)
+{
+    PutDefinitionFile();
+    PutLanguageFile();
+    struct Row
+    {
+        const char *Name;
+        QStringList Arguments;
+        bool Monitor;
+        bool LibRaw;
+    };
+    const Row rows[] = {
+        {"plain start", {}, false, true},
+        {"SQL monitor, no RAW reader", {QStringLiteral("-s"), QStringLiteral("-irs")}, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        SQLMonitor->SetActive(false);
+        UnregisterLibRawReader();
+        struct Seen
+        {
+            bool Ran = false;
+            bool Visible = false;
+            QString Title;
+            qsizetype Docks = 0;
+            bool HaveSession = false;
+            bool HaveTexts = false;
+            bool Monitor = false;
+            bool LibRaw = false;
+        } seen;
+        QTimer::singleShot(0, [&seen] {
+            seen.Ran = true;
+            if (!MainForm)
+                return;
+            seen.Visible = MainForm->isVisible();
+            seen.Title = MainForm->windowTitle();
+            seen.Docks = MainForm->findChildren<QDockWidget *>().size();
+            seen.HaveSession = Session != nullptr;
+            seen.HaveTexts = LanguageList != nullptr;
+            seen.Monitor = SQLMonitor->Active();
+            seen.LibRaw = LibRawReaderRegistered();
+            MainForm->close();
+        });
+        ZScriptedPrompter prompter;
+        EXPECT_EQ(RunOrvena(row.Arguments), 0);
+        EXPECT_TRUE(prompter.Messages().isEmpty());
+
+        ASSERT_TRUE(seen.Ran);
+        EXPECT_TRUE(seen.Visible);
+        EXPECT_EQ(seen.Title, QStringLiteral("Orvena"));
+        EXPECT_EQ(seen.Docks, 10);
+        EXPECT_TRUE(seen.HaveSession);
+        EXPECT_TRUE(seen.HaveTexts);
+        EXPECT_EQ(seen.Monitor, row.Monitor);
+        EXPECT_EQ(seen.LibRaw, row.LibRaw);
+        EXPECT_TRUE(Closing);
+
+        EXPECT_EQ(MainForm, nullptr);
+        EXPECT_EQ(Config, nullptr);
+        EXPECT_EQ(Session, nullptr);
+        EXPECT_EQ(LanguageList, nullptr);
+        const ZRegistryStore registry = Registry();
+        EXPECT_TRUE(registry.ValueExists(LayoutKeyPath, QStringLiteral("DockLayout")));
+        EXPECT_TRUE(registry.ValueExists(MenuKeyPath + QStringLiteral("factory"), QStringLiteral("BarLayout")));
+        EXPECT_TRUE(registry.ValueExists(QStringLiteral("Software\\Vorhenmark\\Orvena\\%1.%2\\MainForm")
+                                             .arg(ProgVersion.Major)
+                                             .arg(ProgVersion.Minor),
+                                         QStringLiteral("Position")));
+        Closing = false;
+    }
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// What every main-window test needs: a settings store of its own (XDG_CONFIG_HOME in a
+// temporary folder, so the registry file and the layouts start empty), the shipped texts,
+// fresh command-line parameters and the start and end flags as at program start.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "GloVar.h"
+#include "Language.h"
+#include "LanguageSource.h"
+#include "Main.h"
+#include "PrgConfig.h"
+#include "RegistryStore.h"
+
+// The language file built from the shipped source, written to path.
+inline bool WriteProgramLanguageFile(const QString &path)
+{
+    QFile source(QStringLiteral(ORVENA_SOURCE_DIR "/resources/orvena.de.txt"));
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray lng;
+    QString error;
+    if (!BuildLanguageFile(source.readAll(), lng, error)) {
+        ADD_FAILURE() << error.toStdString();
+        return false;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(lng) == lng.size();
+}
+
+class ShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FConfigDir.isValid());
+        ASSERT_TRUE(FTextDir.isValid());
+        FHadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        FOldXdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", FConfigDir.path().toLocal8Bit());
+        ProgramParameters = ZProgramParameters();
+        Starting = true;
+        Closing = false;
+        const QString lng = FTextDir.filePath(QStringLiteral("orvena.lng"));
+        ASSERT_TRUE(WriteProgramLanguageFile(lng));
+        ASSERT_TRUE(LoadLanguageFileFrom(lng));
+    }
+
+    void TearDown() override
+    {
+        FreeLanguageFile();
+        ProgramParameters = ZProgramParameters();
+        Starting = true;
+        Closing = false;
+        if (FHadXdg)
+            qputenv("XDG_CONFIG_HOME", FOldXdg);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // The registry file the program writes in this test.
+    ZRegistryStore Registry() const { return ZRegistryStore(); }
+    QString ConfigPath(const QString &name) const { return FConfigDir.filePath(name); }
+
+private:
+    QTemporaryDir FConfigDir;
+    QTemporaryDir FTextDir;
+    bool FHadXdg = false;
+    QByteArray FOldXdg;
+};
