@@ -648,6 +648,8 @@ public:
     static QString BuildCoordText(int degrees, int minutes, int hemisphere, double seconds);
 
 private:
+    // Sets the value from unsigned degrees inside the hemisphere.
+    void SetMagnitude(double magnitude, int hemisphere);
     struct Parts
     {
         int Degrees = 0;

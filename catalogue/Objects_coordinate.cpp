@@ -274,27 +274,21 @@ void ZCoordField::SetDms(int degrees, int minutes, int hemisphere, double second
 void ZCoordField::SetShiftedLatitude(double shifted)
 {
     const bool north = shifted >= 90.0;
-    const double magnitude = std::clamp(north ? shifted - 90.0 : 90.0 - shifted, 0.0, 90.0);
-    SetHemisphere(north ? hsNorth : hsSouth);
-    int degrees = 0, minutes = 0;
-    double seconds = 0.0;
-    DegreesToDms(magnitude, degrees, minutes, seconds);
-    SetDegrees(degrees);
-    SetMinutes(minutes);
-    SetSeconds(seconds);
+    SetMagnitude(std::clamp(north ? shifted - 90.0 : 90.0 - shifted, 0.0, 90.0), north ? hsNorth : hsSouth);
 }
 
 void ZCoordField::SetShiftedLongitude(double shifted)
 {
     const bool east = shifted >= 180.0;
-    const double magnitude = std::clamp(east ? shifted - 180.0 : 180.0 - shifted, 0.0, 180.0);
-    SetHemisphere(east ? hsEast : hsWest);
+    SetMagnitude(std::clamp(east ? shifted - 180.0 : 180.0 - shifted, 0.0, 180.0), east ? hsEast : hsWest);
+}
+
+void ZCoordField::SetMagnitude(double magnitude, int hemisphere)
+{
     int degrees = 0, minutes = 0;
     double seconds = 0.0;
     DegreesToDms(magnitude, degrees, minutes, seconds);
-    SetDegrees(degrees);
-    SetMinutes(minutes);
-    SetSeconds(seconds);
+    SetDms(degrees, minutes, hemisphere, seconds);
 }
 
 void ZCoordField::MoveByMetres(double metres, int latitudeDegrees)
