@@ -107,3 +107,11 @@ private:
     bool FNoBrowserRefresh = false;
     bool FAttributes = false;
 };
+
+// The entity of a registry table whose kind needs no behaviour beyond the base: its columns come
+// from the column table by the type code.
+class ZTableEntry : public ZEntry
+{
+public:
+    ZTableEntry(ZRecordContext *database, const QString &typeCode) : ZEntry(database, typeCode) {}
+};

@@ -32,7 +32,10 @@ bool KnownDialect(uint8_t dialect)
 
 } // namespace
 
-EDatabaseError::EDatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+EDatabaseError::EDatabaseError(const QString &message, ZDbErrorKind kind, int code)
+    : std::runtime_error(message.toStdString()), FKind(kind), FCode(code)
+{
+}
 
 // ---- construction ----
 
@@ -347,7 +350,7 @@ int64_t ZDataRecord::Execute(const ZStatement &statement)
     const ZExecResult result = FDataBase->Executor().Execute(statement);
     StopTiming(kStatementTimer);
     if (!result.Ok)
-        throw EDatabaseError(result.Error);
+        throw EDatabaseError(result.Error, result.Kind, result.Code);
     WriteSqlTrace(TableName(), statement.Text, result.RowsAffected, ElapsedMs(kStatementTimer));
     return result.RowsAffected;
 }
@@ -437,4 +440,11 @@ bool ZDataRecord::LockWithReferences()
 bool ZDataRecord::LockForEdit()
 {
     return LockRecord(false);
+}
+
+// ---- the context's defaults ----
+
+int64_t ZRecordContext::RunSelect(const QString &, const ZStatement &, const std::function<bool(const ZDataRow &)> &)
+{
+    ShowInternalError("F2C94A1B7E0D4365A8B3C5D7E9F1A2B4");
 }

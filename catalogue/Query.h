@@ -28,6 +28,8 @@ public:
     virtual void Next() = 0;
     virtual int RecordCount() const = 0;
     virtual int FieldCount() const = 0;
+    // The result column's name as the backend reports it (any letter case).
+    virtual QString FieldName(int index) const = 0;
     // Column index (from 0) of the current row; a null column is a null variant.
     virtual QVariant FieldValue(int index) const = 0;
 };

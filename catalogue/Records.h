@@ -14,12 +14,14 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 class ZDataRecord;
+class ZDataRow;
 class ZEntry;
 class ZSpezialFields;
 class ZTable;
@@ -27,10 +29,24 @@ struct ZTableDecl;
 
 // An error of the backend while a statement ran (constraint, lost connection, lock time-out).
 // It reaches the caller, which rolls its transaction back.
+enum class ZDbErrorKind : uint8_t {
+    Other,
+    DuplicateKey,   // a unique index or the primary key refused the row
+    LockConflict,   // another session holds the row
+    ConnectionLost, // the server went away
+};
+
 class EDatabaseError : public std::runtime_error
 {
 public:
-    explicit EDatabaseError(const QString &message);
+    explicit EDatabaseError(const QString &message, ZDbErrorKind kind = ZDbErrorKind::Other, int code = 0);
+    ZDbErrorKind Kind() const { return FKind; }
+    // The backend's own error number (Firebird's GDS code, MySQL's errno); 0 when none.
+    int Code() const { return FCode; }
+
+private:
+    ZDbErrorKind FKind;
+    int FCode;
 };
 
 // How a statement carries its values: bound ("?" in the text, the values beside it) for running
@@ -49,6 +65,8 @@ struct ZExecResult
     bool Ok = true;
     int64_t RowsAffected = 0;
     QString Error; // the backend's message when not Ok
+    ZDbErrorKind Kind = ZDbErrorKind::Other;
+    int Code = 0;
 };
 
 class ZStatementExecutor
@@ -107,6 +125,14 @@ public:
     // The number of rows of the table that satisfy the condition (an SQL fragment of the
     // program's own making).
     virtual int CountWhere(int tableIndex, const QString &condition) = 0;
+
+    // Runs one whole select on the current backend (activity shown, MySQL pinged, timed and
+    // traced under the name) and hands each row to the callback until it returns false; the
+    // number of rows handed over. Contexts without a backend raise the internal error.
+    virtual int64_t RunSelect(const QString &traceName, const ZStatement &select,
+                              const std::function<bool(const ZDataRow &)> &onRow);
+    // The row limit of the next select (0: none); taking it resets it, so it holds for one.
+    virtual int TakeRowLimit() { return 0; }
 
     // The user-defined columns of the table of the type code, in the order they were defined.
     virtual QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const = 0;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 
 class ZDataRecord;
 class ZRecordContext;
+class ZResultSet;
 
 // The entity class of a table: makes a new, empty record of the class for the database. Both
 // class references of the records (ZRecordClass) and of the entities (ZEntryClass) convert to it.
@@ -72,6 +74,30 @@ public:
     // One line per index definition, in declared order.
     int CreateIndexSql(uint8_t dialect, QStringList &lines, const QString &tablePrefix, bool withSemicolon) const;
 
+    // ---- statements on the database's backend ----
+    // Every select, count and delete shows activity, pings MySQL, is timed and writes one trace
+    // line under the table's name. Conditions are SQL fragments of the program's own making;
+    // values reach them only bound to their "?". A whole select is never passed as a condition.
+
+    // The row of the key as a new record of the table's class, owned by the caller; none for an
+    // empty key (no statement) and unless exactly one row has the key.
+    virtual std::unique_ptr<ZDataRecord> FindByUkey(const QString &ukey);
+    int CountAll();
+    int CountWhere(const QString &condition, const QVariantList &values = {});
+    // The database's row limit of the next select is put into this statement and then reset.
+    std::unique_ptr<ZResultSet> SelectAll(bool ownsRecords);
+    std::unique_ptr<ZResultSet> SelectWhere(const QString &condition, bool ownsRecords,
+                                            const QVariantList &values = {});
+    // Deletes the matching rows one by one by key; nothing cascades. The number deleted.
+    int DeleteWhere(const QString &condition, const QVariantList &values = {});
+    void DeleteAll();
+    // False for an empty column name, without a statement.
+    bool ValueExists(const QString &column, const QString &value);
+    // 1 to 72; 0 for a name the registry does not know.
+    int RegistryIndex() const { return FRegistryIndex; }
+    // "select * from <name>" in the dialect's quoting.
+    QString SelectAllText(uint8_t dialect) const;
+
     // ZRecordSource: the row of the key as a new record of the table's class, none for an
     // empty key (no statement is run) and unless exactly one row has the key.
     std::unique_ptr<ZFieldOwner> FindReferencedRecord(const QString &key) override;
@@ -123,3 +149,10 @@ private:
     int FCursor = -1;
     bool FOwnsRecords;
 };
+
+// The row limit put into a whole select that starts with "select " (any letter case, blanks
+// before it allowed): Firebird " first N " right after that word, MySQL " limit N" at the end;
+// the ODBC dialects cap the rows read instead and get the text unchanged, as does a limit of 0.
+// A text that does not start so is an internal error: the limit is never searched for inside
+// an arbitrary statement.
+QString ApplyRowLimit(uint8_t dialect, const QString &select, int limit);

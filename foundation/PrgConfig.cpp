@@ -538,6 +538,8 @@ QString TPrgConfig::GetExifBrowserDirectory() const { return ReadString(kDirecto
 void TPrgConfig::SetExifBrowserDirectory(const QString &value) { WriteString(kDirectories, QStringLiteral("ExifBrowser"), value); }
 QString TPrgConfig::GetFirebirdDatabaseDirectory() const { return ReadString(kDirectories, QStringLiteral("FirebirdDatabase"), ProgramDir); }
 void TPrgConfig::SetFirebirdDatabaseDirectory(const QString &value) { WriteString(kDirectories, QStringLiteral("FirebirdDatabase"), value); }
+QString TPrgConfig::GetLocalDbUser() const { return ReadString(kDirectories, QStringLiteral("LocalDbUser"), QStringLiteral("sysdba")); }
+QString TPrgConfig::GetLocalDbPassword() const { return ReadString(kDirectories, QStringLiteral("LocalDbPassword"), QStringLiteral("pondwhirl")); }
 
 // ---- named settings: browser, filter, pictures, preview ----
 

@@ -202,6 +202,10 @@ public:
     void SetExifBrowserDirectory(const QString &value);
     QString GetFirebirdDatabaseDirectory() const;
     void SetFirebirdDatabaseDirectory(const QString &value);
+    // The administrator account the program opens, creates and converts local database files
+    // with ("sysdba" / "pondwhirl" unless set); the embedded engine checks no password.
+    QString GetLocalDbUser() const;
+    QString GetLocalDbPassword() const;
 
     bool GetNoExposure() const;
     void SetNoExposure(bool value);

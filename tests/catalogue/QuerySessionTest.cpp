@@ -45,6 +45,7 @@ public:
     void Next() override { ++FRow; }
     int RecordCount() const override { return static_cast<int>(Rows.size()); }
     int FieldCount() const override { return Columns; }
+    QString FieldName(int index) const override { return QStringLiteral("c%1").arg(index); }
     QVariant FieldValue(int index) const override { return Rows.at(FRow).value(index); }
 
 private:

@@ -1,0 +1,207 @@
+#pragma once
+// The open catalogue database: the registry of the 72 tables, the backend it runs on, the
+// statement executor with activity, timing and trace, the user-defined column definitions,
+// the film cache and the lookups and picture queries many dialogs share.
+#include "Query.h"
+#include "Entry.h"
+#include "Records.h"
+#include "Tables.h"
+#include "backends/Backend.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class ZEntry;
+class ZExplorerNode;
+
+// The status bar's activity light: true when a statement starts, false when it ends. The main
+// window installs it; an empty function removes it.
+using ZDatabaseActivity = std::function<void(bool active)>;
+void SetDatabaseActivityHandler(ZDatabaseActivity handler);
+// The status bar's transaction light: on while a transaction is open.
+using ZTransactionIndicator = std::function<void(bool open)>;
+void SetTransactionIndicatorHandler(ZTransactionIndicator handler);
+
+// Where the embedded Firebird engine keeps its private configuration and lock files. The program
+// sets it to a folder in the user's data folder at start, tests to their temporary folder.
+void SetEmbeddedFirebirdFolder(const QString &folder);
+QString EmbeddedFirebirdFolder();
+
+class ZDataBase : public ZRecordContext, public ZStatementExecutor
+{
+public:
+    // Creates the 72 tables with their index definitions; opens nothing.
+    ZDataBase();
+    ~ZDataBase() override;
+    ZDataBase(const ZDataBase &) = delete;
+    ZDataBase &operator=(const ZDataBase &) = delete;
+
+    // ---- registry ----
+    ZTable *GetTable(int tableIndex) override;
+    static constexpr int TableCount() { return 72; }
+    // None for "0012", unknown codes and the empty text.
+    ZTable *TableByTypeCode(const QString &typeCode) const;
+    // Exact, case-sensitive name; none for the empty text.
+    ZTable *TableByName(const QString &name) const;
+    // Tables 1 to 72 are asked in index order; none for an empty key.
+    std::unique_ptr<ZDataRecord> FindRecordByUkey(const QString &key);
+
+    // ---- user-defined columns ----
+    void AddUserDataDef(const ZDataRecord &userData);
+    void RemoveUserDataDef(const ZDataRecord &userData);
+    // Adds "user" + number to the table of the row's object type unless the column is there.
+    void AddUserColumn(const ZDataRecord &userData);
+    void DropUserColumn(const ZDataRecord &userData);
+    void ClearUserDataDefs();
+
+    // ---- state ----
+    uint8_t SqlDialect() const override { return FSqlDialect; }
+    // The statement builders speak this dialect (the table update sets it on a fresh object).
+    void SetSqlDialect(uint8_t dialect) { FSqlDialect = dialect; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool flag) { FReadOnly = flag; }
+    // True unless the database is a local ".fdb" file; false with no backend open.
+    bool IsServer() const override;
+    bool LocalFile() const { return FLocalFile; }
+    bool IsFirebird() const { return FFirebird; }
+    const QString &DatabaseFileName() const { return FDatabaseFileName; }
+    void SetDatabaseFileName(const QString &fileName) { FDatabaseFileName = fileName; }
+    const QString &ContainerFileName() const { return FContainerFileName; }
+    bool Closing() const { return FClosing; }
+    bool Loading() const override { return FLoading; }
+    void SetLoading(bool flag) { FLoading = flag; }
+    bool ForceUpdate() const override { return FForceUpdate; }
+    void SetForceUpdate(bool flag) { FForceUpdate = flag; }
+    bool Deleting() const { return FDeleting; }
+    void SetDeleting(bool flag) { FDeleting = flag; }
+    // The row limit of the next picture query or select (0: none).
+    void SetRowLimit(int limit) { FRowLimit = limit; }
+    int RowLimit() const { return FRowLimit; }
+
+    // ---- backends ----
+    // Opens the backend of the dialect from the database file name, then loads the user-column
+    // definitions.
+    bool Connect(uint8_t dialect);
+    // ".fdb" through the embedded engine (or a ".fbc" connection file).
+    bool OpenFirebird(const QString &fileName);
+    bool OpenMySql(const QString &fileName);
+    bool OpenMsSql(const QString &fileName);
+    bool OpenOracle(const QString &fileName);
+    // Takes over a backend opened elsewhere (the wizard, the table update, tests).
+    void AttachBackend(std::unique_ptr<ZBackend> backend, bool localFile);
+    // Closes the backend; the registry stays.
+    void CloseBackend();
+    ZBackend *Backend() const { return FBackend.get(); }
+    ZQuery &Query() { return *FQuery; }
+
+    // Formats the text (Delphi-style, for identifiers and numbers of the program's own making)
+    // and runs it with the values bound to its "?"; the rows affected. Activity, timing, one
+    // trace line and the last-query record, whatever the outcome. Dialect 4 is an internal error.
+    int64_t ExecSql(const QString &format, const QVariantList &formatArgs = {}, const QVariantList &values = {});
+    void PingMySql();
+    QDate GetServerDate();
+
+    // ZStatementExecutor: the records' statements.
+    ZExecResult Execute(const ZStatement &statement) override;
+
+    // ---- transactions and row locks ----
+    // Nested by depth: only the outermost commit commits; a rollback at any depth rolls the
+    // whole transaction back, and what the outer levels then commit fails.
+    void BeginTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+    bool InTransaction() const { return FTransactionDepth > 0; }
+    int TransactionDepth() const { return FTransactionDepth; }
+    // Locks the matching rows for the rest of the transaction; true when locked or nothing
+    // matched; false at once when another session holds one. Never raises; outside a
+    // transaction it is an internal error. On a local file always true.
+    bool LockRows(ZTable &table, const QString &condition, const QVariantList &values = {});
+    // The named lock rows go over a second connection of their own that commits every
+    // statement, so other sessions see a lock at once and no rollback drops it.
+    ZBackend &LockConnection();
+    // Deletes this session's lock rows (closing, destruction); errors are ignored.
+    void DeleteSessionLocks();
+
+    // ---- opening, closing and converting ----
+
+    // ---- lookups and picture queries ----
+    std::unique_ptr<ZEntry> FindUserByShortCode(const QString &shortSign);
+    std::unique_ptr<ZEntry> FindSlideTrayByNumber(int number);
+    std::unique_ptr<ZEntry> FindFilmByNumber(int number);
+    std::unique_ptr<ZEntry> FindQualityByLevel(int level);
+    // None when either text is empty or not exactly one hardware row matches.
+    std::unique_ptr<ZEntry> FindHardwareByExif(const QString &make, const QString &model);
+    int MaxSlideTrayNumber();
+    int MaxFilmNumber();
+    int MaxQualityLevel();
+    // A whole select that returns picture rows ("select " first); the row limit is put into it.
+    std::unique_ptr<ZResultSet> QueryPictures(const QString &select, const QVariantList &values = {});
+    void ClearFilmCache();
+    // The cache keeps what it returns.
+    ZDataRecord *FindCachedFilm(const QString &key) const;
+    void AddCachedFilm(std::unique_ptr<ZDataRecord> film);
+    int FilmCacheCount() const { return static_cast<int>(FFilmCache.size()); }
+    bool CanDelete(ZEntry &entry) override;
+    void AddExplorerNodes(ZExplorerNode *parent, ZTable &table, ZXmlNode element, const QString &condition,
+                          const QVariantList &values = {});
+    int CountConnections();
+    void DeleteExifAttrValues(const QString &objectKey);
+    QStringList GetExifAttrGroups();
+    QStringList GetObjectAttrGroups(const QString &groupKey, const QString &objectKey);
+    QStringList GetExifAttributes(const QString &groupKey);
+    int NextAttrGroupSortPos(const QString &objectKey);
+
+    // ---- ZRecordContext ----
+    ZStatementExecutor &Executor() override { return *this; }
+    const ZSpezialFields &SpezialFields() const override { return *FSpezialFields; }
+    QString UserShortSign() const override;
+    QDateTime Now() const override;
+    bool LockRows(int tableIndex, const QString &column, const QString &key) override;
+    ZRecordSource *ReferenceSource(int tableIndex) override;
+    std::vector<std::unique_ptr<ZDataRecord>> SelectByKey(int tableIndex, const QString &column,
+                                                          const QString &key) override;
+    int CountWhere(int tableIndex, const QString &condition) override;
+    int64_t RunSelect(const QString &traceName, const ZStatement &select,
+                      const std::function<bool(const ZDataRow &)> &onRow) override;
+    int TakeRowLimit() override;
+    QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override;
+
+private:
+    // Raises while an inner rollback has ended the transaction the caller still writes in.
+    void CheckNotAborted() const;
+    bool OpenBackend(const QString &fileName, uint8_t dialect);
+    ZBackend &RequireBackend(const char *id) const;
+    int QueryMaximum(const QString &select);
+    QStringList QueryKeys(const QString &select, const QVariantList &values);
+    std::unique_ptr<ZEntry> FindOne(int tableIndex, const QString &condition, const QVariantList &values);
+
+    std::array<std::unique_ptr<ZTable>, 72> FTables;
+    std::unique_ptr<ZSpezialFields> FSpezialFields;
+    std::unique_ptr<ZBackend> FBackend;
+    std::unique_ptr<ZQuery> FQuery;
+    QString FDatabaseFileName;
+    QString FContainerFileName;
+    bool FLocalFile = false;
+    bool FFirebird = false;
+    bool FReadOnly = false;
+    uint8_t FSqlDialect = sqlFirebird;
+    // By the type code of the table that carries the column; one code's in definition order.
+    QMap<QString, QList<ZUserDataDef>> FUserDataDefs;
+    int FRowLimit = 0;
+    std::map<QString, std::unique_ptr<ZDataRecord>> FFilmCache;
+    bool FClosing = false;
+    bool FLoading = false;
+    bool FForceUpdate = false;
+    bool FDeleting = false;
+    int FTransactionDepth = 0;
+    bool FTransactionAborted = false;
+    std::unique_ptr<ZBackend> FLockBackend;
+};

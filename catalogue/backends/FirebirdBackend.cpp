@@ -1,0 +1,1003 @@
+// The Firebird backend: one attachment, at most one open transaction of the caller's, and every
+// statement prepared, run and released within one call, so no statement handle outlives it and
+// the destructor has only a transaction and the attachment left to end.
+#include "FirebirdBackend.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+#include <ibase.h>
+#include <link.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr unsigned short kSqlDialect = 3;
+constexpr short kCharsetOctets = 1;
+constexpr short kCharsetUnicodeFss = 3;
+constexpr short kCharsetUtf8 = 4;
+// The longest VARCHAR the engine takes; longer texts only fit blob parameters.
+constexpr qsizetype kMaxVaryingBytes = 32765;
+// Day 0 of the engine's dates (17 November 1858) as a Julian day.
+constexpr qint64 kJulianDayOfDateZero = 2400001;
+
+// Every transaction of the program: read committed, and a row held by another attachment fails
+// at once instead of waiting for it.
+const char kWriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                          isc_tpb_nowait};
+const char kReadTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                         isc_tpb_nowait};
+
+// ---- the embedded engine's configuration ----
+
+struct ZEmbeddedState
+{
+    std::mutex Lock;
+    QString Folder; // the prepared folder as a clean absolute path
+    bool ClientUsed = false;
+};
+
+ZEmbeddedState &EmbeddedState()
+{
+    static ZEmbeddedState state;
+    return state;
+}
+
+// The client library reads FIREBIRD and its configuration at its first call and never again.
+void NoteClientUse()
+{
+    ZEmbeddedState &state = EmbeddedState();
+    const std::lock_guard<std::mutex> guard(state.Lock);
+    state.ClientUsed = true;
+}
+
+int FindClientLibrary(dl_phdr_info *info, size_t, void *data)
+{
+    const QString name = QFile::decodeName(info->dlpi_name);
+    if (!QFileInfo(name).fileName().startsWith(QLatin1String("libfbclient.so")))
+        return 0;
+    *static_cast<QString *>(data) = name;
+    return 1;
+}
+
+// The installed engine's root (plugins, intl, message file), looked up beside the client library
+// this process loaded: Debian keeps it in <libdir>/firebird/3.0, an installation under
+// /opt/firebird one level above its lib folder.
+QString InstalledFirebirdRoot()
+{
+    QString library;
+    dl_iterate_phdr(FindClientLibrary, &library);
+    QStringList candidates;
+    if (!library.isEmpty()) {
+        for (const QString &path : {library, QFileInfo(library).canonicalFilePath()}) {
+            if (path.isEmpty())
+                continue;
+            const QDir dir = QFileInfo(path).absoluteDir();
+            candidates << dir.filePath(QStringLiteral("firebird/3.0")) << dir.filePath(QStringLiteral(".."));
+        }
+    }
+    candidates << QStringLiteral("/opt/firebird");
+    for (const QString &root : candidates)
+        if (QFileInfo(root + QStringLiteral("/plugins/libEngine12.so")).isFile())
+            return QDir::cleanPath(root);
+    return {};
+}
+
+bool CopyFresh(const QString &from, const QString &to, QString &reason)
+{
+    QFile::remove(to);
+    if (QFile::copy(from, to))
+        return true;
+    reason = QStringLiteral("Could not copy \"%1\" to \"%2\"").arg(from, to);
+    return false;
+}
+
+bool LinkFresh(const QString &from, const QString &to, QString &reason)
+{
+    QFile::remove(to);
+    if (QFile::link(from, to))
+        return true;
+    reason = QStringLiteral("Could not link \"%1\" to \"%2\"").arg(to, from);
+    return false;
+}
+
+bool WriteEngineFolder(const QString &folder, QString &reason)
+{
+    const QString root = InstalledFirebirdRoot();
+    if (root.isEmpty()) {
+        reason = QStringLiteral("No Firebird engine (plugins/libEngine12.so) was found beside the client library");
+        return false;
+    }
+    for (const QString &sub : {QString(), QStringLiteral("/plugins"), QStringLiteral("/intl"), QStringLiteral("/lock")}) {
+        if (!QDir().mkpath(folder + sub)) {
+            reason = QStringLiteral("Could not create the folder \"%1\"").arg(folder + sub);
+            return false;
+        }
+    }
+
+    // Remote first: it takes only "host:path" names, so a plain path falls through to the
+    // engine in this process. SuperClassic lets other processes open the same file.
+    const QByteArray config = "# The embedded engine of this program; rewritten at every start.\n"
+                              "Providers = Remote, Engine12\n"
+                              "ServerMode = SuperClassic\n";
+    QFile conf(folder + QStringLiteral("/firebird.conf"));
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate) || conf.write(config) != config.size() ||
+        !conf.flush()) {
+        reason = QStringLiteral("Could not write \"%1\": %2").arg(conf.fileName(), conf.errorString());
+        return false;
+    }
+    conf.close();
+
+    // The plugins are loaded by their path, so links to the installed ones serve.
+    const QFileInfoList plugins = QDir(root + QStringLiteral("/plugins")).entryInfoList(QDir::Files);
+    for (const QFileInfo &plugin : plugins)
+        if (!LinkFresh(plugin.absoluteFilePath(), folder + QStringLiteral("/plugins/") + plugin.fileName(), reason))
+            return false;
+
+    // The character-set module must be a real file: through a link the engine loads no character
+    // set besides the built-in ones (a WIN1252 column then fails with "table id 128 is not
+    // defined"). Its fbintl.conf finds it by "$(this)", so both go into our intl folder.
+    for (const QString &name : {QStringLiteral("libfbintl.so"), QStringLiteral("fbintl.conf")})
+        if (!CopyFresh(root + QStringLiteral("/intl/") + name, folder + QStringLiteral("/intl/") + name, reason))
+            return false;
+
+    // Without the message file every engine error reads "can't format message".
+    for (const QString &name : {QStringLiteral("firebird.msg"), QStringLiteral("plugins.conf")})
+        if (QFileInfo::exists(root + QLatin1Char('/') + name) &&
+            !CopyFresh(root + QLatin1Char('/') + name, folder + QLatin1Char('/') + name, reason))
+            return false;
+    return true;
+}
+
+// ---- errors ----
+
+bool IsDuplicateCode(ISC_STATUS code)
+{
+    return code == isc_unique_key_violation || code == isc_no_dup;
+}
+
+bool IsLockCode(ISC_STATUS code)
+{
+    return code == isc_lock_conflict || code == isc_deadlock || code == isc_update_conflict ||
+           code == isc_lock_timeout;
+}
+
+bool IsConnectionCode(ISC_STATUS code)
+{
+    switch (code) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_net_connect_err:
+    case isc_net_connect_listen_err:
+    case isc_net_event_connect_err:
+    case isc_net_lookup_err:
+    case isc_net_init_error:
+    case isc_net_server_shutdown:
+    case isc_lost_db_connection:
+    case isc_conn_lost:
+    case isc_att_shutdown:
+    case isc_shutdown:
+    case isc_shutinprog:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ZDbErrorKind KindOf(ISC_STATUS code)
+{
+    if (IsDuplicateCode(code))
+        return ZDbErrorKind::DuplicateKey;
+    if (IsLockCode(code))
+        return ZDbErrorKind::LockConflict;
+    if (IsConnectionCode(code))
+        return ZDbErrorKind::ConnectionLost;
+    return ZDbErrorKind::Other;
+}
+
+// Codes that only frame the real one ("Dynamic SQL Error", "SQL error code = ...", the line and
+// column of the fault, "unsuccessful metadata update").
+bool IsFrameCode(ISC_STATUS code)
+{
+    return code == isc_dsql_error || code == isc_sqlerr || code == isc_dsql_line_col_error ||
+           code == isc_no_meta_update;
+}
+
+// The error codes of the vector in order; the warnings behind them are not part of the error.
+std::vector<ISC_STATUS> ErrorCodes(const ISC_STATUS *status)
+{
+    std::vector<ISC_STATUS> codes;
+    for (const ISC_STATUS *item = status; *item != isc_arg_end;) {
+        const ISC_STATUS argument = *item++;
+        if (argument == isc_arg_warning)
+            break;
+        if (argument == isc_arg_gds)
+            codes.push_back(*item);
+        item += argument == isc_arg_cstring ? 2 : 1;
+    }
+    return codes;
+}
+
+[[noreturn]] void RaiseOwn(const QString &message)
+{
+    throw EDatabaseError(message);
+}
+
+[[noreturn]] void RaiseStatus(const ISC_STATUS *status)
+{
+    QStringList lines;
+    char buffer[1024];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+        lines.append(QString::fromUtf8(buffer));
+    QString message = lines.join(QLatin1Char('\n'));
+    message += QStringLiteral("\nSQL code: %1").arg(isc_sqlcode(status));
+
+    // The code is the most specific one of the vector. A conflict is named from the general to
+    // the particular ("deadlock", then "update conflicts with concurrent update"), so the last
+    // code with a kind decides; other faults are named by the first code past the frames, and
+    // the codes behind it only add detail (the name, the line, the key value).
+    const std::vector<ISC_STATUS> codes = ErrorCodes(status);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+        const ZDbErrorKind kind = KindOf(*code);
+        if (kind != ZDbErrorKind::Other)
+            throw EDatabaseError(message, kind, static_cast<int>(*code));
+    }
+    for (const ISC_STATUS code : codes)
+        if (!IsFrameCode(code))
+            throw EDatabaseError(message, ZDbErrorKind::Other, static_cast<int>(code));
+    throw EDatabaseError(message, ZDbErrorKind::Other, codes.empty() ? 0 : static_cast<int>(codes.front()));
+}
+
+// ---- handles ----
+
+struct ZSqlDaDeleter
+{
+    void operator()(XSQLDA *sqlda) const { std::free(sqlda); }
+};
+using ZSqlDa = std::unique_ptr<XSQLDA, ZSqlDaDeleter>;
+
+ZSqlDa NewSqlDa(int count)
+{
+    count = std::max(count, 1);
+    void *memory = std::calloc(1, XSQLDA_LENGTH(count));
+    if (!memory)
+        throw std::bad_alloc();
+    ZSqlDa sqlda(static_cast<XSQLDA *>(memory));
+    sqlda->version = SQLDA_VERSION1;
+    sqlda->sqln = static_cast<ISC_SHORT>(count);
+    return sqlda;
+}
+
+// The data and null indicators behind one XSQLDA, 8-byte aligned for integers and doubles.
+class ZVarStorage
+{
+public:
+    explicit ZVarStorage(int count)
+        : FData(static_cast<size_t>(std::max(count, 0))), FIndicators(static_cast<size_t>(std::max(count, 0)), 0)
+    {
+    }
+
+    char *Bind(int index, XSQLVAR &var, size_t bytes)
+    {
+        std::vector<int64_t> &slot = FData[static_cast<size_t>(index)];
+        slot.assign(bytes / sizeof(int64_t) + 1, 0);
+        var.sqldata = reinterpret_cast<ISC_SCHAR *>(slot.data());
+        var.sqlind = &FIndicators[static_cast<size_t>(index)];
+        return var.sqldata;
+    }
+    ISC_SHORT &Indicator(int index) { return FIndicators[static_cast<size_t>(index)]; }
+
+private:
+    std::vector<std::vector<int64_t>> FData;
+    std::vector<ISC_SHORT> FIndicators;
+};
+
+class ZStatementHandle
+{
+public:
+    explicit ZStatementHandle(isc_db_handle *db)
+    {
+        ISC_STATUS_ARRAY status;
+        if (isc_dsql_allocate_statement(status, db, &FHandle))
+            RaiseStatus(status);
+    }
+    ~ZStatementHandle()
+    {
+        if (FHandle) {
+            ISC_STATUS_ARRAY status;
+            isc_dsql_free_statement(status, &FHandle, DSQL_drop);
+        }
+    }
+    ZStatementHandle(const ZStatementHandle &) = delete;
+    ZStatementHandle &operator=(const ZStatementHandle &) = delete;
+    isc_stmt_handle *Get() { return &FHandle; }
+
+private:
+    isc_stmt_handle FHandle = 0;
+};
+
+// A blob left open by an error is cancelled: a half-written one is discarded.
+class ZBlobHandle
+{
+public:
+    ZBlobHandle() = default;
+    ~ZBlobHandle()
+    {
+        if (FHandle) {
+            ISC_STATUS_ARRAY status;
+            isc_cancel_blob(status, &FHandle);
+        }
+    }
+    ZBlobHandle(const ZBlobHandle &) = delete;
+    ZBlobHandle &operator=(const ZBlobHandle &) = delete;
+    isc_blob_handle *Get() { return &FHandle; }
+    void Close()
+    {
+        ISC_STATUS_ARRAY status;
+        if (isc_close_blob(status, &FHandle))
+            RaiseStatus(status);
+        FHandle = 0;
+    }
+
+private:
+    isc_blob_handle FHandle = 0;
+};
+
+isc_tr_handle StartTransactionOn(isc_db_handle *db, bool readOnly)
+{
+    static_assert(sizeof kReadTpb == sizeof kWriteTpb);
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle transaction = 0;
+    if (isc_start_transaction(status, &transaction, 1, db, static_cast<int>(sizeof kWriteTpb),
+                              readOnly ? kReadTpb : kWriteTpb))
+        RaiseStatus(status);
+    return transaction;
+}
+
+// A transaction for one call outside the caller's: rolled back unless committed.
+class ZOwnTransaction
+{
+public:
+    ZOwnTransaction(isc_db_handle *db, bool readOnly) : FHandle(StartTransactionOn(db, readOnly)) {}
+    ~ZOwnTransaction()
+    {
+        if (FHandle) {
+            ISC_STATUS_ARRAY status;
+            isc_rollback_transaction(status, &FHandle);
+        }
+    }
+    ZOwnTransaction(const ZOwnTransaction &) = delete;
+    ZOwnTransaction &operator=(const ZOwnTransaction &) = delete;
+    isc_tr_handle *Get() { return &FHandle; }
+    void Commit()
+    {
+        ISC_STATUS_ARRAY status;
+        if (isc_commit_transaction(status, &FHandle))
+            RaiseStatus(status);
+        FHandle = 0;
+    }
+
+private:
+    isc_tr_handle FHandle = 0;
+};
+
+// ---- statement information ----
+
+int StatementType(isc_stmt_handle *statement)
+{
+    const char item = isc_info_sql_stmt_type;
+    char buffer[16] = {};
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_sql_info(status, statement, 1, &item, sizeof buffer, buffer))
+        RaiseStatus(status);
+    if (buffer[0] != isc_info_sql_stmt_type)
+        return 0;
+    const auto length = static_cast<short>(isc_vax_integer(buffer + 1, 2));
+    return static_cast<int>(isc_vax_integer(buffer + 3, length));
+}
+
+int64_t RecordsAffected(isc_stmt_handle *statement)
+{
+    const char item = isc_info_sql_records;
+    char buffer[64] = {};
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_sql_info(status, statement, 1, &item, sizeof buffer, buffer))
+        RaiseStatus(status);
+    if (buffer[0] != isc_info_sql_records)
+        return 0;
+    int64_t rows = 0;
+    const char *cursor = buffer + 3;
+    const char *const end = buffer + sizeof buffer;
+    while (cursor + 3 <= end && *cursor != isc_info_end) {
+        const char code = *cursor;
+        const auto length = static_cast<short>(isc_vax_integer(cursor + 1, 2));
+        if (length < 0 || cursor + 3 + length > end)
+            break;
+        const ISC_LONG count = isc_vax_integer(cursor + 3, length);
+        // An "update or insert" counts under either, so all three are summed.
+        if (code == isc_info_req_insert_count || code == isc_info_req_update_count ||
+            code == isc_info_req_delete_count)
+            rows += count;
+        cursor += 3 + length;
+    }
+    return rows;
+}
+
+// ---- values ----
+
+int MaxBytesPerChar(short charset)
+{
+    switch (charset) {
+    case kCharsetUtf8:
+        return 4;
+    case kCharsetUnicodeFss:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+// The engine pads a CHAR(n) to its byte length, four bytes a character in UTF8: the value is its
+// first n characters.
+QString FixedText(const char *data, int bytes, short charset)
+{
+    QString text = QString::fromUtf8(data, bytes);
+    const int characters = bytes / MaxBytesPerChar(charset);
+    qsizetype position = 0;
+    for (int count = 0; count < characters && position < text.size(); ++count)
+        position += text.at(position).isHighSurrogate() && position + 1 < text.size() ? 2 : 1;
+    text.truncate(position);
+    return text;
+}
+
+// A scaled integer as its exact decimal text; going through a double would turn 12.34 into
+// 12.339999...
+QString ScaledText(int64_t value, int decimals)
+{
+    const bool negative = value < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    QString text = QString::number(magnitude).rightJustified(decimals + 1, QLatin1Char('0'));
+    text.insert(text.size() - decimals, QLatin1Char('.'));
+    if (negative)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+template <class T> T ReadAs(const char *data)
+{
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+QVariant IntegerValue(int64_t value, int scale, bool wide)
+{
+    if (scale < 0)
+        return ScaledText(value, -scale);
+    if (wide)
+        return QVariant::fromValue<qlonglong>(value);
+    return static_cast<int>(value);
+}
+
+QStringList FieldNames(const XSQLDA &out)
+{
+    QStringList names;
+    for (int i = 0; i < out.sqld; ++i) {
+        const XSQLVAR &var = out.sqlvar[i];
+        names.append(QString::fromUtf8(var.aliasname, std::clamp<int>(var.aliasname_length, 0, sizeof var.aliasname)));
+    }
+    return names;
+}
+
+struct ZResultRows
+{
+    QStringList Names;
+    std::vector<QVariantList> Rows;
+};
+
+class ZFirebirdBackend;
+
+class ZFirebirdDataSet final : public ZDataSet
+{
+public:
+    explicit ZFirebirdDataSet(ZFirebirdBackend &backend) : FBackend(backend) {}
+
+    void SetStatement(const QString &text, const QVariantList &values) override
+    {
+        FText = text;
+        FValues = values;
+    }
+    void Open() override;
+    void Close() override
+    {
+        FActive = false;
+        FResult = ZResultRows();
+        FRow = 0;
+    }
+    bool Active() const override { return FActive; }
+    bool Eof() const override { return !FActive || FRow >= FResult.Rows.size(); }
+    void Next() override
+    {
+        if (FRow < FResult.Rows.size())
+            ++FRow;
+    }
+    int RecordCount() const override { return static_cast<int>(FResult.Rows.size()); }
+    int FieldCount() const override { return static_cast<int>(FResult.Names.size()); }
+    QString FieldName(int index) const override { return FResult.Names.value(index); }
+    QVariant FieldValue(int index) const override
+    {
+        if (Eof())
+            return {};
+        return FResult.Rows[FRow].value(index);
+    }
+
+private:
+    ZFirebirdBackend &FBackend;
+    QString FText;
+    QVariantList FValues;
+    bool FActive = false;
+    ZResultRows FResult;
+    size_t FRow = 0;
+};
+
+class ZFirebirdBackend final : public ZBackend
+{
+public:
+    explicit ZFirebirdBackend(const ZConnectParams &params)
+        : FParams(params), FDataSet(std::make_unique<ZFirebirdDataSet>(*this))
+    {
+    }
+    ~ZFirebirdBackend() override;
+    ZFirebirdBackend(const ZFirebirdBackend &) = delete;
+    ZFirebirdBackend &operator=(const ZFirebirdBackend &) = delete;
+
+    void Attach(bool create);
+
+    uint8_t Dialect() const override { return 0; }
+    const ZConnectParams &Params() const override { return FParams; }
+    ZDataSet &DataSet() override { return *FDataSet; }
+    int64_t Execute(const QString &text, const QVariantList &values) override;
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override { return FTransaction != 0; }
+
+    // The dataset's select: in the caller's transaction, or else in a read-only one of its own
+    // that is committed once every row is fetched.
+    void Select(const QString &text, const QVariantList &values, ZResultRows &result);
+
+private:
+    // Prepares, binds, runs and releases one statement. A select is fetched to its end (so a
+    // "with lock" holds every row) and counts its rows; DML counts the rows it changed.
+    int64_t Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values, ZResultRows *result);
+    void BindInput(isc_tr_handle *transaction, XSQLDA &in, const QVariantList &values, ZVarStorage &storage);
+    QVariant ReadValue(isc_tr_handle *transaction, const XSQLVAR &var);
+    QByteArray ReadBlob(isc_tr_handle *transaction, ISC_QUAD id);
+    ISC_QUAD WriteBlob(isc_tr_handle *transaction, const QByteArray &data);
+
+    ZConnectParams FParams;
+    isc_db_handle FDb = 0;
+    isc_tr_handle FTransaction = 0;
+    std::unique_ptr<ZFirebirdDataSet> FDataSet;
+};
+
+void ZFirebirdDataSet::Open()
+{
+    Close();
+    ZResultRows result;
+    FBackend.Select(FText, FValues, result);
+    FResult = std::move(result);
+    FActive = true;
+}
+
+QString AttachName(const ZConnectParams &params)
+{
+    if (params.Host.isEmpty())
+        return params.Database;
+    QString name = params.Host;
+    if (params.Port > 0)
+        name += QLatin1Char('/') + QString::number(params.Port);
+    return name + QLatin1Char(':') + params.Database;
+}
+
+void AppendDpbString(QByteArray &dpb, char tag, const QByteArray &value)
+{
+    if (value.size() > 255)
+        RaiseOwn(QStringLiteral("A connection setting is longer than 255 bytes"));
+    dpb.append(tag);
+    dpb.append(static_cast<char>(value.size()));
+    dpb.append(value);
+}
+
+// Name, user and password reach the engine in the parameter block, never inside statement text.
+QByteArray ConnectionDpb(const ZConnectParams &params, bool create)
+{
+    QByteArray dpb;
+    dpb.append(static_cast<char>(isc_dpb_version1));
+    // The file name and the strings below are UTF-8.
+    dpb.append(static_cast<char>(isc_dpb_utf8_filename));
+    dpb.append('\0');
+    if (!params.User.isEmpty())
+        AppendDpbString(dpb, isc_dpb_user_name, params.User.toUtf8());
+    if (!params.Password.isEmpty())
+        AppendDpbString(dpb, isc_dpb_password, params.Password.toUtf8());
+    AppendDpbString(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    if (create) {
+        AppendDpbString(dpb, isc_dpb_set_db_charset, QByteArrayLiteral("UTF8"));
+        dpb.append(static_cast<char>(isc_dpb_sql_dialect));
+        dpb.append('\4');
+        dpb.append(QByteArray("\3\0\0\0", 4));
+    }
+    return dpb;
+}
+
+ZFirebirdBackend::~ZFirebirdBackend()
+{
+    ISC_STATUS_ARRAY status;
+    if (FTransaction)
+        isc_rollback_transaction(status, &FTransaction);
+    if (FDb)
+        isc_detach_database(status, &FDb);
+}
+
+void ZFirebirdBackend::Attach(bool create)
+{
+    NoteClientUse();
+    const QByteArray dpb = ConnectionDpb(FParams, create);
+    const QByteArray name = AttachName(FParams).toUtf8();
+    ISC_STATUS_ARRAY status;
+    const ISC_STATUS failed =
+        create ? isc_create_database(status, 0, name.constData(), &FDb, static_cast<short>(dpb.size()), dpb.constData(), 0)
+               : isc_attach_database(status, 0, name.constData(), &FDb, static_cast<short>(dpb.size()), dpb.constData());
+    if (failed) {
+        FDb = 0;
+        RaiseStatus(status);
+    }
+}
+
+int64_t ZFirebirdBackend::Execute(const QString &text, const QVariantList &values)
+{
+    if (FTransaction)
+        return Run(&FTransaction, text, values, nullptr);
+    ZOwnTransaction own(&FDb, false);
+    const int64_t rows = Run(own.Get(), text, values, nullptr);
+    own.Commit();
+    return rows;
+}
+
+void ZFirebirdBackend::Select(const QString &text, const QVariantList &values, ZResultRows &result)
+{
+    if (FTransaction) {
+        Run(&FTransaction, text, values, &result);
+        return;
+    }
+    ZOwnTransaction own(&FDb, true);
+    Run(own.Get(), text, values, &result);
+    own.Commit();
+}
+
+// Nesting is the database object's business: a second start inside the open transaction, and a
+// commit or rollback without one, do nothing.
+void ZFirebirdBackend::StartTransaction()
+{
+    if (!FTransaction)
+        FTransaction = StartTransactionOn(&FDb, false);
+}
+
+// A failed commit leaves the transaction open, so the caller's rollback still ends it.
+void ZFirebirdBackend::Commit()
+{
+    if (!FTransaction)
+        return;
+    ISC_STATUS_ARRAY status;
+    if (isc_commit_transaction(status, &FTransaction))
+        RaiseStatus(status);
+    FTransaction = 0;
+}
+
+// A failed rollback (the connection is gone) leaves nothing to retry: the handle is dropped and
+// the client library frees it with the attachment.
+void ZFirebirdBackend::Rollback()
+{
+    if (!FTransaction)
+        return;
+    ISC_STATUS_ARRAY status;
+    const bool failed = isc_rollback_transaction(status, &FTransaction) != 0;
+    FTransaction = 0;
+    if (failed)
+        RaiseStatus(status);
+}
+
+int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values,
+                              ZResultRows *result)
+{
+    ISC_STATUS_ARRAY status;
+    ZStatementHandle statement(&FDb);
+    const QByteArray sql = text.toUtf8();
+
+    ZSqlDa out = NewSqlDa(16);
+    if (isc_dsql_prepare(status, transaction, statement.Get(), 0, sql.constData(), kSqlDialect, out.get()))
+        RaiseStatus(status);
+    if (out->sqld > out->sqln) {
+        out = NewSqlDa(out->sqld);
+        if (isc_dsql_describe(status, statement.Get(), 1, out.get()))
+            RaiseStatus(status);
+    }
+    ZSqlDa in = NewSqlDa(static_cast<int>(std::min<qsizetype>(values.size(), SHRT_MAX)));
+    if (isc_dsql_describe_bind(status, statement.Get(), 1, in.get()))
+        RaiseStatus(status);
+    if (in->sqld > in->sqln) {
+        in = NewSqlDa(in->sqld);
+        if (isc_dsql_describe_bind(status, statement.Get(), 1, in.get()))
+            RaiseStatus(status);
+    }
+    if (in->sqld != values.size())
+        RaiseOwn(QStringLiteral("The statement takes %1 values, %2 were given: %3").arg(in->sqld).arg(values.size()).arg(text));
+    ZVarStorage input(in->sqld);
+    BindInput(transaction, *in, values, input);
+    const XSQLDA *inArg = in->sqld > 0 ? in.get() : nullptr;
+
+    const int type = StatementType(statement.Get());
+    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+        ZVarStorage output(out->sqld);
+        for (int i = 0; i < out->sqld; ++i) {
+            XSQLVAR &var = out->sqlvar[i];
+            const short base = var.sqltype & ~1;
+            output.Bind(i, var, static_cast<size_t>(std::max<int>(var.sqllen, 0)) + (base == SQL_VARYING ? 2 : 0));
+            var.sqltype = static_cast<ISC_SHORT>(base | 1);
+        }
+        if (result)
+            result->Names = FieldNames(*out);
+        if (isc_dsql_execute(status, transaction, statement.Get(), 1, inArg))
+            RaiseStatus(status);
+        int64_t rows = 0;
+        for (;;) {
+            const ISC_STATUS fetched = isc_dsql_fetch(status, statement.Get(), 1, out.get());
+            if (fetched == 100)
+                break;
+            if (fetched)
+                RaiseStatus(status);
+            ++rows;
+            if (result) {
+                QVariantList row;
+                row.reserve(out->sqld);
+                for (int i = 0; i < out->sqld; ++i)
+                    row.append(ReadValue(transaction, out->sqlvar[i]));
+                result->Rows.push_back(std::move(row));
+            }
+        }
+        return rows;
+    }
+    if (isc_dsql_execute(status, transaction, statement.Get(), 1, inArg))
+        RaiseStatus(status);
+    if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update || type == isc_info_sql_stmt_delete)
+        return RecordsAffected(statement.Get());
+    return 0;
+}
+
+// Each value goes in as its own type; the engine converts it to the column's type, as it would
+// a literal, so a text reaches an integer column and a number a VARCHAR.
+void ZFirebirdBackend::BindInput(isc_tr_handle *transaction, XSQLDA &in, const QVariantList &values,
+                                 ZVarStorage &storage)
+{
+    for (int i = 0; i < in.sqld; ++i) {
+        XSQLVAR &var = in.sqlvar[i];
+        const QVariant &value = values.at(i);
+        const short described = var.sqltype & ~1;
+        if (!value.isValid() || value.isNull()) {
+            const int bytes = std::max<int>(var.sqllen, 0) + 2;
+            storage.Bind(i, var, static_cast<size_t>(std::max(bytes, 8)));
+            var.sqltype = static_cast<ISC_SHORT>(described | 1);
+            storage.Indicator(i) = -1;
+            continue;
+        }
+        storage.Indicator(i) = 0;
+        var.sqlscale = 0;
+        switch (value.typeId()) {
+        case QMetaType::QString: {
+            const QByteArray bytes = value.toString().toUtf8();
+            if (described == SQL_BLOB) {
+                const ISC_QUAD id = WriteBlob(transaction, bytes);
+                std::memcpy(storage.Bind(i, var, sizeof id), &id, sizeof id);
+                var.sqltype = SQL_BLOB | 1;
+                var.sqllen = sizeof id;
+                break;
+            }
+            if (bytes.size() > kMaxVaryingBytes)
+                RaiseOwn(QStringLiteral("A text of %1 bytes is too long for a parameter that is not a blob")
+                             .arg(bytes.size()));
+            const auto length = static_cast<unsigned short>(bytes.size());
+            char *data = storage.Bind(i, var, static_cast<size_t>(length) + 2);
+            std::memcpy(data, &length, 2);
+            std::memcpy(data + 2, bytes.constData(), length);
+            var.sqltype = SQL_VARYING | 1;
+            var.sqllen = static_cast<ISC_SHORT>(length);
+            var.sqlsubtype = kCharsetUtf8;
+            break;
+        }
+        case QMetaType::Int: {
+            const ISC_LONG number = value.toInt();
+            std::memcpy(storage.Bind(i, var, sizeof number), &number, sizeof number);
+            var.sqltype = SQL_LONG | 1;
+            var.sqllen = sizeof number;
+            var.sqlsubtype = 0;
+            break;
+        }
+        case QMetaType::UInt:
+        case QMetaType::LongLong: {
+            const ISC_INT64 number = value.toLongLong();
+            std::memcpy(storage.Bind(i, var, sizeof number), &number, sizeof number);
+            var.sqltype = SQL_INT64 | 1;
+            var.sqllen = sizeof number;
+            var.sqlsubtype = 0;
+            break;
+        }
+        case QMetaType::Double: {
+            const double number = value.toDouble();
+            std::memcpy(storage.Bind(i, var, sizeof number), &number, sizeof number);
+            var.sqltype = SQL_DOUBLE | 1;
+            var.sqllen = sizeof number;
+            var.sqlsubtype = 0;
+            break;
+        }
+        default:
+            RaiseOwn(QStringLiteral("A value of type %1 cannot be bound to a statement")
+                         .arg(QString::fromLatin1(value.typeName())));
+        }
+    }
+}
+
+QVariant ZFirebirdBackend::ReadValue(isc_tr_handle *transaction, const XSQLVAR &var)
+{
+    if (var.sqlind && *var.sqlind < 0)
+        return {};
+    const char *data = var.sqldata;
+    const short charset = static_cast<short>(var.sqlsubtype & 0xFF);
+    switch (var.sqltype & ~1) {
+    case SQL_VARYING: {
+        const int length = std::clamp<int>(ReadAs<unsigned short>(data), 0, var.sqllen);
+        if (charset == kCharsetOctets)
+            return QByteArray(data + 2, length);
+        return QString::fromUtf8(data + 2, length);
+    }
+    case SQL_TEXT:
+        if (charset == kCharsetOctets)
+            return QByteArray(data, var.sqllen);
+        return FixedText(data, var.sqllen, charset);
+    case SQL_SHORT:
+        return IntegerValue(ReadAs<ISC_SHORT>(data), var.sqlscale, false);
+    case SQL_LONG:
+        return IntegerValue(ReadAs<ISC_LONG>(data), var.sqlscale, false);
+    case SQL_INT64:
+        return IntegerValue(ReadAs<ISC_INT64>(data), var.sqlscale, true);
+    case SQL_FLOAT:
+        return static_cast<double>(ReadAs<float>(data));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return ReadAs<double>(data);
+    case SQL_TYPE_DATE:
+        return QDate::fromJulianDay(ReadAs<ISC_DATE>(data) + kJulianDayOfDateZero);
+    case SQL_TYPE_TIME:
+        return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ReadAs<ISC_TIME>(data) / 10));
+    case SQL_TIMESTAMP: {
+        const auto stamp = ReadAs<ISC_TIMESTAMP>(data);
+        return QDateTime(QDate::fromJulianDay(stamp.timestamp_date + kJulianDayOfDateZero),
+                         QTime::fromMSecsSinceStartOfDay(static_cast<int>(stamp.timestamp_time / 10)));
+    }
+    case SQL_BLOB: {
+        const QByteArray bytes = ReadBlob(transaction, ReadAs<ISC_QUAD>(data));
+        if (var.sqlsubtype == 1)
+            return QString::fromUtf8(bytes);
+        return bytes;
+    }
+    case SQL_BOOLEAN:
+        return ReadAs<unsigned char>(data) != 0;
+    default:
+        RaiseOwn(QStringLiteral("The column \"%1\" has a type (%2) that cannot be read")
+                     .arg(QString::fromUtf8(var.aliasname, std::clamp<int>(var.aliasname_length, 0, sizeof var.aliasname)))
+                     .arg(var.sqltype & ~1));
+    }
+}
+
+QByteArray ZFirebirdBackend::ReadBlob(isc_tr_handle *transaction, ISC_QUAD id)
+{
+    ISC_STATUS_ARRAY status;
+    ZBlobHandle blob;
+    if (isc_open_blob2(status, &FDb, transaction, blob.Get(), &id, 0, nullptr))
+        RaiseStatus(status);
+    QByteArray data;
+    std::vector<char> buffer(32768);
+    for (;;) {
+        unsigned short got = 0;
+        const ISC_STATUS read =
+            isc_get_segment(status, blob.Get(), &got, static_cast<unsigned short>(buffer.size()), buffer.data());
+        if (read == 0 || read == isc_segment) {
+            data.append(buffer.data(), got);
+            continue;
+        }
+        if (read == isc_segstr_eof)
+            break;
+        RaiseStatus(status);
+    }
+    blob.Close();
+    return data;
+}
+
+ISC_QUAD ZFirebirdBackend::WriteBlob(isc_tr_handle *transaction, const QByteArray &data)
+{
+    ISC_STATUS_ARRAY status;
+    ZBlobHandle blob;
+    ISC_QUAD id{};
+    if (isc_create_blob2(status, &FDb, transaction, blob.Get(), &id, 0, nullptr))
+        RaiseStatus(status);
+    constexpr qsizetype kSegment = 32768;
+    for (qsizetype position = 0; position < data.size(); position += kSegment) {
+        const auto length = static_cast<unsigned short>(std::min(kSegment, data.size() - position));
+        if (isc_put_segment(status, blob.Get(), length, data.constData() + position))
+            RaiseStatus(status);
+    }
+    blob.Close();
+    return id;
+}
+
+std::unique_ptr<ZBackend> NewBackend(const ZConnectParams &params, bool create)
+{
+    auto backend = std::make_unique<ZFirebirdBackend>(params);
+    backend->Attach(create);
+    return backend;
+}
+
+} // namespace
+
+bool PrepareEmbeddedFirebird(const QString &folder, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (folder.trimmed().isEmpty())
+        return fail(QStringLiteral("No folder was given for the embedded Firebird engine"));
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+
+    ZEmbeddedState &state = EmbeddedState();
+    const std::lock_guard<std::mutex> guard(state.Lock);
+    if (state.Folder == clean)
+        return true;
+    if (state.ClientUsed)
+        return fail(QStringLiteral("The Firebird client library already runs with the configuration in \"%1\" and "
+                                   "reads it only once per process")
+                        .arg(state.Folder.isEmpty() ? QStringLiteral("the system's folder") : state.Folder));
+    QString reason;
+    if (!WriteEngineFolder(clean, reason))
+        return fail(reason);
+    qputenv("FIREBIRD", QFile::encodeName(clean));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(clean + QStringLiteral("/lock")));
+    state.Folder = clean;
+    return true;
+}
+
+std::unique_ptr<ZBackend> CreateFirebirdDatabase(const ZConnectParams &params)
+{
+    return NewBackend(params, true);
+}
+
+std::unique_ptr<ZBackend> OpenFirebirdDatabase(const ZConnectParams &params)
+{
+    return NewBackend(params, false);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The Firebird backend over the client library's DSQL calls. A local catalogue runs through the
+// embedded engine inside this process; a server catalogue through the engine's network protocol.
+// The client library reads its configuration once, at its first call, so the embedded engine's
+// private folder has to be prepared before any database is created or opened.
+#include "Backend.h"
+
+#include <QString>
+#include <memory>
+
+// Writes the embedded engine's private configuration into the folder (firebird.conf with the
+// providers and ServerMode = SuperClassic, so several processes may share one file; a lock
+// folder; intl/ with a real copy of libfbintl.so and fbintl.conf; the plugins and the message
+// file of the installed engine) and points FIREBIRD and FIREBIRD_LOCK at it. A second call with
+// the same folder does nothing; another folder fails once the client library was used. False
+// with the reason in *error.
+bool PrepareEmbeddedFirebird(const QString &folder, QString *error = nullptr);
+
+// Creates the database with UTF8 as its default character set and returns it attached; the
+// path, user and password travel in the parameter block, never in statement text. An existing
+// file is an error. Raises EDatabaseError.
+std::unique_ptr<ZBackend> CreateFirebirdDatabase(const ZConnectParams &params);
+
+// Attaches with the connection character set UTF8: an empty host opens the file through the
+// embedded engine, otherwise "host[/port]:path". Raises EDatabaseError.
+std::unique_ptr<ZBackend> OpenFirebirdDatabase(const ZConnectParams &params);

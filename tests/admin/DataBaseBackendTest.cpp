@@ -1,0 +1,312 @@
+// The database object on real catalogues: opening from connection files, the executor's trace,
+// the row limit, the film cache, lookups with awkward texts, user columns, the server date.
+#include <gtest/gtest.h>
+
+#include "CatalogueFixture.h"
+#include "ColumnTable.h"
+#include "Entry.h"
+#include "GloVar.h"
+#include "IniFile.h"
+#include "ObjectTypes.h"
+#include "ScriptedPrompter.h"
+#include "Session.h"
+#include "Tools.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int tUserdata = 1;
+constexpr int tFilme = 2;
+constexpr int tBilder = 3;
+constexpr int tFilmtypen = 4;
+constexpr int tHardware = 17;
+constexpr int tCustomising = 54;
+constexpr int tBenutzer = 42;
+
+std::unique_ptr<ZDataRecord> InsertRow(ZDataBase &database, int table, const std::function<void(ZDataRecord &)> &fill = {})
+{
+    std::unique_ptr<ZDataRecord> record = database.GetTable(table)->CreateRecord();
+    record->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    if (fill)
+        fill(*record);
+    record->InsertRecord();
+    return record;
+}
+
+void Set(ZDataRecord &record, const char *column, const QVariant &value)
+{
+    record.Fields().FieldByName(QString::fromLatin1(column))->SetAsVariant(value);
+}
+
+// Counts the lines of the SQL trace written while it lives.
+class ZTraceCapture
+{
+public:
+    ZTraceCapture()
+    {
+        ProgramParameters.SqlTrace = true;
+        ProgramParameters.SqlTraceFile = FDir.filePath(QStringLiteral("trace.log"));
+    }
+    ~ZTraceCapture()
+    {
+        ProgramParameters.SqlTrace = false;
+        ProgramParameters.SqlTraceFile.clear();
+    }
+    QStringList Lines() const
+    {
+        QFile file(ProgramParameters.SqlTraceFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
+// One suite runs on both backends.
+class DataBaseOnBackend : public ::testing::TestWithParam<uint8_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == sqlMySql) {
+            ORVENA_REQUIRE_MARIADB();
+            FServer = std::make_unique<ZMariaDbTestDatabase>();
+            ASSERT_TRUE(FServer->Ok()) << FServer->Error().toStdString();
+            FDataBase = OpenMariaDbCatalogue(*FServer);
+        } else {
+            FDataBase = OpenFirebirdCatalogue(QStringLiteral("database"));
+        }
+        ASSERT_NE(FDataBase, nullptr);
+    }
+
+    ZScriptedPrompter FPrompter;
+    std::unique_ptr<ZMariaDbTestDatabase> FServer;
+    std::unique_ptr<ZDataBase> FDataBase;
+};
+
+TEST_P(DataBaseOnBackend, TextsWithQuotesAreValuesNotStatementText)
+{
+    ZDataBase &db = *FDataBase;
+    InsertRow(db, tBenutzer, [](ZDataRecord &r) { Set(r, "kurzzeichen", QStringLiteral("O'B\"\\")); });
+    InsertRow(db, tHardware, [](ZDataRecord &r) {
+        Set(r, "exifmake", QStringLiteral("NIKON \"CORP\""));
+        Set(r, "exifmodel", QStringLiteral("D'3 or 1=1"));
+    });
+    const std::unique_ptr<ZEntry> user = db.FindUserByShortCode(QStringLiteral("O'B\"\\"));
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->Fields().FieldByName(QStringLiteral("kurzzeichen"))->AsString(), QStringLiteral("O'B\"\\"));
+    EXPECT_EQ(db.FindUserByShortCode(QStringLiteral("' or '1'='1")), nullptr);
+    EXPECT_NE(db.FindHardwareByExif(QStringLiteral("NIKON \"CORP\""), QStringLiteral("D'3 or 1=1")), nullptr);
+    EXPECT_EQ(db.FindHardwareByExif(QString(), QStringLiteral("D'3 or 1=1")), nullptr);
+    EXPECT_TRUE(db.GetTable(tHardware)->ValueExists(QStringLiteral("exifmodel"), QStringLiteral("D'3 or 1=1")));
+    EXPECT_FALSE(db.GetTable(tHardware)->ValueExists(QStringLiteral("exifmodel"), QStringLiteral("x")));
+    EXPECT_FALSE(db.GetTable(tHardware)->ValueExists(QString(), QStringLiteral("x")));
+}
+
+TEST_P(DataBaseOnBackend, EveryStatementWritesOneTraceLine)
+{
+    ZDataBase &db = *FDataBase;
+    ZTraceCapture trace;
+    EXPECT_EQ(db.ExecSql(QStringLiteral("delete from %s where ukey = ?"), {QStringLiteral("bilder")}, {QStringLiteral("none")}), 0);
+    EXPECT_EQ(db.GetTable(tBilder)->CountAll(), 0);
+    EXPECT_EQ(db.GetTable(tBilder)->FindByUkey(QStringLiteral("none")), nullptr);
+    const QStringList lines = trace.Lines();
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("ExecSQL()")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("delete from bilder where ukey = ?")));
+    EXPECT_EQ(LastQueryResult.TableName, QStringLiteral("bilder"));
+}
+
+TEST_P(DataBaseOnBackend, TheRowLimitHoldsForExactlyOneSelect)
+{
+    ZDataBase &db = *FDataBase;
+    for (int i = 0; i < 5; ++i)
+        InsertRow(db, tBilder);
+    db.SetRowLimit(2);
+    EXPECT_EQ(db.GetTable(tBilder)->SelectAll(true)->Count(), 2);
+    EXPECT_EQ(db.GetTable(tBilder)->SelectAll(true)->Count(), 5);
+    db.SetRowLimit(3);
+    EXPECT_EQ(db.QueryPictures(QStringLiteral("SELECT * FROM bilder"))->Count(), 3);
+    EXPECT_EQ(db.QueryPictures(QStringLiteral("select * from bilder"))->Count(), 5);
+    EXPECT_EQ(db.GetTable(tBilder)->DeleteWhere(QStringLiteral("filmpos = ?"), {77}), 0);
+    EXPECT_EQ(db.GetTable(tBilder)->DeleteWhere(QString()), 5);
+}
+
+TEST_P(DataBaseOnBackend, AFilmLookedUpTwiceIsReadOnce)
+{
+    ZDataBase &db = *FDataBase;
+    const auto film = InsertRow(db, tFilme, [](ZDataRecord &r) { Set(r, "nummer", 7); });
+    ZTraceCapture trace;
+    std::unique_ptr<ZDataRecord> first = db.GetTable(tFilme)->FindByUkey(film->Ukey());
+    ASSERT_NE(first, nullptr);
+    first->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("changed"));
+    std::unique_ptr<ZDataRecord> second = db.GetTable(tFilme)->FindByUkey(film->Ukey());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(trace.Lines().size(), 1);
+    EXPECT_NE(second->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("changed"));
+    EXPECT_FALSE(second->Modified());
+    EXPECT_EQ(db.FindRecordByUkey(film->Ukey())->GetTypeCode(), QStringLiteral("0100"));
+}
+
+TEST_P(DataBaseOnBackend, LookupsByNumberAndMaximum)
+{
+    ZDataBase &db = *FDataBase;
+    EXPECT_EQ(db.MaxFilmNumber(), 0);
+    EXPECT_EQ(db.MaxQualityLevel(), 0);
+    InsertRow(db, tFilme, [](ZDataRecord &r) { Set(r, "nummer", 4); });
+    InsertRow(db, tFilme, [](ZDataRecord &r) { Set(r, "nummer", 9); });
+    InsertRow(db, tFilme, [](ZDataRecord &r) { Set(r, "nummer", 9); });
+    EXPECT_EQ(db.MaxFilmNumber(), 9);
+    EXPECT_NE(db.FindFilmByNumber(4), nullptr);
+    EXPECT_EQ(db.FindFilmByNumber(9), nullptr);
+    EXPECT_EQ(db.NextAttrGroupSortPos(NewRecordKey()), 1);
+    EXPECT_TRUE(db.GetExifAttrGroups().isEmpty());
+}
+
+TEST_P(DataBaseOnBackend, ADefaultFilmTypeCannotBeDeleted)
+{
+    ZDataBase &db = *FDataBase;
+    const auto type = InsertRow(db, tFilmtypen);
+    const auto spare = InsertRow(db, tFilmtypen);
+    InsertRow(db, tCustomising, [&](ZDataRecord &r) {
+        Set(r, "custkey", 31000);
+        Set(r, "custdata", type->Ukey());
+    });
+    EXPECT_FALSE(db.CanDelete(static_cast<ZEntry &>(*type)));
+    EXPECT_TRUE(db.CanDelete(static_cast<ZEntry &>(*spare)));
+}
+
+TEST_P(DataBaseOnBackend, AUserColumnIsAddedOnceAndDroppedAgain)
+{
+    ZDataBase &db = *FDataBase;
+    const auto def = InsertRow(db, tUserdata, [](ZDataRecord &r) {
+        Set(r, "nummer", 12);
+        Set(r, "objekt", QStringLiteral("1000"));
+        Set(r, "datatyp", 1);
+    });
+    db.AddUserColumn(*def);
+    db.AddUserColumn(*def);
+    db.AddUserDataDef(*def);
+    const auto picture = InsertRow(db, tBilder, [](ZDataRecord &r) { Set(r, "user12", 2.5); });
+    const std::unique_ptr<ZDataRecord> back = db.GetTable(tBilder)->FindByUkey(picture->Ukey());
+    ASSERT_NE(back, nullptr);
+    EXPECT_DOUBLE_EQ(back->Fields().FieldByName(QStringLiteral("user12"))->AsFloat(), 2.5);
+    db.DropUserColumn(*def);
+    db.RemoveUserDataDef(*def);
+    EXPECT_NE(db.GetTable(tBilder)->FindByUkey(picture->Ukey()), nullptr);
+}
+
+TEST_P(DataBaseOnBackend, TheServerDateIsToday)
+{
+    const QDate today = QDate::currentDate();
+    const QDate server = FDataBase->GetServerDate();
+    EXPECT_LE(std::abs(server.daysTo(today)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataBaseOnBackend, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)),
+                         [](const ::testing::TestParamInfo<uint8_t> &info) {
+                             return info.param == sqlFirebird ? std::string("Firebird") : std::string("MariaDb");
+                         });
+
+// ---- opening from files ----
+
+void WriteConnectionFile(const QString &path, const ZConnectParams &params)
+{
+    ZIniFile ini(path);
+    const QString host = params.Port > 0 ? params.Host + QLatin1Char(':') + QString::number(params.Port) : params.Host;
+    ini.WriteString(QStringLiteral("database"), QStringLiteral("host"), host);
+    ini.WriteString(QStringLiteral("database"), QStringLiteral("database"), params.Database);
+    ini.WriteString(QStringLiteral("database"), QStringLiteral("user"), params.User);
+    ini.WriteString(QStringLiteral("database"), QStringLiteral("password"), ScramblePassword(params.Password, true));
+    ini.WriteString(QStringLiteral("pictures"), QStringLiteral("pixfile"), QStringLiteral("bilder.pix"));
+    ASSERT_TRUE(ini.UpdateFile());
+}
+
+TEST(DataBaseOpen, ALocalFileAndAFirebirdConnectionFileWithoutHostOpenEmbedded)
+{
+    ZScriptedPrompter prompter;
+    ZSession session;
+    Session = &session;
+    const std::unique_ptr<ZSession *, void (*)(ZSession **)> unset(&Session, [](ZSession **s) { *s = nullptr; });
+    const QString file = NewFirebirdCatalogueFile(QStringLiteral("open"));
+    ASSERT_FALSE(file.isEmpty());
+    {
+        ZDataBase db;
+        db.SetDatabaseFileName(file);
+        ASSERT_TRUE(db.Connect(sqlFirebird)) << (prompter.Messages().isEmpty() ? "" : prompter.Messages().last().Text.toStdString());
+        EXPECT_FALSE(db.IsServer());
+        EXPECT_TRUE(db.LocalFile());
+        EXPECT_FALSE(db.OpenFirebird(file)); // the backend is open already
+        EXPECT_EQ(db.GetTable(tCustomising)->CountAll(), 1);
+    }
+    QTemporaryDir dir;
+    const QString fbc = dir.filePath(QStringLiteral("archiv.fbc"));
+    ZConnectParams params;
+    params.Database = file;
+    params.User = QStringLiteral("SYSDBA");
+    WriteConnectionFile(fbc, params);
+    ZDataBase db;
+    db.SetDatabaseFileName(fbc);
+    ASSERT_TRUE(db.Connect(sqlFirebird)) << (prompter.Messages().isEmpty() ? "" : prompter.Messages().last().Text.toStdString());
+    EXPECT_TRUE(db.IsServer());
+    EXPECT_EQ(session.DatabaseName, file);
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+}
+
+TEST(DataBaseOpen, AMySqlConnectionFileOpensTheServerAndLoadsUserColumns)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZScriptedPrompter prompter;
+    ZSession session;
+    Session = &session;
+    const std::unique_ptr<ZSession *, void (*)(ZSession **)> unset(&Session, [](ZSession **s) { *s = nullptr; });
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    {
+        std::unique_ptr<ZDataBase> schema = OpenMariaDbCatalogue(server);
+        ASSERT_NE(schema, nullptr);
+        const auto def = InsertRow(*schema, tUserdata, [](ZDataRecord &r) {
+            Set(r, "nummer", 13);
+            Set(r, "objekt", QStringLiteral("0100"));
+            Set(r, "datatyp", 0);
+        });
+        schema->AddUserColumn(*def);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("server.mysql"));
+    WriteConnectionFile(path, server.Params());
+    ZDataBase db;
+    db.SetDatabaseFileName(path);
+    ASSERT_TRUE(db.Connect(sqlMySql));
+    EXPECT_TRUE(db.IsServer());
+    EXPECT_EQ(db.ContainerFileName(), QStringLiteral("bilder.pix"));
+    EXPECT_EQ(session.DatabaseName, server.Name());
+    ASSERT_EQ(db.UserDataDefs(QStringLiteral("0100")).size(), 1);
+    EXPECT_NE(db.GetTable(tFilme)->CreateRecord()->GetStringField(13), nullptr);
+}
+
+TEST(DataBaseOpen, AWrongPasswordShowsTheServersMessageAndAllowsAnotherTry)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZScriptedPrompter prompter;
+    ZSession session;
+    Session = &session;
+    const std::unique_ptr<ZSession *, void (*)(ZSession **)> unset(&Session, [](ZSession **s) { *s = nullptr; });
+    ZConnectParams params = *MariaDbTestParams();
+    params.Database = QStringLiteral("mysql");
+    params.Password = QStringLiteral("wrong");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.mysql"));
+    WriteConnectionFile(path, params);
+    ZDataBase db;
+    db.SetDatabaseFileName(path);
+    EXPECT_FALSE(db.Connect(sqlMySql));
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(db.Backend(), nullptr);
+}
+
+} // namespace

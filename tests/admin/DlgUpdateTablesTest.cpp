@@ -1,0 +1,272 @@
+// The table-update dialogs: the unattended protocol (the dialog closes itself, whatever the
+// outcome, and says whether the run succeeded), the confirmation of an interactive run, and the
+// connect actions of the ADO dialog.
+#include "DataBase.h"
+#include "DlgUpdateTables.h"
+#include "FirebirdTestEnv.h"
+#include "GloVar.h"
+#include "MariaDbTestServer.h"
+#include "ScriptedPrompter.h"
+#include "backends/FirebirdBackend.h"
+#include "backends/QtSqlBackend.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kVersion = QStringLiteral("0006000100000099");
+
+// A dialog that stays open would hang the test in its modal loop: the guard fails the test and
+// ends the loop instead.
+class ZModalGuard
+{
+public:
+    explicit ZModalGuard(QDialog *dialog)
+    {
+        FTimer.setSingleShot(true);
+        QObject::connect(&FTimer, &QTimer::timeout, [guarded = QPointer<QDialog>(dialog)] {
+            ADD_FAILURE() << "the unattended dialog was left open";
+            if (guarded)
+                guarded->done(QDialog::Rejected);
+        });
+        FTimer.start(300000);
+    }
+
+private:
+    QTimer FTimer;
+};
+
+QStringList ReadColumn(ZBackend &backend, const QString &select)
+{
+    ZDataSet &data = backend.DataSet();
+    data.SetStatement(select, {});
+    data.Open();
+    QStringList values;
+    for (; !data.Eof(); data.Next())
+        values.append(data.FieldValue(0).toString().trimmed());
+    data.Close();
+    return values;
+}
+
+class DlgUpdateTablesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSavedVersion = ProgVersion.Text;
+        ProgVersion.Text = kVersion;
+    }
+    void TearDown() override { ProgVersion.Text = FSavedVersion; }
+
+    // An empty local database file, detached again so that the dialog attaches on its own.
+    static QString EmptyFirebirdFile()
+    {
+        SetEmbeddedFirebirdFolder(FirebirdTestFolder());
+        ZConnectParams params;
+        params.Database = NewTestDatabasePath(QStringLiteral("dlg"));
+        params.User = QStringLiteral("sysdba");
+        CreateFirebirdDatabase(params);
+        return params.Database;
+    }
+
+    static std::unique_ptr<TDlgFirebirdUpdateTables> FirebirdDialog(const QString &file)
+    {
+        std::unique_ptr<TDlgFirebirdUpdateTables> dialog(TDlgOrvena::create<TDlgFirebirdUpdateTables>());
+        dialog->Edit_Host->clear();
+        dialog->Edit_Datenbank->setText(file);
+        dialog->Edit_Username->setText(QStringLiteral("sysdba"));
+        dialog->Edit_Password->clear();
+        return dialog;
+    }
+
+    static std::unique_ptr<TDlgMySQLUpdateTables> MySqlDialog(const ZConnectParams &params)
+    {
+        std::unique_ptr<TDlgMySQLUpdateTables> dialog(TDlgOrvena::create<TDlgMySQLUpdateTables>());
+        dialog->Edit_Host->setText(params.Host + QLatin1Char(':') + QString::number(params.Port));
+        dialog->Edit_Datenbank->setText(params.Database);
+        dialog->Edit_Username->setText(params.User);
+        dialog->Edit_Password->setText(params.Password);
+        return dialog;
+    }
+
+private:
+    QString FSavedVersion;
+};
+
+TEST_F(DlgUpdateTablesTest, UnattendedFirebirdRunBuildsTheSchemaAndClosesAccepted)
+{
+    const QString file = EmptyFirebirdFile();
+    ZScriptedPrompter prompter;
+    auto dialog = FirebirdDialog(file);
+    ZModalGuard guard(dialog.get());
+    EXPECT_TRUE(dialog->ExecuteUnattended());
+    EXPECT_TRUE(dialog->Succeeded());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+    EXPECT_TRUE(dialog->Memo->toPlainText().contains(QStringLiteral("Firebird> Table ´inquirydata´ created...")));
+
+    ZConnectParams params;
+    params.Database = file;
+    params.User = QStringLiteral("sysdba");
+    std::unique_ptr<ZBackend> backend = OpenFirebirdDatabase(params);
+    EXPECT_EQ(ReadColumn(*backend, QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0")).size(), 72);
+    EXPECT_EQ(ReadColumn(*backend, QStringLiteral("select custdata from customising where custkey = 30000")), QStringList{kVersion});
+}
+
+TEST_F(DlgUpdateTablesTest, UnattendedRunThatCannotConnectShowsOneInfoBoxAndClosesRejected)
+{
+    SetEmbeddedFirebirdFolder(FirebirdTestFolder());
+    ZScriptedPrompter prompter;
+    auto dialog = FirebirdDialog(NewTestDatabasePath(QStringLiteral("missing")));
+    ZModalGuard guard(dialog.get());
+    EXPECT_FALSE(dialog->ExecuteUnattended());
+    EXPECT_FALSE(dialog->Succeeded());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Information);
+    EXPECT_FALSE(prompter.Messages()[0].Text.isEmpty());
+    EXPECT_TRUE(dialog->Memo->toPlainText().isEmpty());
+}
+
+TEST_F(DlgUpdateTablesTest, InteractiveRunLeavesTheDialogOpenAfterAnError)
+{
+    SetEmbeddedFirebirdFolder(FirebirdTestFolder());
+    ZScriptedPrompter prompter;
+    auto dialog = FirebirdDialog(NewTestDatabasePath(QStringLiteral("missing")));
+    dialog->show();
+    dialog->ExecuteTimerTimer();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Succeeded());
+    EXPECT_FALSE(dialog->ExecuteTimer->isActive());
+    EXPECT_EQ(prompter.Messages().size(), 1);
+    dialog->hide();
+}
+
+TEST_F(DlgUpdateTablesTest, ExecuteAsksTheQuestionAndStartsTheTimerOnlyOnYes)
+{
+    struct Case
+    {
+        const char *name;
+        ZModalResult answer;
+        bool started;
+    };
+    const Case cases[] = {{"yes", mrYes, true}, {"no", mrNo, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZScriptedPrompter prompter({c.answer});
+        std::unique_ptr<TDlgMySQLUpdateTables> dialog(TDlgOrvena::create<TDlgMySQLUpdateTables>());
+        dialog->Action_Execute->trigger();
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Confirmation);
+        EXPECT_EQ(prompter.Messages()[0].Buttons, mbYes | mbNo);
+        EXPECT_EQ(dialog->ExecuteTimer->isActive(), c.started);
+        dialog->ExecuteTimer->stop();
+    }
+}
+
+TEST_F(DlgUpdateTablesTest, TimersIntervalsAndDialectsAreThoseOfTheBackend)
+{
+    std::unique_ptr<ZUpdateTablesForm> forms[] = {
+        std::unique_ptr<ZUpdateTablesForm>(TDlgOrvena::create<TDlgFirebirdUpdateTables>()),
+        std::unique_ptr<ZUpdateTablesForm>(TDlgOrvena::create<TDlgMySQLUpdateTables>()),
+        std::unique_ptr<ZUpdateTablesForm>(TDlgOrvena::create<TDlgADOUpdateTables>()),
+        std::unique_ptr<ZUpdateTablesForm>(TDlgOrvena::create<TDlgOracleUpdateTables>()),
+    };
+    const int intervals[] = {100, 100, 500, 500};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(forms[i]->objectName().toStdString());
+        EXPECT_EQ(forms[i]->Dialect(), i);
+        EXPECT_EQ(forms[i]->ExecuteTimer->interval(), intervals[i]);
+        EXPECT_FALSE(forms[i]->ExecuteTimer->isActive());
+    }
+}
+
+TEST_F(DlgUpdateTablesTest, AdoConnectIsEnabledFromTenCharactersOn)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        bool connect;
+    };
+    const Case cases[] = {
+        {"ten characters", QStringLiteral("0123456789"), true},
+        {"nine characters", QStringLiteral("012345678"), false},
+        {"empty", QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TDlgADOUpdateTables> dialog(TDlgOrvena::create<TDlgADOUpdateTables>());
+        dialog->Edit_Verbindung->setText(QStringLiteral("x"));
+        dialog->Edit_Verbindung->setText(c.text);
+        EXPECT_EQ(dialog->Action_Connect->isEnabled(), c.connect);
+        EXPECT_FALSE(dialog->Action_Execute->isEnabled());
+    }
+}
+
+// There is no ODBC driver here: the open fails, which is what an unreachable server gives too.
+TEST_F(DlgUpdateTablesTest, AdoFailedConnectShowsTheErrorAndTheUnattendedRunStillCloses)
+{
+    ZScriptedPrompter prompter;
+    std::unique_ptr<TDlgOracleUpdateTables> dialog(TDlgOrvena::create<TDlgOracleUpdateTables>());
+    dialog->Edit_Verbindung->setText(QStringLiteral("Provider=OraOLEDB.Oracle;Data Source=nowhere;User ID=u;Password=p"));
+    dialog->Action_ConnectExecute();
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+    EXPECT_FALSE(dialog->Connected());
+    EXPECT_TRUE(dialog->Action_Connect->isEnabled());
+    EXPECT_FALSE(dialog->Action_Execute->isEnabled());
+
+    ZModalGuard guard(dialog.get());
+    EXPECT_FALSE(dialog->ExecuteUnattended());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(prompter.Messages().size(), 1); // the connect has said why
+}
+
+TEST_F(DlgUpdateTablesTest, UnattendedMySqlRunBuildsTheSchemaAndAWrongPasswordLeavesTheDatabaseEmpty)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase database;
+    ASSERT_TRUE(database.Ok()) << database.Error().toStdString();
+    const auto countTables = [&database] {
+        std::unique_ptr<ZBackend> backend = OpenMySqlDatabase(database.Params());
+        return ReadColumn(*backend, QStringLiteral("select table_name from information_schema.tables "
+                                                   "where table_schema = database()"))
+            .size();
+    };
+    {
+        ZScriptedPrompter prompter;
+        ZConnectParams wrong = database.Params();
+        wrong.Password += QStringLiteral("-wrong");
+        auto dialog = MySqlDialog(wrong);
+        ZModalGuard guard(dialog.get());
+        EXPECT_FALSE(dialog->ExecuteUnattended());
+        EXPECT_FALSE(dialog->isVisible());
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Information);
+        EXPECT_EQ(countTables(), 0);
+    }
+    {
+        ZScriptedPrompter prompter;
+        auto dialog = MySqlDialog(database.Params());
+        ZModalGuard guard(dialog.get());
+        EXPECT_TRUE(dialog->ExecuteUnattended());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(prompter.Messages().isEmpty());
+        EXPECT_EQ(countTables(), 72);
+        std::unique_ptr<ZBackend> backend = OpenMySqlDatabase(database.Params());
+        EXPECT_EQ(ReadColumn(*backend, QStringLiteral("select custdata from customising where custkey = 30000")),
+                  QStringList{kVersion});
+    }
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// The table update on the real backends: an embedded Firebird file and the private MariaDB. What
+// the database's own catalogue says after each run is compared with the program's schema.
+#include "DataBase.h"
+#include "FirebirdTestEnv.h"
+#include "GloVar.h"
+#include "MariaDbTestServer.h"
+#include "UpdateTables.h"
+#include "backends/FirebirdBackend.h"
+#include "backends/QtSqlBackend.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kVersion = QStringLiteral("0006000100000042");
+
+// The first column of every row, trimmed and lower-cased.
+QStringList ReadColumn(ZBackend &backend, const QString &select, const QVariantList &values = {})
+{
+    ZDataSet &data = backend.DataSet();
+    data.SetStatement(select, values);
+    data.Open();
+    QStringList names;
+    for (; !data.Eof(); data.Next())
+        names.append(data.FieldValue(0).toString().trimmed().toLower());
+    data.Close();
+    names.sort();
+    return names;
+}
+
+struct ZSchema
+{
+    QStringList Tables;                 // sorted
+    QMap<QString, QStringList> Columns; // sorted per table
+    QStringList Indexes;                // sorted
+};
+
+ZSchema ProgramSchema(uint8_t dialect)
+{
+    ZDataBase database;
+    database.SetSqlDialect(dialect);
+    ZSchema schema;
+    for (int i = 1; i <= ZDataBase::TableCount(); ++i) {
+        ZTable &table = *database.GetTable(i);
+        schema.Tables.append(table.Name());
+        const std::unique_ptr<ZDataRecord> record = table.CreateRecord();
+        QStringList columns;
+        for (const auto &field : record->GetFields())
+            columns.append(field->ColumnName().toLower());
+        columns.sort();
+        schema.Columns.insert(table.Name(), columns);
+        for (const auto &index : table.IndexDefs())
+            schema.Indexes.append(index->IndexName().toLower());
+    }
+    schema.Tables.sort();
+    schema.Indexes.sort();
+    return schema;
+}
+
+int CountMatching(const QStringList &log, const QString &pattern)
+{
+    const QRegularExpression re(pattern);
+    int count = 0;
+    for (const QString &line : log)
+        count += re.match(line).hasMatch() ? 1 : 0;
+    return count;
+}
+
+// What a backend's own catalogue lists.
+struct ZCatalogueReader
+{
+    std::function<QStringList()> Tables;
+    std::function<QStringList(const QString &table)> Columns;
+    std::function<QStringList()> Indexes;
+    std::function<QStringList()> Version;
+};
+
+ZCatalogueReader FirebirdReader(ZBackend &backend)
+{
+    return {
+        [&backend] { return ReadColumn(backend, QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0")); },
+        [&backend](const QString &table) {
+            return ReadColumn(backend, QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = ?"),
+                              {table.toUpper()});
+        },
+        // The primary keys' own indexes are the engine's, not the schema's.
+        [&backend] {
+            return ReadColumn(backend, QStringLiteral("select rdb$index_name from rdb$indices where rdb$index_name not starting with 'RDB$'"));
+        },
+        [&backend] { return ReadColumn(backend, QStringLiteral("select custdata from customising where custkey = 30000")); },
+    };
+}
+
+ZCatalogueReader MariaDbReader(ZBackend &backend)
+{
+    return {
+        [&backend] {
+            return ReadColumn(backend, QStringLiteral("select table_name from information_schema.tables where table_schema = database()"));
+        },
+        [&backend](const QString &table) {
+            return ReadColumn(backend, QStringLiteral("select column_name from information_schema.columns "
+                                                      "where table_schema = database() and table_name = ?"),
+                              {table});
+        },
+        [&backend] {
+            return ReadColumn(backend, QStringLiteral("select distinct index_name from information_schema.statistics "
+                                                      "where table_schema = database() and index_name <> 'PRIMARY'"));
+        },
+        [&backend] { return ReadColumn(backend, QStringLiteral("select custdata from customising where custkey = 30000")); },
+    };
+}
+
+void ExpectProgramSchema(const ZCatalogueReader &reader, const ZSchema &schema)
+{
+    EXPECT_EQ(reader.Tables(), schema.Tables);
+    for (const QString &table : schema.Tables)
+        EXPECT_EQ(reader.Columns(table), schema.Columns.value(table)) << table.toStdString();
+    EXPECT_EQ(reader.Indexes(), schema.Indexes);
+    EXPECT_EQ(reader.Version(), QStringList{kVersion});
+}
+
+class UpdateTablesBackendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FSavedVersion = ProgVersion.Text;
+        ProgVersion.Text = kVersion;
+    }
+    void TearDown() override { ProgVersion.Text = FSavedVersion; }
+
+    // The three runs: on the empty database, again on the result, and after crc32 of bilder was
+    // dropped (its index first, where the engine insists).
+    void RunThreeTimes(ZBackend &backend, const ZCatalogueReader &reader, const QStringList &dropColumn,
+                       const QString &fieldLine)
+    {
+        const ZSchema schema = ProgramSchema(backend.Dialect());
+        QStringList log;
+        int steps = 0;
+        ASSERT_TRUE(RunTableUpdate(backend, {}, log, [&steps] { ++steps; })) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(steps, 72);
+        ExpectProgramSchema(reader, schema);
+
+        log.clear();
+        ASSERT_TRUE(RunTableUpdate(backend, {}, log)) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(CountMatching(log, kMadeSomething), 0);
+        ExpectProgramSchema(reader, schema);
+
+        for (const QString &statement : dropColumn)
+            backend.Execute(statement, {});
+        ASSERT_FALSE(reader.Columns(QStringLiteral("bilder")).contains(QStringLiteral("crc32")));
+        log.clear();
+        ASSERT_TRUE(RunTableUpdate(backend, {}, log)) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(CountMatching(log, kMadeSomething), 2); // the column and its index
+        EXPECT_EQ(CountMatching(log, QStringLiteral("angehängt\\.\\.\\.$|added to table")), 1);
+        EXPECT_TRUE(log.contains(fieldLine));
+        ExpectProgramSchema(reader, schema);
+    }
+
+    // Any line that reports a table, column or index made.
+    const QString kMadeSomething = QStringLiteral("(created|erzeugt|angehängt)\\.\\.\\.$|added to table");
+
+private:
+    QString FSavedVersion;
+};
+
+TEST_F(UpdateTablesBackendTest, EmbeddedFirebirdFileGetsTheSchemaKeepsItAndAddsADroppedColumn)
+{
+    ASSERT_FALSE(FirebirdTestFolder().isEmpty());
+    ZConnectParams params;
+    params.Database = NewTestDatabasePath(QStringLiteral("update"));
+    params.User = QStringLiteral("sysdba");
+    std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
+    RunThreeTimes(*backend, FirebirdReader(*backend),
+                  {QStringLiteral("drop index idx_bilder_crc32"), QStringLiteral("alter table bilder drop crc32")},
+                  QStringLiteral("Firebird> Field ´crc32´ added to table ´bilder´..."));
+}
+
+TEST_F(UpdateTablesBackendTest, MariaDbGetsTheSchemaKeepsItAndAddsADroppedColumn)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase database;
+    ASSERT_TRUE(database.Ok()) << database.Error().toStdString();
+    std::unique_ptr<ZBackend> backend = OpenMySqlDatabase(database.Params());
+    // MariaDB drops the column's index with the column.
+    RunThreeTimes(*backend, MariaDbReader(*backend), {QStringLiteral("alter table bilder drop crc32")},
+                  QStringLiteral("MySQL> Feld ´crc32´ an Tabelle ´bilder´ angehängt..."));
+}
+
+} // namespace

@@ -1,0 +1,571 @@
+#include <gtest/gtest.h>
+
+#include "FirebirdTestEnv.h"
+#include "Records.h"
+#include "backends/FirebirdBackend.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTime>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// GDS codes of the client library; its header is not on the tests' include path.
+constexpr int kIoError = 335544344;
+constexpr int kNoDup = 335544349;
+constexpr int kTableUnknown = 335544580;
+constexpr int kUniqueKeyViolation = 335544665;
+constexpr int kUpdateConflict = 335544451;
+
+ZConnectParams LocalParams(const QString &path)
+{
+    ZConnectParams params;
+    params.Database = path;
+    params.User = QStringLiteral("SYSDBA");
+    params.Password = QStringLiteral("masterkey");
+    return params;
+}
+
+QList<QVariantList> Select(ZBackend &db, const QString &text, const QVariantList &values = {})
+{
+    ZDataSet &data = db.DataSet();
+    data.Close();
+    data.SetStatement(text, values);
+    data.Open();
+    QList<QVariantList> rows;
+    for (; !data.Eof(); data.Next()) {
+        QVariantList row;
+        for (int i = 0; i < data.FieldCount(); ++i)
+            row.append(data.FieldValue(i));
+        rows.append(row);
+    }
+    data.Close();
+    return rows;
+}
+
+QVariant SelectOne(ZBackend &db, const QString &text, const QVariantList &values = {})
+{
+    const QList<QVariantList> rows = Select(db, text, values);
+    EXPECT_EQ(rows.size(), 1) << text.toStdString();
+    return rows.value(0).value(0);
+}
+
+template <class Call> std::optional<EDatabaseError> ErrorOf(Call &&call)
+{
+    try {
+        call();
+    } catch (const EDatabaseError &error) {
+        return error;
+    }
+    ADD_FAILURE() << "no EDatabaseError raised";
+    return std::nullopt;
+}
+
+struct FirebirdBackendTest : ::testing::Test
+{
+    ZConnectParams Params;
+    std::unique_ptr<ZBackend> Db;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(FirebirdTestFolder().isEmpty());
+        Params = LocalParams(NewTestDatabasePath(QStringLiteral("backend")));
+        Db = CreateFirebirdDatabase(Params);
+        ASSERT_TRUE(Db);
+    }
+
+    std::unique_ptr<ZBackend> SecondAttachment() const { return OpenFirebirdDatabase(Params); }
+
+    void CreateNames()
+    {
+        Db->Execute(QStringLiteral("create table names (id integer not null primary key, name varchar(40))"), {});
+        for (int id = 1; id <= 4; ++id)
+            Db->Execute(QStringLiteral("insert into names (id, name) values (?, ?)"), {id, QStringLiteral("n%1").arg(id)});
+    }
+};
+
+// ---- the embedded engine ----
+
+TEST(FirebirdEmbeddedTest, PreparedFolderHoldsTheEngineConfiguration)
+{
+    const QString folder = FirebirdTestFolder();
+    ASSERT_FALSE(folder.isEmpty());
+
+    QFile conf(folder + QStringLiteral("/firebird.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QByteArray config = conf.readAll();
+    EXPECT_TRUE(config.contains("ServerMode = SuperClassic")) << config.constData();
+    EXPECT_TRUE(config.contains("Providers = Remote, Engine12")) << config.constData();
+
+    // A linked character-set module is not taken by the engine.
+    for (const char *name : {"/intl/libfbintl.so", "/intl/fbintl.conf"}) {
+        const QFileInfo file(folder + QLatin1String(name));
+        EXPECT_TRUE(file.isFile()) << name;
+        EXPECT_FALSE(file.isSymLink()) << name;
+    }
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/plugins/libEngine12.so")).isFile());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/firebird.msg")).isFile());
+    EXPECT_EQ(QFile::decodeName(qgetenv("FIREBIRD")), folder);
+    EXPECT_EQ(QFile::decodeName(qgetenv("FIREBIRD_LOCK")), folder + QStringLiteral("/lock"));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/lock")).isDir());
+}
+
+TEST(FirebirdEmbeddedTest, SameFolderAgainDoesNothingAnotherFolderFailsOnceUsed)
+{
+    const QString folder = FirebirdTestFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    // The client library is in use from here on, whatever ran in this process before.
+    const auto db = CreateFirebirdDatabase(LocalParams(NewTestDatabasePath(QStringLiteral("used"))));
+
+    QString error;
+    EXPECT_TRUE(PrepareEmbeddedFirebird(folder, &error)) << error.toStdString();
+    EXPECT_TRUE(PrepareEmbeddedFirebird(folder + QStringLiteral("/"), &error)) << error.toStdString();
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    EXPECT_FALSE(PrepareEmbeddedFirebird(other.path(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("firebird.conf"))));
+    EXPECT_EQ(QFile::decodeName(qgetenv("FIREBIRD")), folder);
+
+    error.clear();
+    EXPECT_FALSE(PrepareEmbeddedFirebird(QString(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// ---- creating and opening ----
+
+TEST_F(FirebirdBackendTest, CreatedDatabaseIsUtf8AndAttached)
+{
+    EXPECT_EQ(Db->Dialect(), 0);
+    EXPECT_EQ(Db->Params().Database, Params.Database);
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select rdb$character_set_name from rdb$database")).toString().trimmed(),
+              QStringLiteral("UTF8"));
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select mon$sql_dialect from mon$database")), 3);
+    EXPECT_TRUE(QFileInfo(Params.Database).isFile());
+}
+
+TEST_F(FirebirdBackendTest, DdlThenDmlSurviveReopening)
+{
+    Db->Execute(QStringLiteral("create table films (ukey char(32) not null primary key, caption varchar(50))"), {});
+    Db->Execute(QStringLiteral("insert into films (ukey, caption) values (?, ?)"),
+                {QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), QStringLiteral("Übersee")});
+    Db.reset();
+
+    const auto reopened = OpenFirebirdDatabase(Params);
+    const QList<QVariantList> rows = Select(*reopened, QStringLiteral("select ukey, caption from films"));
+    ASSERT_EQ(rows.size(), 1);
+    // The key column is a CHAR: the engine pads it to four bytes a character, the value is 32.
+    EXPECT_EQ(rows[0][0], QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    EXPECT_EQ(rows[0][1], QStringLiteral("Übersee"));
+}
+
+TEST(FirebirdCreateTest, ExistingFileIsAnError)
+{
+    ASSERT_FALSE(FirebirdTestFolder().isEmpty());
+    const ZConnectParams params = LocalParams(NewTestDatabasePath(QStringLiteral("twice")));
+    {
+        const auto db = CreateFirebirdDatabase(params);
+        db->Execute(QStringLiteral("create table t (id integer)"), {});
+        db->Execute(QStringLiteral("insert into t (id) values (?)"), {7});
+    }
+    const auto error = ErrorOf([&] { CreateFirebirdDatabase(params); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), kIoError);
+    EXPECT_EQ(error->Kind(), ZDbErrorKind::Other);
+    EXPECT_TRUE(QString::fromUtf8(error->what()).contains(params.Database)) << error->what();
+
+    const auto db = OpenFirebirdDatabase(params);
+    EXPECT_EQ(SelectOne(*db, QStringLiteral("select id from t")), 7);
+
+    // A file that is no database is not overwritten either.
+    const QString other = NewTestDatabasePath(QStringLiteral("notes"));
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    EXPECT_TRUE(ErrorOf([&] { CreateFirebirdDatabase(LocalParams(other)); }));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+}
+
+TEST(FirebirdCreateTest, BadPathsAreErrors)
+{
+    ASSERT_FALSE(FirebirdTestFolder().isEmpty());
+    const QString missingFolder = NewTestDatabasePath(QStringLiteral("gone")) + QStringLiteral("/inner/x.fdb");
+    const auto created = ErrorOf([&] { CreateFirebirdDatabase(LocalParams(missingFolder)); });
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->Code(), kIoError);
+    EXPECT_FALSE(QFileInfo::exists(missingFolder));
+
+    const auto opened = ErrorOf([&] { OpenFirebirdDatabase(LocalParams(NewTestDatabasePath(QStringLiteral("none")))); });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Code(), kIoError);
+    EXPECT_EQ(opened->Kind(), ZDbErrorKind::Other);
+    EXPECT_TRUE(QString::fromUtf8(opened->what()).contains(QStringLiteral("SQL code: -902"))) << opened->what();
+}
+
+// The path travels in the parameter block: a quote cannot end it, an umlaut stays one character.
+TEST(FirebirdCreateTest, PathWithSingleQuoteAndUmlaut)
+{
+    ASSERT_FALSE(FirebirdTestFolder().isEmpty());
+    const ZConnectParams params = LocalParams(NewTestDatabasePath(QStringLiteral("Peter's Bilder Ärger")));
+    ASSERT_TRUE(params.Database.contains(QLatin1Char('\'')));
+    {
+        const auto db = CreateFirebirdDatabase(params);
+        db->Execute(QStringLiteral("create table t (id integer)"), {});
+        db->Execute(QStringLiteral("insert into t (id) values (?)"), {3});
+    }
+    EXPECT_TRUE(QFileInfo(params.Database).isFile());
+    const auto db = OpenFirebirdDatabase(params);
+    EXPECT_EQ(SelectOne(*db, QStringLiteral("select id from t")), 3);
+}
+
+TEST(FirebirdCreateTest, RefusedServerConnectionIsConnectionLost)
+{
+    ASSERT_FALSE(FirebirdTestFolder().isEmpty());
+    ZConnectParams params = LocalParams(QStringLiteral("/srv/catalogue.fdb"));
+    params.Host = QStringLiteral("127.0.0.1");
+    params.Port = 1; // nothing listens there: refused at once
+    const auto error = ErrorOf([&] { OpenFirebirdDatabase(params); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), ZDbErrorKind::ConnectionLost) << error->what();
+}
+
+// ---- values ----
+
+struct ValueCase
+{
+    const char *Name;
+    const char *Column;
+    QVariant Input;
+    QVariant Expected;
+};
+
+TEST_F(FirebirdBackendTest, EveryValueKindRoundTrips)
+{
+    const QString quoted = QStringLiteral("Grüße 'a' \"b\" \\c");
+    const std::vector<ValueCase> cases = {
+        {"varchar", "varchar(60)", quoted, quoted},
+        {"empty varchar is not null", "varchar(10)", QString(""), QString("")},
+        {"char padded to its length", "char(5)", QStringLiteral("äb"), QStringLiteral("äb   ")},
+        {"smallint", "smallint", 7, 7},
+        {"integer", "integer", -123456, -123456},
+        {"bigint", "bigint", qlonglong(9007199254740993LL), qlonglong(9007199254740993LL)},
+        {"bigint from int", "bigint", 5, qlonglong(5)},
+        {"integer from text", "integer", QStringLiteral("42"), 42},
+        {"varchar from integer", "varchar(10)", 42, QStringLiteral("42")},
+        {"varchar from bigint", "varchar(20)", qlonglong(-9000000000LL), QStringLiteral("-9000000000")},
+        {"decimal from text", "decimal(13,3)", QStringLiteral("12.34"), QStringLiteral("12.340")},
+        {"decimal from double", "decimal(13,3)", -0.5, QStringLiteral("-0.500")},
+        {"decimal beyond a double", "decimal(18,3)", QStringLiteral("123456789012345.678"),
+         QStringLiteral("123456789012345.678")},
+        {"numeric kept in a smallint", "numeric(4,1)", QStringLiteral("-12.3"), QStringLiteral("-12.3")},
+        {"numeric below one", "numeric(9,2)", QStringLiteral("0.05"), QStringLiteral("0.05")},
+        {"numeric from integer", "numeric(9,2)", 5, QStringLiteral("5.00")},
+        {"double", "double precision", 3.25, 3.25},
+        {"double from integer", "double precision", 2, 2.0},
+        {"float", "float", 0.5, 0.5},
+        {"text blob", "blob sub_type text", QStringLiteral("Memo ä\nzweite Zeile"), QStringLiteral("Memo ä\nzweite Zeile")},
+        {"empty text blob", "blob sub_type text", QString(""), QString("")},
+        {"date", "date", QStringLiteral("2024-03-05"), QDate(2024, 3, 5)},
+        {"date at the engine's day zero", "date", QStringLiteral("1858-11-17"), QDate(1858, 11, 17)},
+        {"timestamp", "timestamp", QStringLiteral("2024-03-05 13:14:15.123"),
+         QDateTime(QDate(2024, 3, 5), QTime(13, 14, 15, 123))},
+        {"time", "time", QStringLiteral("13:14:15.5"), QTime(13, 14, 15, 500)},
+        {"null varchar", "varchar(10)", QVariant(), QVariant()},
+        {"null integer", "integer", QVariant(), QVariant()},
+        {"null decimal", "decimal(13,3)", QVariant(), QVariant()},
+        {"null text blob", "blob sub_type text", QVariant(), QVariant()},
+        {"null date", "date", QVariant(), QVariant()},
+        {"null timestamp", "timestamp", QVariant(), QVariant()},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ValueCase &value = cases[i];
+        SCOPED_TRACE(value.Name);
+        const QString table = QStringLiteral("v%1").arg(i);
+        Db->Execute(QStringLiteral("create table %1 (id integer not null primary key, x %2)").arg(table, QLatin1String(value.Column)), {});
+        Db->Execute(QStringLiteral("insert into %1 (id, x) values (?, ?)").arg(table), {1, value.Input});
+        const QVariant read = SelectOne(*Db, QStringLiteral("select x from %1 where id = ?").arg(table), {1});
+        EXPECT_EQ(read.typeId(), value.Expected.typeId()) << read.typeName();
+        EXPECT_EQ(read, value.Expected) << read.toString().toStdString();
+    }
+}
+
+TEST_F(FirebirdBackendTest, Utf8TextIsStoredAsCharacters)
+{
+    Db->Execute(QStringLiteral("create table texts (id integer not null primary key, u varchar(40), "
+                               "w varchar(40) character set win1252)"),
+                {});
+    const QStringList samples = {QStringLiteral("Grüße aus Köln"), QStringLiteral("Öl, Äpfel, Übermaß, 5 €"),
+                                 QStringLiteral("'einfach' \"doppelt\" \\ Ende"), QStringLiteral("Kamera 📷")};
+    for (int id = 0; id < samples.size(); ++id) {
+        const QString &text = samples[id];
+        SCOPED_TRACE(text.toStdString());
+        // The WIN1252 column goes through the character-set module in our intl folder.
+        const QVariant narrow = text.contains(QStringLiteral("📷")) ? QVariant() : QVariant(text);
+        Db->Execute(QStringLiteral("insert into texts (id, u, w) values (?, ?, ?)"), {id, text, narrow});
+        const QList<QVariantList> rows =
+            Select(*Db, QStringLiteral("select u, w, char_length(u) from texts where id = ?"), {id});
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][0], text);
+        EXPECT_EQ(rows[0][1], narrow);
+        // Counted by the engine: bytes taken for characters would count the umlauts twice.
+        EXPECT_EQ(rows[0][2].toInt(), text.toUcs4().size());
+    }
+    // A bound text compares equal to the same text written as a literal.
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select id from texts where u = 'Grüße aus Köln'")), 0);
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select id from texts where w = ?"), {samples[1]}), 1);
+}
+
+TEST_F(FirebirdBackendTest, LongMemoRoundTrips)
+{
+    Db->Execute(QStringLiteral("create table memos (id integer not null primary key, memo blob sub_type text)"), {});
+    QString memo;
+    for (int line = 0; memo.size() < 300000; ++line)
+        memo += QStringLiteral("Zeile %1: äöü ß 'x' \"y\" \\z\r\n").arg(line);
+    Db->Execute(QStringLiteral("insert into memos (id, memo) values (?, ?)"), {1, memo});
+    const QList<QVariantList> rows =
+        Select(*Db, QStringLiteral("select memo, char_length(memo) from memos where id = ?"), {1});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString().size(), memo.size());
+    EXPECT_TRUE(rows[0][0] == memo);
+    EXPECT_EQ(rows[0][1].toLongLong(), memo.size());
+
+    // An update writes a new blob in place of the old one.
+    Db->Execute(QStringLiteral("update memos set memo = ? where id = ?"), {memo.left(10), 1});
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select memo from memos")), memo.left(10));
+}
+
+TEST_F(FirebirdBackendTest, FieldNamesAreTheAliasesAsReported)
+{
+    CreateNames();
+    ZDataSet &data = Db->DataSet();
+    data.SetStatement(QStringLiteral("select id as \"Mixed Case\", name, id + 1 as next_id from names order by id"), {});
+    data.Open();
+    ASSERT_EQ(data.FieldCount(), 3);
+    EXPECT_EQ(data.FieldName(0), QStringLiteral("Mixed Case"));
+    EXPECT_EQ(data.FieldName(1), QStringLiteral("NAME"));
+    EXPECT_EQ(data.FieldName(2), QStringLiteral("NEXT_ID"));
+    data.Close();
+}
+
+TEST_F(FirebirdBackendTest, DataSetFetchesEveryRowAtOpen)
+{
+    CreateNames();
+    ZDataSet &data = Db->DataSet();
+    data.SetStatement(QStringLiteral("select id, name from names where id > ? order by id"), {1});
+    data.Open();
+    EXPECT_TRUE(data.Active());
+    EXPECT_EQ(data.RecordCount(), 3);
+    // The select's own transaction ended with the fetch.
+    EXPECT_FALSE(Db->InTransaction());
+    QStringList seen;
+    for (; !data.Eof(); data.Next())
+        seen.append(data.FieldValue(1).toString());
+    EXPECT_EQ(seen, QStringList({QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("n4")}));
+    EXPECT_FALSE(data.FieldValue(0).isValid());
+    data.Close();
+    EXPECT_FALSE(data.Active());
+
+    data.SetStatement(QStringLiteral("select id from names where id > ?"), {99});
+    data.Open();
+    EXPECT_TRUE(data.Eof());
+    EXPECT_EQ(data.RecordCount(), 0);
+    EXPECT_EQ(data.FieldCount(), 1);
+    data.Close();
+}
+
+TEST_F(FirebirdBackendTest, WideResultsAreDescribedInFull)
+{
+    QStringList columns;
+    for (int i = 1; i <= 40; ++i)
+        columns.append(QStringLiteral("%1 as c%1").arg(i));
+    ZDataSet &data = Db->DataSet();
+    data.SetStatement(QStringLiteral("select %1 from rdb$database").arg(columns.join(QStringLiteral(", "))), {});
+    data.Open();
+    ASSERT_EQ(data.FieldCount(), 40);
+    EXPECT_EQ(data.FieldName(39), QStringLiteral("C40"));
+    EXPECT_EQ(data.FieldValue(39), 40);
+    data.Close();
+}
+
+// ---- statements ----
+
+TEST_F(FirebirdBackendTest, RowsAffected)
+{
+    EXPECT_EQ(Db->Execute(QStringLiteral("create table names (id integer not null primary key, name varchar(40))"), {}), 0);
+    EXPECT_EQ(Db->Execute(QStringLiteral("insert into names (id, name) values (?, ?)"), {1, QStringLiteral("a")}), 1);
+    EXPECT_EQ(Db->Execute(QStringLiteral("insert into names (id, name) select id + 1, name from names"), {}), 1);
+    EXPECT_EQ(Db->Execute(QStringLiteral("insert into names (id, name) select id + 2, name from names"), {}), 2);
+    EXPECT_EQ(Db->Execute(QStringLiteral("update names set name = ? where id > ?"), {QStringLiteral("b"), 1}), 3);
+}
+
+TEST_F(FirebirdBackendTest, RowsAffectedByDeleteAndNoMatch)
+{
+    CreateNames();
+    EXPECT_EQ(Db->Execute(QStringLiteral("delete from names where id > ?"), {99}), 0);
+    EXPECT_EQ(Db->Execute(QStringLiteral("update names set name = ? where id = ?"), {QStringLiteral("x"), 99}), 0);
+    EXPECT_EQ(Db->Execute(QStringLiteral("delete from names where id <= ?"), {2}), 2);
+    EXPECT_EQ(Db->Execute(QStringLiteral("create index names_name on names (name)"), {}), 0);
+    // A select run as a statement is fetched to its end and counts its rows.
+    EXPECT_EQ(Db->Execute(QStringLiteral("select id from names"), {}), 2);
+}
+
+TEST_F(FirebirdBackendTest, WrongNumberOfValuesIsAnError)
+{
+    CreateNames();
+    EXPECT_TRUE(ErrorOf([&] { Db->Execute(QStringLiteral("update names set name = ? where id = ?"), {QStringLiteral("x")}); }));
+    EXPECT_TRUE(ErrorOf([&] { Select(*Db, QStringLiteral("select id from names"), {1}); }));
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select count(*) from names where name = ?"), {QStringLiteral("n1")}), qlonglong(1));
+}
+
+TEST_F(FirebirdBackendTest, UnsupportedValueTypeIsAnError)
+{
+    CreateNames();
+    EXPECT_TRUE(ErrorOf([&] {
+        Db->Execute(QStringLiteral("update names set name = ? where id = ?"), {QDate(2024, 1, 1), 1});
+    }));
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select name from names where id = ?"), {1}), QStringLiteral("n1"));
+}
+
+// ---- transactions ----
+
+TEST_F(FirebirdBackendTest, CommitMakesRowsVisibleRollbackDiscardsThem)
+{
+    CreateNames();
+    const auto other = SecondAttachment();
+
+    Db->StartTransaction();
+    Db->StartTransaction(); // the open one stays the only one
+    EXPECT_TRUE(Db->InTransaction());
+    Db->Execute(QStringLiteral("insert into names (id, name) values (?, ?)"), {10, QStringLiteral("ten")});
+    // Inside the transaction its own row is seen; read committed keeps it from the other.
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select name from names where id = ?"), {10}), QStringLiteral("ten"));
+    EXPECT_TRUE(Select(*other, QStringLiteral("select name from names where id = ?"), {10}).isEmpty());
+    Db->Commit();
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_EQ(SelectOne(*other, QStringLiteral("select name from names where id = ?"), {10}), QStringLiteral("ten"));
+
+    Db->StartTransaction();
+    Db->Execute(QStringLiteral("delete from names where id = ?"), {10});
+    Db->Execute(QStringLiteral("insert into names (id, name) values (?, ?)"), {11, QStringLiteral("eleven")});
+    Db->Rollback();
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select count(*) from names where id in (10, 11)")), qlonglong(1));
+    EXPECT_EQ(SelectOne(*other, QStringLiteral("select name from names where id = ?"), {10}), QStringLiteral("ten"));
+
+    // Without an open transaction both do nothing.
+    Db->Commit();
+    Db->Rollback();
+    EXPECT_FALSE(Db->InTransaction());
+}
+
+TEST_F(FirebirdBackendTest, FailedStatementOutsideTransactionIsRolledBack)
+{
+    CreateNames();
+    Db->Execute(QStringLiteral("create table pairs (id integer not null primary key)"), {});
+    // The second row of the insert fails: the first must not stay behind.
+    EXPECT_TRUE(ErrorOf([&] {
+        Db->Execute(QStringLiteral("insert into pairs (id) select case when id < 3 then 1 else id end from names"), {});
+    }));
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select count(*) from pairs")), qlonglong(0));
+}
+
+TEST_F(FirebirdBackendTest, DestructorRollsBackTheOpenTransaction)
+{
+    CreateNames();
+    Db->StartTransaction();
+    Db->Execute(QStringLiteral("insert into names (id, name) values (?, ?)"), {20, QStringLiteral("lost")});
+    Db.reset();
+    const auto reopened = OpenFirebirdDatabase(Params);
+    EXPECT_EQ(SelectOne(*reopened, QStringLiteral("select count(*) from names where id = ?"), {20}), qlonglong(0));
+}
+
+// No-wait: a row another attachment holds fails at once; without it this test would hang.
+TEST_F(FirebirdBackendTest, LockedRowFailsAtOnceInTheOtherAttachment)
+{
+    CreateNames();
+    const auto other = SecondAttachment();
+
+    Db->StartTransaction();
+    Db->Execute(QStringLiteral("update names set name = name where id = ?"), {1});
+    const auto error = ErrorOf([&] {
+        other->Execute(QStringLiteral("update names set name = ? where id = ?"), {QStringLiteral("other"), 1});
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), ZDbErrorKind::LockConflict) << error->what();
+    // "deadlock", then the more specific "update conflicts with concurrent update".
+    EXPECT_EQ(error->Code(), kUpdateConflict);
+    EXPECT_FALSE(other->InTransaction());
+    // Other rows stay free.
+    EXPECT_EQ(other->Execute(QStringLiteral("update names set name = ? where id = ?"), {QStringLiteral("free"), 2}), 1);
+    Db->Commit();
+    EXPECT_EQ(other->Execute(QStringLiteral("update names set name = ? where id = ?"), {QStringLiteral("other"), 1}), 1);
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select name from names where id = ?"), {1}), QStringLiteral("other"));
+}
+
+TEST_F(FirebirdBackendTest, SelectWithLockHoldsTheRowsUntilCommit)
+{
+    CreateNames();
+    const auto other = SecondAttachment();
+
+    Db->StartTransaction();
+    EXPECT_EQ(Select(*Db, QStringLiteral("select id from names where id <= ? with lock"), {2}).size(), 2);
+    const auto error = ErrorOf([&] {
+        other->Execute(QStringLiteral("delete from names where id = ?"), {2});
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), ZDbErrorKind::LockConflict) << error->what();
+    other->StartTransaction();
+    EXPECT_TRUE(ErrorOf([&] { other->Execute(QStringLiteral("update names set name = name where id = ?"), {1}); }));
+    other->Rollback();
+    Db->Commit();
+    EXPECT_EQ(other->Execute(QStringLiteral("delete from names where id = ?"), {2}), 1);
+}
+
+TEST_F(FirebirdBackendTest, DuplicateKeysHaveTheirKind)
+{
+    CreateNames();
+    const auto primary = ErrorOf([&] {
+        Db->Execute(QStringLiteral("insert into names (id, name) values (?, ?)"), {1, QStringLiteral("again")});
+    });
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->Kind(), ZDbErrorKind::DuplicateKey) << primary->what();
+    EXPECT_EQ(primary->Code(), kUniqueKeyViolation);
+
+    Db->Execute(QStringLiteral("create unique index names_unique on names (name)"), {});
+    const auto index = ErrorOf([&] {
+        Db->Execute(QStringLiteral("insert into names (id, name) values (?, ?)"), {9, QStringLiteral("n1")});
+    });
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->Kind(), ZDbErrorKind::DuplicateKey) << index->what();
+    EXPECT_EQ(index->Code(), kNoDup);
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select count(*) from names")), qlonglong(4));
+}
+
+TEST_F(FirebirdBackendTest, EngineErrorsCarryMessageAndCode)
+{
+    const auto error = ErrorOf([&] { Select(*Db, QStringLiteral("select x from no_such_table"), {}); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), ZDbErrorKind::Other);
+    EXPECT_EQ(error->Code(), kTableUnknown);
+    const QString message = QString::fromUtf8(error->what());
+    EXPECT_TRUE(message.contains(QStringLiteral("Table unknown"))) << error->what();
+    EXPECT_TRUE(message.contains(QStringLiteral("NO_SUCH_TABLE"))) << error->what();
+    EXPECT_TRUE(message.contains(QStringLiteral("SQL code: -204"))) << error->what();
+    EXPECT_FALSE(Db->DataSet().Active());
+    EXPECT_FALSE(Db->InTransaction());
+    // The attachment is still fine.
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select 1 from rdb$database")), 1);
+}
+
+} // namespace
