@@ -1,12 +1,18 @@
 // Users, roles, rights, connection rows and lock rows.
 #include "ColumnTable.h"
+#include "DataBase.h"
 #include "ObjectTypes.h"
+#include "RecordLock.h"
 #include "Session.h"
 #include "Users.h"
 
 namespace {
 constexpr uint32_t kConnectionSession = 102;
 constexpr uint32_t kConnectionHost = 103;
+constexpr uint32_t kLockKey = 101;
+constexpr uint32_t kLockSession = 102;
+constexpr uint32_t kLockUser = 103;
+constexpr uint32_t kLockHost = 104;
 } // namespace
 
 ZVerbindung::ZVerbindung(ZRecordContext *database) : ZEntry(database, QStringLiteral("0018"))
@@ -18,6 +24,60 @@ ZVerbindung::ZVerbindung(ZRecordContext *database) : ZEntry(database, QStringLit
     }
 }
 
+std::unique_ptr<ZSperre> ZSperre::CreateLock(ZDataBase &database, const QString &name)
+{
+    auto lock = std::make_unique<ZSperre>(&database);
+    lock->FOwner = &database;
+    if (!database.IsServer()) {
+        lock->FHeld = true;
+        return lock;
+    }
+    lock->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    lock->FieldByID(kLockKey)->SetAsString(name);
+    if (Session) {
+        lock->FieldByID(kLockSession)->SetAsString(Session->SessionKey);
+        lock->FieldByID(kLockUser)->SetAsString(Session->UserShortSign);
+        lock->FieldByID(kLockHost)->SetAsString(Session->ComputerName);
+    }
+    lock->TryLock();
+    return lock;
+}
+
+bool ZSperre::TryLock()
+{
+    if (FHeld || !FOwner || !FOwner->IsServer())
+        return FHeld = true;
+    const ZStatement insert = BuildInsertStatement(FOwner->SqlDialect(), ZSqlTextMode::Bound);
+    try {
+        FOwner->LockConnection().Execute(insert.Text, insert.Values);
+    } catch (const EDatabaseError &error) {
+        if (error.Kind() == ZDbErrorKind::DuplicateKey)
+            return false;
+        throw;
+    }
+    return FHeld = true;
+}
+
+void ZSperre::Release()
+{
+    if (!FHeld)
+        return;
+    FHeld = false;
+    if (!FOwner || !FOwner->IsServer())
+        return;
+    const ZStatement remove = BuildDeleteStatement(ZSqlTextMode::Bound);
+    FOwner->LockConnection().Execute(remove.Text, remove.Values);
+}
+
+ZSperre::~ZSperre()
+{
+    try {
+        Release();
+    } catch (const std::exception &) {
+        // The row of a lost connection stays for the lock list.
+    }
+}
+
 void RegisterUserEntities()
 {
     RegisterEntityClass(QStringLiteral("ZBenutzer"), CreateEntryOf<ZBenutzer>);
@@ -25,4 +85,24 @@ void RegisterUserEntities()
     RegisterEntityClass(QStringLiteral("ZRecht"), CreateEntryOf<ZRecht>);
     RegisterEntityClass(QStringLiteral("ZVerbindung"), CreateEntryOf<ZVerbindung>);
     RegisterEntityClass(QStringLiteral("ZSperre"), CreateEntryOf<ZSperre>);
+}
+
+// ---- the record-locked wrappers ----
+
+QString ZRecordLock::LockCaption() const
+{
+    const ZField *caption = FRecord.FieldByID(FieldIdCaption);
+    return caption ? caption->AsString() : QString();
+}
+
+bool TryLockForEdit(ZDataRecord &record)
+{
+    ZRecordLock lock(record);
+    return TryLockForEdit(static_cast<ZLockable &>(lock));
+}
+
+bool TryLockForDelete(ZDataRecord &record)
+{
+    ZRecordLock lock(record);
+    return TryLockForDelete(static_cast<ZLockable &>(lock));
 }

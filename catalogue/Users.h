@@ -4,6 +4,10 @@
 // rows. Their columns come from the column table; the classes add what their rows need beyond.
 #include "Entry.h"
 
+#include <memory>
+
+class ZDataBase;
+
 class ZBenutzer : public ZEntry
 {
 public:
@@ -29,14 +33,29 @@ public:
     explicit ZVerbindung(ZRecordContext *database);
 };
 
+// A named lock row. Its row is written and deleted on the database's lock connection, which
+// commits at once: other sessions see the lock immediately, and no rollback of the holder's
+// work drops it. On a local file every lock is held without a row.
 class ZSperre : public ZEntry
 {
 public:
     explicit ZSperre(ZRecordContext *database) : ZEntry(database, QStringLiteral("0016")) {}
-    // Whether this object inserted its row and has not released it.
-    bool Held() const { return FHeld; }
+    // Deletes the row when this object holds it.
+    ~ZSperre() override;
 
-protected:
+    // A lock row of this session for the name, tried once.
+    static std::unique_ptr<ZSperre> CreateLock(ZDataBase &database, const QString &name);
+    // True when this object holds its lock; tries again when it does not.
+    bool Acquire() { return TryLock(); }
+    // Inserts the row once: false when another session holds the name (the unique index
+    // refuses it); any other failure, a lost connection among them, raises EDatabaseError.
+    bool TryLock();
+    // Whether this object holds the lock.
+    bool Held() const { return FHeld; }
+    void Release();
+
+private:
+    ZDataBase *FOwner = nullptr;
     bool FHeld = false;
 };
 

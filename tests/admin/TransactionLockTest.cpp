@@ -1,0 +1,226 @@
+// Two users on one server catalogue: transactions nested by depth, row locks that fail at once
+// instead of waiting, and the named lock rows. Firebird runs as two database objects on one file
+// opened through a connection file (a server in all but the network), MariaDB as two sessions.
+#include <gtest/gtest.h>
+
+#include "CatalogueFixture.h"
+#include "ColumnTable.h"
+#include "IniFile.h"
+#include "MessageBoxes.h"
+#include "ObjectTypes.h"
+#include "RecordLock.h"
+#include "ScriptedPrompter.h"
+#include "Session.h"
+#include "Users.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int tFilme = 2;
+constexpr int tBilder = 3;
+constexpr int tSperren = 41;
+
+// Sets the global session for a scope, as each program instance has its own.
+class ZSessionScope
+{
+public:
+    explicit ZSessionScope(ZSession &session) : FPrevious(Session) { Session = &session; }
+    ~ZSessionScope() { Session = FPrevious; }
+    ZSessionScope(const ZSessionScope &) = delete;
+    ZSessionScope &operator=(const ZSessionScope &) = delete;
+
+private:
+    ZSession *FPrevious;
+};
+
+std::unique_ptr<ZDataRecord> InsertRow(ZDataBase &database, int table, const std::function<void(ZDataRecord &)> &fill = {})
+{
+    std::unique_ptr<ZDataRecord> record = database.GetTable(table)->CreateRecord();
+    record->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    if (fill)
+        fill(*record);
+    record->InsertRecord();
+    return record;
+}
+
+int LockRowCount(ZDataBase &database)
+{
+    return database.GetTable(tSperren)->CountAll();
+}
+
+class TwoUsers : public ::testing::TestWithParam<uint8_t>
+{
+protected:
+    void SetUp() override
+    {
+        Session = &FSessionA;
+        if (GetParam() == sqlMySql) {
+            ORVENA_REQUIRE_MARIADB();
+            FServer = std::make_unique<ZMariaDbTestDatabase>();
+            ASSERT_TRUE(FServer->Ok()) << FServer->Error().toStdString();
+            FA = OpenMariaDbCatalogue(*FServer);
+            ASSERT_NE(FA, nullptr);
+            FB = std::make_unique<ZDataBase>();
+            FB->AttachBackend(OpenMySqlDatabase(FServer->Params()), false);
+        } else {
+            const QString file = NewFirebirdCatalogueFile(QStringLiteral("shared"));
+            ASSERT_FALSE(file.isEmpty());
+            // A connection file without a host: the embedded engine, but a server catalogue.
+            const QString fbc = FDir.filePath(QStringLiteral("shared.fbc"));
+            ZIniFile ini(fbc);
+            ini.WriteString(QStringLiteral("database"), QStringLiteral("host"), QString());
+            ini.WriteString(QStringLiteral("database"), QStringLiteral("database"), file);
+            ini.WriteString(QStringLiteral("database"), QStringLiteral("user"), QStringLiteral("SYSDBA"));
+            ASSERT_TRUE(ini.UpdateFile());
+            for (auto *database : {&FA, &FB}) {
+                *database = std::make_unique<ZDataBase>();
+                (*database)->SetDatabaseFileName(fbc);
+                ASSERT_TRUE((*database)->Connect(sqlFirebird));
+            }
+        }
+        ASSERT_TRUE(FA->IsServer());
+    }
+
+    void TearDown() override { Session = nullptr; }
+
+    ZScriptedPrompter FPrompter;
+    ZSession FSessionA;
+    ZSession FSessionB;
+    QTemporaryDir FDir;
+    std::unique_ptr<ZMariaDbTestDatabase> FServer;
+    std::unique_ptr<ZDataBase> FA;
+    std::unique_ptr<ZDataBase> FB;
+};
+
+TEST_P(TwoUsers, ARowTheOtherHoldsIsRefusedUntilItCommits)
+{
+    const auto film = InsertRow(*FA, tFilme);
+    ZTable &films = *FA->GetTable(tFilme);
+    FA->BeginTransaction();
+    EXPECT_TRUE(FA->LockRows(films, QStringLiteral("ukey = ?"), {film->Ukey()}));
+    FB->BeginTransaction();
+    EXPECT_FALSE(FB->LockRows(*FB->GetTable(tFilme), QStringLiteral("ukey = ?"), {film->Ukey()}));
+    // Nothing matched is nothing to refuse.
+    EXPECT_TRUE(FB->LockRows(*FB->GetTable(tFilme), QStringLiteral("ukey = ?"), {QStringLiteral("none")}));
+    FB->RollbackTransaction();
+    FA->CommitTransaction();
+    FB->BeginTransaction();
+    EXPECT_TRUE(FB->LockRows(*FB->GetTable(tFilme), QStringLiteral("ukey = ?"), {film->Ukey()}));
+    FB->CommitTransaction();
+}
+
+TEST_P(TwoUsers, ALockedFilmLocksThePicturesOnIt)
+{
+    const auto film = InsertRow(*FA, tFilme);
+    const auto picture = InsertRow(*FA, tBilder, [&](ZDataRecord &r) {
+        r.Fields().FieldByName(QStringLiteral("film"))->SetAsDataRecord(film.get());
+    });
+    FA->BeginTransaction();
+    std::unique_ptr<ZDataRecord> held = FA->GetTable(tFilme)->FindByUkey(film->Ukey());
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(TryLockForDelete(*held));
+    FB->BeginTransaction();
+    std::unique_ptr<ZDataRecord> other = FB->GetTable(tBilder)->FindByUkey(picture->Ukey());
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->LockForEdit());
+    // The wrapper tells the user which object is held.
+    EXPECT_FALSE(TryLockForEdit(*other));
+    EXPECT_EQ(FPrompter.RecordLockedBoxes().size(), 1);
+    FB->RollbackTransaction();
+    FA->RollbackTransaction();
+}
+
+TEST_P(TwoUsers, ANamedLockIsExclusiveAndSeenAtOnce)
+{
+    FA->BeginTransaction();
+    std::unique_ptr<ZSperre> first = ZSperre::CreateLock(*FA, QStringLiteral("CONFIGURATION"));
+    EXPECT_TRUE(first->Held());
+    // Written on the lock connection: the other session sees it while A's transaction is open,
+    // and A's rollback does not take it away.
+    EXPECT_EQ(LockRowCount(*FB), 1);
+    FA->RollbackTransaction();
+    EXPECT_EQ(LockRowCount(*FB), 1);
+    std::unique_ptr<ZSperre> second;
+    {
+        ZSessionScope b(FSessionB);
+        second = ZSperre::CreateLock(*FB, QStringLiteral("CONFIGURATION"));
+    }
+    EXPECT_FALSE(second->Held());
+    EXPECT_FALSE(second->Acquire());
+    first.reset();
+    EXPECT_TRUE(second->Acquire());
+    EXPECT_EQ(LockRowCount(*FA), 1);
+    second.reset();
+    EXPECT_EQ(LockRowCount(*FA), 0);
+}
+
+TEST_P(TwoUsers, ClosingRemovesOnlyTheOwnSessionsLockRows)
+{
+    std::unique_ptr<ZSperre> mine = ZSperre::CreateLock(*FA, QStringLiteral("MAPS"));
+    std::unique_ptr<ZSperre> theirs;
+    {
+        ZSessionScope b(FSessionB);
+        theirs = ZSperre::CreateLock(*FB, QStringLiteral("KEYWORDS"));
+    }
+    ASSERT_TRUE(mine->Held());
+    ASSERT_TRUE(theirs->Held());
+    // A crash: the lock object never releases its row, the database object goes.
+    mine.release();
+    FA.reset();
+    EXPECT_EQ(LockRowCount(*FB), 1);
+    theirs.reset();
+    EXPECT_EQ(LockRowCount(*FB), 0);
+}
+
+TEST_P(TwoUsers, NestedTransactionsCommitOnceAndAnInnerRollbackRollsAllBack)
+{
+    FA->BeginTransaction();
+    FA->BeginTransaction();
+    EXPECT_EQ(FA->TransactionDepth(), 2);
+    const auto kept = InsertRow(*FA, tFilme);
+    FA->CommitTransaction();
+    EXPECT_TRUE(FA->InTransaction());
+    EXPECT_EQ(FB->GetTable(tFilme)->CountAll(), 0);
+    FA->CommitTransaction();
+    EXPECT_FALSE(FA->InTransaction());
+    EXPECT_EQ(FB->GetTable(tFilme)->CountAll(), 1);
+
+    FA->BeginTransaction();
+    InsertRow(*FA, tFilme);
+    FA->BeginTransaction();
+    FA->RollbackTransaction();
+    EXPECT_THROW(InsertRow(*FA, tFilme), EDatabaseError);
+    EXPECT_THROW(FA->CommitTransaction(), EDatabaseError);
+    EXPECT_FALSE(FA->InTransaction());
+    EXPECT_EQ(FB->GetTable(tFilme)->CountAll(), 1);
+}
+
+TEST_P(TwoUsers, ARowLockOutsideATransactionIsAnInternalError)
+{
+    EXPECT_THROW(FA->LockRows(*FA->GetTable(tFilme), QStringLiteral("ukey = ?"), {QStringLiteral("x")}), EInternalError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TwoUsers, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)),
+                         [](const ::testing::TestParamInfo<uint8_t> &info) {
+                             return info.param == sqlFirebird ? std::string("Firebird") : std::string("MariaDb");
+                         });
+
+TEST(LocalFileLocks, HoldWithoutRows)
+{
+    ZScriptedPrompter prompter;
+    ZSession session;
+    ZSessionScope scope(session);
+    std::unique_ptr<ZDataBase> database = OpenFirebirdCatalogue(QStringLiteral("local"));
+    ASSERT_NE(database, nullptr);
+    ASSERT_FALSE(database->IsServer());
+    std::unique_ptr<ZSperre> lock = ZSperre::CreateLock(*database, QStringLiteral("CONFIGURATION"));
+    EXPECT_TRUE(lock->Held());
+    EXPECT_TRUE(ZSperre::CreateLock(*database, QStringLiteral("CONFIGURATION"))->Held());
+    EXPECT_EQ(database->GetTable(tSperren)->CountAll(), 0);
+    const auto film = InsertRow(*database, tFilme);
+    EXPECT_TRUE(TryLockForEdit(*film));
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+}
+
+} // namespace
