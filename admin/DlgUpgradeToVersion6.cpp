@@ -1,7 +1,9 @@
 // The version-6 upgrade: its dialog, the null-text statements per field kind, the run.
 #include "DlgUpgradeToVersion6.h"
 
+#include "Customising.h"
 #include "DataBase.h"
+#include "Language.h"
 #include "DlgUpdateTables.h"
 #include "Fields.h"
 #include "Fortschrittanzeige.h"
@@ -256,7 +258,14 @@ void TDlgUpgradeToVersion6::Action_AusfuehrenExecute()
         return;
     }
     FSettings.SetBool2Flag(kUpgradedFlag, true);
-    FSettings.SaveCustomising();
+    try {
+        FSettings.SaveCustomising();
+    } catch (const std::exception &failure) {
+        // Not stored: the catalogue is not marked as upgraded, and the open asks again.
+        FSettings.SetBool2Flag(kUpgradedFlag, false);
+        ShowFatalMessage(QString::fromUtf8(failure.what()));
+        return;
+    }
     accept();
 }
 
@@ -266,4 +275,34 @@ bool ExecuteUpgradeToVersion6(ZDataBase &database, ZUpgradeSettings &settings)
     const int result = dialog->exec();
     delete dialog.data();
     return result == QDialog::Accepted;
+}
+
+namespace {
+
+constexpr int kSettingsNotSavedText = 9322;
+
+// The upgrade's three steps on the settings object; a save that did not happen is an error, so
+// the catalogue is not taken for upgraded.
+class ZCustomisingUpgrade : public ZUpgradeSettings
+{
+public:
+    explicit ZCustomisingUpgrade(ZCustomising &settings) : FSettings(settings) {}
+    void Remove(int key) override { FSettings.Remove(key); }
+    void SetBool2Flag(int flag, bool value) override { FSettings.SetBool2Flag(flag, value); }
+    void SaveCustomising() override
+    {
+        if (!FSettings.SaveCustomising())
+            throw EDatabaseError(GetLangText(kSettingsNotSavedText));
+    }
+
+private:
+    ZCustomising &FSettings;
+};
+
+} // namespace
+
+bool ExecuteUpgradeToVersion6(ZDataBase &database, ZCustomising &settings)
+{
+    ZCustomisingUpgrade upgrade(settings);
+    return ExecuteUpgradeToVersion6(database, static_cast<ZUpgradeSettings &>(upgrade));
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+class ZCustomising;
+
 class QAction;
 class QLabel;
 class QPlainTextEdit;
@@ -68,3 +70,5 @@ private:
 // Shows the dialog modally over the active form; true when it ended with OK, which only a
 // completed run does.
 bool ExecuteUpgradeToVersion6(ZDataBase &database, ZUpgradeSettings &settings);
+// The same on the open catalogue's own settings.
+bool ExecuteUpgradeToVersion6(ZDataBase &database, ZCustomising &settings);

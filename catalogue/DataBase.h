@@ -172,6 +172,7 @@ public:
     int64_t RunSelect(const QString &traceName, const ZStatement &select,
                       const std::function<bool(const ZDataRow &)> &onRow) override;
     int TakeRowLimit() override;
+    void RecordWritten(const QString &key) override { FFilmCache.erase(key); }
     QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override;
 
 private:

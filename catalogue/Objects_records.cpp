@@ -378,6 +378,7 @@ void ZDataRecord::UpdateRecord()
         FFields.FieldByID(FieldIdUpdated)->SetAsDateTime(Now());
     }
     Execute(BuildUpdateStatement(ZSqlTextMode::Bound));
+    FDataBase->RecordWritten(Ukey());
     FModified = false;
     FSaveAnyway = false;
 }
@@ -387,6 +388,7 @@ void ZDataRecord::DeleteRecord()
     CheckTable("565074C85B2348DDA49E1CE449BC53C3");
     CheckKey("1400C1799AD345F6949F3B70C7F1C872");
     Execute(BuildDeleteStatement(ZSqlTextMode::Bound));
+    FDataBase->RecordWritten(Ukey());
 
     TGlobalObjectData type;
     GetObjectTypeData(GetTypeCode(), type);

@@ -131,6 +131,8 @@ public:
     // number of rows handed over. Contexts without a backend raise the internal error.
     virtual int64_t RunSelect(const QString &traceName, const ZStatement &select,
                               const std::function<bool(const ZDataRow &)> &onRow);
+    // A row was updated or deleted: a cached copy of it is stale.
+    virtual void RecordWritten(const QString &key) { (void)key; }
     // The row limit of the next select (0: none); taking it resets it, so it holds for one.
     virtual int TakeRowLimit() { return 0; }
 

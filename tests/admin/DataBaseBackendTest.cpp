@@ -150,6 +150,10 @@ TEST_P(DataBaseOnBackend, AFilmLookedUpTwiceIsReadOnce)
     EXPECT_NE(second->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("changed"));
     EXPECT_FALSE(second->Modified());
     EXPECT_EQ(db.FindRecordByUkey(film->Ukey())->GetTypeCode(), QStringLiteral("0100"));
+    // A write makes the cached copy stale: the next lookup reads the row again.
+    second->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("saved"));
+    second->UpdateRecord();
+    EXPECT_EQ(db.GetTable(tFilme)->FindByUkey(film->Ukey())->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("saved"));
 }
 
 TEST_P(DataBaseOnBackend, LookupsByNumberAndMaximum)

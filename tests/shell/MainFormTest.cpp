@@ -108,6 +108,9 @@ TEST_F(MainFormTest, EndSavesPositionAndLayoutsAndTheNextStartRestoresThem)
     // The position is stored as the frame's, the size as the client's.
     EXPECT_EQ(second.pos(), framePosition);
     EXPECT_EQ(second.size(), placed.size());
+    ShowAndWait(second);
+    EXPECT_EQ(second.pos(), framePosition);
+    EXPECT_EQ(second.geometry(), placed);
 
     AddBar(second, "Standard");
     QToolBar *pictures = AddBar(second, "Bilder");
