@@ -131,7 +131,111 @@ public:
     void DeleteSessionLocks();
 
     // ---- opening, closing and converting ----
+    // The administration layer above asks the conversion question and runs the table update of
+    // a converted file; the program installs both at start, tests their own. A conversion
+    // without them is an internal error.
+    using ZConvertQuestion = std::function<bool()>;
+    // Brings the schema of the local file the parameters name up to the program's (tables and
+    // columns unless skipTables, indexes unless skipIndexes) and writes the version row; true
+    // when every step succeeded.
+    using ZConvertTableUpdate = std::function<bool(const ZConnectParams &params, bool skipTables, bool skipIndexes)>;
+    static void SetConvertQuestion(ZConvertQuestion question);
+    static void SetConvertTableUpdate(ZConvertTableUpdate update);
 
+    // Clears the database and the container file name, then keeps the name when its extension
+    // (any letter case) is ".fdb", ".fbc", ".mysql", ".ado", ".ora", ".bdb" or ".oxf".
+    void SetFileName(const QString &fileName);
+    // Opens by the file name's extension; an old ".bdb" or ".oxf" file is converted first, after
+    // the question, into a local file beside it, which is then opened. Every failure has been
+    // shown when it returns false.
+    bool OpenDatabase();
+    // Forgets the files, frees the in-memory tables and the user-column definitions; the backend
+    // stays until the object is freed. Runs nothing on a server.
+    void Close();
+    // Makes ConvertedFileName(oldFile) from the in-memory tables: under a temporary name, renamed
+    // when everything went through; on any failure nothing is left and the error is raised.
+    void ConvertToFirebird(const QString &oldFile);
+    // Writes the null texts of the record's field kinds into the empty columns of the row.
+    void FillNullTexts(class ZMemTable &dataSet, int row, const ZDataRecord &record);
+    // The old name with its extension (at the end, any letter case) replaced by ".fdb".
+    static QString ConvertedFileName(const QString &oldFile);
+
+private:
+    // The readers of the old files; false when the file is no catalogue (the box has been
+    // shown). A damaged file raises EOldCatalogueError.
+    bool ReadBinaryCatalogue(const QString &fileName);
+    bool ReadXmlCatalogue(const QString &fileName);
+    void CreateAllMemTables();
+    // False, after its box, for a file of an on-disk structure the engine no longer opens.
+    bool CheckOnDiskStructure(const QString &fileName);
+    void RunConvertTableUpdate(const ZConnectParams &params, bool skipTables, bool skipIndexes);
+    void CopyMemTables(const QString &newFile);
+
+public:
+
+    // ---- picture store ----
+    // The roots of the store's copies, previews and thumbnails and of the map pictures: the
+    // resolved paths of the system volume rows, each read once and kept; empty (and looked for
+    // again next time) while the row does not exist.
+    QString GetPicturesDir();
+    QString GetPreviewsDir();
+    QString GetThumbnailsDir();
+    QString GetMapsDir();
+    void ReloadStoreVolumes();
+    void ReloadMapsVolume();
+    // The old picture container: beside a local file with ".pix", else the connection file's.
+    QString GetPixFileName() const;
+    // The key of the first visible volume whose resolved path is the path (letter case, blanks
+    // around it and a trailing separator do not count); empty when none.
+    QString FindVolumeByPath(const QString &path);
+
+    // Reads the file into the picture (size, CRC, dimensions, file name, original name, import
+    // date) and writes the stored copy (byReference 0), preview and thumbnail. The record is
+    // not saved. An unreadable file shows text 69 and raises EPictureSkipped.
+    void ImportPictureFile(class ZBild &picture, const QString &fileName, int byReference);
+    void WritePreview(ZBild &picture, const class ZBitmap &bitmap);
+    void WriteThumbnail(ZBild &picture, const ZBitmap &bitmap);
+    // The original: the stored copy, the file, or the file after the volume's medium was asked
+    // for; the missing-picture placeholder otherwise. aborted: the user cancelled the request.
+    void LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted);
+    void LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted);
+    // The original file's bytes; false, with the placeholder as BMP in the stream, when there
+    // is no original.
+    bool LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &aborted);
+    // The original clipped, turned and corrected (options: the ZLoadOption bits); false when
+    // the user cancelled the medium request.
+    bool LoadPicture(ZBild &picture, ZBitmap &bitmap, int options);
+    // The stored preview, corrected; the placeholder when it cannot be read.
+    void LoadPreview(ZBild &picture, ZBitmap &bitmap, int options);
+    // Into the database's one thumbnail bitmap, which the next call overwrites. A file that
+    // cannot be read raises EImageError.
+    const ZBitmap &LoadThumbnail(ZBild &picture);
+    const ZBitmap &LoadThumbnailOrPlaceholder(ZBild &picture);
+    // filter: a ZResampleFilter value (0 none, 1 linear, 2 Lanczos3); any other counts as linear.
+    void FitBitmap(ZBild &picture, const ZBitmap &source, bool applyClipping, ZBitmap &target, int filter,
+                   int maxHeight, int maxWidth);
+    static void ShrinkBitmap(ZBitmap &bitmap, int maxWidth, int maxHeight, int filter);
+    void DrawMissingPicture(ZBild &picture, ZBitmap &bitmap);
+    void DrawMissingThumbnail(ZBitmap &bitmap);
+
+    // Store files follow the database: an action that writes, moves or deletes them runs at
+    // once outside a transaction and otherwise after the outermost commit; a rollback drops it.
+    void RunAfterCommit(std::function<void()> action);
+    // The transaction layer calls these when the outermost transaction has committed,
+    // respectively when it was rolled back (or its commit failed). An action that fails shows
+    // its error; the others still run.
+    void RunCommitActions();
+    void DropCommitActions();
+    int PendingCommitActions() const { return static_cast<int>(FCommitActions.size()); }
+
+private:
+    enum ZStoreRole { srPictures, srPreviews, srThumbnails, srMaps };
+    QString StoreRoot(ZStoreRole role);
+    std::array<std::unique_ptr<ZDataRecord>, 4> FStoreVolumes;
+    std::shared_ptr<ZBitmap> FThumbnail;
+    std::vector<std::function<void()>> FCommitActions;
+
+public:
     // ---- lookups and picture queries ----
     std::unique_ptr<ZEntry> FindUserByShortCode(const QString &shortSign);
     std::unique_ptr<ZEntry> FindSlideTrayByNumber(int number);

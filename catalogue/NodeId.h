@@ -2,6 +2,7 @@
 // The kinds of explorer nodes. The entities answer which kind shows them, so the enumeration
 // lives below the explorer; the explorer definition file names the kinds by these value names
 // without the "ni" prefix, so names and order are part of that file format.
+#include <QString>
 #include <cstdint>
 
 enum ZNodeId : uint8_t {
@@ -66,3 +67,8 @@ enum ZNodeId : uint8_t {
 
 constexpr int NodeIdCount = 57;
 static_assert(niVolume + 1 == NodeIdCount);
+
+// The value name with its prefix, as "niFilm"; empty for a number outside the enumeration.
+QString NodeIdName(ZNodeId id);
+// The value named "ni" + name, letter case ignored; -1 when there is none.
+int NodeIdByName(const QString &name);

@@ -2,6 +2,7 @@
 // and the record context it gives the records and tables.
 #include "DataBase.h"
 
+#include "Bild.h"
 #include "ColumnTable.h"
 #include "Entry.h"
 #include "GloVar.h"
@@ -239,7 +240,7 @@ QString EmbeddedFirebirdFolder()
 
 ZDataBase::ZDataBase()
 {
-    static const bool registered = (RegisterUserEntities(), true);
+    static const bool registered = (RegisterUserEntities(), RegisterPictureEntities(), true);
     (void)registered;
     FSpezialFields = std::make_unique<ZSpezialFields>([this] { return FSqlDialect; });
     for (const ZTableDecl &decl : AllTableDecls()) {

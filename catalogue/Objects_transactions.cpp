@@ -56,17 +56,21 @@ void ZDataBase::CommitTransaction()
         // An inner level rolled everything back: what the outer level meant to keep is gone,
         // and saying so is the only honest answer.
         FTransactionAborted = false;
+        DropCommitActions();
         throw EDatabaseError(GetLangText(kTransactionAbortedText));
     }
     try {
         FBackend->Commit();
     } catch (...) {
+        DropCommitActions();
         try {
             FBackend->Rollback();
         } catch (...) {
         }
         throw;
     }
+    // Files follow the database: what the transaction wrote into the store happens now.
+    RunCommitActions();
 }
 
 void ZDataBase::RollbackTransaction()
@@ -75,6 +79,7 @@ void ZDataBase::RollbackTransaction()
         return;
     if (!FTransactionAborted)
         FBackend->Rollback();
+    DropCommitActions();
     FTransactionAborted = --FTransactionDepth > 0;
     if (FTransactionDepth == 0)
         ShowIndicator(false);

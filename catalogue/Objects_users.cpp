@@ -58,6 +58,16 @@ bool ZSperre::TryLock()
     return FHeld = true;
 }
 
+bool ZSperre::RemoveAbandoned(ZDataBase &database, const QString &name)
+{
+    if (!database.IsServer() || !Session || !Session->AllRights)
+        return false;
+    const QString session = ZField::QuoteIdentifier(database.SqlDialect(), database.SpezialFields().SessionColumnName());
+    const QString text = QStringLiteral("delete from sperren where lockkey = ? and ") + session
+                         + QStringLiteral(" not in (select ") + session + QStringLiteral(" from verbindungen)");
+    return database.LockConnection().Execute(text, {name}) > 0;
+}
+
 void ZSperre::Release()
 {
     if (!FHeld)

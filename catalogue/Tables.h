@@ -104,6 +104,33 @@ public:
     // A plain record of the database with the key "-".
     std::unique_ptr<ZFieldOwner> NewPlaceholderRecord() override;
 
+    // ---- the in-memory table of an old catalogue file ----
+    // Made once, from the fields of a fresh record; it lives while an old file is read and
+    // converted (ZDataBase::Close frees it).
+    void CreateMemTable();
+    void ClearMemTable();
+    class ZMemTable *MemTable() const { return FMemTable.get(); }
+    // Reads the table stream the input stands on (and leaves it behind it) into the in-memory
+    // table: columns by name, rows of the deleted status dropped, null texts filled. The gauge
+    // runs 0 to 100 while reading, 100 to 200 while copying. The rows of userdata are
+    // registered as user-column definitions.
+    void LoadBinary(class ZStreamInput &stream, class QProgressBar *gauge);
+    void LoadProgress(int percent);
+    // Reads the "item" elements of the table's element, where the reader stands, up to its end
+    // element; both gauges of the form step per item. exifdata rows get a fresh key unless the
+    // item carries one; userdata rows are registered as user-column definitions.
+    void LoadXml(class ZXmlStreamReader &reader, class TDlgLoadDataProgress *form);
+
+private:
+    struct ZMemTableDeleter
+    {
+        void operator()(class ZMemTable *table) const;
+    };
+    void RegisterUserData(int firstRow);
+    std::unique_ptr<class ZMemTable, ZMemTableDeleter> FMemTable;
+    class QProgressBar *FLoadGauge = nullptr;
+    int FLoadOffset = 0;
+
 private:
     void AddIndexDef(const QString &column, bool unique);
 

@@ -52,6 +52,10 @@ public:
     bool TryLock();
     // Whether this object holds the lock.
     bool Held() const { return FHeld; }
+    // Removes the row of the name when the session holding it has no connection row any more
+    // (a reorganisation that crashed must not lock everyone out for good). Only a user with all
+    // rights may; true when a row went.
+    static bool RemoveAbandoned(ZDataBase &database, const QString &name);
     void Release();
 
 private:

@@ -1,7 +1,10 @@
 #include "Main.h"
 
 #include "BarLayout.h"
+#include "DataBase.h"
 #include "GloVar.h"
+#include "MenuBuilder.h"
+#include "PanelHandOver.h"
 #include "OrvenaBaseDialog.h"
 #include "PrgConfig.h"
 #include "RegistryStore.h"
@@ -9,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QMenu>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -44,9 +48,21 @@ TMainForm::TMainForm(QWidget *parent)
     dxPanelTechnicalInfo = createDockPanel("dxPanelTechnicalInfo");
     arrangeDesignedDocks();
 
-    StatusBar = new QStatusBar(this);
+    StatusBar = new TOrvenaStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     setStatusBar(StatusBar);
+
+    BrowserPopup = new QMenu(this);
+    BrowserPopup->setObjectName(QStringLiteral("BrowserPopup"));
+    BrowserPopup->setToolTipsVisible(true);
+    FBarItems = new ZBarItems(this);
+    Images.LoadFromFolder(ProgramDir + QStringLiteral("icons"));
+    CreateActions();
+    for (QDockWidget *dock : PicturePanels())
+        connect(dock, &QDockWidget::visibilityChanged, this, [this, dock](bool visible) {
+            if (ZDockPanelTarget *target = visible ? PanelTarget(dock) : nullptr)
+                target->ShowPendingItem();
+        });
 
     AutoOpenTimer = new QTimer(this);
     AutoOpenTimer->setObjectName(QStringLiteral("AutoOpenTimer"));
@@ -60,6 +76,10 @@ TMainForm::TMainForm(QWidget *parent)
 TMainForm::~TMainForm()
 {
     FormDestroy();
+    if (MainForm == this) {
+        SetDatabaseActivityHandler({});
+        SetTransactionIndicatorHandler({});
+    }
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -115,6 +135,20 @@ void TMainForm::FormCreate()
         form->show();
         FDockedForms.append(form);
     }
+
+    // The database layer calls these around every statement and transaction.
+    SetDatabaseActivityHandler([](bool active) {
+        if (MainForm)
+            MainForm->SetStatus(2, active ? QStringLiteral("IN") : QStringLiteral("OUT"));
+    });
+    SetTransactionIndicatorHandler([](bool open) {
+        if (MainForm)
+            MainForm->SetStatus(1, open ? QStringLiteral("TA") : QString());
+    });
+    InstallOwnHandlers();
+    // No database is open yet: this puts the window into its no-database state, with the
+    // menus and toolbars of "orvena.xml".
+    CloseDatabase();
 }
 
 void TMainForm::showEvent(QShowEvent *event)

@@ -47,6 +47,9 @@ int RunOrvena(const QStringList &arguments)
     if (ProgramParameters.SqlMonitor)
         SQLMonitor->SetActive(true);
     new TMainForm(); // becomes MainForm
+    // A broken "orvena.xml" closed the window while it was being made.
+    if (Closing)
+        return 0;
     // Without LibRaw the program runs on without a RAW reader, and says nothing.
     if (!ProgramParameters.NoRawPlugin)
         RegisterLibRawReader();

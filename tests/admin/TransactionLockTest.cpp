@@ -173,6 +173,33 @@ TEST_P(TwoUsers, ClosingRemovesOnlyTheOwnSessionsLockRows)
     EXPECT_EQ(LockRowCount(*FB), 0);
 }
 
+TEST_P(TwoUsers, AnAbandonedLoginLockIsRemovedOnlyByAnAdministrator)
+{
+    std::unique_ptr<ZSperre> crashed;
+    {
+        ZSessionScope b(FSessionB);
+        crashed = ZSperre::CreateLock(*FB, QStringLiteral("LOGIN_DISABLED"));
+    }
+    ASSERT_TRUE(crashed->Held());
+    crashed.release(); // its session ended without cleaning up
+    std::unique_ptr<ZDataRecord> connection;
+    {
+        ZSessionScope b(FSessionB);
+        connection = FB->GetTable(43)->CreateRecord();
+    }
+    connection->InsertRecord();
+    FSessionA.AllRights = true;
+    // While B's session is connected, its lock is not abandoned.
+    EXPECT_FALSE(ZSperre::RemoveAbandoned(*FA, QStringLiteral("LOGIN_DISABLED")));
+    connection->DeleteRecord();
+    FSessionA.AllRights = false;
+    EXPECT_FALSE(ZSperre::RemoveAbandoned(*FA, QStringLiteral("LOGIN_DISABLED")));
+    EXPECT_EQ(LockRowCount(*FA), 1);
+    FSessionA.AllRights = true;
+    EXPECT_TRUE(ZSperre::RemoveAbandoned(*FA, QStringLiteral("LOGIN_DISABLED")));
+    EXPECT_EQ(LockRowCount(*FA), 0);
+}
+
 TEST_P(TwoUsers, NestedTransactionsCommitOnceAndAnInnerRollbackRollsAllBack)
 {
     FA->BeginTransaction();

@@ -47,10 +47,17 @@ protected:
         const QString lng = FTextDir.filePath(QStringLiteral("orvena.lng"));
         ASSERT_TRUE(WriteProgramLanguageFile(lng));
         ASSERT_TRUE(LoadLanguageFileFrom(lng));
+        // The main window builds its menus from the program folder's "orvena.xml".
+        ASSERT_TRUE(FProgramDir.isValid());
+        FOldProgramDir = ProgramDir;
+        ProgramDir = FProgramDir.path() + QLatin1Char('/');
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVENA_SOURCE_DIR "/resources/orvena.xml"),
+                                ProgramDir + QStringLiteral("orvena.xml")));
     }
 
     void TearDown() override
     {
+        ProgramDir = FOldProgramDir;
         FreeLanguageFile();
         ProgramParameters = ZProgramParameters();
         Starting = true;
@@ -68,6 +75,8 @@ protected:
 private:
     QTemporaryDir FConfigDir;
     QTemporaryDir FTextDir;
+    QTemporaryDir FProgramDir;
+    QString FOldProgramDir;
     bool FHadXdg = false;
     QByteArray FOldXdg;
 };

@@ -1,0 +1,340 @@
+// The picture store: its roots from the system volume rows, the volume of a path, the import of
+// one picture file, the preview and thumbnail writers, and the file actions that wait for the
+// commit of the change they belong to.
+#include "DataBase.h"
+
+#include "Bild.h"
+#include "Customising.h"
+#include "CustomisingLoad.h"
+#include "Film.h"
+#include "GloVar.h"
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "PictureStore.h"
+#include "Tools.h"
+#include "Volume.h"
+#include "imaging/Codecs.h"
+#include "imaging/FormatRegistry.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+
+namespace {
+
+constexpr int tVolumes = 21;
+
+constexpr int kUnreadablePictureText = 69;
+constexpr int kFolderNotCreatedText = 9309;
+constexpr int kFileNotWrittenText = 9311;
+
+// Per-database settings of the store.
+constexpr int kCopyQuality = 10002;
+constexpr int kPreviewQuality = 10003;
+constexpr int kThumbnailQuality = 10004;
+constexpr int kCopyWidth = 10005;
+constexpr int kCopyHeight = 10006;
+constexpr int kThumbnailHeight = 10007;
+constexpr int kThumbnailWidth = 10008;
+constexpr int kPreviewFilter = 10009;
+constexpr int kThumbnailFilter = 10010;
+constexpr int kCrcKib = 10012;
+constexpr int kPreviewWidth = 10013;
+constexpr int kPreviewHeight = 10014;
+constexpr int kJpegLoadScale = 10015;
+constexpr int kRawLoadScale = 10016;
+constexpr int kShrinkCopiesFlag = 1;
+constexpr int kCrcFlag = 17;
+
+ZPictureCorrections *&InstalledCorrections()
+{
+    static ZPictureCorrections *corrections = nullptr;
+    return corrections;
+}
+
+const ZCustomising &StoreSettings()
+{
+    if (!Customising)
+        ShowInternalError("A3C6E9B2D5F8410B97E0A3D6C9F2B584");
+    return *Customising;
+}
+
+// A folder path in the form the comparisons use: lower case, trimmed, with a trailing separator.
+QString ComparableFolder(const QString &path)
+{
+    QString folder = path.trimmed().toLower();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// The network form of a path. Here no drive letters stand for shares: a path is its own
+// network form.
+QString NetworkForm(const QString &path)
+{
+    return path;
+}
+
+// Writes the bytes after the commit. The film's folder is made (one level) when it is missing;
+// where that fails a copy reports it, a preview or thumbnail is left unwritten.
+void WriteStoreFile(const QString &folder, const QString &fileName, const QByteArray &bytes, bool required)
+{
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        if (!required)
+            return;
+        throw std::runtime_error(FormatLangText(kFolderNotCreatedText, {folder, QString()}).toStdString());
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(FormatLangText(kFileNotWrittenText, {fileName, file.errorString()}).toStdString());
+}
+
+} // namespace
+
+void SetPictureCorrections(ZPictureCorrections *corrections)
+{
+    InstalledCorrections() = corrections;
+}
+
+ZPictureCorrections *PictureCorrections()
+{
+    return InstalledCorrections();
+}
+
+EPictureSkipped::EPictureSkipped() : std::runtime_error(std::string()) {}
+
+ZResampleFilter AntiAliasingToFilter(int level)
+{
+    switch (level) {
+    case 0: return ZResampleFilter::None;
+    case 1: return ZResampleFilter::Linear;
+    case 2: return ZResampleFilter::Lanczos3;
+    default: ShowInternalError("5F2B8E1D4A7C40E39B6D2F5A8C1E4B07");
+    }
+}
+
+// ---- roots ----
+
+QString ZDataBase::StoreRoot(ZStoreRole role)
+{
+    static const QString keys[] = {InternalPictureVolumeKey, InternalPreviewVolumeKey, InternalThumbVolumeKey,
+                                   InternalMapVolumeKey};
+    std::unique_ptr<ZDataRecord> &volume = FStoreVolumes[static_cast<size_t>(role)];
+    if (!volume)
+        volume = GetTable(tVolumes)->FindByUkey(keys[role]);
+    const auto *found = dynamic_cast<const ZVolume *>(volume.get());
+    return found ? found->ResolveVolumePath() : QString();
+}
+
+QString ZDataBase::GetPicturesDir()
+{
+    return StoreRoot(srPictures);
+}
+
+QString ZDataBase::GetPreviewsDir()
+{
+    return StoreRoot(srPreviews);
+}
+
+QString ZDataBase::GetThumbnailsDir()
+{
+    return StoreRoot(srThumbnails);
+}
+
+QString ZDataBase::GetMapsDir()
+{
+    return StoreRoot(srMaps);
+}
+
+void ZDataBase::ReloadStoreVolumes()
+{
+    for (const ZStoreRole role : {srPictures, srPreviews, srThumbnails})
+        FStoreVolumes[static_cast<size_t>(role)].reset();
+    for (const ZStoreRole role : {srPictures, srPreviews, srThumbnails})
+        StoreRoot(role);
+}
+
+void ZDataBase::ReloadMapsVolume()
+{
+    FStoreVolumes[srMaps].reset();
+    StoreRoot(srMaps);
+}
+
+QString ZDataBase::GetPixFileName() const
+{
+    return FLocalFile ? ReplaceFileExt(FDatabaseFileName, QStringLiteral(".pix")) : FContainerFileName;
+}
+
+QString ZDataBase::FindVolumeByPath(const QString &path)
+{
+    const QString wanted = ComparableFolder(path);
+    const QString wantedNetwork = NetworkForm(wanted);
+    const std::unique_ptr<ZResultSet> rows = GetTable(tVolumes)->SelectWhere(QStringLiteral("hidden = '0'"), true);
+    while (rows->Next()) {
+        const auto *volume = dynamic_cast<const ZVolume *>(rows->Current());
+        if (!volume)
+            continue;
+        const QString resolved = ComparableFolder(volume->ResolveVolumePath());
+        const QString resolvedNetwork = NetworkForm(resolved);
+        if (wanted == resolved || wanted == resolvedNetwork || wantedNetwork == resolved || wantedNetwork == resolvedNetwork)
+            return volume->Ukey();
+    }
+    return QString();
+}
+
+// ---- import ----
+
+void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int byReference)
+{
+    const ZCustomising &settings = StoreSettings();
+    ZFilm *film = picture.GetFilm();
+    if (!film || picture.Ukey().isEmpty())
+        ShowInternalError("0C7E3A9D6B2F41E8A5D1C4B7E0F3A926");
+
+    ZBitmap work;
+    int64_t fileSize = 0;
+    QString crc;
+    int width = 0;
+    int height = 0;
+    try {
+        fileSize = QFileInfo(fileName).size();
+        if (settings.GetBool1Flag(kCrcFlag)) {
+            QString reason;
+            if (!GetFileCrc32(settings.GetInteger(kCrcKib), fileName, crc, reason))
+                throw EImageError(ZImageErrorKind::Open, fileName, reason);
+        }
+        ZImageLoadOptions options;
+        switch (settings.GetInteger(kJpegLoadScale)) {
+        case 0: {
+            // The library picks the scale that still covers the screen.
+            const QScreen *screen = QGuiApplication::primaryScreen();
+            const int side = screen ? qMin(screen->size().width(), screen->size().height()) : 1024;
+            options.MinWidth = side;
+            options.MinHeight = side;
+            break;
+        }
+        case 2: options.JpegScale = 2; break;
+        case 3: options.JpegScale = 4; break;
+        case 4: options.JpegScale = 8; break;
+        default: options.JpegScale = 1; break;
+        }
+        options.RawHalfSize = settings.GetInteger(kRawLoadScale) == 1;
+        const ZImageInfo info = LoadImageFile(fileName, work, options);
+        const bool statedSize = info.FileType == kFileTypeJpeg || (info.FileType == kFileTypeRaw && options.RawHalfSize);
+        width = statedSize ? info.Width : work.Width();
+        height = statedSize ? info.Height : work.Height();
+    } catch (const std::exception &) {
+        ShowErrorMessage(FormatLangText(kUnreadablePictureText, {fileName}));
+        throw EPictureSkipped();
+    }
+    picture.FieldByID(ZBild::FieldSize)->SetAsInt64(fileSize);
+    picture.FieldByID(ZBild::FieldWidth)->SetAsInteger(width);
+    picture.FieldByID(ZBild::FieldHeight)->SetAsInteger(height);
+
+    const bool asCopy = byReference == 0;
+    if (asCopy && settings.GetBool1Flag(kShrinkCopiesFlag)
+        && (work.Width() > settings.GetInteger(kCopyWidth) || work.Height() > settings.GetInteger(kCopyHeight))) {
+        // Shrunk only: the loaders clip and turn the stored copy when they read it, so a copy
+        // written clipped or turned would be clipped or turned twice.
+        ShrinkBitmap(work, settings.GetInteger(kCopyWidth), settings.GetInteger(kCopyHeight),
+                     static_cast<int>(ZResampleFilter::Lanczos3));
+    }
+
+    ZField *name = picture.FieldByID(ZBild::FieldFileName);
+    if (asCopy) {
+        name->SetAsString(QString());
+    } else {
+        QString full = fileName.trimmed();
+        if (QFileInfo(full).isRelative())
+            full = QFileInfo(full).absoluteFilePath();
+        if (const std::unique_ptr<ZVolume> volume = film->GetVolume()) {
+            const QString volumePath = volume->ResolveVolumePath();
+            const QString path = volumePath.startsWith(QLatin1String("//")) ? NetworkForm(full) : full;
+            // Cut only what really is the volume's folder; a file elsewhere keeps its whole path.
+            name->SetAsString(!volumePath.isEmpty() && path.startsWith(volumePath) ? path.mid(volumePath.size()) : path);
+        } else {
+            name->SetAsString(full);
+        }
+    }
+    picture.FieldByID(ZBild::FieldCrc32)->SetAsString(crc);
+    picture.FieldByID(ZBild::FieldOrgNam)->SetAsString(QFileInfo(fileName).fileName());
+    picture.FieldByID(ZBild::FieldImported)->SetAsDate(QDate::currentDate());
+
+    if (asCopy) {
+        const QString folder = film->GetPictureFolder();
+        if (folder.isEmpty())
+            throw std::runtime_error(FormatLangText(kFolderNotCreatedText, {folder, QString()}).toStdString());
+        const QString target = folder + picture.Ukey().toLower() + QStringLiteral(".pix.jpg");
+        const QByteArray jpeg = EncodeJpeg(work, settings.GetInteger(kCopyQuality));
+        RunAfterCommit([folder, target, jpeg] { WriteStoreFile(folder, target, jpeg, true); });
+    }
+    WritePreview(picture, work);
+    WriteThumbnail(picture, work);
+}
+
+// ---- preview and thumbnail ----
+
+void ZDataBase::WritePreview(ZBild &picture, const ZBitmap &bitmap)
+{
+    const ZCustomising &settings = StoreSettings();
+    const ZFilm *film = picture.GetFilm();
+    const QString folder = film ? film->GetPreviewFolder() : QString();
+    if (folder.isEmpty() || picture.Ukey().isEmpty())
+        return;
+    ZBitmap target;
+    FitBitmap(picture, bitmap, true, target, static_cast<int>(AntiAliasingToFilter(settings.GetInteger(kPreviewFilter))),
+              settings.GetInteger(kPreviewHeight), settings.GetInteger(kPreviewWidth));
+    const QByteArray jpeg = EncodeJpeg(target, settings.GetInteger(kPreviewQuality));
+    const QString fileName = folder + picture.Ukey().toLower() + QStringLiteral(".prv.jpg");
+    picture.FieldByID(ZBild::FieldPreviewFile)->Clear();
+    picture.SetModified(true);
+    RunAfterCommit([folder, fileName, jpeg] { WriteStoreFile(folder, fileName, jpeg, false); });
+}
+
+void ZDataBase::WriteThumbnail(ZBild &picture, const ZBitmap &bitmap)
+{
+    const ZCustomising &settings = StoreSettings();
+    const ZFilm *film = picture.GetFilm();
+    const QString folder = film ? film->GetThumbnailFolder() : QString();
+    if (folder.isEmpty() || picture.Ukey().isEmpty())
+        return;
+    ZBitmap target;
+    FitBitmap(picture, bitmap, true, target, static_cast<int>(AntiAliasingToFilter(settings.GetInteger(kThumbnailFilter))),
+              settings.GetInteger(kThumbnailHeight), settings.GetInteger(kThumbnailWidth));
+    const QByteArray jpeg = EncodeJpeg(target, settings.GetInteger(kThumbnailQuality));
+    const QString fileName = folder + picture.Ukey().toLower() + QStringLiteral(".thb.jpg");
+    picture.FieldByID(ZBild::FieldThumbFile)->Clear();
+    picture.SetModified(true);
+    RunAfterCommit([folder, fileName, jpeg] { WriteStoreFile(folder, fileName, jpeg, false); });
+}
+
+// ---- file actions after the commit ----
+
+void ZDataBase::RunAfterCommit(std::function<void()> action)
+{
+    FCommitActions.push_back(std::move(action));
+    if (!InTransaction())
+        RunCommitActions();
+}
+
+void ZDataBase::RunCommitActions()
+{
+    // Taken first: an action may start a change of its own.
+    std::vector<std::function<void()>> actions;
+    actions.swap(FCommitActions);
+    for (const std::function<void()> &action : actions) {
+        try {
+            action();
+        } catch (const std::exception &error) {
+            ShowErrorMessage(QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+void ZDataBase::DropCommitActions()
+{
+    FCommitActions.clear();
+}

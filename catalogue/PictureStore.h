@@ -1,0 +1,50 @@
+#pragma once
+// What the picture store of ZDataBase (its section "picture store" in DataBase.h) shares with
+// its callers: the load options of the loaders, the corrections of subsystem 5 that the loaders
+// apply, the silent error after a failed import, and the anti-aliasing levels as filters.
+//
+// Layout on disk: in each of the three roots one folder per film named by the film's key in
+// lower case, in it "<picture key>.pix.jpg" (stored copy), ".prv.jpg" (preview) and ".thb.jpg"
+// (thumbnail), all JPEG, all lower case.
+#include "imaging/Bitmap.h"
+#include "imaging/Resample.h"
+
+#include <stdexcept>
+
+// The bits of the options of ZDataBase::LoadPicture and ZDataBase::LoadPreview.
+enum ZLoadOption : int {
+    loNoCorrections = 1,
+    loNeutralExposure = 2, // gamma 100, brightness, colours and contrast 0
+    loNoBrightness = 4,    // brightness and the three colours 0
+    loNoContrast = 8,
+    loNoGamma = 16,
+    loNoGrayscale = 32,
+};
+
+// The exposure correction and the grey scale belong to the import layer above the catalogue,
+// which installs them at start. Without them the loaders leave the pictures uncorrected.
+class ZPictureCorrections
+{
+public:
+    virtual ~ZPictureCorrections() = default;
+    // Percentages, 0 = unchanged; gamma in percent, 100 = unchanged.
+    virtual void ApplyExposureCorrection(ZBitmap &bitmap, int brightness, int red, int green, int blue,
+                                         int contrast, int gamma) = 0;
+    virtual void ConvertToGrayscale(ZBitmap &bitmap) = 0;
+};
+
+// Not owned; nullptr removes it.
+void SetPictureCorrections(ZPictureCorrections *corrections);
+ZPictureCorrections *PictureCorrections();
+
+// Raised by ZDataBase::ImportPictureFile after it has shown why the file cannot be read; the
+// caller skips the file. Its message is empty.
+class EPictureSkipped : public std::runtime_error
+{
+public:
+    EPictureSkipped();
+};
+
+// The resample filter of an anti-aliasing level: 0 none, 1 fast linear, 2 Lanczos3; any other
+// level is an internal error.
+ZResampleFilter AntiAliasingToFilter(int level);

@@ -1,0 +1,301 @@
+#include "imaging/Codecs.h"
+#include "imaging/CodecSupport.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+// libjpeg reports fatal errors through error_exit, which must not return. Ours records the
+// message and longjmps back into the frame that called setjmp; the frames in between are
+// libjpeg's own C frames, so no destructor is skipped. Everything that must be released after
+// a jump (the decompressor, the open file, the encoder's buffer) lives in a job object owned
+// by a frame outside the setjmp, and is released by that frame's guard.
+
+namespace {
+
+struct ZJpegError
+{
+    jpeg_error_mgr Manager; // first member: libjpeg hands us a pointer to it
+    std::jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX] = {};
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo)
+{
+    ZJpegError *error = reinterpret_cast<ZJpegError *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, error->Message);
+    std::longjmp(error->Jump, 1);
+}
+
+void EmitMessage(j_common_ptr cinfo, int level)
+{
+    // A file cut short would otherwise decode "successfully" with its missing part grey.
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+        ZJpegError *error = reinterpret_cast<ZJpegError *>(cinfo->err);
+        std::snprintf(error->Message, sizeof error->Message, "the file ends before its picture data is complete");
+        std::longjmp(error->Jump, 1);
+    }
+    // Other warnings (extra bytes between markers and the like) are harmless; trace messages too.
+}
+
+void InstallErrorManager(ZJpegError &error)
+{
+    jpeg_std_error(&error.Manager);
+    error.Manager.error_exit = ErrorExit;
+    error.Manager.emit_message = EmitMessage;
+}
+
+enum class ZJpegStage { Header, Decode };
+
+struct ZDecodeJob
+{
+    jpeg_decompress_struct Info;
+    ZJpegError Error;
+    bool Created = false;
+    FILE *File = nullptr;
+    const QByteArray *Data = nullptr;
+    ZImageLoadOptions Options;
+    bool HeaderOnly = false;
+    QString FileName;
+    // Results
+    ZImageInfo Result;
+    ZBitmap *Target = nullptr; // decoded into when not HeaderOnly
+    bool TooLarge = false;
+    QString TooLargeReason;
+
+    ~ZDecodeJob()
+    {
+        if (Created)
+            jpeg_destroy_decompress(&Info);
+        if (File)
+            std::fclose(File);
+    }
+};
+
+int ChooseScale(const ZImageLoadOptions &options, unsigned width, unsigned height)
+{
+    if (options.MinWidth > 0 || options.MinHeight > 0) {
+        for (const unsigned denominator : {8u, 4u, 2u}) {
+            const unsigned w = (width + denominator - 1) / denominator;
+            const unsigned h = (height + denominator - 1) / denominator;
+            if (qint64(w) >= options.MinWidth && qint64(h) >= options.MinHeight)
+                return int(denominator);
+        }
+        return 1;
+    }
+    switch (options.JpegScale) {
+    case 2:
+    case 4:
+    case 8:
+        return options.JpegScale;
+    default:
+        return 1;
+    }
+}
+
+void CmykRowToBgr(const JSAMPLE *cmyk, uint8_t *bgr, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        // Adobe writes CMYK inverted (0 = full ink), which most CMYK JPEGs are.
+        const int c = inverted ? cmyk[0] : 255 - cmyk[0];
+        const int m = inverted ? cmyk[1] : 255 - cmyk[1];
+        const int y = inverted ? cmyk[2] : 255 - cmyk[2];
+        const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+        bgr[0] = uint8_t(y * k / 255);
+        bgr[1] = uint8_t(m * k / 255);
+        bgr[2] = uint8_t(c * k / 255);
+    }
+}
+
+// Returns false after a libjpeg error, with the message in job.Error.Message. Only C data and
+// the job pointer are touched after setjmp.
+bool RunDecode(ZDecodeJob &job)
+{
+    if (setjmp(job.Error.Jump))
+        return false;
+    jpeg_decompress_struct *cinfo = &job.Info;
+    cinfo->err = &job.Error.Manager;
+    jpeg_create_decompress(cinfo);
+    job.Created = true;
+    if (job.File)
+        jpeg_stdio_src(cinfo, job.File);
+    else
+        jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(job.Data->constData()),
+                     static_cast<unsigned long>(job.Data->size()));
+    jpeg_read_header(cinfo, TRUE);
+    job.Result.FileType = kFileTypeJpeg;
+    job.Result.Width = int(cinfo->image_width);
+    job.Result.Height = int(cinfo->image_height);
+    if (job.HeaderOnly)
+        return true;
+
+    // The full size counts: a progressive file keeps coefficients for all of it even when a
+    // smaller scale is decoded.
+    const qint64 cap = MaxImagePixels();
+    if (cinfo->image_width == 0 || cinfo->image_height == 0 ||
+        qint64(cinfo->image_width) * qint64(cinfo->image_height) > cap) {
+        job.TooLarge = true;
+        return true;
+    }
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = unsigned(ChooseScale(job.Options, cinfo->image_width, cinfo->image_height));
+    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_start_decompress(cinfo);
+    // Allocate throws EImageError or bad_alloc: C++ unwinding through our own frames only.
+    job.Target->Allocate(int(cinfo->output_width), int(cinfo->output_height));
+    JSAMPARRAY cmykRow = nullptr;
+    if (cmyk)
+        cmykRow = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                              cinfo->output_width * 4, 1);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        uint8_t *row = job.Target->ScanLine(int(cinfo->output_scanline));
+        if (cmyk) {
+            jpeg_read_scanlines(cinfo, cmykRow, 1);
+            CmykRowToBgr(cmykRow[0], row, cinfo->output_width, cinfo->saw_Adobe_marker);
+        } else {
+            JSAMPROW rows[1] = {row};
+            jpeg_read_scanlines(cinfo, rows, 1);
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+ZImageInfo Decode(ZDecodeJob &job, ZBitmap *bitmap)
+{
+    ZBitmap work;
+    job.Target = &work;
+    if (!RunDecode(job))
+        throw EImageError(ZImageErrorKind::Corrupt, job.FileName,
+                          QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job.Error.Message)));
+    if (job.TooLarge)
+        CheckImageSize(job.Result.Width, job.Result.Height, job.FileName);
+    if (bitmap)
+        *bitmap = std::move(work);
+    return job.Result;
+}
+
+FILE *OpenForReading(const QString &fileName)
+{
+    CheckReadableFile(fileName);
+    FILE *file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+    if (!file)
+        throw EImageError(ZImageErrorKind::Open, fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    return file;
+}
+
+ZImageInfo LoadFromFile(const QString &fileName, ZBitmap *bitmap, const ZImageLoadOptions &options)
+{
+    ZDecodeJob job;
+    job.FileName = fileName;
+    job.Options = options;
+    job.HeaderOnly = bitmap == nullptr;
+    job.File = OpenForReading(fileName);
+    InstallErrorManager(job.Error);
+    return Decode(job, bitmap);
+}
+
+struct ZEncodeJob
+{
+    jpeg_compress_struct Info;
+    ZJpegError Error;
+    bool Created = false;
+    unsigned char *Buffer = nullptr;
+    unsigned long Size = 0;
+    const ZBitmap *Source = nullptr;
+    int Quality = 75;
+
+    ~ZEncodeJob()
+    {
+        if (Created)
+            jpeg_destroy_compress(&Info);
+        std::free(Buffer);
+    }
+};
+
+bool RunEncode(ZEncodeJob &job)
+{
+    if (setjmp(job.Error.Jump))
+        return false;
+    jpeg_compress_struct *cinfo = &job.Info;
+    cinfo->err = &job.Error.Manager;
+    jpeg_create_compress(cinfo);
+    job.Created = true;
+    jpeg_mem_dest(cinfo, &job.Buffer, &job.Size);
+    cinfo->image_width = JDIMENSION(job.Source->Width());
+    cinfo->image_height = JDIMENSION(job.Source->Height());
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, job.Quality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+    while (cinfo->next_scanline < cinfo->image_height) {
+        JSAMPROW rows[1] = {const_cast<JSAMPLE *>(job.Source->ScanLine(int(cinfo->next_scanline)))};
+        jpeg_write_scanlines(cinfo, rows, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
+}
+
+} // namespace
+
+ZImageInfo LoadJpegFile(const QString &fileName, ZBitmap &bitmap, const ZImageLoadOptions &options)
+{
+    return LoadFromFile(fileName, &bitmap, options);
+}
+
+ZImageInfo ReadJpegInfo(const QString &fileName)
+{
+    return LoadFromFile(fileName, nullptr, {});
+}
+
+ZImageInfo DecodeJpeg(const QByteArray &data, ZBitmap &bitmap, const ZImageLoadOptions &options)
+{
+    ZDecodeJob job;
+    job.Options = options;
+    job.Data = &data;
+    if (data.isEmpty())
+        throw EImageError(ZImageErrorKind::Corrupt, QString(), QStringLiteral("JPEG: no data"));
+    InstallErrorManager(job.Error);
+    return Decode(job, &bitmap);
+}
+
+QByteArray EncodeJpeg(const ZBitmap &bitmap, int quality)
+{
+    if (bitmap.IsEmpty())
+        throw EImageError(ZImageErrorKind::Write, QString(), QStringLiteral("JPEG: the bitmap is empty"));
+    // libjpeg's dimension limit; larger bitmaps cannot be written as JPEG.
+    if (bitmap.Width() > JPEG_MAX_DIMENSION || bitmap.Height() > JPEG_MAX_DIMENSION)
+        throw EImageError(ZImageErrorKind::Write, QString(),
+                          QStringLiteral("JPEG: %1 x %2 is beyond the format's limit of %3 pixels a side")
+                              .arg(bitmap.Width())
+                              .arg(bitmap.Height())
+                              .arg(JPEG_MAX_DIMENSION));
+    ZEncodeJob job;
+    job.Source = &bitmap;
+    job.Quality = std::clamp(quality, 1, 100);
+    InstallErrorManager(job.Error);
+    if (!RunEncode(job))
+        throw EImageError(ZImageErrorKind::Write, QString(),
+                          QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job.Error.Message)));
+    return QByteArray(reinterpret_cast<const char *>(job.Buffer), qsizetype(job.Size));
+}
+
+void SaveJpegFile(const ZBitmap &bitmap, const QString &fileName, int quality)
+{
+    QByteArray bytes;
+    try {
+        bytes = EncodeJpeg(bitmap, quality);
+    } catch (const EImageError &e) {
+        throw EImageError(e.Kind(), fileName, e.Reason());
+    }
+    WriteImageFileAtomically(fileName, bytes);
+}

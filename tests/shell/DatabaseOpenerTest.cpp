@@ -1,0 +1,284 @@
+// Every branch of opening a catalogue from the main window, with faked dialogs of the
+// administration layer and a host that records what the window was told.
+#include <gtest/gtest.h>
+
+#include "CatalogueFixture.h"
+#include "ColumnTable.h"
+#include "Customising.h"
+#include "CustomisingLoad.h"
+#include "DatabaseOpener.h"
+#include "GloVar.h"
+#include "IniFile.h"
+#include "Language.h"
+#include "LanguageSource.h"
+#include "ObjectTypes.h"
+#include "ScriptedPrompter.h"
+#include "Session.h"
+#include "Users.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int tUsers = 42;
+constexpr int tSperren = 41;
+constexpr int tVerbindungen = 43;
+
+class ZFakeServices : public ZOpenServices
+{
+public:
+    bool LoginResult = true;
+    bool LoginAllRights = true;
+    bool ReorgAnswer = false;
+    bool UpgradeResult = true;
+    int Logins = 0;
+    int Upgrades = 0;
+    int TableUpdates = 0;
+    bool Login(ZDataBase &) override
+    {
+        ++Logins;
+        if (LoginResult && Session) {
+            Session->UserShortSign = QStringLiteral("MM");
+            Session->AllRights = LoginAllRights;
+        }
+        return LoginResult;
+    }
+    bool AskReorgRequired() override { return ReorgAnswer; }
+    bool Reorganise(ZDataBase &) override { return false; }
+    bool UpgradeToVersion6(ZDataBase &, ZCustomising &settings) override
+    {
+        ++Upgrades;
+        if (UpgradeResult) {
+            settings.SetBool2Flag(1, true);
+            settings.SaveCustomising();
+        }
+        return UpgradeResult;
+    }
+    bool UpdateFirebirdTables(const ZConnectParams &params) override
+    {
+        ++TableUpdates;
+        return ZOpenServices::UpdateFirebirdTables(params);
+    }
+};
+
+class ZFakeHost : public ZOpenHost
+{
+public:
+    QString Title;
+    QString ExplorerCaption;
+    QStringList MenuFiles;
+    int ViewsSetUp = 0;
+    bool BuildMenus(const QString &roleMenuFile) override
+    {
+        MenuFiles.append(roleMenuFile);
+        return true;
+    }
+    void UpdateActions() override {}
+    void SetTitle(const QString &title) override { Title = title; }
+    void SetExplorerCaption(const QString &caption) override { ExplorerCaption = caption; }
+    void SetUpViews() override { ++ViewsSetUp; }
+};
+
+class DatabaseOpenerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Session = &FSession;
+        ProgVersion = ParseProgramVersion(QStringLiteral("6.1.0.0"));
+        FFile = NewFirebirdCatalogueFile(QStringLiteral("opener"));
+        ASSERT_FALSE(FFile.isEmpty());
+    }
+    void TearDown() override
+    {
+        FOpener.reset();
+        Session = nullptr;
+    }
+
+    // Runs something on the catalogue file with a database object of its own.
+    void OnCatalogue(const std::function<void(ZDataBase &)> &work, const QString &file = QString())
+    {
+        ZDataBase db;
+        db.SetDatabaseFileName(file.isEmpty() ? FFile : file);
+        ASSERT_TRUE(db.Connect(file.isEmpty() ? sqlFirebird : sqlFirebird));
+        work(db);
+    }
+
+    // The one-time upgrade done, a version stamp and a caption, as a catalogue in use has them.
+    void MarkUpgraded(const QString &versionText = QStringLiteral("0006000100000000"))
+    {
+        OnCatalogue([&](ZDataBase &db) {
+            ZCustomising settings(&db);
+            settings.SetBool2Flag(1, true);
+            settings.SetString(30005, QStringLiteral("Archiv"));
+            ASSERT_TRUE(settings.SaveCustomising());
+            db.ExecSql(QStringLiteral("update customising set custdata = ? where custkey = 30000"), {}, {versionText});
+        });
+    }
+
+    void AddUser()
+    {
+        OnCatalogue([](ZDataBase &db) {
+            std::unique_ptr<ZDataRecord> user = db.GetTable(tUsers)->CreateRecord();
+            user->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+            user->Fields().FieldByName(QStringLiteral("kurzzeichen"))->SetAsString(QStringLiteral("MM"));
+            user->InsertRecord();
+        });
+    }
+
+    QString ServerFile()
+    {
+        const QString fbc = FDir.filePath(QStringLiteral("server.fbc"));
+        ZIniFile ini(fbc);
+        ini.WriteString(QStringLiteral("database"), QStringLiteral("host"), QString());
+        ini.WriteString(QStringLiteral("database"), QStringLiteral("database"), FFile);
+        ini.WriteString(QStringLiteral("database"), QStringLiteral("user"), QStringLiteral("SYSDBA"));
+        EXPECT_TRUE(ini.UpdateFile());
+        return fbc;
+    }
+
+    void Open(const QString &file)
+    {
+        FOpener = std::make_unique<ZDatabaseOpener>(FHost, FServices);
+        FOpener->OpenDatabaseFile(file, false);
+    }
+
+    ZScriptedPrompter FPrompter;
+    ZSession FSession;
+    QTemporaryDir FDir;
+    QString FFile;
+    ZFakeHost FHost;
+    ZFakeServices FServices;
+    std::unique_ptr<ZDatabaseOpener> FOpener;
+};
+
+TEST(MainWindowTitle, NamesVersionAndDatabase)
+{
+    EXPECT_EQ(MainWindowTitle(6, 1, QString(), false), QStringLiteral("Orvena 6.1"));
+    EXPECT_EQ(MainWindowTitle(6, 0, QString(), false), QStringLiteral("Orvena 6"));
+    EXPECT_EQ(MainWindowTitle(6, 1, QStringLiteral("Archiv"), true), QStringLiteral("Orvena 6.1 [Archiv]"));
+}
+
+TEST_F(DatabaseOpenerTest, AnUpgradedCatalogueWithoutUsersOpensWithAllRights)
+{
+    MarkUpgraded();
+    Open(FFile);
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_EQ(FServices.Logins, 0);
+    EXPECT_TRUE(FSession.AllRights);
+    EXPECT_EQ(FHost.Title, QStringLiteral("Orvena 6.1 [Archiv]"));
+    EXPECT_EQ(FHost.ViewsSetUp, 1);
+    EXPECT_TRUE(FPrompter.Messages().isEmpty());
+    FOpener->CloseDatabase();
+    EXPECT_EQ(DataBase, nullptr);
+    EXPECT_EQ(Customising, nullptr);
+    EXPECT_EQ(FHost.Title, QStringLiteral("Orvena 6.1"));
+    EXPECT_EQ(FHost.ExplorerCaption, GetLangText(645));
+}
+
+TEST_F(DatabaseOpenerTest, TheSameVersionOpensANewerOneIsRefused)
+{
+    MarkUpgraded(QStringLiteral("0006000100000001"));
+    Open(FFile);
+    EXPECT_EQ(DataBase, nullptr);
+    ASSERT_EQ(FPrompter.Messages().size(), 1);
+    EXPECT_EQ(FPrompter.Messages()[0].Text, FormatLangText(716, {6, 1}));
+}
+
+TEST_F(DatabaseOpenerTest, AServerCatalogueClosedForLoginsIsRefusedALocalFileIsNot)
+{
+    MarkUpgraded();
+    OnCatalogue([](ZDataBase &db) {
+        std::unique_ptr<ZDataRecord> lock = db.GetTable(tSperren)->CreateRecord();
+        lock->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        lock->Fields().FieldByName(QStringLiteral("lockkey"))->SetAsString(QStringLiteral("LOGIN_DISABLED"));
+        lock->InsertRecord();
+    });
+    Open(ServerFile());
+    EXPECT_EQ(DataBase, nullptr);
+    ASSERT_EQ(FPrompter.Messages().size(), 1);
+    EXPECT_EQ(FPrompter.Messages()[0].Text, GetLangText(383));
+    Open(FFile);
+    EXPECT_NE(DataBase, nullptr);
+}
+
+TEST_F(DatabaseOpenerTest, AServerCatalogueGetsAConnectionRowForTheRun)
+{
+    MarkUpgraded();
+    Open(ServerFile());
+    ASSERT_NE(DataBase, nullptr);
+    ASSERT_NE(FOpener->CurrentConnection(), nullptr);
+    EXPECT_EQ(DataBase->GetTable(tVerbindungen)->CountAll(), 1);
+    FOpener->CloseDatabase();
+    OnCatalogue([](ZDataBase &db) { EXPECT_EQ(db.GetTable(tVerbindungen)->CountAll(), 0); });
+}
+
+TEST_F(DatabaseOpenerTest, UsersMeanALoginAndAFailedOneClosesTheCatalogue)
+{
+    MarkUpgraded();
+    AddUser();
+    FServices.LoginResult = false;
+    Open(FFile);
+    EXPECT_EQ(DataBase, nullptr);
+    EXPECT_EQ(FServices.Logins, 1);
+    FServices.LoginResult = true;
+    FServices.LoginAllRights = false;
+    Open(FFile);
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_EQ(FSession.UserShortSign, QStringLiteral("MM"));
+}
+
+TEST_F(DatabaseOpenerTest, TheUpgradeRunsOnceAndOnlyForAllRights)
+{
+    AddUser();
+    FServices.LoginAllRights = false;
+    Open(FFile);
+    EXPECT_EQ(DataBase, nullptr);
+    ASSERT_FALSE(FPrompter.Messages().isEmpty());
+    EXPECT_EQ(FPrompter.Messages().last().Text, GetLangText(644));
+
+    FServices.LoginAllRights = true;
+    FServices.ReorgAnswer = false;
+    Open(FFile);
+    EXPECT_EQ(DataBase, nullptr);
+    EXPECT_EQ(FServices.Upgrades, 0);
+
+    FServices.ReorgAnswer = true;
+    Open(FFile);
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_EQ(FServices.Upgrades, 1);
+    Open(FFile);
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_EQ(FServices.Upgrades, 1);
+}
+
+TEST_F(DatabaseOpenerTest, AnIncompleteSchemaIsOfferedTheTableUpdate)
+{
+    MarkUpgraded();
+    OnCatalogue([](ZDataBase &db) {
+        db.ExecSql(QStringLiteral("drop index idx_bilder_crc32"));
+        db.ExecSql(QStringLiteral("alter table bilder drop crc32"));
+        EXPECT_FALSE(CheckFirebirdSchema(db));
+    });
+    FPrompter.Answer(mrNo);
+    Open(FFile);
+    EXPECT_EQ(DataBase, nullptr);
+    EXPECT_EQ(FServices.TableUpdates, 0);
+
+    FPrompter.Answer(mrYes);
+    Open(FFile);
+    EXPECT_EQ(FServices.TableUpdates, 1);
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_TRUE(CheckFirebirdSchema(*DataBase));
+}
+
+TEST_F(DatabaseOpenerTest, AnExtraColumnStillPassesTheSchemaCheck)
+{
+    OnCatalogue([](ZDataBase &db) {
+        EXPECT_TRUE(CheckFirebirdSchema(db));
+        db.ExecSql(QStringLiteral("alter table bilder add eigenes varchar(10)"));
+        EXPECT_TRUE(CheckFirebirdSchema(db));
+    });
+}
+
+} // namespace
