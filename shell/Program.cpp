@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "DlgDatabaseConvert.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
@@ -44,6 +45,8 @@ int RunOrvena(const QStringList &arguments)
     InitMapFileFilter();
     ParseCommandLine(arguments);
     Session = new ZSession();
+    // The catalogue asks the conversion of old files through the administration dialogs.
+    InstallDatabaseConvertHandlers();
     if (ProgramParameters.SqlMonitor)
         SQLMonitor->SetActive(true);
     new TMainForm(); // becomes MainForm
