@@ -255,17 +255,7 @@ TDlgMySQLUpdateTables::~TDlgMySQLUpdateTables() = default;
 ZConnectParams TDlgMySQLUpdateTables::FieldParams() const
 {
     ZConnectParams params;
-    QString host = Edit_Host->text().trimmed();
-    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        bool ok = false;
-        const int port = host.mid(colon + 1).toInt(&ok);
-        if (ok && port > 0 && port <= 65535) {
-            params.Port = port;
-            host = host.left(colon);
-        }
-    }
-    params.Host = host;
+    SetHostAndPort(params, Edit_Host->text().trimmed());
     params.Database = Edit_Datenbank->text();
     params.User = Edit_Username->text();
     params.Password = Edit_Password->text();

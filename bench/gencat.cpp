@@ -99,12 +99,7 @@ std::unique_ptr<ZBackend> OpenTarget(const QString &out, bool &local)
     }
     const ZIniFile ini(out);
     ZConnectParams params;
-    params.Host = ini.ReadString(QStringLiteral("database"), QStringLiteral("host"), QString());
-    const qsizetype colon = params.Host.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        params.Port = params.Host.mid(colon + 1).toInt();
-        params.Host = params.Host.left(colon);
-    }
+    SetHostAndPort(params, ini.ReadString(QStringLiteral("database"), QStringLiteral("host"), QString()));
     params.Database = ini.ReadString(QStringLiteral("database"), QStringLiteral("database"), QString());
     params.User = ini.ReadString(QStringLiteral("database"), QStringLiteral("user"), QString());
     params.Password = UnscramblePassword(ini.ReadString(QStringLiteral("database"), QStringLiteral("password"), QString()));

@@ -196,11 +196,6 @@ void SessionFromConnectString(const QString &connectString, uint8_t dialect)
     }
 }
 
-uint16_t NumberText(const QString &text, bool &ok)
-{
-    return static_cast<uint16_t>(text.toUInt(&ok));
-}
-
 // "yyyy-m-d": the digits before the first "-", between the two, and at most two after the
 // second. A text that gives no date is a conversion error.
 QDate ParseServerDate(const QString &text)
@@ -508,18 +503,7 @@ bool ZDataBase::OpenBackend(const QString &fileName, uint8_t dialect)
             const ZIniFile ini(fileName);
             const QString section = QStringLiteral("database");
             if (dialect <= sqlMySql) {
-                QString host = ini.ReadString(section, QStringLiteral("host"), kInvalid);
-                // "host:port" selects a port other than the backend's own.
-                const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
-                bool portOk = false;
-                if (colon > 0) {
-                    const uint16_t port = NumberText(host.mid(colon + 1), portOk);
-                    if (portOk) {
-                        params.Port = port;
-                        host = host.left(colon);
-                    }
-                }
-                params.Host = host;
+                SetHostAndPort(params, ini.ReadString(section, QStringLiteral("host"), kInvalid));
                 params.Database = ini.ReadString(section, QStringLiteral("database"), kInvalid);
                 params.User = ini.ReadString(section, QStringLiteral("user"), kInvalid);
                 params.Password = UnscramblePassword(ini.ReadString(section, QStringLiteral("password"), kInvalid));

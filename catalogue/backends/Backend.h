@@ -21,6 +21,23 @@ struct ZConnectParams
     QString ConnectString; // ODBC: the driver's connection string
 };
 
+// Host and port from a host text: "host:port" selects a port other than the backend's own; a
+// text without a valid port after its last colon is all host.
+inline void SetHostAndPort(ZConnectParams &params, const QString &hostText)
+{
+    QString host = hostText;
+    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        bool ok = false;
+        const int port = host.mid(colon + 1).toInt(&ok);
+        if (ok && port > 0 && port <= 65535) {
+            params.Port = port;
+            host = host.left(colon);
+        }
+    }
+    params.Host = host;
+}
+
 class ZBackend
 {
 public:
