@@ -1,21 +1,34 @@
 // Generates a catalogue for benchmarks, tests and the sample catalogue of the run script:
-//   gencat --films N --pictures M --out FILE
+//   gencat --films N --pictures M --out FILE [--no-thumbnails] [--verify]
 // FILE is a new local ".fdb" file or a ".mysql" connection file of an existing, empty server
 // database. The rows go through the program's own entity layer, so the catalogue is what the
-// program itself would have written.
+// program itself would have written: the settings a new catalogue gets, the three store volumes
+// in a folder named after FILE beside it, and for every picture a preview and a thumbnail
+// written by the store's own writers (small generated pictures, each of its own colours).
+// --verify reads every thumbnail and preview back through the store's loaders afterwards.
+#include "BenchCatalogue.h"
+#include "Bild.h"
+#include "Customising.h"
+#include "CustomisingLoad.h"
 #include "DataBase.h"
 #include "Entry.h"
+#include "GloVar.h"
 #include "IniFile.h"
 #include "ObjectTypes.h"
+#include "PictureStore.h"
 #include "UpdateTables.h"
 #include "backends/FirebirdBackend.h"
 #include "backends/QtSqlBackend.h"
 #include "Tools.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -85,7 +98,8 @@ std::unique_ptr<ZDataRecord> Insert(ZDataBase &database, int table, const QStrin
     return record;
 }
 
-std::unique_ptr<ZBackend> OpenTarget(const QString &out, bool &local)
+// create: a new local file; otherwise the file made before is attached again.
+std::unique_ptr<ZBackend> OpenTarget(const QString &out, bool &local, bool create = true)
 {
     local = QFileInfo(out).suffix().toLower() == QLatin1String("fdb");
     if (local) {
@@ -95,7 +109,7 @@ std::unique_ptr<ZBackend> OpenTarget(const QString &out, bool &local)
         ZConnectParams params;
         params.Database = QFileInfo(out).absoluteFilePath();
         params.User = QStringLiteral("sysdba");
-        return CreateFirebirdDatabase(params);
+        return create ? CreateFirebirdDatabase(params) : OpenFirebirdDatabase(params);
     }
     const ZIniFile ini(out);
     ZConnectParams params;
@@ -106,7 +120,40 @@ std::unique_ptr<ZBackend> OpenTarget(const QString &out, bool &local)
     return OpenMySqlDatabase(params);
 }
 
-int Generate(const QString &out, int films, int pictures)
+// A picture of its own per seed: two colours blended along a direction, stripes of a frequency
+// and a bright disc at a place, all drawn from the seed, so thumbnails of a film tell apart.
+ZBitmap TexturedPicture(int width, int height, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const int from[3] = {int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256))};
+    const int to[3] = {int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256))};
+    const double angle = random.bounded(6.2832);
+    const double frequency = 0.05 + random.bounded(0.3);
+    const double dx = std::cos(angle), dy = std::sin(angle);
+    const int discX = int(random.bounded(width)), discY = int(random.bounded(height));
+    const int discR2 = int(std::pow(height / 6 + int(random.bounded(height / 4 + 1)), 2));
+    ZBitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = bitmap.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const double along = (x * dx + y * dy) / (width + height) + 0.5;
+            const int stripe = int(24.0 * std::sin((x * dy - y * dx) * frequency));
+            const bool disc = (x - discX) * (x - discX) + (y - discY) * (y - discY) < discR2;
+            for (int c = 0; c < 3; ++c) {
+                const int value = int(from[c] + (to[c] - from[c]) * along) + stripe + (disc ? 70 : 0);
+                row[x * 3 + c] = uint8_t(std::clamp(value, 0, 255));
+            }
+        }
+    }
+    return bitmap;
+}
+
+// The size the store gives the preview of a 4000 x 3000 picture in a 300 x 200 box: written as
+// it is, and shrunk once more for the thumbnail.
+constexpr int kPictureWidth = 266;
+constexpr int kPictureHeight = 200;
+
+int Generate(const QString &out, int films, int pictures, bool thumbnails)
 {
     bool local = false;
     std::unique_ptr<ZBackend> backend = OpenTarget(out, local);
@@ -117,11 +164,16 @@ int Generate(const QString &out, int films, int pictures)
         throw std::runtime_error("the schema could not be created");
     }
     ZDataBase database;
+    database.SetDatabaseFileName(QFileInfo(out).absoluteFilePath());
     database.AttachBackend(std::move(backend), local);
-    ZBackend &db = *database.Backend();
+    DataBase = &database;
+    ZCustomising settings(&database);
+    Customising = &settings;
+    WriteNewCatalogueSettings(settings);
+    CreateStoreVolumes(database, out);
     QRandomGenerator random(20261215);
 
-    db.StartTransaction();
+    database.BeginTransaction();
     std::vector<std::unique_ptr<ZDataRecord>> persons, topics, cities, countries, regions;
     for (const char *last : kLastNames)
         for (int i = 0; i < 2; ++i) {
@@ -152,10 +204,13 @@ int Generate(const QString &out, int films, int pictures)
             static_cast<ZCoordField *>(r.Fields().FieldByName(QStringLiteral("longitude")))->SetShiftedLongitude(180.0 + place.longitude);
         }));
     }
-    db.Commit();
+    database.CommitTransaction();
 
+    QElapsedTimer clock;
+    clock.start();
     for (int f = 1; f <= films; ++f) {
-        db.StartTransaction();
+        // The store files of a film are written when its rows are committed.
+        database.BeginTransaction();
         const std::unique_ptr<ZDataRecord> film = Insert(database, tFilme, QStringLiteral("Film %1").arg(f), [&](ZDataRecord &r) {
             SetInt(r, "nummer", f);
             SetInt(r, "bilder", pictures);
@@ -173,6 +228,12 @@ int Generate(const QString &out, int films, int pictures)
                            Set(r, "crc32", QStringLiteral("%1").arg(random.generate(), 8, 16, QLatin1Char('0')).toUpper());
                            SetRef(r, "stadt", *cities[cityIndex]);
                            SetRef(r, "copyright", *persons[random.bounded(static_cast<quint32>(persons.size()))]);
+                           if (thumbnails) {
+                               auto &bild = dynamic_cast<ZBild &>(r);
+                               const ZBitmap bitmap = TexturedPicture(kPictureWidth, kPictureHeight, quint32(f * 100003 + p));
+                               database.WritePreview(bild, bitmap);
+                               database.WriteThumbnail(bild, bitmap);
+                           }
                        });
             Insert(database, tBildpersonen, QString(), [&](ZDataRecord &r) {
                 SetRef(r, "bild", *picture);
@@ -188,34 +249,88 @@ int Generate(const QString &out, int films, int pictures)
                 r.Fields().FieldByName(QStringLiteral("stichwort"))->SetAsBoolean(true);
             });
         }
-        db.Commit();
+        database.CommitTransaction();
     }
-    std::printf("%s: %d films, %d pictures\n", qPrintable(out), films, films * pictures);
+    std::printf("%s: %d films, %d pictures in %.1f s\n", qPrintable(out), films, films * pictures,
+                double(clock.elapsed()) / 1000.0);
+    Customising = nullptr;
+    DataBase = nullptr;
     return 0;
+}
+
+// Every picture's thumbnail and preview through the store's loaders of a database object of its
+// own; the number that came back as placeholders.
+int Verify(const QString &out)
+{
+    bool local = false;
+    ZDataBase database;
+    database.SetDatabaseFileName(QFileInfo(out).absoluteFilePath());
+    database.AttachBackend(OpenTarget(out, local, false), local);
+    DataBase = &database;
+    ZCustomising settings(&database);
+    Customising = &settings;
+    int count = 0;
+    int missing = 0;
+    const std::unique_ptr<ZResultSet> rows = database.GetTable(tBilder)->SelectAll(true);
+    while (rows->Next()) {
+        auto *picture = dynamic_cast<ZBild *>(rows->Current());
+        if (!picture)
+            continue;
+        ++count;
+        bool found = true;
+        try {
+            database.LoadThumbnail(*picture);
+        } catch (const std::exception &) {
+            found = false;
+        }
+        const ZBitmap &thumbnail = database.LoadThumbnailOrPlaceholder(*picture);
+        ZBitmap preview;
+        database.LoadPreview(*picture, preview, loNoCorrections);
+        found = found && thumbnail.Width() == 100 && thumbnail.Height() == 75 && preview.Width() == kPictureWidth
+                && preview.Height() == kPictureHeight;
+        if (!found) {
+            if (missing < 5)
+                std::fprintf(stderr, "placeholder for %s\n", qPrintable(picture->Ukey()));
+            ++missing;
+        }
+    }
+    std::printf("verified %d pictures: %d placeholders\n", count, missing);
+    Customising = nullptr;
+    DataBase = nullptr;
+    return missing == 0 ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The store's placeholders draw text: a GUI application, with no window system needed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Generates a catalogue of films and pictures."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("films"), QStringLiteral("number of films"), QStringLiteral("N"), QStringLiteral("20")});
     parser.addOption({QStringLiteral("pictures"), QStringLiteral("pictures per film"), QStringLiteral("M"), QStringLiteral("500")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("new .fdb file or .mysql connection file"), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("no-thumbnails"), QStringLiteral("write no previews and thumbnails")});
+    parser.addOption({QStringLiteral("verify"), QStringLiteral("read every thumbnail and preview back afterwards")});
     parser.process(app);
     const QString out = parser.value(QStringLiteral("out"));
     bool filmsOk = false, picturesOk = false;
     const int films = parser.value(QStringLiteral("films")).toInt(&filmsOk);
     const int pictures = parser.value(QStringLiteral("pictures")).toInt(&picturesOk);
     if (out.isEmpty() || !filmsOk || !picturesOk || films < 0 || pictures < 0) {
-        std::fprintf(stderr, "usage: gencat --films N --pictures M --out FILE\n");
+        std::fprintf(stderr, "usage: gencat --films N --pictures M --out FILE [--no-thumbnails] [--verify]\n");
         return 2;
     }
     try {
-        return Generate(out, films, pictures);
+        const bool thumbnails = !parser.isSet(QStringLiteral("no-thumbnails"));
+        const int result = Generate(out, films, pictures, thumbnails);
+        if (result != 0 || !parser.isSet(QStringLiteral("verify")) || !thumbnails)
+            return result;
+        return Verify(out);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "gencat: %s\n", error.what());
         return 1;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 class ZDataBase;
+enum class ZResampleFilter : int;
 
 // The settings table holds a key twice; the unique index on custkey keeps the program's own
 // catalogues from it.
@@ -68,6 +69,10 @@ public:
     int32_t GetVolumeLoadMode() const;
     // Key 10020 := 1 for copy mode 3, 2 for mode 4, 0 for any other.
     void SetVolumeLoadMode(int32_t copyMode);
+    // The resample filters of the previews (key 10009) and thumbnails (10010) through
+    // AntiAliasingToFilter; a stored level outside 0..2 is an internal error.
+    ZResampleFilter GetPreviewFilter() const;
+    ZResampleFilter GetThumbnailFilter() const;
 
     // Stamps key 30000 with the running program's version and replaces every row of the table
     // inside a transaction, which nests in the caller's. A failure rolls back and is neither

@@ -327,8 +327,8 @@ void GetInternalVolumePath(const QString &volumeKey, QString &path)
             key = EditVolume(database, volumeKey);
         }
     }
-    // The picture store keeps no volume rows of its own yet: the rows are read afresh above,
-    // so there is nothing to reload here.
+    // The store keeps its volume rows: without this it would go on with the path read before.
+    database.ReloadStoreVolumes();
     path = ResolvedPathOf(database, key);
 }
 
@@ -338,5 +338,7 @@ void GetInternalMapVolumePath(QString &path)
     ZDataBase &database = OpenDataBase("B4E7A0D3C6F94B2E85A8D1C4E7B0F3A6");
     if (!ReadVolume(database, InternalMapVolumeKey))
         InsertVolume(database, InternalMapVolumeKey, QStringLiteral("Internal Map Volume"), QString(), 0);
-    path = ResolvedPathOf(database, EditVolume(database, InternalMapVolumeKey));
+    const QString key = EditVolume(database, InternalMapVolumeKey);
+    database.ReloadMapsVolume();
+    path = ResolvedPathOf(database, key);
 }

@@ -248,14 +248,20 @@ public:
     int MaxQualityLevel();
     // A whole select that returns picture rows ("select " first); the row limit is put into it.
     std::unique_ptr<ZResultSet> QueryPictures(const QString &select, const QVariantList &values = {});
+    // The same select read picture by picture: each record goes to onPicture as its row arrives,
+    // and reading stops when onPicture returns false, so a listing that has what it shows does
+    // not fetch the rest. The number of rows read.
+    int64_t QueryPicturesEach(const QString &select, const QVariantList &values,
+                              const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
     void ClearFilmCache();
     // The cache keeps what it returns.
     ZDataRecord *FindCachedFilm(const QString &key) const;
     void AddCachedFilm(std::unique_ptr<ZDataRecord> film);
     int FilmCacheCount() const { return static_cast<int>(FFilmCache.size()); }
     bool CanDelete(ZEntry &entry) override;
+    // onlyImportableFilms: rows of table filme get a node only while the film can take pictures.
     void AddExplorerNodes(ZExplorerNode *parent, ZTable &table, ZXmlNode element, const QString &condition,
-                          const QVariantList &values = {});
+                          const QVariantList &values = {}, bool onlyImportableFilms = false);
     int CountConnections();
     void DeleteExifAttrValues(const QString &objectKey);
     QStringList GetExifAttrGroups();

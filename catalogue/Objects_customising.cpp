@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
+#include "PictureStore.h"
 #include "Tools.h"
 
 #include <QFileInfo>
@@ -23,6 +24,8 @@ constexpr int kBool1Key = 20000;
 constexpr int kBool2Key = 20002;
 constexpr int kVersionKey = 30000;
 constexpr int kVolumeLoadModeKey = 10020;
+constexpr int kPreviewFilterKey = 10009;
+constexpr int kThumbnailFilterKey = 10010;
 constexpr int kFlagCount = 32;
 
 constexpr int kDuplicateKeyText = 9330;
@@ -215,6 +218,16 @@ int32_t ZCustomising::GetVolumeLoadMode() const
 void ZCustomising::SetVolumeLoadMode(int32_t copyMode)
 {
     SetInteger(kVolumeLoadModeKey, copyMode == 3 ? 1 : copyMode == 4 ? 2 : 0);
+}
+
+ZResampleFilter ZCustomising::GetPreviewFilter() const
+{
+    return AntiAliasingToFilter(GetInteger(kPreviewFilterKey));
+}
+
+ZResampleFilter ZCustomising::GetThumbnailFilter() const
+{
+    return AntiAliasingToFilter(GetInteger(kThumbnailFilterKey));
 }
 
 void ZCustomising::WriteRows()

@@ -3,6 +3,7 @@
 #include "DataBase.h"
 
 #include "Entry.h"
+#include "Film.h"
 #include "GloVar.h"
 #include "MessageBoxes.h"
 
@@ -105,19 +106,31 @@ int ZDataBase::MaxQualityLevel()
 
 std::unique_ptr<ZResultSet> ZDataBase::QueryPictures(const QString &select, const QVariantList &values)
 {
+    auto result = std::make_unique<ZResultSet>(true);
+    QueryPicturesEach(select, values, [&result](std::unique_ptr<ZDataRecord> picture) {
+        result->Add(std::move(picture));
+        return true;
+    });
+    return result;
+}
+
+int64_t ZDataBase::QueryPicturesEach(const QString &select, const QVariantList &values,
+                                     const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture)
+{
     if (FSqlDialect > sqlOracle)
         ShowInternalError("2A7D0C3F6B9E41D5A8C1E4B7D0F3A625");
     const int limit = TakeRowLimit();
     const QString text = ApplyRowLimit(FSqlDialect, select, limit);
-    auto result = std::make_unique<ZResultSet>(true);
     ZTable *pictures = GetTable(tBilder);
+    int64_t read = 0;
     RunSelect(QStringLiteral("querypictures()"), {text, values}, [&](const ZDataRow &row) {
         std::unique_ptr<ZDataRecord> picture = pictures->CreateRecord();
         picture->LoadFromDataSet(row);
-        result->Add(std::move(picture));
-        return limit <= 0 || result->Count() < limit;
+        ++read;
+        // The backends of the two dialects without a limit clause are told only by this stop.
+        return onPicture(std::move(picture)) && (limit <= 0 || read < limit);
     });
-    return result;
+    return read;
 }
 
 // ---- film cache ----
@@ -164,12 +177,21 @@ bool ZDataBase::CanDelete(ZEntry &entry)
 // ---- explorer ----
 
 void ZDataBase::AddExplorerNodes(ZExplorerNode *parent, ZTable &table, ZXmlNode element, const QString &condition,
-                                 const QVariantList &values)
+                                 const QVariantList &values, bool onlyImportableFilms)
 {
+    const bool films = onlyImportableFilms && table.Name() == QLatin1String("filme");
     const std::unique_ptr<ZResultSet> rows = table.SelectWhere(condition, true, values);
-    while (rows->Next())
-        if (auto *entry = dynamic_cast<ZEntry *>(rows->Current()))
-            entry->AddExplorerNode(parent, element);
+    while (rows->Next()) {
+        auto *entry = dynamic_cast<ZEntry *>(rows->Current());
+        if (!entry)
+            continue;
+        if (films) {
+            auto *film = dynamic_cast<ZFilm *>(entry);
+            if (film && !film->CanImport())
+                continue;
+        }
+        entry->AddExplorerNode(parent, element);
+    }
 }
 
 int ZDataBase::CountConnections()

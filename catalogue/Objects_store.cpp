@@ -39,8 +39,6 @@ constexpr int kCopyWidth = 10005;
 constexpr int kCopyHeight = 10006;
 constexpr int kThumbnailHeight = 10007;
 constexpr int kThumbnailWidth = 10008;
-constexpr int kPreviewFilter = 10009;
-constexpr int kThumbnailFilter = 10010;
 constexpr int kCrcKib = 10012;
 constexpr int kPreviewWidth = 10013;
 constexpr int kPreviewHeight = 10014;
@@ -285,7 +283,7 @@ void ZDataBase::WritePreview(ZBild &picture, const ZBitmap &bitmap)
     if (folder.isEmpty() || picture.Ukey().isEmpty())
         return;
     ZBitmap target;
-    FitBitmap(picture, bitmap, true, target, static_cast<int>(AntiAliasingToFilter(settings.GetInteger(kPreviewFilter))),
+    FitBitmap(picture, bitmap, true, target, static_cast<int>(settings.GetPreviewFilter()),
               settings.GetInteger(kPreviewHeight), settings.GetInteger(kPreviewWidth));
     const QByteArray jpeg = EncodeJpeg(target, settings.GetInteger(kPreviewQuality));
     const QString fileName = folder + picture.Ukey().toLower() + QStringLiteral(".prv.jpg");
@@ -302,7 +300,7 @@ void ZDataBase::WriteThumbnail(ZBild &picture, const ZBitmap &bitmap)
     if (folder.isEmpty() || picture.Ukey().isEmpty())
         return;
     ZBitmap target;
-    FitBitmap(picture, bitmap, true, target, static_cast<int>(AntiAliasingToFilter(settings.GetInteger(kThumbnailFilter))),
+    FitBitmap(picture, bitmap, true, target, static_cast<int>(settings.GetThumbnailFilter()),
               settings.GetInteger(kThumbnailHeight), settings.GetInteger(kThumbnailWidth));
     const QByteArray jpeg = EncodeJpeg(target, settings.GetInteger(kThumbnailQuality));
     const QString fileName = folder + picture.Ukey().toLower() + QStringLiteral(".thb.jpg");

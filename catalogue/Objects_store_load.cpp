@@ -22,7 +22,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -250,35 +252,135 @@ const ZBitmap &ZDataBase::LoadThumbnailOrPlaceholder(ZBild &picture)
 
 // ---- fitting ----
 
+namespace {
+
+// The size that fits width x height into the box, keeping the aspect by truncation; false when
+// it fits already (nothing is ever enlarged) or the box is empty.
+bool FittedSize(int width, int height, int maxWidth, int maxHeight, int &newWidth, int &newHeight)
+{
+    if (width <= 0 || height <= 0 || (width <= maxWidth && height <= maxHeight))
+        return false;
+    if (maxWidth < 1 || maxHeight < 1)
+        return false;
+    const double aspect = double(width) / double(height);
+    if (aspect >= double(maxWidth) / double(maxHeight)) {
+        newWidth = maxWidth;
+        newHeight = static_cast<int>(std::trunc(maxWidth / aspect));
+    } else {
+        newHeight = maxHeight;
+        newWidth = static_cast<int>(std::trunc(maxHeight * aspect));
+    }
+    // A strip of a picture keeps one pixel across instead of vanishing.
+    newWidth = qMax(newWidth, 1);
+    newHeight = qMax(newHeight, 1);
+    return true;
+}
+
+// A smoothing filter shrinking a camera picture into a thumbnail box spends its taps on every
+// source pixel, tens of them per pixel. Averaging blocks of the source first, so that at least
+// twice the target's pixels are left each way, gives the filter the same picture for a small
+// part of the work. Nearest neighbour is cheap as it is and would not pick what it picked.
+int PreReduction(const ZBitmap &source, int width, int height, ZResampleFilter filter)
+{
+    if (filter == ZResampleFilter::None)
+        return 1;
+    return qMax(1, qMin(source.Width() / width, source.Height() / height) / 2);
+}
+
+// Each target pixel the rounded mean of its factor x factor block; the blocks at the right and
+// bottom edges may be smaller.
+ZBitmap BlockMeans(const ZBitmap &source, int factor)
+{
+    const int width = source.Width();
+    const int height = source.Height();
+    const int targetWidth = (width + factor - 1) / factor;
+    const int targetHeight = (height + factor - 1) / factor;
+    ZBitmap target(targetWidth, targetHeight);
+    std::vector<uint32_t> sums(size_t(targetWidth) * 3);
+    for (int ty = 0; ty < targetHeight; ++ty) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int top = ty * factor;
+        const int bottom = qMin(height, top + factor);
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t *p = source.ScanLine(y);
+            uint32_t *sum = sums.data();
+            for (int x = 0; x < width; x += factor, sum += 3) {
+                const int run = qMin(factor, width - x);
+                uint32_t b = 0, g = 0, r = 0;
+                for (int k = 0; k < run; ++k, p += 3) {
+                    b += p[0];
+                    g += p[1];
+                    r += p[2];
+                }
+                sum[0] += b;
+                sum[1] += g;
+                sum[2] += r;
+            }
+        }
+        uint8_t *to = target.ScanLine(ty);
+        const uint32_t rows = uint32_t(bottom - top);
+        for (int tx = 0; tx < targetWidth; ++tx) {
+            const uint32_t count = rows * uint32_t(qMin(factor, width - tx * factor));
+            for (int c = 0; c < 3; ++c)
+                to[tx * 3 + c] = uint8_t((sums[size_t(tx) * 3 + c] + count / 2) / count);
+        }
+    }
+    return target;
+}
+
+// The source shrunk to width x height with the filter, block means first where they pay.
+ZBitmap Shrunk(const ZBitmap &source, int width, int height, ZResampleFilter filter)
+{
+    const int factor = PreReduction(source, width, height, filter);
+    if (factor < 2)
+        return ResampleBitmap(source, width, height, filter);
+    return ResampleBitmap(BlockMeans(source, factor), width, height, filter);
+}
+
+} // namespace
+
 void ZDataBase::FitBitmap(ZBild &picture, const ZBitmap &source, bool applyClipping, ZBitmap &target, int filter,
                           int maxHeight, int maxWidth)
 {
     const bool clip = applyClipping && !picture.FieldByID(ZBild::FieldClipping)->IsNull()
                       && !StoreSettings().GetBool1Flag(kShowNoClippingsFlag);
-    if (!clip || !CopyClipping(picture, source, target))
+    if (clip && CopyClipping(picture, source, target)) {
+        TurnByRotation(picture, target);
+        ShrinkBitmap(target, maxWidth, maxHeight, filter);
+        return;
+    }
+    // Without a clipping the source is shrunk where it lies: a camera picture is neither copied
+    // nor turned at its full size.
+    const int rotation = picture.FieldByID(ZBild::FieldRotation)->AsInteger();
+    const bool quarter = rotation == 1 || rotation == 3;
+    const int turnedWidth = quarter ? source.Height() : source.Width();
+    const int turnedHeight = quarter ? source.Width() : source.Height();
+    int width = 0;
+    int height = 0;
+    if (source.IsEmpty() || !FittedSize(turnedWidth, turnedHeight, maxWidth, maxHeight, width, height)) {
         target = source;
+        TurnByRotation(picture, target);
+        return;
+    }
+    const ZResampleFilter resample = FilterOf(filter);
+    if (!quarter && rotation != 2) {
+        target = Shrunk(source, width, height, resample);
+        return;
+    }
+    // The block means are taken before the turn, the filter runs after it as on a turned picture.
+    const int factor = PreReduction(source, quarter ? height : width, quarter ? width : height, resample);
+    target = factor < 2 ? source : BlockMeans(source, factor);
     TurnByRotation(picture, target);
-    ShrinkBitmap(target, maxWidth, maxHeight, filter);
+    ResampleBitmapInPlace(target, width, height, resample);
 }
 
 void ZDataBase::ShrinkBitmap(ZBitmap &bitmap, int maxWidth, int maxHeight, int filter)
 {
-    if (bitmap.IsEmpty() || (bitmap.Width() <= maxWidth && bitmap.Height() <= maxHeight))
-        return;
-    if (maxWidth < 1 || maxHeight < 1)
-        return;
-    const double aspect = double(bitmap.Width()) / double(bitmap.Height());
     int width = 0;
     int height = 0;
-    if (aspect >= double(maxWidth) / double(maxHeight)) {
-        width = maxWidth;
-        height = static_cast<int>(std::trunc(maxWidth / aspect));
-    } else {
-        height = maxHeight;
-        width = static_cast<int>(std::trunc(maxHeight * aspect));
-    }
-    // A strip of a picture keeps one pixel across instead of vanishing.
-    ResampleBitmapInPlace(bitmap, qMax(width, 1), qMax(height, 1), FilterOf(filter));
+    if (bitmap.IsEmpty() || !FittedSize(bitmap.Width(), bitmap.Height(), maxWidth, maxHeight, width, height))
+        return;
+    bitmap = Shrunk(bitmap, width, height, FilterOf(filter));
 }
 
 // ---- placeholders ----

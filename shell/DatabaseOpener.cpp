@@ -16,6 +16,7 @@
 #include "RoleRights.h"
 #include "Session.h"
 #include "Users.h"
+#include "UserFileFormats.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -153,8 +154,11 @@ void ZDatabaseOpener::OpenDatabaseFile(const QString &fileName, bool readOnly)
                 // A converted old file is remembered by its new name.
                 Config->SetDataBase(FDataBase->DatabaseFileName());
             }
-        } catch (const std::exception &) {
+        } catch (const EInternalError &) {
             CloseDatabase();
+        } catch (const std::exception &error) {
+            CloseDatabase();
+            ShowErrorMessage(QString::fromUtf8(error.what()));
         }
     }
     FHost.BringToFront();
@@ -192,6 +196,7 @@ bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)
             CloseDatabase();
             return false;
         }
+        RegisterUserFileFormats(db);
         if (db.IsServer()
             && db.GetTable(kLocksTable)->CountWhere(QStringLiteral("lockkey = ?"), {QStringLiteral("LOGIN_DISABLED")}) > 0) {
             ShowErrorMessage(GetLangText(kLoginDisabledText));
@@ -218,23 +223,49 @@ bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)
                 CloseDatabase();
                 return false;
             }
-            if (!FServices.AskReorgRequired() || !FServices.UpgradeToVersion6(db, *Customising)) {
+            if (!FServices.AskReorgRequired()) {
                 CloseDatabase();
                 return false;
             }
+            FHost.SetExplorerRebuildSuppressed(true);
+            if (!FServices.UpgradeToVersion6(db, *Customising)) {
+                CloseDatabase();
+                return false;
+            }
+            FHost.SetExplorerRebuildSuppressed(false);
+        }
+        if (db.GetPicturesDir().isEmpty() || db.GetPreviewsDir().isEmpty() || db.GetThumbnailsDir().isEmpty()) {
+            if (!FServices.AskReorgRequired()) {
+                CloseDatabase();
+                return false;
+            }
+            FHost.SetExplorerRebuildSuppressed(true);
+            if (!FServices.Reorganise(db)) {
+                CloseDatabase();
+                return false;
+            }
+            FHost.SetExplorerRebuildSuppressed(false);
         }
         FHost.UpdateActions();
         FHost.SetUpViews();
         return true;
-    } catch (const std::exception &) {
+    } catch (const EInternalError &) {
+        // Its box has been shown.
         CloseDatabase();
+        return false;
+    } catch (const std::exception &error) {
+        // Nothing has shown these yet; an open that silently does nothing would look like success.
+        CloseDatabase();
+        ShowErrorMessage(QString::fromUtf8(error.what()));
         return false;
     }
 }
 
-void ZDatabaseOpener::CloseDatabase()
+void ZDatabaseOpener::CloseDatabase(bool rebuildMenus)
 {
     ZBusyCursor busy;
+    // The views hold records of the database: they go before it does.
+    FHost.ResetViews();
     if (FDataBase) {
         delete Customising;
         Customising = nullptr;
@@ -249,12 +280,14 @@ void ZDatabaseOpener::CloseDatabase()
         DataBase = nullptr;
         FDataBase.reset();
     }
-    FHost.ResetViews();
+    UnregisterUserFileFormats();
+    FHost.SetExplorerRebuildSuppressed(false);
     ClearRights();
     if (Session)
         Session->Reset();
     UpdateTitle();
-    FHost.BuildMenus(QString());
+    if (rebuildMenus)
+        FHost.BuildMenus(QString());
     FHost.UpdateActions();
     QCoreApplication::processEvents();
 }

@@ -44,6 +44,8 @@ public:
     virtual void UpdateActions() = 0;
     virtual void SetTitle(const QString &title) = 0;
     virtual void SetExplorerCaption(const QString &caption) { (void)caption; }
+    // While set, the explorer does not rebuild its tree (an upgrade or reorganisation runs).
+    virtual void SetExplorerRebuildSuppressed(bool suppressed) { (void)suppressed; }
     // Status bar, browser, explorer, panels and filters back to no database.
     virtual void ResetViews() {}
     // Explorer, browser and panels filled for the open database.
@@ -69,8 +71,9 @@ public:
     // Opens the file (closing what is open first); the failures have been shown and leave no
     // database. The last database setting remembers the file actually opened.
     void OpenDatabaseFile(const QString &fileName, bool readOnly);
-    // Safe with no database.
-    void CloseDatabase();
+    // Safe with no database. Without rebuildMenus the bars stay (the standard file is broken).
+    void CloseDatabase(bool rebuildMenus = true);
+    bool IsOpen() const { return FDataBase != nullptr; }
     void UpdateTitle();
     // This run's row in table verbindungen on a server catalogue.
     ZEntry *CurrentConnection() const { return FConnection.get(); }

@@ -1,5 +1,7 @@
 #include "Main.h"
 
+#include "DatabaseCommands.h"
+
 #include "BarLayout.h"
 #include "DataBase.h"
 #include "GloVar.h"
@@ -169,8 +171,10 @@ void TMainForm::FormShow()
 void TMainForm::AutoOpenTimerTimer()
 {
     AutoOpenTimer->stop();
-    // The database open of the main window takes AutoOpenFileName() from here, read-only off.
     Starting = false;
+    const QString fileName = AutoOpenFileName();
+    if (FDatabaseCommands && !fileName.isEmpty())
+        FDatabaseCommands->OpenDatabaseFile(fileName, false);
 }
 
 QString TMainForm::AutoOpenFileName() const
@@ -223,6 +227,8 @@ void TMainForm::SaveDockLayout()
 
 void TMainForm::FormDestroy()
 {
+    // The views and the settings the close writes to are still there.
+    CloseDatabase(false);
     if (Config)
         Config->SaveFormPosition(this);
     SaveBarLayout();

@@ -83,7 +83,7 @@ public:
     // The categories of the actions placed in the main menu, in the order first met.
     QStringList BarCategories;
     // What the information panels were last given; at most one of the two is set.
-    ZBild *PanelPicture = nullptr;
+    std::shared_ptr<ZBild> PanelPicture;
     QString PanelFile;
 
     // ---- commands (Main_actions.cpp) ----
@@ -131,7 +131,7 @@ public:
     void ResetStatus();
     // The information panel form of a dock panel that takes pictures (not owned).
     void SetDockPanelTarget(QDockWidget *dock, ZDockPanelTarget *target);
-    void SetPanelsPicture(ZBild *picture);
+    void SetPanelsPicture(const std::shared_ptr<ZBild> &picture);
     void SetPanelsFile(const QString &path);
     // Hands the file again when it is the one the panels show (exact comparison).
     void RefreshPanelsFile(const QString &path);

@@ -95,7 +95,7 @@ void TMainForm::SetBrowserStateSource(std::function<ZBrowserState()> source)
 bool TMainForm::HasHandler(ZAppAction command) const
 {
     switch (command) {
-    case actNew:
+    case actNew: return FDatabaseCommands != nullptr && FDatabaseCommands->CanCreateDatabase();
     case actOpen:
     case actClose: return FDatabaseCommands != nullptr;
     default: return static_cast<bool>(FHandlers[command]);

@@ -53,7 +53,7 @@ void TMainForm::SetDockPanelTarget(QDockWidget *dock, ZDockPanelTarget *target)
         FPanelTargets.remove(dock);
 }
 
-void TMainForm::SetPanelsPicture(ZBild *picture)
+void TMainForm::SetPanelsPicture(const std::shared_ptr<ZBild> &picture)
 {
     for (QDockWidget *dock : PicturePanels())
         if (ZDockPanelTarget *target = PanelTarget(dock))
@@ -74,7 +74,7 @@ void TMainForm::SetPanelsFile(const QString &path)
         else
             target->ResetDockWindow();
     }
-    PanelPicture = nullptr;
+    PanelPicture.reset();
     PanelFile = path;
 }
 
@@ -91,6 +91,6 @@ void TMainForm::ClearPanels()
     for (QDockWidget *dock : PicturePanels())
         if (ZDockPanelTarget *target = PanelTarget(dock))
             target->ResetDockWindow();
-    PanelPicture = nullptr;
+    PanelPicture.reset();
     PanelFile.clear();
 }

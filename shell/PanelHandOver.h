@@ -4,14 +4,17 @@
 // or file the user is looking at.
 #include <QString>
 
+#include <memory>
+
 class ZBild;
 
 class ZDockPanelTarget
 {
 public:
     virtual ~ZDockPanelTarget() = default;
-    // Show the picture now when visible, else keep it pending; none empties the panel.
-    virtual void SetDockPicture(ZBild *picture) = 0;
+    // Show the picture now when visible, else keep it pending; none empties the panel. Shared,
+    // so that the browser dropping its row never leaves a panel with a freed record.
+    virtual void SetDockPicture(const std::shared_ptr<ZBild> &picture) = 0;
     // The same for a file of the file-system list.
     virtual void SetDockFile(const QString &path) = 0;
     virtual void ResetDockWindow() = 0;

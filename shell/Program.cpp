@@ -4,6 +4,9 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
+#include "MainDatabase.h"
+#include "MainViews.h"
+#include "PictureCorrections.h"
 #include "MessageBoxes.h"
 #include "RawReader.h"
 #include "Session.h"
@@ -13,15 +16,21 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace {
 
 // The end of the run, also when the start failed half-way: the main window (its destruction
 // saves position and layouts and frees the settings), then the language table, then the session.
 struct RunEnd
 {
+    // Closes the catalogue when the window is destroyed, so it outlives the window.
+    std::unique_ptr<ZMainDatabase> DatabaseController;
+
     ~RunEnd()
     {
         delete MainForm;
+        DatabaseController.reset();
         FreeLanguageFile();
         delete Session;
         Session = nullptr;
@@ -47,12 +56,16 @@ int RunOrvena(const QStringList &arguments)
     Session = new ZSession();
     // The catalogue asks the conversion of old files through the administration dialogs.
     InstallDatabaseConvertHandlers();
+    // The store applies a picture's grey scale and exposure values through them.
+    InstallPictureCorrections();
     if (ProgramParameters.SqlMonitor)
         SQLMonitor->SetActive(true);
     new TMainForm(); // becomes MainForm
     // A broken "orvena.xml" closed the window while it was being made.
     if (Closing)
         return 0;
+    end.DatabaseController = std::make_unique<ZMainDatabase>(*MainForm);
+    InstallMainViews(*MainForm, *end.DatabaseController);
     // Without LibRaw the program runs on without a RAW reader, and says nothing.
     if (!ProgramParameters.NoRawPlugin)
         RegisterLibRawReader();

@@ -107,13 +107,7 @@ protected:
     // The one-time upgrade done, a version stamp and a caption, as a catalogue in use has them.
     void MarkUpgraded(const QString &versionText = QStringLiteral("0006000100000000"))
     {
-        OnCatalogue([&](ZDataBase &db) {
-            ZCustomising settings(&db);
-            settings.SetBool2Flag(1, true);
-            settings.SetString(30005, QStringLiteral("Archiv"));
-            ASSERT_TRUE(settings.SaveCustomising());
-            db.ExecSql(QStringLiteral("update customising set custdata = ? where custkey = 30000"), {}, {versionText});
-        });
+        MarkCatalogueInUse(FFile, QStringLiteral("Archiv"), versionText);
     }
 
     void AddUser()
@@ -243,7 +237,14 @@ TEST_F(DatabaseOpenerTest, TheUpgradeRunsOnceAndOnlyForAllRights)
     EXPECT_EQ(DataBase, nullptr);
     EXPECT_EQ(FServices.Upgrades, 0);
 
+    // The upgrade does not make the store folders; without them the open asks for the
+    // reorganisation, which the fake does not complete.
     FServices.ReorgAnswer = true;
+    Open(FFile);
+    EXPECT_EQ(DataBase, nullptr);
+    EXPECT_EQ(FServices.Upgrades, 1);
+
+    OnCatalogue([&](ZDataBase &db) { CreateStoreVolumes(db, FFile); });
     Open(FFile);
     ASSERT_NE(DataBase, nullptr);
     EXPECT_EQ(FServices.Upgrades, 1);

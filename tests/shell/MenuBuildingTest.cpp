@@ -93,7 +93,9 @@ public:
     void NewDatabase() override { ++News; }
     void OpenDatabase() override { ++Opens; }
     void CloseDatabase(bool rebuildMenus) override { Closes.append(rebuildMenus); }
+    void OpenDatabaseFile(const QString &fileName, bool) override { Opened.append(fileName); }
     int News = 0;
+    QStringList Opened;
     int Opens = 0;
     QList<bool> Closes;
 };

@@ -126,7 +126,7 @@ TEST_F(StatusPanelsTest, DatabaseActivityDrivesTheLights)
 class FakePanel : public ZDockPanelTarget
 {
 public:
-    void SetDockPicture(ZBild *picture) override { Calls.append(picture ? QStringLiteral("picture") : QStringLiteral("none")); }
+    void SetDockPicture(const std::shared_ptr<ZBild> &picture) override { Calls.append(picture ? QStringLiteral("picture") : QStringLiteral("none")); }
     void SetDockFile(const QString &path) override { Calls.append(QStringLiteral("file ") + path); }
     void ResetDockWindow() override { Calls.append(QStringLiteral("reset")); }
     void ShowPendingItem() override { Calls.append(QStringLiteral("pending")); }
@@ -149,7 +149,8 @@ TEST_F(StatusPanelsTest, PanelsGetPicturesAndFiles)
 
     // Never looked at: the hand-over only compares and passes the pointer on.
     int pictureStandIn = 0;
-    auto *picture = static_cast<ZBild *>(static_cast<void *>(&pictureStandIn));
+    const std::shared_ptr<ZBild> picture(std::shared_ptr<void>(),
+                                         static_cast<ZBild *>(static_cast<void *>(&pictureStandIn)));
     form.SetPanelsPicture(picture);
     for (FakePanel *panel : {&preview, &exif, &properties, &description, &assignment, &technical})
         EXPECT_EQ(panel->Take(), QStringList({QStringLiteral("picture")}));

@@ -1,6 +1,8 @@
 #pragma once
 // Fresh catalogues with the program's schema for tests: on the embedded Firebird a copy of a
 // template file made once per process, on the test MariaDB a database of its own per test.
+#include "../../bench/BenchCatalogue.h"
+#include "Customising.h"
 #include "DataBase.h"
 #include "FirebirdTestEnv.h"
 #include "MariaDbTestServer.h"
@@ -73,4 +75,19 @@ inline std::unique_ptr<ZDataBase> OpenMariaDbCatalogue(const ZMariaDbTestDatabas
     auto database = std::make_unique<ZDataBase>();
     database->AttachBackend(std::move(backend), false);
     return database;
+}
+
+// The one-time upgrade done, a version stamp, a caption and the picture store folders, as a catalogue in use has them.
+inline void MarkCatalogueInUse(const QString &file, const QString &caption = QStringLiteral("Archiv"),
+                               const QString &versionText = QStringLiteral("0006000100000000"))
+{
+    ZDataBase db;
+    db.SetDatabaseFileName(file);
+    ASSERT_TRUE(db.Connect(sqlFirebird));
+    ZCustomising settings(&db);
+    settings.SetBool2Flag(1, true);
+    settings.SetString(30005, caption);
+    ASSERT_TRUE(settings.SaveCustomising());
+    db.ExecSql(QStringLiteral("update customising set custdata = ? where custkey = 30000"), {}, {versionText});
+    CreateStoreVolumes(db, file);
 }

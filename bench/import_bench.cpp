@@ -1,0 +1,355 @@
+// Import speed against its floor. Generates N textured camera-sized JPEG files, imports them as
+// copies into a new local catalogue through the store's own import (CRC, decode, stored copy,
+// preview, thumbnail, row, commit, files), and decodes the same files with plain libjpeg-turbo.
+//   import_bench [--pictures N] [--width W] [--height H] [--filter 0|1|2] [--scale 0..4] [--keep DIR] [--steps]
+// The last line is "ratio=<import time per picture / full-decode time per picture>".
+#include "BenchCatalogue.h"
+#include "Bild.h"
+#include "Entry.h"
+#include "GloVar.h"
+#include "ObjectTypes.h"
+#include "PictureStore.h"
+#include "Tools.h"
+#include "UpdateTables.h"
+#include "backends/FirebirdBackend.h"
+#include "imaging/Codecs.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/Resample.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr int tFilme = 2;
+constexpr int tBilder = 3;
+
+// A photograph's statistics roughly: broad gradients, a few soft shapes, fine detail and sensor
+// noise, so the files are of camera size and their entropy decoding costs what a camera's does.
+ZBitmap TexturedPhoto(int width, int height, uint32_t seed)
+{
+    uint32_t state = seed * 2654435761u + 1u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    const int base[3] = {int(next() % 160) + 40, int(next() % 160) + 40, int(next() % 160) + 40};
+    const double fx = 0.002 + (next() % 100) * 0.00005, fy = 0.003 + (next() % 100) * 0.00004;
+    const double detail = 0.05 + (next() % 100) * 0.002;
+    ZBitmap bitmap(width, height);
+    std::vector<int> column(size_t(width) * 3);
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c)
+            column[size_t(x) * 3 + c] = int(40.0 * std::sin(x * fx * (c + 1)) + 12.0 * std::sin(x * detail));
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = bitmap.ScanLine(y);
+        int rowTerm[3];
+        for (int c = 0; c < 3; ++c)
+            rowTerm[c] = base[c] + int(50.0 * std::cos(y * fy * (3 - c)) + 12.0 * std::cos(y * detail));
+        for (int x = 0; x < width; ++x) {
+            const uint32_t noise = next();
+            for (int c = 0; c < 3; ++c) {
+                const int value = rowTerm[c] + column[size_t(x) * 3 + c] + int((noise >> (c * 8)) & 15) - 8;
+                row[x * 3 + c] = uint8_t(std::clamp(value, 0, 255));
+            }
+        }
+    }
+    return bitmap;
+}
+
+void GeneratePictures(const QStringList &files, int width, int height)
+{
+    std::atomic<int> nextIndex{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (int i = nextIndex++; i < files.size() && !failed; i = nextIndex++) {
+            try {
+                SaveJpegFile(TexturedPhoto(width, height, uint32_t(i + 1)), files[i], 92);
+            } catch (const std::exception &error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    for (unsigned t = 0; t < count; ++t)
+        threads.emplace_back(work);
+    for (std::thread &thread : threads)
+        thread.join();
+    if (failed)
+        throw std::runtime_error("the pictures could not be written");
+}
+
+// Plain libjpeg-turbo: file to B,G,R rows at 1/denominator, into one buffer reused for all files.
+// Seconds for all files.
+double DecodeFloor(const QStringList &files, unsigned denominator)
+{
+    std::vector<uint8_t> buffer;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &name : files) {
+        FILE *file = std::fopen(QFile::encodeName(name).constData(), "rb");
+        if (!file)
+            throw std::runtime_error("cannot open " + name.toStdString());
+        jpeg_decompress_struct info;
+        jpeg_error_mgr error;
+        info.err = jpeg_std_error(&error);
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, file);
+        jpeg_read_header(&info, TRUE);
+        info.scale_num = 1;
+        info.scale_denom = denominator;
+        info.out_color_space = JCS_EXT_BGR;
+        jpeg_start_decompress(&info);
+        const size_t stride = size_t(info.output_width) * 3;
+        buffer.resize(stride * info.output_height);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW rows[16];
+            const unsigned n = std::min(16u, info.output_height - info.output_scanline);
+            for (unsigned k = 0; k < n; ++k)
+                rows[k] = buffer.data() + (info.output_scanline + k) * stride;
+            jpeg_read_scanlines(&info, rows, n);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+std::unique_ptr<ZDataRecord> InsertFilm(ZDataBase &database)
+{
+    std::unique_ptr<ZDataRecord> film = database.GetTable(tFilme)->CreateRecord();
+    film->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    film->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Import"));
+    film->Fields().FieldByName(QStringLiteral("nummer"))->SetAsInteger(1);
+    film->InsertRecord();
+    return film;
+}
+
+void PrintSteps(ZDataBase &database, const ZDataRecord &film, const QStringList &files, int filter);
+
+struct ZImportResult
+{
+    double Seconds = 0;
+    int Copies = 0, Previews = 0, Thumbnails = 0;
+    QString PreviewSize, ThumbnailSize;
+};
+
+ZImportResult ImportAll(const QString &folder, const QStringList &files, int filter, int scale, bool steps)
+{
+    const QString catalogue = folder + QStringLiteral("/catalogue.fdb");
+    QString reason;
+    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
+        throw std::runtime_error(reason.toStdString());
+    ZConnectParams params;
+    params.Database = catalogue;
+    params.User = QStringLiteral("sysdba");
+    std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
+    QStringList log;
+    if (!RunTableUpdate(*backend, {}, log))
+        throw std::runtime_error("the schema could not be created");
+    ZDataBase database;
+    database.SetDatabaseFileName(catalogue);
+    database.AttachBackend(std::move(backend), true);
+    DataBase = &database;
+    ZCustomising settings(&database);
+    Customising = &settings;
+    WriteNewCatalogueSettings(settings);
+    // The import switches of this run: duplicate detection by CRC, the anti-aliasing and the
+    // JPEG load scale asked for.
+    settings.SetBool1Flag(17, true);
+    settings.SetInteger(10009, filter);
+    settings.SetInteger(10010, filter);
+    settings.SetInteger(10015, scale);
+    CreateStoreVolumes(database, catalogue);
+    const std::unique_ptr<ZDataRecord> film = InsertFilm(database);
+    if (steps)
+        PrintSteps(database, *film, files, filter);
+
+    ZImportResult result;
+    QElapsedTimer clock;
+    clock.start();
+    int position = 0;
+    for (const QString &file : files) {
+        std::unique_ptr<ZDataRecord> record = database.GetTable(tBilder)->CreateRecord();
+        auto *picture = dynamic_cast<ZBild *>(record.get());
+        if (!picture)
+            throw std::runtime_error("no picture entity");
+        picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        picture->FieldByID(ZBild::FieldFilm)->SetAsDataRecord(film.get());
+        picture->FieldByID(ZBild::FieldFilmPos)->SetAsInteger(++position);
+        database.BeginTransaction();
+        picture->LoadPictureFile(file, 0);
+        picture->InsertRecord();
+        database.CommitTransaction();
+    }
+    result.Seconds = double(clock.nsecsElapsed()) / 1e9;
+
+    // What the run left in the store, so a fast run that wrote nothing cannot pass.
+    const QString filmFolder = folder + QStringLiteral("/catalogue/") + film->Ukey().toLower() + QLatin1Char('/');
+    const QDir store(filmFolder);
+    result.Copies = int(store.entryList({QStringLiteral("*.pix.jpg")}, QDir::Files).size());
+    const QStringList previews = store.entryList({QStringLiteral("*.prv.jpg")}, QDir::Files);
+    const QStringList thumbnails = store.entryList({QStringLiteral("*.thb.jpg")}, QDir::Files);
+    result.Previews = int(previews.size());
+    result.Thumbnails = int(thumbnails.size());
+    if (!previews.isEmpty()) {
+        const ZImageInfo info = ReadImageInfo(filmFolder + previews.first());
+        result.PreviewSize = QStringLiteral("%1x%2").arg(info.Width).arg(info.Height);
+    }
+    if (!thumbnails.isEmpty()) {
+        const ZImageInfo info = ReadImageInfo(filmFolder + thumbnails.first());
+        result.ThumbnailSize = QStringLiteral("%1x%2").arg(info.Width).arg(info.Height);
+    }
+    Customising = nullptr;
+    DataBase = nullptr;
+    return result;
+}
+
+// The import's steps one by one on the first files, with the routines the import is made of,
+// for seeing where the time goes; the store's fitting against the filter run straight over the
+// full picture, with the largest difference of a channel between the two. Milliseconds per
+// picture.
+void PrintSteps(ZDataBase &database, const ZDataRecord &film, const QStringList &files, int filter)
+{
+    const int count = int(std::min<qsizetype>(files.size(), 20));
+    double crc = 0, decode = 0, copy = 0, fitted = 0, direct = 0, encode = 0;
+    int largestDifference = 0;
+    std::unique_ptr<ZDataRecord> record = database.GetTable(tBilder)->CreateRecord();
+    auto &picture = dynamic_cast<ZBild &>(*record);
+    picture.FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    picture.FieldByID(ZBild::FieldFilm)->SetAsDataRecord(&film);
+    QElapsedTimer clock;
+    for (int i = 0; i < count; ++i) {
+        QString text, error;
+        clock.start();
+        GetFileCrc32(8, files[i], text, error);
+        crc += double(clock.nsecsElapsed());
+        ZBitmap work;
+        clock.start();
+        LoadImageFile(files[i], work);
+        decode += double(clock.nsecsElapsed());
+        clock.start();
+        const QByteArray stored = EncodeJpeg(work, 81);
+        copy += double(clock.nsecsElapsed());
+        for (const QSize box : {QSize(300, 200), QSize(100, 100)}) {
+            ZBitmap store;
+            clock.start();
+            database.FitBitmap(picture, work, true, store, filter, box.height(), box.width());
+            fitted += double(clock.nsecsElapsed());
+            clock.start();
+            const ZBitmap plain = ResampleBitmap(work, store.Width(), store.Height(), ZResampleFilter(filter));
+            direct += double(clock.nsecsElapsed());
+            clock.start();
+            if (EncodeJpeg(store, 81).isEmpty() || stored.isEmpty())
+                throw std::runtime_error("a step wrote nothing");
+            encode += double(clock.nsecsElapsed());
+            for (int y = 0; y < store.Height(); ++y)
+                for (qsizetype b = 0; b < store.RowBytes(); ++b)
+                    largestDifference = std::max(largestDifference, std::abs(int(store.ScanLine(y)[b]) - int(plain.ScanLine(y)[b])));
+        }
+    }
+    const double scale = 1e6 * count;
+    std::printf("steps (ms per picture, %d pictures): crc %.2f, decode %.1f, copy encode %.1f, preview and thumbnail: "
+                "fitting %.1f (filter over the full picture %.1f, largest difference %d), encoding %.1f\n",
+                count, crc / scale, decode / scale, copy / scale, fitted / scale, direct / scale, largestDifference,
+                encode / scale);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Import speed against the decoding floor."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("pictures"), QStringLiteral("number of pictures"), QStringLiteral("N"), QStringLiteral("200")});
+    parser.addOption({QStringLiteral("width"), QStringLiteral("picture width"), QStringLiteral("W"), QStringLiteral("4000")});
+    parser.addOption({QStringLiteral("height"), QStringLiteral("picture height"), QStringLiteral("H"), QStringLiteral("3000")});
+    parser.addOption({QStringLiteral("filter"), QStringLiteral("anti-aliasing of previews and thumbnails"), QStringLiteral("L"), QStringLiteral("2")});
+    parser.addOption({QStringLiteral("scale"), QStringLiteral("JPEG load scale setting (0 auto, 1 full .. 4 eighth)"), QStringLiteral("S"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("keep"), QStringLiteral("work in this folder and keep it"), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("steps"), QStringLiteral("also time the import's steps one by one")});
+    parser.process(app);
+    const int pictures = parser.value(QStringLiteral("pictures")).toInt();
+    const int width = parser.value(QStringLiteral("width")).toInt();
+    const int height = parser.value(QStringLiteral("height")).toInt();
+    const int filter = parser.value(QStringLiteral("filter")).toInt();
+    const int scale = parser.value(QStringLiteral("scale")).toInt();
+    if (pictures < 1 || width < 16 || height < 16 || filter < 0 || filter > 2 || scale < 0 || scale > 4) {
+        std::fprintf(stderr, "import_bench: bad arguments\n");
+        return 2;
+    }
+    try {
+        QTemporaryDir temporary;
+        QString folder = parser.value(QStringLiteral("keep"));
+        if (folder.isEmpty()) {
+            if (!temporary.isValid())
+                throw std::runtime_error("no temporary folder");
+            folder = temporary.path();
+        } else {
+            QDir(folder).removeRecursively();
+            if (!QDir().mkpath(folder))
+                throw std::runtime_error("cannot make " + folder.toStdString());
+        }
+        QDir().mkpath(folder + QStringLiteral("/in"));
+        QStringList files;
+        for (int i = 1; i <= pictures; ++i)
+            files << folder + QStringLiteral("/in/IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
+        QElapsedTimer clock;
+        clock.start();
+        GeneratePictures(files, width, height);
+        qint64 bytes = 0;
+        for (const QString &file : files)
+            bytes += QFileInfo(file).size();
+        std::printf("generated %d pictures of %dx%d, %.1f MB on average, in %.1f s\n", pictures, width, height,
+                    double(bytes) / pictures / 1e6, double(clock.elapsed()) / 1000.0);
+
+        // The floor before and after the import, the faster of the two: the files are in the
+        // page cache for both, and a busy machine slows one of them rather than both.
+        const double floorBefore = DecodeFloor(files, 1);
+        const ZImportResult import = ImportAll(folder, files, filter, scale, parser.isSet(QStringLiteral("steps")));
+        const double floorAfter = DecodeFloor(files, 1);
+        const double floor = std::min(floorBefore, floorAfter);
+        std::printf("store: %d copies, %d previews (%s), %d thumbnails (%s)\n", import.Copies, import.Previews,
+                    qPrintable(import.PreviewSize), import.Thumbnails, qPrintable(import.ThumbnailSize));
+        if (import.Copies != pictures || import.Previews != pictures || import.Thumbnails != pictures)
+            throw std::runtime_error("the import did not write every store file");
+        std::printf("import: %.2f s, %.2f pictures/s, %.1f ms per picture\n", import.Seconds, pictures / import.Seconds,
+                    1000.0 * import.Seconds / pictures);
+        std::printf("full decode (libjpeg-turbo): %.1f ms per picture (before %.1f, after %.1f)\n",
+                    1000.0 * floor / pictures, 1000.0 * floorBefore / pictures, 1000.0 * floorAfter / pictures);
+        for (const unsigned denominator : {2u, 4u, 8u}) {
+            const double seconds = DecodeFloor(files, denominator);
+            std::printf("scaled decode 1/%u: %.1f ms per picture\n", denominator, 1000.0 * seconds / pictures);
+            // A load scale setting of 2 to 4 lets the import decode at this scale.
+            if (scale >= 2 && denominator == (1u << (scale - 1)))
+                std::printf("import against the decode at its own scale: %.3f\n", import.Seconds / seconds);
+        }
+        std::printf("ratio=%.3f\n", import.Seconds / floor);
+        return 0;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "import_bench: %s\n", error.what());
+        return 1;
+    }
+}

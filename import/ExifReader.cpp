@@ -1,0 +1,657 @@
+#include "ExifReader.h"
+
+#include "Cp1252.h"
+#include "Fields.h"
+#include "Tools.h"
+#include "imaging/FormatRegistry.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+// ---- texts ----
+
+// Blanks and control characters go, as the readers' values have always been trimmed.
+QString TrimValue(QString text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text.truncate(nul);
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= u' ')
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
+// EXIF text tags are meant to be ASCII, but cameras and tools write either UTF-8 or the
+// Windows code page; valid UTF-8 is taken as such, anything else as Windows-1252.
+QString DecodeText(QByteArray bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return Cp1252ToString(bytes);
+}
+
+QString DecodeUtf16(const QByteArray &bytes, bool littleEndian)
+{
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto low = static_cast<uint8_t>(bytes[littleEndian ? i : i + 1]);
+        const auto high = static_cast<uint8_t>(bytes[littleEndian ? i + 1 : i]);
+        const char16_t unit = static_cast<char16_t>(low | (high << 8));
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+QByteArray RawBytes(const Exiv2::Value &value, Exiv2::ByteOrder order)
+{
+    const long size = value.size();
+    if (size <= 0)
+        return {};
+    QByteArray bytes(size, '\0');
+    value.copy(reinterpret_cast<Exiv2::byte *>(bytes.data()), order);
+    return bytes;
+}
+
+// ---- sorted list ----
+
+bool LessIgnoringCase(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+// The list kept as a sorted string list without repeats would keep it.
+void AddSorted(QStringList &list, const QString &entry)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), entry, LessIgnoringCase);
+    if (at != list.end() && QString::compare(*at, entry, Qt::CaseInsensitive) == 0)
+        return;
+    list.insert(at, entry);
+}
+
+void AddEntry(QStringList &entries, const QString &name, const QString &value)
+{
+    const QString trimmed = TrimValue(value);
+    if (!trimmed.isEmpty())
+        entries.append(name + u'=' + trimmed);
+}
+
+// ---- reading EXIF values ----
+
+class ZExifSource
+{
+public:
+    explicit ZExifSource(const Exiv2::ExifData &data) : FData(data) {}
+
+    const Exiv2::Exifdatum *find(const char *key) const
+    {
+        const auto it = FData.findKey(Exiv2::ExifKey(key));
+        if (it == FData.end() || it->count() == 0)
+            return nullptr;
+        return &*it;
+    }
+
+    // The n-th value as a number; a missing tag reads as 0, a rational with a zero denominator
+    // as NaN so that the formatters give nothing.
+    double number(const char *key, long n = 0) const
+    {
+        const Exiv2::Exifdatum *datum = find(key);
+        if (!datum || datum->count() <= n)
+            return 0;
+        const Exiv2::TypeId type = datum->typeId();
+        if (type == Exiv2::unsignedRational || type == Exiv2::signedRational) {
+            const Exiv2::Rational r = datum->toRational(n);
+            if (r.second == 0)
+                return r.first == 0 ? 0 : std::nan("");
+            return static_cast<double>(r.first) / r.second;
+        }
+        return static_cast<double>(datum->toLong(n));
+    }
+
+    int64_t integer(const char *key) const
+    {
+        const Exiv2::Exifdatum *datum = find(key);
+        if (!datum)
+            return 0;
+        return datum->toLong(0);
+    }
+
+    QString text(const char *key) const
+    {
+        const Exiv2::Exifdatum *datum = find(key);
+        if (!datum)
+            return {};
+        return DecodeText(RawBytes(datum->value(), Exiv2::littleEndian));
+    }
+
+    // The Windows tags hold UTF-16, little-endian whatever the file's byte order.
+    QString windowsText(const char *key) const
+    {
+        const Exiv2::Exifdatum *datum = find(key);
+        if (!datum)
+            return {};
+        return DecodeUtf16(RawBytes(datum->value(), Exiv2::littleEndian), true);
+    }
+
+    // UserComment: eight bytes naming the character code, then the text in it.
+    void userComment(QString &text, QString &code) const
+    {
+        const Exiv2::Exifdatum *datum = find("Exif.Photo.UserComment");
+        if (!datum)
+            return;
+        Exiv2::ByteOrder order = Exiv2::littleEndian;
+        if (const auto *comment = dynamic_cast<const Exiv2::CommentValue *>(&datum->value()))
+            if (comment->byteOrder_ != Exiv2::invalidByteOrder)
+                order = comment->byteOrder_;
+        const QByteArray bytes = RawBytes(datum->value(), order);
+        code = QString::fromLatin1(bytes.left(8));
+        const QByteArray body = bytes.mid(8);
+        if (TrimValue(code) == u"UNICODE")
+            text = DecodeUtf16(body, order != Exiv2::bigEndian);
+        else
+            text = DecodeText(body);
+    }
+
+    const Exiv2::ExifData &data() const { return FData; }
+
+private:
+    const Exiv2::ExifData &FData;
+};
+
+using ZFormatter = QString (*)(double);
+
+QString FormatInteger(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    return FormatExifInteger(static_cast<int64_t>(value));
+}
+
+struct ZNumericTag
+{
+    const char *Name;
+    const char *Key;
+    ZFormatter Format;
+};
+
+const ZNumericTag NumericTags[] = {
+    {"ApertureValue", "Exif.Photo.ApertureValue", FormatAperture},
+    {"BrightnessValue", "Exif.Photo.BrightnessValue", FormatExifDecimal},
+    {"ColorSpace", "Exif.Photo.ColorSpace", FormatInteger},
+    {"CompressedBitsPerPixel", "Exif.Photo.CompressedBitsPerPixel", FormatExifDecimal},
+    {"ExposureBiasValue", "Exif.Photo.ExposureBiasValue", FormatExifDecimal},
+    {"ExposureIndex", "Exif.Photo.ExposureIndex", FormatExifDecimal},
+    {"ExposureProgram", "Exif.Photo.ExposureProgram", FormatInteger},
+    {"ExposureTime", "Exif.Photo.ExposureTime", FormatExposureTime},
+    {"FicalPlaneResolutionUnit", "Exif.Photo.FocalPlaneResolutionUnit", FormatInteger},
+    {"FileSource", "Exif.Photo.FileSource", FormatInteger},
+    {"Flash", "Exif.Photo.Flash", FormatInteger},
+    {"FNumber", "Exif.Photo.FNumber", FormatExifDecimal},
+    {"FocalLength", "Exif.Photo.FocalLength", FormatExifDecimal},
+    {"FocalPlaneXResolution", "Exif.Photo.FocalPlaneXResolution", FormatExifDecimal},
+    {"FocalPlaneYResolution", "Exif.Photo.FocalPlaneYResolution", FormatExifDecimal},
+    {"ISOSpeedRatings", "Exif.Photo.ISOSpeedRatings", FormatInteger},
+    {"LightSource", "Exif.Photo.LightSource", FormatInteger},
+    {"MaxApertureValue", "Exif.Photo.MaxApertureValue", FormatAperture},
+    {"MeteringMode", "Exif.Photo.MeteringMode", FormatInteger},
+    {"Orientation", "Exif.Image.Orientation", FormatInteger},
+    {"PixelXDimension", "Exif.Photo.PixelXDimension", FormatInteger},
+    {"PixelYDimension", "Exif.Photo.PixelYDimension", FormatInteger},
+    {"ResolutionUnit", "Exif.Image.ResolutionUnit", FormatInteger},
+    {"SceneType", "Exif.Photo.SceneType", FormatInteger},
+    {"SensingMethod", "Exif.Photo.SensingMethod", FormatInteger},
+    {"ShutterSpeedValue", "Exif.Photo.ShutterSpeedValue", FormatShutterSpeed},
+    {"SubjectDistance", "Exif.Photo.SubjectDistance", FormatExifDecimal},
+    {"XResolution", "Exif.Image.XResolution", FormatExifDecimal},
+    {"YCbCrPositioning", "Exif.Image.YCbCrPositioning", FormatInteger},
+    {"YResolution", "Exif.Image.YResolution", FormatExifDecimal},
+};
+
+struct ZTextTag
+{
+    const char *Name;
+    const char *Key;
+};
+
+const ZTextTag TextTags[] = {
+    {"Artist", "Exif.Image.Artist"},
+    {"Copyright", "Exif.Image.Copyright"},
+    {"DateTime", "Exif.Image.DateTime"},
+    {"DateTimeDigitized", "Exif.Photo.DateTimeDigitized"},
+    {"DateTimeOriginal", "Exif.Photo.DateTimeOriginal"},
+    {"ExifVersion", "Exif.Photo.ExifVersion"},
+    {"FlashPixVersion", "Exif.Photo.FlashpixVersion"},
+    {"Make", "Exif.Image.Make"},
+    {"Model", "Exif.Image.Model"},
+    {"RelatedSoundFile", "Exif.Photo.RelatedSoundFile"},
+    {"Software", "Exif.Image.Software"},
+    {"SubSecTime", "Exif.Photo.SubSecTime"},
+    {"SubSecTimeDigitized", "Exif.Photo.SubSecTimeDigitized"},
+    {"SubSecTimeOriginal", "Exif.Photo.SubSecTimeOriginal"},
+};
+
+const ZTextTag WindowsTags[] = {
+    {"XPAuthor", "Exif.Image.XPAuthor"},   {"XPComment", "Exif.Image.XPComment"},
+    {"XPKeywords", "Exif.Image.XPKeywords"}, {"XPSubject", "Exif.Image.XPSubject"},
+    {"XPTitle", "Exif.Image.XPTitle"},
+};
+
+struct ZMultiValueTag
+{
+    const char *Name;
+    const char *Key;
+    int Count;
+};
+
+const ZMultiValueTag MultiValueTags[] = {
+    {"WhitePoint", "Exif.Image.WhitePoint", 2},
+    {"PrimaryChromaticities", "Exif.Image.PrimaryChromaticities", 6},
+    {"YCbCrCoefficients", "Exif.Image.YCbCrCoefficients", 3},
+    {"ReferenceBlackWhite", "Exif.Image.ReferenceBlackWhite", 6},
+};
+
+bool HasMakerNote(const ZExifSource &source)
+{
+    if (const Exiv2::Exifdatum *note = source.find("Exif.Photo.MakerNote"); note && note->size() > 0)
+        return true;
+    // A maker note Exiv2 decodes may leave only its own directories behind.
+    for (const Exiv2::Exifdatum &datum : source.data())
+        if (Exiv2::ExifTags::isMakerGroup(datum.groupName()))
+            return true;
+    return false;
+}
+
+// Exiv2 splits the Canon arrays into one datum per position (a datum may cover several).
+void StoreArrayValues(QList<uint16_t> &array, long firstPosition, const Exiv2::Exifdatum &datum)
+{
+    const long count = datum.count();
+    if (firstPosition < 0 || count <= 0 || firstPosition + count > 0x10000)
+        return;
+    if (array.size() < firstPosition + count)
+        array.resize(firstPosition + count);
+    for (long i = 0; i < count; ++i)
+        array[firstPosition + i] = static_cast<uint16_t>(datum.toLong(i) & 0xFFFF);
+}
+
+ZCanonMakerNotes CanonMakerNotesOf(const ZExifSource &source)
+{
+    ZCanonMakerNotes notes;
+    for (const Exiv2::Exifdatum &datum : source.data()) {
+        const std::string group = datum.groupName();
+        if (group == "CanonCs")
+            StoreArrayValues(notes.CameraSettings, datum.tag(), datum);
+        else if (group == "CanonSi")
+            StoreArrayValues(notes.ShotInfo, datum.tag(), datum);
+        else if (group == "CanonCf")
+            StoreArrayValues(notes.CustomFunctions, datum.tag(), datum);
+        else if (group == "Canon") {
+            // Arrays Exiv2 left undecoded come whole, their length entry at position 0.
+            switch (datum.tag()) {
+            case 1: if (notes.CameraSettings.isEmpty()) StoreArrayValues(notes.CameraSettings, 0, datum); break;
+            case 4: if (notes.ShotInfo.isEmpty()) StoreArrayValues(notes.ShotInfo, 0, datum); break;
+            case 15: if (notes.CustomFunctions.isEmpty()) StoreArrayValues(notes.CustomFunctions, 0, datum); break;
+            case 6: notes.ImageType = DecodeText(RawBytes(datum.value(), Exiv2::littleEndian)); break;
+            case 7: notes.FirmwareVersion = DecodeText(RawBytes(datum.value(), Exiv2::littleEndian)); break;
+            case 9: notes.OwnerName = DecodeText(RawBytes(datum.value(), Exiv2::littleEndian)); break;
+            case 8: notes.ImageNumber = datum.toLong(0); break;
+            case 12: notes.CameraSerialNumber = datum.toLong(0); break;
+            default: break;
+            }
+        }
+    }
+    return notes;
+}
+
+// Companion rule of camera files: a registered picture format, then a ".thm", else a ".jpg" of
+// the same name. False leaves companion alone.
+bool FindCompanion(const QString &fileName, QString &companion)
+{
+    QString extension = QFileInfo(fileName).suffix();
+    extension.remove(u'.');
+    extension = extension.toUpper();
+    if (extension.isEmpty() || !FindFormatByExtension(extension))
+        return false;
+    companion.clear();
+    for (const char *candidate : {".thm", ".jpg"}) {
+        const QString path = ReplaceFileExt(fileName, QString::fromLatin1(candidate));
+        if (QFileInfo::exists(path)) {
+            companion = path;
+            break;
+        }
+    }
+    return true;
+}
+
+void CollectExifEntries(const QString &fileName, QStringList &entries)
+{
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
+    if (!image.get())
+        return;
+    image->readMetadata();
+    const ZExifSource source(image->exifData());
+    if (source.data().empty())
+        return;
+
+    for (const ZNumericTag &tag : NumericTags)
+        AddEntry(entries, QString::fromLatin1(tag.Name), tag.Format(source.number(tag.Key)));
+    for (const ZTextTag &tag : TextTags)
+        AddEntry(entries, QString::fromLatin1(tag.Name), source.text(tag.Key));
+    for (const ZTextTag &tag : WindowsTags)
+        AddEntry(entries, QString::fromLatin1(tag.Name), source.windowsText(tag.Key));
+
+    QString comment, commentCode;
+    source.userComment(comment, commentCode);
+    AddEntry(entries, QStringLiteral("UserComment"), comment);
+    AddEntry(entries, QStringLiteral("UserCommentCode"), commentCode);
+
+    for (const ZMultiValueTag &tag : MultiValueTags) {
+        QStringList values;
+        bool anyAboveZero = false;
+        for (int i = 0; i < tag.Count; ++i) {
+            const double value = source.number(tag.Key, i);
+            anyAboveZero = anyAboveZero || value > 0;
+            values.append(FormatExifDecimal(value));
+        }
+        if (anyAboveZero)
+            AddEntry(entries, QString::fromLatin1(tag.Name), values.join(u';'));
+    }
+
+    if (HasMakerNote(source)) {
+        entries.append(QStringLiteral("MakerNoteFound=Yes"));
+        if (TrimValue(source.text("Exif.Image.Make")).toUpper() == u"CANON")
+            ReadCanonMakerNotes(CanonMakerNotesOf(source), entries);
+    }
+}
+
+// ---- Canon decoding tables ----
+
+using ZValueTexts = std::initializer_list<std::pair<int, const char *>>;
+
+const ZValueTexts ContrastTexts = {{0, "Normal"}, {1, "High"}, {65535, "Low"}};
+
+struct ZCanonItem
+{
+    const char *Name;
+    int Tag; // 1, 4 or 15
+    int Position;
+    ZValueTexts Texts;
+};
+
+const ZCanonItem CameraSettingItems[] = {
+    {"MacroMode", 1, 1, {{1, "Macro"}, {2, "Normal"}}},
+    {"SelfTimer", 1, 2, {}},
+    {"Quality", 1, 3, {{2, "Normal"}, {3, "Fine"}, {5, "Superfine"}}},
+    {"FlashMode", 1, 4,
+     {{0, "Flash Not Fired"}, {1, "Auto"}, {2, "On"}, {3, "Red-Eye Reduction"}, {4, "Slow Synchro"},
+      {5, "Auto + Red-Eye Reduction"}, {6, "On + Red-Eye Reduction"}, {16, "External Flash"}}},
+    {"ContinuousDriveMode", 1, 5, {{0, "Single/Timer"}, {1, "Continuous"}}},
+    {"FocusMode", 1, 7,
+     {{0, "One-Shot"}, {1, "AI Servo"}, {2, "AI Focus"}, {3, "Manual Focus"}, {4, "Single"}, {5, "Continuous"},
+      {6, "Manual Focus"}}},
+    {"ImageSize", 1, 10, {{0, "Large"}, {1, "Medium"}, {2, "Small"}}},
+    {"EasyShootingMode", 1, 11,
+     {{0, "Full Auto"}, {1, "Manual"}, {2, "Landscape"}, {3, "Fast Shutter"}, {4, "Slow Shutter"}, {5, "Night"},
+      {6, "Black/White"}, {7, "Sepia"}, {8, "Portrait"}, {9, "Sports"}, {10, "Macro/Close-Up"},
+      {11, "Pan Focus"}}},
+    {"DigitalZoom", 1, 12, {{0, "None"}, {1, "2x"}, {2, "4x"}}},
+    {"Contrast", 1, 13, ContrastTexts},
+    {"Saturation", 1, 14, ContrastTexts},
+    {"Sharpness", 1, 15, ContrastTexts},
+    {"ISO", 1, 16, {{15, "Auto"}, {16, "50"}, {17, "100"}, {18, "200"}, {19, "400"}}},
+    {"MeteringMode", 1, 17, {{3, "Evaluative"}, {4, "Partial"}, {5, "Center Weighted"}}},
+    {"FocusType", 1, 18, {{0, "Manual"}, {1, "Auto"}, {3, "Close-Up (Macro)"}, {8, "Locked (Pan Mode)"}}},
+    {"AFPointSelected", 1, 19,
+     {{12288, "None (Manual Focus)"}, {12289, "Auto Selected"}, {12290, "Right"}, {12291, "Center"},
+      {12292, "Left"}}},
+    {"ExposureMode", 1, 20,
+     {{0, "Easy shooting"}, {1, "Program"}, {2, "Tv-Priority"}, {3, "Av-Priority"}, {4, "Manual"},
+      {5, "A-DEP"}}},
+    {"FocalLength", 1, 25, {}},
+    {"FlashActivity", 1, 28, {{0, "Did Not Fire"}, {1, "Fired"}}},
+    {"FlashDetails", 1, 29,
+     {{0x4000, "External E-TTL"}, {0x2000, "Internal Flash"}, {0x0800, "FP Sync Used"},
+      {0x0080, "2nd(\"rear\")-Curtain Sync Used"}, {0x0010, "FP Sync Enabled"}}},
+    {"FocusMode", 1, 32, {{0, "Single"}, {1, "Continuous"}}},
+    {"WhiteBalance", 4, 7,
+     {{0, "Auto"}, {1, "Sunny"}, {2, "Cloudy"}, {3, "Tungsten"}, {4, "Flourescent"}, {5, "Flash"}, {6, "Custom"}}},
+    {"SequenceNumber", 4, 9, {}},
+    {"AFPointUsed", 4, 14, {{4, "Left"}, {2, "Center"}, {1, "Right"}}},
+    {"FlashBias", 4, 15,
+     {{0, "0 EV"}, {12, "0.33 EV"}, {16, "0.50 EV"}, {20, "0.67 EV"}, {32, "1 EV"}, {44, "1.33 EV"},
+      {48, "1.50 EV"}, {52, "1.67 EV"}, {64, "2 EV"}, {65472, "-2 EV"}, {65484, "-1.67 EV"},
+      {65488, "-1.50 EV"}, {65492, "-1.33 EV"}, {65504, "-1 EV"}, {65516, "-0.67 EV"}, {65520, "-0.50 EV"},
+      {65524, "-0.33 EV"}}},
+    {"SubjectDistance", 4, 19, {}},
+    {"LongExposureNoiseReduction", 15, 1, {{0, "Off"}, {1, "On"}}},
+    {"ShutterExposureLock", 15, 2, {{0, "AF/AE Lock"}, {1, "AE Lock/AF"}, {2, "AF/AF Lock"}, {3, "AE+Release/AE+AF"}}},
+    {"MirrorLockup", 15, 3, {{0, "Disable"}, {1, "Enable"}}},
+    {"TvAvExposureLevel", 15, 4, {{0, "1/2 Stop"}, {1, "1/3 Stop"}}},
+    {"AFAssistLight", 15, 5, {{0, "On (Auto)"}, {1, "Off"}}},
+    {"ShutterSpeedInAvMode", 15, 6, {{0, "Automatic"}, {1, "1/200 (Fixed)"}}},
+    {"AutoExposureBracketting", 15, 7,
+     {{0, "0,-,+/Enabled"}, {1, "0,-,+/Disabled"}, {2, "-,0,+/Enabled"}, {3, "-,0,+/Disabled"}}},
+    {"ShutterCurtainSync", 15, 8, {{0, "1st Curtain Sync"}, {1, "2nd Curtain Sync"}}},
+    {"LensAutoFocusStop", 15, 9, {{0, "AF Stop"}, {1, "Operate AF"}, {2, "Lock AE And Start Timer"}}},
+    {"AutoReductionFillFlash", 15, 10, {{0, "Enable"}, {1, "Disable"}}},
+    {"MenuBtnRetPos", 15, 11, {{0, "Top"}, {1, "Previous (Volatile)"}, {2, "Previous"}}},
+    {"SETBtnFunctionShooting", 15, 12,
+     {{0, "Not Assigned"}, {1, "Change Quality"}, {2, "Change ISO Speed"}, {3, "Select Parameters"}}},
+    {"SensorCleaning", 15, 13, {{0, "Enable"}, {1, "Disable"}}},
+};
+
+bool ArrayValue(const QList<uint16_t> &array, int position, int &value)
+{
+    if (position < 1 || position >= array.size())
+        return false;
+    value = array[position];
+    return true;
+}
+
+const char *TextOf(const ZValueTexts &texts, int value)
+{
+    for (const auto &[number, text] : texts)
+        if (number == value)
+            return text;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- formatters ----
+
+QString FormatExifInteger(int64_t value)
+{
+    if (value == 0)
+        return {};
+    return QString::number(value);
+}
+
+QString FormatExifDecimal(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // nearbyint rounds ties to even under the default rounding mode.
+    const double rounded = std::nearbyint(value * 100) / 100;
+    if (!std::isfinite(rounded) || rounded == 0)
+        return {};
+    return QString::number(rounded, 'g', 15);
+}
+
+QString FormatExposureTime(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds == 0)
+        return {};
+    if (seconds >= 1)
+        return FormatExifDecimal(seconds);
+    const double denominator = std::nearbyint(1 / seconds);
+    if (!std::isfinite(denominator) || std::fabs(denominator) > 9.0e15)
+        return {};
+    return QStringLiteral("1/") + QString::number(static_cast<int64_t>(denominator));
+}
+
+QString FormatShutterSpeed(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return {};
+    const double result = value >= 0 ? std::nearbyint(std::exp2(value)) : std::nearbyint(1 / std::exp2(value));
+    if (!std::isfinite(result) || result > 9.0e15)
+        return {};
+    const QString digits = QString::number(static_cast<int64_t>(result));
+    return value >= 0 ? QStringLiteral("1/") + digits : digits;
+}
+
+QString FormatAperture(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return {};
+    return FormatExifDecimal(std::trunc(std::sqrt(std::exp2(value)) * 10) / 10);
+}
+
+// ---- Canon maker notes ----
+
+void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list)
+{
+    const auto add = [&list](const char *item, const QString &value) {
+        const QString trimmed = TrimValue(value);
+        if (!trimmed.isEmpty())
+            list.append(QStringLiteral("Canon.") + QString::fromLatin1(item) + u'=' + trimmed);
+    };
+    for (const ZCanonItem &item : CameraSettingItems) {
+        const QList<uint16_t> &array =
+            item.Tag == 1 ? notes.CameraSettings : item.Tag == 4 ? notes.ShotInfo : notes.CustomFunctions;
+        int value = 0;
+        if (!ArrayValue(array, item.Position, value))
+            continue;
+        const QString name = QString::fromLatin1(item.Name);
+        if (name == u"SelfTimer") {
+            add(item.Name, value != 0 ? FormatExifDecimal(value / 10.0) + QStringLiteral(" s") : QStringLiteral("Off"));
+        } else if (name == u"FocalLength") {
+            int shortFocal = 0, longFocal = 0;
+            if (value != 0 && ArrayValue(array, 24, shortFocal) && ArrayValue(array, 23, longFocal))
+                add(item.Name, FormatExifDecimal(double(shortFocal) / value) + QStringLiteral(" - ") +
+                                   FormatExifDecimal(double(longFocal) / value));
+        } else if (name == u"SequenceNumber" || name == u"SubjectDistance") {
+            add(item.Name, FormatExifInteger(value));
+        } else if (name == u"FlashDetails" || name == u"AFPointUsed") {
+            for (const auto &[bit, text] : item.Texts)
+                if (value & bit)
+                    add(item.Name, QString::fromLatin1(text));
+        } else if (const char *text = TextOf(item.Texts, value)) {
+            add(item.Name, QString::fromLatin1(text));
+        }
+    }
+    add("ImageType", notes.ImageType);
+    add("FirmwareVersion", notes.FirmwareVersion);
+    add("ImageNumber", FormatExifInteger(notes.ImageNumber));
+    add("OwnerName", notes.OwnerName);
+    add("CameraSerialNumber", FormatExifInteger(notes.CameraSerialNumber));
+}
+
+// ---- reader ----
+
+bool ReadExifData(const QString &fileName, QStringList &list)
+{
+    QString companion;
+    if (!FindCompanion(fileName, companion))
+        return false;
+    const QString source = companion.isEmpty() ? fileName : companion;
+
+    QStringList entries;
+    try {
+        CollectExifEntries(source, entries);
+    } catch (const std::exception &) {
+        // Exiv2 raises for files it cannot read and may run out of memory on lying sizes; either
+        // way the file has no data for us.
+        entries.clear();
+    }
+
+    std::stable_sort(list.begin(), list.end(), LessIgnoringCase);
+    for (const QString &entry : std::as_const(entries))
+        AddSorted(list, entry);
+    return !list.isEmpty();
+}
+
+// ---- parsers ----
+
+namespace {
+
+int DigitsAt(const QString &text, int position, int length)
+{
+    // position counts from 1, as the EXIF form is described.
+    const QString part = text.mid(position - 1, length);
+    if (part.size() != length)
+        throw EConvertError(QStringLiteral("'%1' is not a valid EXIF date and time").arg(text));
+    int value = 0;
+    for (QChar c : part) {
+        if (c < u'0' || c > u'9')
+            throw EConvertError(QStringLiteral("'%1' is not a valid EXIF date and time").arg(text));
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+int RationalPart(const QString &text, const QString &part)
+{
+    bool ok = false;
+    const int value = part.toInt(&ok);
+    if (!ok || value == 0)
+        throw EConvertError(QStringLiteral("'%1' is not a valid rational").arg(text));
+    return value;
+}
+
+} // namespace
+
+void ParseExifDateTime(const QString &text, QDate &date, QTime &time)
+{
+    const int year = DigitsAt(text, 1, 4);
+    const int month = DigitsAt(text, 6, 2);
+    const int day = DigitsAt(text, 9, 2);
+    const int hour = DigitsAt(text, 12, 2);
+    const int minute = DigitsAt(text, 15, 2);
+    const int second = DigitsAt(text, 18, 2);
+    if (year == 0) {
+        date = QDate();
+        return;
+    }
+    const QDate parsedDate(year, month, day);
+    if (!parsedDate.isValid())
+        throw EConvertError(QStringLiteral("'%1' holds an impossible date").arg(text));
+    date = parsedDate;
+    const QTime parsedTime(hour, minute, second);
+    if (!parsedTime.isValid())
+        throw EConvertError(QStringLiteral("'%1' holds an impossible time").arg(text));
+    time = parsedTime;
+}
+
+int ParseRational(const QString &text)
+{
+    const qsizetype slash = text.indexOf(u'/');
+    if (slash < 0)
+        throw EConvertError(QStringLiteral("'%1' is not a valid rational").arg(text));
+    const int numerator = RationalPart(text, text.left(slash));
+    const int denominator = RationalPart(text, text.mid(slash + 1, 100));
+    const double result = denominator < numerator ? std::nearbyint(double(numerator) / denominator)
+                                                  : -std::nearbyint(double(denominator) / numerator);
+    return static_cast<int>(result);
+}

@@ -1,0 +1,207 @@
+#pragma once
+// The database explorer: the docked tree of the open catalogue. The shape of the tree is data:
+// the "explorer" element of the menu definition names static nodes, the record lists below them
+// and the select that fills the browser when a node is chosen. Children are made when a node is
+// first expanded; the entities add, retitle and remove their own nodes through ZExplorerTree.
+#include "ExplorerLink.h"
+#include "ExplorerListing.h"
+#include "OrvenaBaseDialog.h"
+#include "Records.h"
+
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTreeView;
+class ZBild;
+class ZImageList;
+
+// One node of the tree; the model owns it, the catalogue only passes pointers to it around.
+// Views and forms that keep a node across changes hold a QPersistentModelIndex instead.
+class ZExplorerNode
+{
+public:
+    ExplorerNodeData Data;
+    ZExplorerNode *Parent = nullptr;
+    std::vector<std::unique_ptr<ZExplorerNode>> Children;
+    // The expand button: children not made yet, or made.
+    bool HasChildren = false;
+};
+
+// The tree as an item model: one column, the caption and the node's picture.
+class ZExplorerModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    explicit ZExplorerModel(QObject *parent = nullptr);
+    ~ZExplorerModel() override;
+
+    // Asked when a node with an expand button and no children is opened.
+    void SetExpandHandler(std::function<void(ZExplorerNode *node)> handler) { FExpand = std::move(handler); }
+    // Not owned; none shows no pictures.
+    void SetImageList(const ZImageList *images) { FImages = images; }
+
+    ZExplorerNode *NodeOf(const QModelIndex &index) const;
+    QModelIndex IndexOf(const ZExplorerNode *node) const;
+    // Nodes at the root have none as parent.
+    ZExplorerNode *AddNode(ZExplorerNode *parent);
+    void DeleteNode(ZExplorerNode *node);
+    void DeleteChildren(ZExplorerNode *node);
+    void Clear();
+    int RootCount() const { return static_cast<int>(FRoots.size()); }
+    ZExplorerNode *Root(int row) const;
+    void SetHasChildren(ZExplorerNode *node, bool hasChildren);
+    void NodeChanged(ZExplorerNode *node);
+    // Stable: nodes that compare equal keep their order.
+    void SortChildren(ZExplorerNode *node, const std::function<bool(const ZExplorerNode &, const ZExplorerNode &)> &less);
+    // True while nodes go or the model resets: the view then moves its current row by itself.
+    bool Removing() const { return FRemoving; }
+    // Each child's subtree before the child itself, children in order; stops when visit says so.
+    void WalkPostOrder(const std::function<bool(ZExplorerNode *)> &visit) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    std::vector<std::unique_ptr<ZExplorerNode>> &ChildList(ZExplorerNode *parent);
+    const std::vector<std::unique_ptr<ZExplorerNode>> &ChildList(const ZExplorerNode *parent) const;
+    int RowOf(const ZExplorerNode *node) const;
+
+    std::vector<std::unique_ptr<ZExplorerNode>> FRoots;
+    std::function<void(ZExplorerNode *)> FExpand;
+    const ZImageList *FImages = nullptr;
+    bool FRemoving = false;
+};
+
+// The query text of a definition with every "${key}" bound as a parameter: outside a quoted text
+// and as a whole quoted text ('${key}') it becomes "?" with the key as its value. Inside a longer
+// quoted text the key is written in, keeping only letters, digits, "_" and "-" (what the program's
+// keys and type codes are made of), so no key can end the text early. An empty key stands as "-".
+ZStatement BindNodeKey(const QString &text, const QString &key);
+
+class TDlgExplorer : public TDlgOrvena, public ZExplorerTree
+{
+    Q_OBJECT
+public:
+    explicit TDlgExplorer(QWidget *parent = nullptr);
+    ~TDlgExplorer() override;
+
+    // The form inside the parent (the main window's explorer dock panel), translated, installed as
+    // DlgExplorer and as the catalogue's explorer tree.
+    static TDlgExplorer *CreateExplorer(QWidget *parent);
+
+    QTreeView *VTree = nullptr;
+    ZExplorerModel *Model = nullptr;
+
+    // ---- state ----
+    QPersistentModelIndex CurrentPictureNode;
+    // The node the popup was opened for.
+    QPersistentModelIndex PopupNode;
+    bool RebuildSuppressed = false;
+    bool OnlyImportableFilms = false;
+    // Sorted picture keys of the filter panel's person, object and animal filters; none while
+    // the filter is off.
+    std::optional<QStringList> PersonFilterKeys;
+    std::optional<QStringList> ObjectFilterKeys;
+    std::optional<QStringList> AnimalFilterKeys;
+    bool Dragging = false;
+    QDateTime ImportDateFrom;
+    QDateTime ImportDateTo;
+
+    // ---- collaborators; none of them owned ----
+    // The parsed menu definition; by default the main window's.
+    void SetDefinitionSource(std::function<ZXmlDocument()> source) { FDefinition = std::move(source); }
+    void SetPictureSink(ZPictureSink *sink) { FSink = sink; }
+    ZPictureSink *PictureSink() const { return FSink; }
+    void SetFilterSource(ZPictureFilterSource *filters) { FFilters = filters; }
+    // The searches of the "images" functions "UserQuery", "Hardware" and "GalleryObject", given
+    // the node to search for; they run inside the node's listing.
+    using ZNodeSearch = std::function<void(const QString &func, const ExplorerNodeData &node)>;
+    void SetNodeSearch(ZNodeSearch search) { FNodeSearch = std::move(search); }
+    void SetImageList(const ZImageList *images);
+
+    // ---- the tree ----
+    void RebuildExplorerTree();
+    void ClearTree();
+    // None when no node has the focus.
+    ExplorerNodeData *FocusedNodeData();
+    // Makes the children of a node that has none yet, then opens it in the view.
+    void ExpandNode(ZExplorerNode *node);
+    // Focuses and selects the node, which lists its pictures.
+    void SelectNode(ZExplorerNode *node);
+    ZExplorerNode *NodeOf(const QPersistentModelIndex &index) const;
+    QPersistentModelIndex PersistentIndexOf(ZExplorerNode *node) const;
+
+    // ---- listing ----
+    // None: the node whose pictures the browser shows.
+    void ShowNodePictures(ZExplorerNode *node = nullptr);
+    void RunNodePictureQuery(const ExplorerNodeData &node, ZXmlNode images);
+    // Takes the record over: it reaches the browser or is freed. False once the browser holds
+    // the most pictures it shows, so the caller stops reading.
+    bool AddFilteredPictureToBrowser(std::unique_ptr<ZBild> picture);
+    void BeginPictureListing();
+    void EndPictureListing();
+    // The pictures accepted since the listing began.
+    int ListedCount() const { return FListed; }
+
+    // ---- ZExplorerTree ----
+    ZExplorerNode *AddChildNode(ZExplorerNode *parent) override;
+    ExplorerNodeData &NodeData(ZExplorerNode *node) override;
+    void SetHasChildren(ZExplorerNode *node, bool hasChildren) override;
+    ZExplorerNode *ParentNode(ZExplorerNode *node) override;
+    void DeleteNode(ZExplorerNode *node) override;
+    void RepaintNode(ZExplorerNode *node) override;
+    void ShowNode(ZExplorerNode *node) override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    QList<ZExplorerNode *> FindNodesByNodeId(ZNodeId kind) override;
+    QList<ZExplorerNode *> FindNodesByKey(const QString &key) override;
+    ZExplorerNode *FindNodeByKey(const QString &key) override;
+    void SortNodeIfWanted(ZExplorerNode *node, ZXmlNode element) override;
+    bool Rebuilding() const override { return FRebuilding; }
+
+    // ---- tree events ----
+    void VTreeExpanding(ZExplorerNode *node);
+    void VTreeChange(ZExplorerNode *node);
+    void VTreeEnter();
+    // Negative, 0 or positive: sort prefix and caption as one text.
+    static int VTreeCompareNodes(const ZExplorerNode &a, const ZExplorerNode &b);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ZXmlNode ExplorerElement() const;
+    void AddExplorerRootNodes(ZXmlNode explorer);
+    void AddStaticNode(ZExplorerNode *parent, ZXmlNode element);
+    void AddTableItems(ZExplorerNode *node, ZXmlNode items);
+    void AddSelectItems(ZExplorerNode *node, ZXmlNode items);
+    bool PassesFilters(ZBild &picture) const;
+
+    std::function<ZXmlDocument()> FDefinition;
+    ZPictureSink *FSink = nullptr;
+    ZPictureFilterSource *FFilters = nullptr;
+    ZNodeSearch FNodeSearch;
+    bool FRebuilding = false;
+    int FUpdateDepth = 0;
+    int FListed = 0;
+    int FListLimit = 0;
+};
+
+// The explorer while it exists (made with the main window).
+extern TDlgExplorer *DlgExplorer;

@@ -1,0 +1,202 @@
+// The explorer's picture listing: a node's select with its key bound, the filter panel's filters
+// on every picture, and the browser's fill around it.
+#include "Explorer.h"
+
+#include "Bild.h"
+#include "DataBase.h"
+#include "GloVar.h"
+#include "Language.h"
+#include "Main.h"
+#include "MessageBoxes.h"
+#include "PrgConfig.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace {
+
+// The language text of the status line after a listing: the number of pictures.
+constexpr int kPictureCountText = 8;
+
+const QLatin1String kKeyMark("${key}");
+
+QString KeyCharactersOnly(const QString &key)
+{
+    QString safe;
+    for (const QChar c : key)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_') || c == QLatin1Char('-'))
+            safe.append(c);
+    return safe;
+}
+
+bool InKeyList(const std::optional<QStringList> &keys, const QString &key)
+{
+    return std::binary_search(keys->cbegin(), keys->cend(), key);
+}
+
+} // namespace
+
+ZStatement BindNodeKey(const QString &text, const QString &key)
+{
+    const QString value = key.isEmpty() ? QStringLiteral("-") : key;
+    ZStatement statement;
+    qsizetype i = 0;
+    const qsizetype length = text.size();
+    while (i < length) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A quoted text runs to its closing quote; a doubled quote stays inside it.
+            qsizetype end = i + 1;
+            while (end < length) {
+                if (text.at(end) == c) {
+                    if (end + 1 < length && text.at(end + 1) == c) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            const qsizetype stop = std::min(end + 1, length);
+            const QString literal = text.mid(i, stop - i);
+            if (c == QLatin1Char('\'') && literal == QLatin1Char('\'') + kKeyMark + QLatin1Char('\'')) {
+                statement.Text += QLatin1Char('?');
+                statement.Values.append(value);
+            } else {
+                QString pasted = literal;
+                pasted.replace(kKeyMark, KeyCharactersOnly(value));
+                statement.Text += pasted;
+            }
+            i = stop;
+        } else if (QStringView(text).mid(i).startsWith(kKeyMark)) {
+            statement.Text += QLatin1Char('?');
+            statement.Values.append(value);
+            i += kKeyMark.size();
+        } else {
+            statement.Text += c;
+            ++i;
+        }
+    }
+    return statement;
+}
+
+void TDlgExplorer::ShowNodePictures(ZExplorerNode *node)
+{
+    if (!DataBase || !DataBase->Backend()) {
+        CurrentPictureNode = QPersistentModelIndex();
+        return;
+    }
+    if (!node) {
+        node = NodeOf(CurrentPictureNode);
+        if (!node)
+            return;
+    }
+    ZXmlNode element = node->Data.Element;
+    ZXmlNode images = element ? FindChildElement(element, "images") : nullptr;
+    if (!images)
+        return;
+    const QString func = QString::fromUtf8(GetAttribute(images, "func"));
+    if (func.isEmpty())
+        return;
+
+    BeginPictureListing();
+    CurrentPictureNode = PersistentIndexOf(node);
+    // A copy: a search may change the tree while it runs.
+    const ExplorerNodeData data = node->Data;
+    struct ZListingEnd
+    {
+        TDlgExplorer *Explorer;
+        ~ZListingEnd() { Explorer->EndPictureListing(); }
+    } end{this};
+    if (func == QLatin1String("sql")) {
+        RunNodePictureQuery(data, images);
+    } else if (func == QLatin1String("UserQuery") || func == QLatin1String("Hardware")
+               || func == QLatin1String("GalleryObject")) {
+        if (FNodeSearch)
+            FNodeSearch(func, data);
+    } else {
+        ShowWarningCancel(QStringLiteral("Unknown function \"%1\" for <images> in line %2").arg(func).arg(GetNodeLine(images)));
+    }
+}
+
+void TDlgExplorer::RunNodePictureQuery(const ExplorerNodeData &node, ZXmlNode images)
+{
+    const QString select = QString::fromUtf8(GetNodeText(images)).trimmed();
+    if (select.isEmpty() || !DataBase)
+        return;
+    const ZStatement statement = BindNodeKey(select, node.Key);
+    DataBase->QueryPicturesEach(statement.Text, statement.Values, [this](std::unique_ptr<ZDataRecord> record) {
+        std::unique_ptr<ZBild> picture(dynamic_cast<ZBild *>(record.get()));
+        if (!picture)
+            return true;
+        record.release();
+        return AddFilteredPictureToBrowser(std::move(picture));
+    });
+}
+
+bool TDlgExplorer::PassesFilters(ZBild &picture) const
+{
+    if (FFilters && FFilters->QualityFilterActive()) {
+        const ZField *quality = picture.Fields().FieldByName(QStringLiteral("qualitaet"));
+        if (!quality || !FFilters->CheckedQualityKeys().contains(quality->AsString()))
+            return false;
+    }
+    const QString key = picture.Ukey();
+    if (PersonFilterKeys && !InKeyList(PersonFilterKeys, key))
+        return false;
+    if (ObjectFilterKeys && !InKeyList(ObjectFilterKeys, key))
+        return false;
+    if (AnimalFilterKeys && !InKeyList(AnimalFilterKeys, key))
+        return false;
+    if (FFilters && FFilters->DateFilterActive()) {
+        const ZField *field = picture.Fields().FieldByName(QStringLiteral("makedate"));
+        const QDate made = field ? field->AsDate() : QDate();
+        if (!made.isValid() || made < FFilters->DateFrom() || made > FFilters->DateTo())
+            return false;
+    }
+    return true;
+}
+
+bool TDlgExplorer::AddFilteredPictureToBrowser(std::unique_ptr<ZBild> picture)
+{
+    if (!FSink)
+        return false;
+    if (!picture || !PassesFilters(*picture))
+        return true;
+    FSink->AppendPicture(std::move(picture));
+    ++FListed;
+    return FListLimit <= 0 || FListed < FListLimit;
+}
+
+void TDlgExplorer::BeginPictureListing()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (FSink)
+        FSink->BeginFill();
+    FListed = 0;
+    FListLimit = Config ? Config->GetMaxPictures() : 0;
+    // The limit in the statement counts rows, the browser pictures that passed the filters: with a
+    // filter on, the first rows might all fail it and hide the pictures that pass, so then the
+    // rows are read until the browser holds its maximum.
+    const bool filtering = PersonFilterKeys || ObjectFilterKeys || AnimalFilterKeys
+                           || (FFilters && (FFilters->QualityFilterActive() || FFilters->DateFilterActive()));
+    if (DataBase) {
+        DataBase->SetRowLimit(filtering ? 0 : FListLimit);
+        DataBase->ClearFilmCache();
+    }
+}
+
+void TDlgExplorer::EndPictureListing()
+{
+    if (DataBase)
+        DataBase->SetRowLimit(0);
+    if (FSink) {
+        const int count = FSink->PictureCount();
+        if (count > 0 && MainForm)
+            MainForm->SetStatus(0, FormatLangText(kPictureCountText, {static_cast<double>(count)}));
+        FSink->EndFill();
+    }
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,172 @@
+#include "MainDatabase.h"
+
+#include "DataBase.h"
+#include "DlgReorgRequired.h"
+#include "GloVar.h"
+#include "Language.h"
+#include "Main.h"
+#include "MessageBoxes.h"
+#include "PrgConfig.h"
+
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+
+namespace {
+
+constexpr int kOpenFilterText = 469;
+constexpr int kLoginMissingText = 9400;
+constexpr int kReorganisationMissingText = 9401;
+
+} // namespace
+
+bool ZMainOpenServices::Login(ZDataBase &)
+{
+    ShowErrorMessage(GetLangText(kLoginMissingText));
+    return false;
+}
+
+bool ZMainOpenServices::AskReorgRequired()
+{
+    return ::AskReorgRequired();
+}
+
+bool ZMainOpenServices::Reorganise(ZDataBase &)
+{
+    ShowErrorMessage(GetLangText(kReorganisationMissingText));
+    return false;
+}
+
+QString FileDialogFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+ZMainDatabase::ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> services)
+    : FForm(&form), FServices(services ? std::move(services) : std::make_unique<ZMainOpenServices>()),
+      FOpener(*this, *FServices)
+{
+    FForm->SetDatabaseCommands(this);
+}
+
+ZMainDatabase::~ZMainDatabase()
+{
+    if (FForm)
+        FForm->SetDatabaseCommands(nullptr);
+    FOpener.CloseDatabase(false);
+}
+
+void ZMainDatabase::OpenDatabase()
+{
+    if (!FForm)
+        return;
+    QFileDialog dialog(FForm.data());
+    dialog.setObjectName(QStringLiteral("DlgOpenDataBase"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(FileDialogFilter(GetLangText(kOpenFilterText)));
+    if (Config)
+        dialog.setDirectory(Config->GetOpenDirectory());
+    auto *readOnly = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dialog);
+    readOnly->setObjectName(QStringLiteral("Chk_ReadOnly"));
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().constFirst();
+    if (Config)
+        Config->SetOpenDirectory(QFileInfo(fileName).absolutePath());
+    if (DataBase) {
+        FForm->FormCloseQuery();
+        Closing = false;
+        FOpener.CloseDatabase();
+    }
+    FOpener.OpenDatabaseFile(fileName, readOnly->isChecked());
+}
+
+void ZMainDatabase::CloseDatabase(bool rebuildMenus)
+{
+    FOpener.CloseDatabase(rebuildMenus);
+}
+
+void ZMainDatabase::OpenDatabaseFile(const QString &fileName, bool readOnly)
+{
+    FOpener.OpenDatabaseFile(fileName, readOnly);
+}
+
+bool ZMainDatabase::BuildMenus(const QString &)
+{
+    if (!FForm)
+        return false;
+
+    // The window reads the role's file from the session itself.
+    return FForm->BuildMenus();
+}
+
+void ZMainDatabase::UpdateActions()
+{
+    if (!FForm)
+        return;
+
+    FForm->UpdateActions();
+}
+
+void ZMainDatabase::SetTitle(const QString &title)
+{
+    if (!FForm)
+        return;
+
+    FForm->setWindowTitle(title);
+}
+
+void ZMainDatabase::SetExplorerCaption(const QString &caption)
+{
+    if (!FForm)
+        return;
+
+    if (FForm->dxPanelExplorer)
+        FForm->dxPanelExplorer->setWindowTitle(caption);
+}
+
+void ZMainDatabase::SetExplorerRebuildSuppressed(bool suppressed)
+{
+    if (FHooks.SuppressRebuild)
+        FHooks.SuppressRebuild(suppressed);
+}
+
+void ZMainDatabase::ResetViews()
+{
+    if (!FForm)
+        return;
+
+    FForm->ClearPanels();
+    FForm->ResetStatus();
+    if (FHooks.Reset)
+        FHooks.Reset();
+}
+
+void ZMainDatabase::SetUpViews()
+{
+    if (FHooks.SetUp)
+        FHooks.SetUp();
+}
+
+void ZMainDatabase::BringToFront()
+{
+    if (!FForm)
+        return;
+
+    if (FForm->isVisible()) {
+        FForm->raise();
+        FForm->activateWindow();
+    }
+}

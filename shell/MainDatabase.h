@@ -1,0 +1,71 @@
+#pragma once
+// The main window's database controller: the commands new, open and close, and what the window
+// does around an open and a close (menus, title, actions, views). The views that fill from the
+// open catalogue (explorer, browser, panels) hook in through ZViewHooks.
+#include "DatabaseCommands.h"
+#include "DatabaseOpener.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TMainForm;
+
+// The administration dialogs that exist; login and reorganisation come with their own
+// dialogs and say so until then.
+class ZMainOpenServices : public ZOpenServices
+{
+public:
+    bool Login(ZDataBase &database) override;
+    bool AskReorgRequired() override;
+    bool Reorganise(ZDataBase &database) override;
+};
+
+struct ZViewHooks
+{
+    std::function<void()> Reset;    // back to no database, before the database goes
+    std::function<void()> SetUp;    // filled for the open database
+    std::function<void(bool)> SuppressRebuild;
+};
+
+class ZMainDatabase : public ZDatabaseCommands, public ZOpenHost
+{
+public:
+    // Without services the real ones serve.
+    explicit ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> services = nullptr);
+    ~ZMainDatabase() override;
+    ZMainDatabase(const ZMainDatabase &) = delete;
+    ZMainDatabase &operator=(const ZMainDatabase &) = delete;
+
+    void SetViewHooks(ZViewHooks hooks) { FHooks = std::move(hooks); }
+    ZDatabaseOpener &Opener() { return FOpener; }
+
+    // ZDatabaseCommands
+    void NewDatabase() override {}
+    bool CanCreateDatabase() const override { return false; }
+    void OpenDatabase() override;
+    void CloseDatabase(bool rebuildMenus) override;
+    void OpenDatabaseFile(const QString &fileName, bool readOnly) override;
+
+    // ZOpenHost
+    bool BuildMenus(const QString &roleMenuFile) override;
+    void UpdateActions() override;
+    void SetTitle(const QString &title) override;
+    void SetExplorerCaption(const QString &caption) override;
+    void SetExplorerRebuildSuppressed(bool suppressed) override;
+    void ResetViews() override;
+    void SetUpViews() override;
+    void BringToFront() override;
+
+private:
+    // The window may go first at the end of the run; from then on the host does nothing.
+    QPointer<TMainForm> FForm;
+    std::unique_ptr<ZOpenServices> FServices;
+    ZDatabaseOpener FOpener;
+    ZViewHooks FHooks;
+};
+
+// A filter of the language file ("Name|*.a;*.b|Name|*.c") as a file dialog takes it.
+QString FileDialogFilter(const QString &filter);

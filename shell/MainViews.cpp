@@ -1,0 +1,145 @@
+#include "MainViews.h"
+
+#include "Bild.h"
+#include "Browser.h"
+#include "Defs.h"
+#include "Explorer.h"
+#include "ExplorerListing.h"
+#include "GloVar.h"
+#include "Main.h"
+#include "MainDatabase.h"
+#include "Panels.h"
+#include "PrgConfig.h"
+#include "ThumbCache.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kThumbnailViewStyle = 0;
+constexpr int kDetailViewStyle = 3;
+
+// The explorer lists into the browser's database page.
+class ZBrowserSink : public ZPictureSink
+{
+public:
+    void ClearPictures() override
+    {
+        if (DlgBrowser)
+            DlgBrowser->ClearPictures();
+    }
+    void BeginFill() override
+    {
+        if (DlgBrowser)
+            DlgBrowser->BeginFill();
+    }
+    void AppendPicture(std::unique_ptr<ZBild> picture) override
+    {
+        if (DlgBrowser)
+            DlgBrowser->AppendPicture(std::move(picture));
+    }
+    void EndFill() override
+    {
+        if (DlgBrowser)
+            DlgBrowser->EndFill();
+    }
+    int PictureCount() const override { return DlgBrowser ? DlgBrowser->PictureCount() : 0; }
+    bool ShowsFileSystemPage() const override { return DlgBrowser && DlgBrowser->ActivePage() == 1; }
+    void ShowDatabasePage() override
+    {
+        if (DlgBrowser)
+            DlgBrowser->SetActivePage(0);
+    }
+};
+
+ZBrowserSink BrowserSink;
+
+QWidget *DockContent(QDockWidget *dock)
+{
+    QWidget *content = dock->widget();
+    if (!content) {
+        content = new QWidget(dock);
+        dock->setWidget(content);
+    }
+    if (!content->layout()) {
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    return content;
+}
+
+void RefreshExplorer()
+{
+    if (DlgBrowser)
+        DlgBrowser->ClearPictures();
+    if (DlgExplorer)
+        DlgExplorer->RebuildExplorerTree();
+}
+
+} // namespace
+
+void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
+{
+    CreateThumbnailCache(Config ? Config->GetThumbCacheSize() : 20);
+
+    QWidget *browserHost = DockContent(form.dxPanelBrowser);
+    auto *browser = new TDlgBrowser(browserHost);
+    browserHost->layout()->addWidget(browser);
+    DlgBrowser = browser;
+
+    TDlgExplorer *explorer = TDlgExplorer::CreateExplorer(DockContent(form.dxPanelExplorer));
+    explorer->SetPictureSink(&BrowserSink);
+
+    CreateInformationPanels(form);
+
+    form.SetBrowserStateSource([] { return DlgBrowser ? DlgBrowser->BrowserState() : ZBrowserState(); });
+    form.SetActionHandler(actBrowserThumbNails, [] {
+        if (DlgBrowser)
+            DlgBrowser->ShowThumbnailView();
+    });
+    form.SetActionHandler(actBrowserDetailView, [] {
+        if (DlgBrowser)
+            DlgBrowser->ShowDetailView();
+    });
+    form.SetActionHandler(actSelectAllImages, [] {
+        if (DlgBrowser)
+            DlgBrowser->SelectAll();
+    });
+    form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
+    form.SetActionHandler(actBrowserRefresh, [] {
+        if (DlgExplorer)
+            DlgExplorer->ShowNodePictures();
+    });
+
+    ZViewHooks hooks;
+    hooks.Reset = [] {
+        if (DlgBrowser)
+            DlgBrowser->ResetBrowser();
+        if (DlgExplorer)
+            DlgExplorer->ClearTree();
+        TDlgExifDatenAnzeige::ClearTagCaptions();
+    };
+    hooks.SetUp = [&form] {
+        if (DlgBrowser) {
+            DlgBrowser->ResetThumbSize();
+            DlgBrowser->LoadColumns();
+            DlgBrowser->BuildColumns();
+            DlgBrowser->ApplySort();
+        }
+        form.UpdateActions();
+        RefreshExplorer();
+        const int style = Config ? Config->GetBrowserViewStyle() : kThumbnailViewStyle;
+        if (style == kThumbnailViewStyle)
+            form.Action(actBrowserThumbNails)->trigger();
+        else if (style == kDetailViewStyle)
+            form.Action(actBrowserDetailView)->trigger();
+    };
+    hooks.SuppressRebuild = [](bool suppressed) {
+        if (DlgExplorer)
+            DlgExplorer->RebuildSuppressed = suppressed;
+    };
+    controller.SetViewHooks(std::move(hooks));
+}

@@ -1,0 +1,42 @@
+// Puts the preview and the five information panels into the main window's dock panels.
+#include "Panels.h"
+
+#include "DlgPreview.h"
+#include "Main.h"
+
+#include <QDockWidget>
+#include <QLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T> void CreatePanel(TMainForm &form, QDockWidget *dock)
+{
+    if (!dock)
+        return;
+    QWidget *content = dock->widget();
+    if (!content) {
+        content = new QWidget(dock);
+        dock->setWidget(content);
+    }
+    QLayout *layout = content->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    T *panel = TDlgOrvena::create<T>(content);
+    layout->addWidget(panel);
+    form.SetDockPanelTarget(dock, panel);
+}
+
+} // namespace
+
+void CreateInformationPanels(TMainForm &form)
+{
+    CreatePanel<TDlgPreview>(form, form.dxPanelPreview);
+    CreatePanel<TDlgExifDatenAnzeige>(form, form.dxPanelEXIFData);
+    CreatePanel<TDlgImageProperties>(form, form.dxPanelProperties);
+    CreatePanel<TDlgDescription>(form, form.dxPanelDescription);
+    CreatePanel<TDlgAssignment>(form, form.dxPanelAssignment);
+    CreatePanel<TDlgTechnicalInfo>(form, form.dxPanelTechnicalInfo);
+}

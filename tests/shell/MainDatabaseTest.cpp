@@ -1,0 +1,175 @@
+// The main window with its database controller: the start database from the command line and
+// from the remembered setting, the title and explorer caption around open and close, and the
+// open of a catalogue that needs the login the program does not have yet.
+#include "CatalogueFixture.h"
+#include "ColumnTable.h"
+#include "DataBase.h"
+#include "Defs.h"
+#include "MainDatabase.h"
+#include "ObjectTypes.h"
+#include "ScriptedPrompter.h"
+#include "Session.h"
+#include "ShellTestSupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDockWidget>
+#include <QThread>
+
+namespace {
+
+constexpr int tUsers = 42;
+
+class MainDatabaseTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Session = &FSession;
+        ProgVersion = ParseProgramVersion(QStringLiteral("6.1.0.0"));
+        FFile = NewFirebirdCatalogueFile(QStringLiteral("mainwindow"));
+        ASSERT_FALSE(FFile.isEmpty());
+        MarkCatalogueInUse(FFile, QStringLiteral("Archiv Süd"));
+    }
+    void TearDown() override
+    {
+        Session = nullptr;
+        ShellTest::TearDown();
+    }
+
+    // Shows the window and lets its auto-open timer run.
+    static void ShowAndWaitForAutoOpen(TMainForm &form)
+    {
+        form.show();
+        // The timer clears Starting, then opens before it returns.
+        QDeadlineTimer deadline(5000);
+        while (Starting && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        ASSERT_FALSE(Starting) << "the auto-open timer never fired";
+    }
+
+    ZSession FSession;
+    QString FFile;
+};
+
+TEST_F(MainDatabaseTest, TheStartFileOfTheCommandLineOpensAndCloses)
+{
+    ProgramParameters.StartFile = FFile;
+    TMainForm form;
+    ZMainDatabase controller(form);
+    EXPECT_TRUE(form.Action(actOpen)->isEnabled());
+    EXPECT_FALSE(form.Action(actNew)->isEnabled()) << "there is no new-database wizard yet";
+    ShowAndWaitForAutoOpen(form);
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_EQ(DataBase->DatabaseFileName(), FFile);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvena 6.1 [Archiv Süd]"));
+    EXPECT_EQ(form.dxPanelExplorer->windowTitle(), QStringLiteral("Archiv Süd"));
+    EXPECT_TRUE(form.Action(actClose)->isEnabled());
+    EXPECT_EQ(Config->GetDataBase(), FFile) << "the file opened is remembered";
+
+    form.Action(actClose)->trigger();
+    EXPECT_EQ(DataBase, nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvena 6.1"));
+    EXPECT_EQ(form.dxPanelExplorer->windowTitle(), GetLangText(645));
+}
+
+TEST_F(MainDatabaseTest, TheRememberedDatabaseOpensOnlyWhenRememberingIsOn)
+{
+    for (const bool remember : {false, true}) {
+        SCOPED_TRACE(remember ? "remembering on" : "remembering off");
+        Starting = true;
+        TMainForm form;
+        ZMainDatabase controller(form);
+        Config->SetRememberLastDataBase(remember);
+        Config->SetDataBase(FFile);
+        ShowAndWaitForAutoOpen(form);
+        EXPECT_EQ(DataBase != nullptr, remember);
+        form.CloseDatabase();
+    }
+}
+
+TEST_F(MainDatabaseTest, ARememberedFileThatIsGoneOpensNothing)
+{
+    TMainForm form;
+    ZMainDatabase controller(form);
+    Config->SetRememberLastDataBase(true);
+    Config->SetDataBase(FFile + QStringLiteral(".weg"));
+    ZScriptedPrompter prompter;
+    ShowAndWaitForAutoOpen(form);
+    EXPECT_EQ(DataBase, nullptr);
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+}
+
+TEST_F(MainDatabaseTest, ACatalogueWithUsersSaysThatTheLoginIsMissing)
+{
+    {
+        ZDataBase db;
+        db.SetDatabaseFileName(FFile);
+        ASSERT_TRUE(db.Connect(sqlFirebird));
+        std::unique_ptr<ZDataRecord> user = db.GetTable(tUsers)->CreateRecord();
+        user->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        user->Fields().FieldByName(QStringLiteral("kurzzeichen"))->SetAsString(QStringLiteral("MM"));
+        user->InsertRecord();
+    }
+    TMainForm form;
+    ZMainDatabase controller(form);
+    ZScriptedPrompter prompter;
+    controller.OpenDatabaseFile(FFile, false);
+    EXPECT_EQ(DataBase, nullptr);
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages().constFirst().Text, GetLangText(9400));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvena 6.1"));
+}
+
+TEST_F(MainDatabaseTest, TheControllerMayOutliveTheWindow)
+{
+    auto controller = [&] {
+        auto *form = new TMainForm();
+        auto made = std::make_unique<ZMainDatabase>(*form);
+        made->OpenDatabaseFile(FFile, false);
+        EXPECT_NE(DataBase, nullptr);
+        delete form; // closes the catalogue through the controller
+        EXPECT_EQ(DataBase, nullptr);
+        return made;
+    }();
+    controller.reset();
+    EXPECT_EQ(DataBase, nullptr);
+}
+
+TEST(FileDialogFilter, PairsOfNameAndPatterns)
+{
+    const struct
+    {
+        const char *name;
+        QString filter;
+        QString expected;
+    } cases[] = {
+        {"one pair", QStringLiteral("Firebird|*.fdb"), QStringLiteral("Firebird (*.fdb)")},
+        {"several patterns", QStringLiteral("Alle|*.fdb;*.fbc"), QStringLiteral("Alle (*.fdb *.fbc)")},
+        {"two pairs", QStringLiteral("A|*.a|B|*.b"), QStringLiteral("A (*.a);;B (*.b)")},
+        {"a name without patterns is dropped", QStringLiteral("A|*.a|B"), QStringLiteral("A (*.a)")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileDialogFilter(c.filter), c.expected) << c.name;
+}
+
+TEST(FileDialogFilter, TheOpenFilterOfTheLanguageFileOffersEveryCatalogueKind)
+{
+    QFile source(QStringLiteral(ORVENA_SOURCE_DIR "/resources/orvena.de.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(source.readAll());
+    const qsizetype at = text.indexOf(QStringLiteral("constant,00469,\""));
+    ASSERT_GE(at, 0);
+    const qsizetype start = at + 16;
+    const QString filter = FileDialogFilter(text.mid(start, text.indexOf(QLatin1Char('"'), start) - start));
+    const QString all = filter.section(QStringLiteral(";;"), 0, 0);
+    for (const char *extension : {"*.fdb", "*.fbc", "*.mysql", "*.ado", "*.ora", "*.bdb", "*.oxf"})
+        EXPECT_TRUE(all.contains(QLatin1String(extension))) << extension;
+}
+
+} // namespace
