@@ -5,9 +5,13 @@
 #include "Customising.h"
 #include "CustomisingLoad.h"
 #include "DataBase.h"
+#include "backends/FirebirdBackend.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
 
 #include <stdexcept>
 
@@ -42,4 +46,35 @@ inline void CreateStoreVolumes(ZDataBase &database, const QString &catalogueFile
         CreateInternalVolume(database, key, name, made);
     }
     database.ReloadStoreVolumes();
+}
+
+// Runs the catalogue generator for one film of count pictures; false, after saying so, when it failed.
+inline bool GenerateOneFilmCatalogue(const QString &gencat, int count, const QString &file)
+{
+    QProcess generator;
+    generator.setProcessChannelMode(QProcess::ForwardedChannels);
+    generator.start(gencat, {QStringLiteral("--films"), QStringLiteral("1"), QStringLiteral("--pictures"),
+                             QString::number(count), QStringLiteral("--out"), file});
+    if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
+        std::fprintf(stderr, "the catalogue generator failed\n");
+        return false;
+    }
+    return true;
+}
+
+// Attaches the local catalogue file through the embedded engine; false, after saying why, when
+// the engine cannot be prepared.
+inline bool AttachLocalCatalogue(ZDataBase &database, const QString &file)
+{
+    QString reason;
+    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason)) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        return false;
+    }
+    ZConnectParams params;
+    params.Database = file;
+    params.User = QStringLiteral("sysdba");
+    database.SetDatabaseFileName(file);
+    database.AttachBackend(OpenFirebirdDatabase(params), true);
+    return true;
 }

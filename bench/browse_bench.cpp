@@ -6,6 +6,7 @@
 //     pictures page by page at the 20 MiB budget;
 // B3  the thumbnail cache alone: 100,000 Zipf-distributed gets (an add on each miss) at 300 MiB.
 // The last line is "ratio=<B1 / floor>".
+#include "BenchCatalogue.h"
 #include "Bild.h"
 #include "Browser.h"
 #include "Customising.h"
@@ -157,27 +158,11 @@ void CacheAlone()
 int Run(const QString &gencat, int count, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/browse.fdb");
-    if (!QFileInfo::exists(file)) {
-        QProcess generator;
-        generator.setProcessChannelMode(QProcess::ForwardedChannels);
-        generator.start(gencat, {QStringLiteral("--films"), QStringLiteral("1"), QStringLiteral("--pictures"),
-                                 QString::number(count), QStringLiteral("--out"), file});
-        if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
-            std::fprintf(stderr, "the catalogue generator failed\n");
-            return 1;
-        }
-    }
-    QString reason;
-    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason)) {
-        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    if (!QFileInfo::exists(file) && !GenerateOneFilmCatalogue(gencat, count, file))
         return 1;
-    }
-    ZConnectParams params;
-    params.Database = file;
-    params.User = QStringLiteral("sysdba");
     ZDataBase database;
-    database.SetDatabaseFileName(file);
-    database.AttachBackend(OpenFirebirdDatabase(params), true);
+    if (!AttachLocalCatalogue(database, file))
+        return 1;
     DataBase = &database;
     ZCustomising settings(&database);
     Customising = &settings;

@@ -3,6 +3,7 @@
 // Every panel sits in a dock of its own, all of them visible, and each picture of the film is
 // handed to all six; the statements are counted through the database's activity handler. One
 // line per panel with its statements per hand-over, then "queries_per_handover=<all panels>".
+#include "BenchCatalogue.h"
 #include "Bild.h"
 #include "Customising.h"
 #include "DataBase.h"
@@ -46,25 +47,11 @@ template <class T> T *AddPanel(QMainWindow &window, Qt::DockWidgetArea area, con
 int Run(const QString &gencat, int count, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/panels.fdb");
-    QProcess generator;
-    generator.setProcessChannelMode(QProcess::ForwardedChannels);
-    generator.start(gencat, {QStringLiteral("--films"), QStringLiteral("1"), QStringLiteral("--pictures"),
-                             QString::number(count), QStringLiteral("--out"), file});
-    if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
-        std::fprintf(stderr, "the catalogue generator failed\n");
+    if (!GenerateOneFilmCatalogue(gencat, count, file))
         return 1;
-    }
-    QString reason;
-    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason)) {
-        std::fprintf(stderr, "%s\n", qPrintable(reason));
-        return 1;
-    }
-    ZConnectParams params;
-    params.Database = file;
-    params.User = QStringLiteral("sysdba");
     ZDataBase database;
-    database.SetDatabaseFileName(file);
-    database.AttachBackend(OpenFirebirdDatabase(params), true);
+    if (!AttachLocalCatalogue(database, file))
+        return 1;
     DataBase = &database;
     ZCustomising settings(&database);
     Customising = &settings;

@@ -7,7 +7,9 @@
 #include "Entry.h"
 
 #include <QString>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -94,6 +96,10 @@ private:
     void CopyrightChanged();
     void VolumeChanging();
     void VolumeChanged();
+    // Each picture of the film gets its file name rewritten against the volume's resolved path;
+    // rewrite returns false to leave a name as it is.
+    void RewritePictureFileNames(const QString &volumeKey,
+                                 const std::function<bool(const QString &path, QString &name)> &rewrite);
 };
 
 class ZFilmGroup : public ZEntry

@@ -133,14 +133,14 @@ void ZFilm::CopyrightChanged()
     }
 }
 
-void ZFilm::VolumeChanging()
+void ZFilm::RewritePictureFileNames(const QString &volumeKey,
+                                    const std::function<bool(const QString &path, QString &name)> &rewrite)
 {
-    const QString oldKey = FieldByID(FieldVolume)->AsString();
     ZTable *pictures = DataBase() ? DataBase()->GetTable(tBilder) : nullptr;
     ZTable *volumes = DataBase() ? DataBase()->GetTable(tVolumes) : nullptr;
-    if (Ukey().isEmpty() || !pictures || !volumes || !IsKey(oldKey))
+    if (Ukey().isEmpty() || !pictures || !volumes || !IsKey(volumeKey))
         return;
-    const std::unique_ptr<ZDataRecord> record = volumes->FindByUkey(oldKey);
+    const std::unique_ptr<ZDataRecord> record = volumes->FindByUkey(volumeKey);
     const auto *volume = dynamic_cast<const ZVolume *>(record.get());
     if (!volume)
         return;
@@ -148,34 +148,32 @@ void ZFilm::VolumeChanging()
     const std::unique_ptr<ZResultSet> rows = pictures->SelectWhere(QStringLiteral("film = ?"), true, {Ukey()});
     while (rows->Next()) {
         ZField *fileName = rows->Current()->FieldByID(ZBild::FieldFileName);
-        fileName->SetAsString(path + fileName->AsString());
+        QString name = fileName->AsString();
+        if (!rewrite(path, name))
+            continue;
+        fileName->SetAsString(name);
         rows->Current()->UpdateRecord();
     }
 }
 
+void ZFilm::VolumeChanging()
+{
+    RewritePictureFileNames(FieldByID(FieldVolume)->AsString(), [](const QString &path, QString &name) {
+        name = path + name;
+        return true;
+    });
+}
+
 void ZFilm::VolumeChanged()
 {
-    const QString newKey = FieldByID(FieldVolume)->AsString();
-    ZTable *pictures = DataBase() ? DataBase()->GetTable(tBilder) : nullptr;
-    ZTable *volumes = DataBase() ? DataBase()->GetTable(tVolumes) : nullptr;
-    if (Ukey().isEmpty() || !pictures || !volumes || !IsKey(newKey))
-        return;
-    const std::unique_ptr<ZDataRecord> record = volumes->FindByUkey(newKey);
-    const auto *volume = dynamic_cast<const ZVolume *>(record.get());
-    if (!volume)
-        return;
-    const QString path = volume->ResolveVolumePath();
-    const std::unique_ptr<ZResultSet> rows = pictures->SelectWhere(QStringLiteral("film = ?"), true, {Ukey()});
-    while (rows->Next()) {
-        ZField *fileName = rows->Current()->FieldByID(ZBild::FieldFileName);
-        const QString name = fileName->AsString();
+    RewritePictureFileNames(FieldByID(FieldVolume)->AsString(), [](const QString &path, QString &name) {
         // Only a name below the volume becomes relative: cutting the length of the path off any
         // other name would leave a fragment that points nowhere.
         if (path.isEmpty() || !name.startsWith(path))
-            continue;
-        fileName->SetAsString(name.mid(path.size(), 1000));
-        rows->Current()->UpdateRecord();
-    }
+            return false;
+        name = name.mid(path.size(), 1000);
+        return true;
+    });
 }
 
 // ---- capacity and positions ----
