@@ -36,22 +36,6 @@ QMap<QString, ZEntryClass> &EntityClasses()
     return classes;
 }
 
-QString Attribute(ZXmlNode element, const char *name)
-{
-    return element ? QString::fromUtf8(GetAttribute(element, name)) : QString();
-}
-
-// "true" or "false" in any letter case, or a number (0 false); anything else is false.
-bool BoolAttribute(ZXmlNode element, const char *name)
-{
-    const QString value = Attribute(element, name).trimmed();
-    if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return ok && number != 0;
-}
-
 // Ends the tree's bulk update also when an entity's statement fails halfway.
 class ZTreeUpdate
 {

@@ -186,6 +186,21 @@ QByteArray GetAttribute(ZXmlNode element, const QByteArray &name)
     return result;
 }
 
+QString Attribute(ZXmlNode element, const char *name)
+{
+    return element ? QString::fromUtf8(GetAttribute(element, name)) : QString();
+}
+
+bool BoolAttribute(ZXmlNode element, const char *name)
+{
+    const QString value = Attribute(element, name).trimmed();
+    if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok && number != 0;
+}
+
 // ---- building ----
 
 ZXmlNode NewDocElement(ZXmlDocument document, const QByteArray &name)

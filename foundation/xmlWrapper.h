@@ -64,6 +64,10 @@ int GetNodeLine(ZXmlNode node);
 QByteArray GetNodeText(ZXmlNode element);
 // The attribute's value; empty when the attribute is missing.
 QByteArray GetAttribute(ZXmlNode element, const QByteArray &name);
+// The same as text (UTF-8); also empty without an element.
+QString Attribute(ZXmlNode element, const char *name);
+// "true" in any letter case, or a number other than 0; anything else is false.
+bool BoolAttribute(ZXmlNode element, const char *name);
 
 // ---- building ----
 

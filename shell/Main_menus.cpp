@@ -28,11 +28,6 @@ constexpr int kMenuCrcKiB = 512;
 // Marks the bars that hold a main menu: a menu bar lies only along the top or the bottom.
 const char *const kMainMenuProperty = "OrvenaMainMenu";
 
-QString Attribute(ZXmlNode node, const char *name)
-{
-    return QString::fromUtf8(GetAttribute(node, name));
-}
-
 bool Devider(ZXmlNode node)
 {
     return GetAttribute(node, "devider") == "1";
