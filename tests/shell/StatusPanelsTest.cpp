@@ -136,8 +136,9 @@ public:
 
 TEST_F(StatusPanelsTest, PanelsGetPicturesAndFiles)
 {
-    TMainForm form;
+    // The panels outlive the form: closing the form resets them once more.
     FakePanel preview, exif, properties, description, assignment, technical, filter;
+    TMainForm form;
     const std::pair<QDockWidget *, FakePanel *> panels[] = {
         {form.dxPanelPreview, &preview},         {form.dxPanelEXIFData, &exif},
         {form.dxPanelProperties, &properties},   {form.dxPanelDescription, &description},
