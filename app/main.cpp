@@ -1,3 +1,4 @@
+#include "MemoryReuse.h"
 #include "OrvenaApplication.h"
 #include "Program.h"
 #include "xmlWrapper.h"
@@ -6,6 +7,7 @@
 
 int main(int argc, char **argv)
 {
+    ReuseFreedMemory();
     OrvenaApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Orvena"));
     int result = 1;

@@ -1,7 +1,8 @@
 // Browsing speed on a generated catalogue with one film of 5,000 pictures:
 //   browse_bench --gencat PATH [--pictures N] [--keep DIR]
-// B1  the film's select into the browser (records, fill, sort, first picture) against the floor:
-//     the same select fetched raw through the backend, every column read, no records made;
+// B1  a click on the film's node until the browser is filled: the explorer's listing (its select
+//     with the row limit, records, filters) into the browser (fill, sort, first picture), against
+//     the floor: the same select fetched raw through the backend, every column read, no records;
 // B2  the first visible page of thumbnails painted with a cold cache, then a scroll through all
 //     pictures page by page at the 20 MiB budget;
 // B3  the thumbnail cache alone: 100,000 Zipf-distributed gets (an add on each miss) at 300 MiB.
@@ -11,13 +12,17 @@
 #include "Browser.h"
 #include "Customising.h"
 #include "DataBase.h"
+#include "Explorer.h"
 #include "GloVar.h"
+#include "PrgConfig.h"
 #include "ThumbCache.h"
 #include "backends/FirebirdBackend.h"
+#include "xmlWrapper.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QListView>
 #include <QProcess>
@@ -32,7 +37,6 @@
 
 namespace {
 
-constexpr int tBilder = 3;
 constexpr int kRounds = 5;
 
 double Milliseconds(const QElapsedTimer &timer)
@@ -46,28 +50,37 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-QString FilmSelect()
-{
-    return QStringLiteral("select * from bilder where film = ?");
-}
+// The film node as the shipped definition has it: the node of a film lists its pictures in
+// film order.
+const QByteArray kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
+<orvena>
+  <explorer>
+    <node id="Films" caption="Filme">
+      <items table="filme" id="Film">
+        <images func="sql">select * from bilder where film = '${key}' order by filmpos</images>
+      </items>
+    </node>
+  </explorer>
+</orvena>
+)";
 
-QString FirstFilmKey(ZDataBase &database)
+// The raw select runs the listing's statement: the node's select with its key bound and the
+// browser's maximum as the row limit.
+ZStatement NodeSelect(ZDataBase &database, const ZExplorerNode &node)
 {
-    QString key;
-    database.RunSelect(QStringLiteral("bench"), {QStringLiteral("select ukey from filme"), {}}, [&](const ZDataRow &row) {
-        key = row.ColumnText(QStringLiteral("ukey")).value_or(QString());
-        return false;
-    });
-    return key;
+    const ZXmlNode images = FindChildElement(node.Data.Element, "images");
+    ZStatement statement = BindNodeKey(QString::fromUtf8(GetNodeText(images)).trimmed(), node.Data.Key);
+    statement.Text = ApplyRowLimit(database.SqlDialect(), statement.Text, Config->GetMaxPictures());
+    return statement;
 }
 
 // The floor: the rows as the backend delivers them, each column read once.
-double RawSelect(ZDataBase &database, const QString &film, int &rows)
+double RawSelect(ZDataBase &database, const ZStatement &select, int &rows)
 {
     QElapsedTimer timer;
     timer.start();
     ZDataSet &dataSet = database.Backend()->DataSet();
-    dataSet.SetStatement(FilmSelect(), {film});
+    dataSet.SetStatement(select.Text, select.Values);
     dataSet.Open();
     rows = 0;
     qsizetype bytes = 0;
@@ -85,25 +98,58 @@ double RawSelect(ZDataBase &database, const QString &film, int &rows)
     return ms;
 }
 
-// What a listing caller does: the picture records of the select, handed to the browser.
-double FillBrowser(ZDataBase &database, TDlgBrowser &browser, const QString &film, double *endFill = nullptr)
+// The main window's hand-over between explorer and browser, with the moment the fill's end
+// begins noted.
+class ZTimedSink : public ZPictureSink
+{
+public:
+    ZTimedSink(TDlgBrowser &browser, const QElapsedTimer &timer) : FBrowser(browser), FTimer(timer) {}
+    void ClearPictures() override { FBrowser.ClearPictures(); }
+    void BeginFill() override { FBrowser.BeginFill(); }
+    void AppendPicture(std::unique_ptr<ZBild> picture) override { FBrowser.AppendPicture(std::move(picture)); }
+    void EndFill() override
+    {
+        EndBegan = Milliseconds(FTimer);
+        FBrowser.EndFill();
+    }
+    int PictureCount() const override { return FBrowser.PictureCount(); }
+
+    double EndBegan = 0;
+
+private:
+    TDlgBrowser &FBrowser;
+    const QElapsedTimer &FTimer;
+};
+
+// What a click on the node does: the explorer lists its pictures into the browser.
+double ListNode(TDlgExplorer &explorer, ZExplorerNode *node, TDlgBrowser &browser, double &endFill)
+{
+    QElapsedTimer timer;
+    ZTimedSink sink(browser, timer);
+    explorer.SetPictureSink(&sink);
+    timer.start();
+    explorer.ShowNodePictures(node);
+    const double total = Milliseconds(timer);
+    explorer.SetPictureSink(nullptr);
+    endFill = total - sink.EndBegan;
+    return total;
+}
+
+// The records of the select alone, made and freed, without explorer and browser.
+double RecordsOnly(ZDataBase &database, const ZStatement &select)
 {
     QElapsedTimer timer;
     timer.start();
-    ZTable *pictures = database.GetTable(tBilder);
-    browser.BeginFill();
-    database.RunSelect(QStringLiteral("querypictures()"), {FilmSelect(), {film}}, [&](const ZDataRow &row) {
-        std::unique_ptr<ZDataRecord> record = pictures->CreateRecord();
-        record->LoadFromDataSet(row);
-        browser.AppendPicture(std::unique_ptr<ZBild>(static_cast<ZBild *>(record.release())));
+    database.ClearFilmCache();
+    int64_t made = 0;
+    database.QueryPicturesEach(select.Text, select.Values, [&made](std::unique_ptr<ZDataRecord> picture) {
+        made += picture ? 1 : 0;
         return true;
     });
-    const double appended = Milliseconds(timer);
-    browser.EndFill();
-    const double total = Milliseconds(timer);
-    if (endFill)
-        *endFill = total - appended;
-    return total;
+    const double ms = Milliseconds(timer);
+    if (made == 0)
+        std::fprintf(stderr, "the select made no records\n");
+    return ms;
 }
 
 double PaintVisible(TDlgBrowser &browser)
@@ -155,6 +201,29 @@ void CacheAlone()
                 ms, ms * 1000.0 / operations, hits, cache.EntryCount(), cache.FillPercent());
 }
 
+// The globals the forms read, reset when the run ends whichever way.
+struct ZInstalled
+{
+    ~ZInstalled()
+    {
+        Config = nullptr;
+        Customising = nullptr;
+        DataBase = nullptr;
+    }
+};
+
+struct ZTreeInstalled
+{
+    explicit ZTreeInstalled(ZExplorerTree *tree) { SetExplorerTree(tree); }
+    ~ZTreeInstalled() { SetExplorerTree(nullptr); }
+};
+
+struct ZDefinitionDocument
+{
+    ZXmlDocument Document = nullptr;
+    ~ZDefinitionDocument() { FreeXmlDocument(Document); }
+};
+
 int Run(const QString &gencat, int count, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/browse.fdb");
@@ -163,34 +232,67 @@ int Run(const QString &gencat, int count, const QString &folder)
     ZDataBase database;
     if (!AttachLocalCatalogue(database, file))
         return 1;
-    DataBase = &database;
     ZCustomising settings(&database);
+    // The settings of a user of our own: the browser's maximum is the default one.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+    TPrgConfig config;
+    const ZInstalled installed;
+    DataBase = &database;
     Customising = &settings;
+    Config = &config;
     CreateThumbnailCache(20);
 
-    const QString film = FirstFilmKey(database);
+    const QString definitionFile = folder + QStringLiteral("/definition.xml");
     {
+        QFile out(definitionFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(kDefinition) != kDefinition.size()) {
+            std::fprintf(stderr, "cannot write the explorer definition\n");
+            return 1;
+        }
+    }
+    ZDefinitionDocument definition{ParseXmlFile(definitionFile)};
+    if (!definition.Document) {
+        std::fprintf(stderr, "%s\n", GetXmlLastError().constData());
+        return 1;
+    }
+    {
+        TDlgExplorer explorer;
+        const ZXmlDocument document = definition.Document;
+        explorer.SetDefinitionSource([document] { return document; });
+        // The film records add their nodes through the installed tree.
+        const ZTreeInstalled tree(&explorer);
+        explorer.RebuildExplorerTree();
+        ZExplorerNode *films = explorer.Model->Root(0);
+        explorer.ExpandNode(films);
+        ZExplorerNode *node = films && !films->Children.empty() ? films->Children.front().get() : nullptr;
+        if (!node) {
+            std::fprintf(stderr, "the explorer shows no film\n");
+            return 1;
+        }
+        const ZStatement select = NodeSelect(database, *node);
+
         TDlgBrowser browser;
         browser.resize(1000, 700);
         browser.show();
         browser.ShowThumbnailView();
         QApplication::processEvents();
 
-        std::vector<double> floors, fills, ends;
+        std::vector<double> floors, fills, ends, records;
         int rows = 0;
         for (int round = 0; round < kRounds; ++round) {
-            floors.push_back(RawSelect(database, film, rows));
-            database.ClearFilmCache();
+            floors.push_back(RawSelect(database, select, rows));
             double end = 0;
-            fills.push_back(FillBrowser(database, browser, film, &end));
+            fills.push_back(ListNode(explorer, node, browser, end));
             ends.push_back(end);
+            records.push_back(RecordsOnly(database, select));
         }
         const double floor = Median(floors);
         const double fill = Median(fills);
         std::printf("B1 floor (raw select, %d rows): %.1f ms\n", rows, floor);
-        std::printf("B1 fill (records, fill, sort, first picture, %d listed): %.1f ms, of it EndFill (sort, select, "
-                    "hand-over) %.1f ms\n",
+        std::printf("B1 node click (listing, records, fill, sort, first picture, %d listed): %.1f ms, of it EndFill "
+                    "(sort, select, hand-over) %.1f ms\n",
                     browser.PictureCount(), fill, Median(ends));
+        std::printf("B1 records of the select alone: %.1f ms\n", Median(records));
 
         std::vector<double> sorts;
         for (int round = 0; round < kRounds; ++round) {
@@ -228,8 +330,6 @@ int Run(const QString &gencat, int count, const QString &folder)
         browser.ClearPictures();
         std::printf("ratio=%.2f\n", fill / floor);
     }
-    Customising = nullptr;
-    DataBase = nullptr;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "Bild.h"
 #include "Entry.h"
 #include "GloVar.h"
+#include "MemoryReuse.h"
 #include "ObjectTypes.h"
 #include "PictureStore.h"
 #include "Tools.h"
@@ -186,6 +187,9 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
     ZImportResult result;
     QElapsedTimer clock;
     clock.start();
+    // With --steps: where the loop's time goes, read per picture.
+    QElapsedTimer part;
+    double loading = 0, inserting = 0, committing = 0;
     int position = 0;
     for (const QString &file : files) {
         std::unique_ptr<ZDataRecord> record = database.GetTable(tBilder)->CreateRecord();
@@ -196,11 +200,22 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
         picture->FieldByID(ZBild::FieldFilm)->SetAsDataRecord(film.get());
         picture->FieldByID(ZBild::FieldFilmPos)->SetAsInteger(++position);
         database.BeginTransaction();
+        part.start();
         picture->LoadPictureFile(file, 0);
+        loading += double(part.nsecsElapsed());
+        part.start();
         picture->InsertRecord();
+        inserting += double(part.nsecsElapsed());
+        part.start();
         database.CommitTransaction();
+        committing += double(part.nsecsElapsed());
     }
     result.Seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (steps) {
+        const double scale = 1e6 * double(files.size());
+        std::printf("import loop (ms per picture): load picture file %.1f, insert %.1f, commit with the store files %.1f\n",
+                    loading / scale, inserting / scale, committing / scale);
+    }
 
     // What the run left in the store, so a fast run that wrote nothing cannot pass.
     const QString filmFolder = folder + QStringLiteral("/catalogue/") + film->Ukey().toLower() + QLatin1Char('/');
@@ -277,6 +292,8 @@ void PrintSteps(ZDataBase &database, const ZDataRecord &film, const QStringList 
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start.
+    ReuseFreedMemory();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -96,8 +96,12 @@ public:
     // The film's volume; none when the film has none.
     std::unique_ptr<ZVolume> GetVolume() const;
     // The picture's film, read through the films table once per film key and kept with the
-    // picture; none without film.
+    // picture as its own copy, which callers may change; none without film.
     ZFilm *GetFilm() const;
+    // The film for reading: the record the database's film cache holds, shared by the pictures
+    // of one film, until GetFilm gives the picture its own copy (then that one). None without
+    // film.
+    const ZFilm *SharedFilm() const;
 
     // Names in the picture store: the stored copy only while the picture has no file of its own;
     // preview and thumbnail always. Empty while the film or its store folder is unknown.
@@ -133,7 +137,13 @@ private:
     void RegionChanged();
     void CountryChanged();
 
+    // The film field's key, empty without film; the film held (shared or own) is forgotten when
+    // it is another's.
+    QString HeldFilmKey() const;
+    std::shared_ptr<const ZFilm> LookUpSharedFilm(const QString &key) const;
+
     mutable std::unique_ptr<ZFilm> FFilm;
+    mutable std::shared_ptr<const ZFilm> FSharedFilm;
     mutable QString FFilmKey;
     mutable QString FDisplayCaption;
 };

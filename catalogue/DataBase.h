@@ -256,6 +256,9 @@ public:
     void ClearFilmCache();
     // The cache keeps what it returns.
     ZDataRecord *FindCachedFilm(const QString &key) const;
+    // The cached record itself, for readers only: it stays alive with them after the cache let
+    // go of it (cleared, or the row written), as the snapshot they first read.
+    std::shared_ptr<const ZDataRecord> SharedCachedFilm(const QString &key) const;
     void AddCachedFilm(std::unique_ptr<ZDataRecord> film);
     int FilmCacheCount() const { return static_cast<int>(FFilmCache.size()); }
     bool CanDelete(ZEntry &entry) override;
@@ -307,7 +310,7 @@ private:
     // By the type code of the table that carries the column; one code's in definition order.
     QMap<QString, QList<ZUserDataDef>> FUserDataDefs;
     int FRowLimit = 0;
-    std::map<QString, std::unique_ptr<ZDataRecord>> FFilmCache;
+    std::map<QString, std::shared_ptr<ZDataRecord>> FFilmCache;
     bool FClosing = false;
     bool FLoading = false;
     bool FForceUpdate = false;

@@ -10,6 +10,8 @@
 #include "Tools.h"
 #include "Volume.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int tFilme = 2;
@@ -68,6 +70,7 @@ ZBild::~ZBild() = default;
 void ZBild::LoadFromDataSet(const ZDataRow &row)
 {
     FFilm.reset();
+    FSharedFilm.reset();
     FFilmKey.clear();
     ZEntry::LoadFromDataSet(row);
     ZField *gamma = FieldByID(FieldGamma);
@@ -116,33 +119,86 @@ void ZBild::CountryChanged()
 
 // ---- film and volume ----
 
-ZFilm *ZBild::GetFilm() const
+QString ZBild::HeldFilmKey() const
 {
     const QString key = FieldByID(FieldFilm)->AsString();
-    if (!IsKey(key)) {
+    const QString film = IsKey(key) ? key : QString();
+    if (FFilmKey != film) {
         FFilm.reset();
-        FFilmKey.clear();
-        return nullptr;
+        FSharedFilm.reset();
+        FFilmKey = film;
     }
-    if (FFilm && FFilmKey == key)
+    return film;
+}
+
+ZFilm *ZBild::GetFilm() const
+{
+    const QString key = HeldFilmKey();
+    if (key.isEmpty())
+        return nullptr;
+    if (FFilm)
         return FFilm.get();
-    FFilm.reset();
-    FFilmKey = key;
+    ZTable *films = DataBase() ? DataBase()->GetTable(tFilme) : nullptr;
+    if (!films)
+        return nullptr;
+    if (const std::shared_ptr<const ZFilm> shared = std::exchange(FSharedFilm, nullptr)) {
+        // The copy of what the picture has read so far, as the films table would have made it.
+        std::unique_ptr<ZDataRecord> copy = films->CreateRecord();
+        if (auto *film = dynamic_cast<ZFilm *>(copy.get())) {
+            film->CopyFieldTexts(*shared);
+            film->SetModified(false);
+            copy.release();
+            FFilm.reset(film);
+            return FFilm.get();
+        }
+    }
     // Through the films table, which answers from the database's film cache: a listing of many
     // pictures of one film reads the film once.
-    if (ZTable *films = DataBase() ? DataBase()->GetTable(tFilme) : nullptr) {
-        std::unique_ptr<ZDataRecord> record = films->FindByUkey(key);
-        if (auto *film = dynamic_cast<ZFilm *>(record.get())) {
-            record.release();
-            FFilm.reset(film);
-        }
+    std::unique_ptr<ZDataRecord> record = films->FindByUkey(key);
+    if (auto *film = dynamic_cast<ZFilm *>(record.get())) {
+        record.release();
+        FFilm.reset(film);
     }
     return FFilm.get();
 }
 
+const ZFilm *ZBild::SharedFilm() const
+{
+    const QString key = HeldFilmKey();
+    if (key.isEmpty())
+        return nullptr;
+    if (FFilm)
+        return FFilm.get();
+    if (!FSharedFilm)
+        FSharedFilm = LookUpSharedFilm(key);
+    return FSharedFilm.get();
+}
+
+std::shared_ptr<const ZFilm> ZBild::LookUpSharedFilm(const QString &key) const
+{
+    ZTable *films = DataBase() ? DataBase()->GetTable(tFilme) : nullptr;
+    if (!films)
+        return nullptr;
+    auto *database = dynamic_cast<ZDataBase *>(DataBase());
+    if (database)
+        if (auto cached = std::dynamic_pointer_cast<const ZFilm>(database->SharedCachedFilm(key)))
+            return cached;
+    // The films table reads the row and fills the cache; without a cache the copy it answers
+    // is this picture's alone.
+    std::unique_ptr<ZDataRecord> record = films->FindByUkey(key);
+    if (database)
+        if (auto cached = std::dynamic_pointer_cast<const ZFilm>(database->SharedCachedFilm(key)))
+            return cached;
+    if (auto *film = dynamic_cast<ZFilm *>(record.get())) {
+        record.release();
+        return std::shared_ptr<const ZFilm>(film);
+    }
+    return nullptr;
+}
+
 std::unique_ptr<ZVolume> ZBild::GetVolume() const
 {
-    const ZFilm *film = GetFilm();
+    const ZFilm *film = SharedFilm();
     return film ? film->GetVolume() : nullptr;
 }
 
@@ -193,7 +249,7 @@ QString ZBild::GetPixFileName() const
 {
     if (!GetFullFileName().isEmpty())
         return QString();
-    const ZFilm *film = GetFilm();
+    const ZFilm *film = SharedFilm();
     const QString folder = film ? film->GetPictureFolder() : QString();
     if (folder.isEmpty() || Ukey().isEmpty())
         return QString();
@@ -202,7 +258,7 @@ QString ZBild::GetPixFileName() const
 
 QString ZBild::GetPreviewFileName() const
 {
-    const ZFilm *film = GetFilm();
+    const ZFilm *film = SharedFilm();
     const QString folder = film ? film->GetPreviewFolder() : QString();
     if (folder.isEmpty() || Ukey().isEmpty())
         return QString();
@@ -211,7 +267,7 @@ QString ZBild::GetPreviewFileName() const
 
 QString ZBild::GetThumbnailFileName() const
 {
-    const ZFilm *film = GetFilm();
+    const ZFilm *film = SharedFilm();
     const QString folder = film ? film->GetThumbnailFolder() : QString();
     if (folder.isEmpty() || Ukey().isEmpty())
         return QString();
@@ -237,7 +293,7 @@ bool ZBild::HasCorrections() const
 
 QString ZBild::GetFilmPosText() const
 {
-    const ZFilm *film = GetFilm();
+    const ZFilm *film = SharedFilm();
     const int number = film ? film->FieldByID(ZFilm::FieldNummer)->AsInteger() : 0;
     return QString::number(number) + QLatin1Char('-') + GetPositionText();
 }

@@ -100,7 +100,7 @@ private:
     QString TextKey(const QString &text) const { return text.isEmpty() ? Missing(kNoText) : text; }
     int FilmNumber() const
     {
-        const ZFilm *film = P.GetFilm();
+        const ZFilm *film = P.SharedFilm();
         return film ? film->FieldByID(ZFilm::FieldNummer)->AsInteger() : 0;
     }
     QString VolumeCaption() const

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -32,6 +34,10 @@ std::array<ZColumnDecl, 6> BaseColumns(int table)
 struct ZColumnIndex
 {
     std::vector<ZColumnDecl> Rows;
+    // Per row its column name and initial value as texts, made once: every record of a listing
+    // names its fields with them, and records of one class then share their names' data.
+    std::vector<QString> Names;
+    std::vector<QString> Initials;
     // The rows of table t are Rows[Start[t]] up to Rows[Start[t + 1]].
     std::array<size_t, TableCount + 2> Start{};
 };
@@ -56,6 +62,12 @@ ZColumnIndex BuildIndex()
             index.Rows.push_back(*next);
     }
     index.Start[TableCount + 1] = index.Rows.size();
+    index.Names.reserve(index.Rows.size());
+    index.Initials.reserve(index.Rows.size());
+    for (const ZColumnDecl &decl : index.Rows) {
+        index.Names.push_back(QString::fromLatin1(decl.column));
+        index.Initials.push_back(decl.initial ? QString::fromLatin1(decl.initial) : QString());
+    }
     return index;
 }
 
@@ -63,6 +75,16 @@ const ZColumnIndex &Index()
 {
     static const ZColumnIndex index = BuildIndex();
     return index;
+}
+
+// The row of the index the declaration is, or -1 for a declaration of the caller's own.
+std::ptrdiff_t IndexRowOf(const ZColumnDecl &decl)
+{
+    const std::vector<ZColumnDecl> &rows = Index().Rows;
+    const std::less<const ZColumnDecl *> before;
+    if (rows.empty() || before(&decl, rows.data()) || !before(&decl, rows.data() + rows.size()))
+        return -1;
+    return &decl - rows.data();
 }
 
 } // namespace
@@ -120,9 +142,10 @@ QString ReservedColumnName(ZReservedColumn which, uint8_t dialect)
 
 QString ColumnNameFor(const ZColumnDecl &decl, uint8_t dialect)
 {
-    if (decl.reserved == ZReservedColumn::None)
-        return QString::fromLatin1(decl.column);
-    return ReservedColumnName(decl.reserved, dialect);
+    if (decl.reserved != ZReservedColumn::None)
+        return ReservedColumnName(decl.reserved, dialect);
+    const std::ptrdiff_t row = IndexRowOf(decl);
+    return row >= 0 ? Index().Names[static_cast<size_t>(row)] : QString::fromLatin1(decl.column);
 }
 
 std::unique_ptr<ZField> CreateColumnField(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect,
@@ -151,6 +174,8 @@ std::unique_ptr<ZField> CreateColumnField(const ZColumnDecl &decl, ZFieldOwner *
 
 void LoadInitialValue(ZField &field, const ZColumnDecl &decl)
 {
-    if (decl.initial != nullptr)
-        field.LoadStorageText(QString::fromLatin1(decl.initial));
+    if (decl.initial == nullptr)
+        return;
+    const std::ptrdiff_t row = IndexRowOf(decl);
+    field.LoadStorageText(row >= 0 ? Index().Initials[static_cast<size_t>(row)] : QString::fromLatin1(decl.initial));
 }

@@ -97,10 +97,22 @@ public:
     bool ByColumnName() const override { return true; }
     std::optional<QString> ColumnText(const QString &name) const override
     {
-        const auto it = FColumns.constFind(name.toLower());
-        if (it == FColumns.constEnd())
+        const int position = ColumnPosition(name);
+        if (position < 0)
             return std::nullopt;
-        return ColumnText(it.value());
+        return ColumnText(position);
+    }
+    const std::vector<int> *ColumnPositions(const ZFieldList &fields) const override
+    {
+        if (!IsLayout(fields)) {
+            FLayoutNames.clear();
+            FLayoutPositions.clear();
+            for (const auto &field : fields) {
+                FLayoutNames.push_back(field->ColumnName());
+                FLayoutPositions.push_back(ColumnPosition(field->ColumnName()));
+            }
+        }
+        return &FLayoutPositions;
     }
     std::optional<QString> ColumnText(int index) const override
     {
@@ -115,8 +127,33 @@ public:
     }
 
 private:
+    int ColumnPosition(const QString &name) const
+    {
+        auto it = FColumns.constFind(name);
+        if (it == FColumns.constEnd())
+            it = FColumns.constFind(name.toLower());
+        return it == FColumns.constEnd() ? -1 : it.value();
+    }
+    // Records of one class share their column names, so the layout of the last record is
+    // mostly recognised by the names' data alone.
+    bool IsLayout(const ZFieldList &fields) const
+    {
+        if (FLayoutNames.size() != static_cast<size_t>(fields.Count()))
+            return false;
+        for (size_t i = 0; i < FLayoutNames.size(); ++i) {
+            const QString &known = FLayoutNames[i];
+            const QString &name = fields.GetField(static_cast<int>(i))->ColumnName();
+            const bool same = known.size() == name.size() && (known.constData() == name.constData() || known == name);
+            if (!same)
+                return false;
+        }
+        return true;
+    }
+
     const ZDataSet &FDataSet;
     QHash<QString, int> FColumns;
+    mutable std::vector<QString> FLayoutNames;
+    mutable std::vector<int> FLayoutPositions;
 };
 
 // Films and volumes are looked up for every picture listed: after the first read they come

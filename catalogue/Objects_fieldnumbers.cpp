@@ -312,11 +312,13 @@ void ZFloatField::LoadStorageText(const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QString separator = UserLocale().decimalPoint();
+    // One locale for both steps: each one made asks the system for its data again.
+    const QLocale locale = UserLocale();
+    const QString separator = locale.decimalPoint();
     bool ok = false;
     double value = 0.0;
     if (text.contains(separator)) {
-        value = UserLocale().toDouble(text.trimmed(), &ok);
+        value = locale.toDouble(text.trimmed(), &ok);
     } else if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(','))) {
         // Written where the other separator was the system's.
         QString normal = text.trimmed();

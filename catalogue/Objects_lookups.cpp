@@ -146,13 +146,19 @@ ZDataRecord *ZDataBase::FindCachedFilm(const QString &key) const
     return it == FFilmCache.end() ? nullptr : it->second.get();
 }
 
+std::shared_ptr<const ZDataRecord> ZDataBase::SharedCachedFilm(const QString &key) const
+{
+    const auto it = FFilmCache.find(key);
+    return it == FFilmCache.end() ? nullptr : it->second;
+}
+
 void ZDataBase::AddCachedFilm(std::unique_ptr<ZDataRecord> film)
 {
     if (!film)
         return;
     const QString key = film->Ukey();
     // Duplicates are ignored: the first copy stays.
-    FFilmCache.emplace(key, std::move(film));
+    FFilmCache.emplace(key, std::shared_ptr<ZDataRecord>(std::move(film)));
 }
 
 // ---- delete rule ----

@@ -207,9 +207,19 @@ bool ZDataRecord::IsSame(const ZDataRecord *record, const ZDataRecord *other)
 void ZDataRecord::LoadFromDataSet(const ZDataRow &row)
 {
     const bool byName = row.ByColumnName();
+    const std::vector<int> *positions = byName ? row.ColumnPositions(FFields) : nullptr;
+    if (positions && positions->size() != static_cast<size_t>(FFields.Count()))
+        positions = nullptr;
     for (int i = 0; i < FFields.Count(); ++i) {
         ZField *field = FFields.GetField(i);
-        const std::optional<QString> text = byName ? row.ColumnText(field->ColumnName()) : row.ColumnText(i);
+        std::optional<QString> text;
+        if (positions) {
+            const int position = (*positions)[static_cast<size_t>(i)];
+            if (position >= 0)
+                text = row.ColumnText(position);
+        } else {
+            text = byName ? row.ColumnText(field->ColumnName()) : row.ColumnText(i);
+        }
         if (!text)
             throw EDatabaseError(byName ? QStringLiteral("Field '%1' not found").arg(field->ColumnName())
                                         : QStringLiteral("Field index %1 not found").arg(i));

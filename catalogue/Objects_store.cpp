@@ -11,10 +11,12 @@
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "PictureStore.h"
+#include "StoreFitting.h"
 #include "Tools.h"
 #include "Volume.h"
 #include "imaging/Codecs.h"
 #include "imaging/FormatRegistry.h"
+#include "imaging/RowFeed.h"
 
 #include <QDate>
 #include <QDir>
@@ -22,6 +24,10 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QScreen>
+
+#include <exception>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -32,6 +38,8 @@ constexpr int kFolderNotCreatedText = 9309;
 constexpr int kFileNotWrittenText = 9311;
 
 // Per-database settings of the store.
+constexpr int kPreviewFilter = 10009;
+constexpr int kThumbnailFilter = 10010;
 constexpr int kCopyQuality = 10002;
 constexpr int kPreviewQuality = 10003;
 constexpr int kThumbnailQuality = 10004;
@@ -89,6 +97,115 @@ void WriteStoreFile(const QString &folder, const QString &fileName, const QByteA
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(FormatLangText(kFileNotWrittenText, {fileName, file.errorString()}).toStdString());
 }
+
+// The preview's or thumbnail's bytes wait for the commit; its locator into the old container
+// no longer applies.
+void QueueFitted(ZDataBase &database, ZBild &picture, const QString &folder, const QByteArray &jpeg, bool isPreview)
+{
+    const QString fileName =
+        folder + picture.Ukey().toLower() + (isPreview ? QStringLiteral(".prv.jpg") : QStringLiteral(".thb.jpg"));
+    picture.FieldByID(isPreview ? ZBild::FieldPreviewFile : ZBild::FieldThumbFile)->Clear();
+    picture.SetModified(true);
+    database.RunAfterCommit([folder, fileName, jpeg] { WriteStoreFile(folder, fileName, jpeg, false); });
+}
+
+// One JPEG of the store made on a thread of its own. The thread only reads the bitmap and
+// the values it was given; the caller takes the bytes, or the error the serial code would
+// have raised, when it needs them.
+class ZStoreWorker
+{
+public:
+    ZStoreWorker() = default;
+    ZStoreWorker(const ZStoreWorker &) = delete;
+    ZStoreWorker &operator=(const ZStoreWorker &) = delete;
+    ~ZStoreWorker() { Join(); }
+
+    void Start(std::function<QByteArray()> work)
+    {
+        FThread = std::thread([this, work = std::move(work)] {
+            try {
+                FResult = work();
+            } catch (...) {
+                FError = std::current_exception();
+            }
+        });
+    }
+    void Join()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    QByteArray Take()
+    {
+        Join();
+        if (FError)
+            std::rethrow_exception(FError);
+        return std::move(FResult);
+    }
+
+private:
+    std::thread FThread;
+    QByteArray FResult;
+    std::exception_ptr FError;
+};
+
+// A preview or thumbnail as its writer would make it, with everything read from the picture
+// and the settings beforehand.
+struct ZFittedJpeg
+{
+    bool Ready = false; // false: the writer makes it itself, as without threads
+    ZFitPlan Plan;
+    int Filter = 0;
+    int MaxHeight = 0;
+    int MaxWidth = 0;
+    int Quality = 0;
+
+    QByteArray Make(const ZBitmap &source, const ZRowFeed *feed) const
+    {
+        ZBitmap target;
+        FitInto(Plan, source, feed, target, Filter, MaxHeight, MaxWidth);
+        return EncodeJpeg(target, Quality);
+    }
+};
+
+ZFittedJpeg FittedJpeg(const ZBild &picture, const QString &folder, int filterKey, int heightKey, int widthKey,
+                       int qualityKey)
+{
+    const ZCustomising &settings = StoreSettings();
+    ZFittedJpeg job;
+    const int level = settings.GetInteger(filterKey);
+    // A level without a filter is left to the writer, which reports it.
+    if (folder.isEmpty() || level < 0 || level > 2)
+        return job;
+    job.Ready = true;
+    job.Plan = FitPlanOf(picture, true);
+    job.Filter = static_cast<int>(AntiAliasingToFilter(level));
+    job.MaxHeight = settings.GetInteger(heightKey);
+    job.MaxWidth = settings.GetInteger(widthKey);
+    job.Quality = settings.GetInteger(qualityKey);
+    return job;
+}
+
+// The import's pixel work: while the file decodes into Work, the stored copy is encoded and
+// preview and thumbnail are reduced from the rows already done, each on its own thread.
+// Going away abandons the feed, so no thread waits for rows that will not come, and joins
+// them all before the bitmap goes.
+struct ZImportPipeline
+{
+    ZBitmap Work;
+    ZRowFeed Feed;
+    ZStoreWorker Copy;
+    ZStoreWorker Preview;
+    ZStoreWorker Thumbnail;
+
+    ~ZImportPipeline()
+    {
+        Feed.Abandon();
+        Copy.Join();
+        Preview.Join();
+        Thumbnail.Join();
+    }
+};
 
 } // namespace
 
@@ -192,7 +309,41 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     if (!film || picture.Ukey().isEmpty())
         ShowInternalError("0C7E3A9D6B2F41E8A5D1C4B7E0F3A926");
 
-    ZBitmap work;
+    const bool asCopy = byReference == 0;
+    const int copyWidth = settings.GetInteger(kCopyWidth);
+    const int copyHeight = settings.GetInteger(kCopyHeight);
+    const bool shrinkCopies = asCopy && settings.GetBool1Flag(kShrinkCopiesFlag);
+    auto needsShrinking = [&](const ZBitmap &bitmap) {
+        return shrinkCopies && (bitmap.Width() > copyWidth || bitmap.Height() > copyHeight);
+    };
+    const int copyQuality = settings.GetInteger(kCopyQuality);
+    const QString previewFolder = film->GetPreviewFolder();
+    const QString thumbnailFolder = film->GetThumbnailFolder();
+    const ZFittedJpeg preview =
+        FittedJpeg(picture, previewFolder, kPreviewFilter, kPreviewHeight, kPreviewWidth, kPreviewQuality);
+    const ZFittedJpeg thumbnail =
+        FittedJpeg(picture, thumbnailFolder, kThumbnailFilter, kThumbnailHeight, kThumbnailWidth, kThumbnailQuality);
+
+    ZImportPipeline pipeline;
+    ZBitmap &work = pipeline.Work;
+    bool launched = false;
+    // Once the bitmap that copy, preview and thumbnail are made of has its size.
+    auto launch = [&] {
+        launched = true;
+        const ZRowFeed *feed = &pipeline.Feed;
+        if (asCopy)
+            pipeline.Copy.Start([feed, copyQuality] { return EncodeJpeg(*feed, copyQuality); });
+        if (preview.Ready)
+            pipeline.Preview.Start([feed, &preview, &work] { return preview.Make(work, feed); });
+        if (thumbnail.Ready)
+            pipeline.Thumbnail.Start([feed, &thumbnail, &work] { return thumbnail.Make(work, feed); });
+    };
+    // A copy that is to be shrunk is made, with preview and thumbnail, of the shrunk bitmap.
+    pipeline.Feed.OnStarted = [&](const ZBitmap &bitmap) {
+        if (!needsShrinking(bitmap))
+            launch();
+    };
+
     int64_t fileSize = 0;
     QString crc;
     int width = 0;
@@ -220,11 +371,13 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
         default: options.JpegScale = 1; break;
         }
         options.RawHalfSize = settings.GetInteger(kRawLoadScale) == 1;
+        options.Feed = &pipeline.Feed;
         const ZImageInfo info = LoadImageFile(fileName, work, options);
         const bool statedSize = info.FileType == kFileTypeJpeg || (info.FileType == kFileTypeRaw && options.RawHalfSize);
         width = statedSize ? info.Width : work.Width();
         height = statedSize ? info.Height : work.Height();
     } catch (const std::exception &) {
+        pipeline.Feed.Abandon();
         ShowErrorMessage(FormatLangText(kUnreadablePictureText, {fileName}));
         throw EPictureSkipped();
     }
@@ -232,13 +385,16 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     picture.FieldByID(ZBild::FieldWidth)->SetAsInteger(width);
     picture.FieldByID(ZBild::FieldHeight)->SetAsInteger(height);
 
-    const bool asCopy = byReference == 0;
-    if (asCopy && settings.GetBool1Flag(kShrinkCopiesFlag)
-        && (work.Width() > settings.GetInteger(kCopyWidth) || work.Height() > settings.GetInteger(kCopyHeight))) {
-        // Shrunk only: the loaders clip and turn the stored copy when they read it, so a copy
-        // written clipped or turned would be clipped or turned twice.
-        ShrinkBitmap(work, settings.GetInteger(kCopyWidth), settings.GetInteger(kCopyHeight),
-                     static_cast<int>(ZResampleFilter::Lanczos3));
+    // Readers other than JPEG's say nothing while they decode: their bitmap is complete now.
+    if (!launched) {
+        if (needsShrinking(work)) {
+            // Shrunk only: the loaders clip and turn the stored copy when they read it, so a copy
+            // written clipped or turned would be clipped or turned twice.
+            ShrinkBitmap(work, copyWidth, copyHeight, static_cast<int>(ZResampleFilter::Lanczos3));
+        }
+        pipeline.Feed.Publish(work);
+        if (!launched)
+            launch();
     }
 
     ZField *name = picture.FieldByID(ZBild::FieldFileName);
@@ -261,16 +417,24 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     picture.FieldByID(ZBild::FieldOrgNam)->SetAsString(QFileInfo(fileName).fileName());
     picture.FieldByID(ZBild::FieldImported)->SetAsDate(QDate::currentDate());
 
+    // The results are taken in the order of the serial steps, so the first error raised is the
+    // one the serial steps would have raised.
     if (asCopy) {
         const QString folder = film->GetPictureFolder();
         if (folder.isEmpty())
             throw std::runtime_error(FormatLangText(kFolderNotCreatedText, {folder, QString()}).toStdString());
         const QString target = folder + picture.Ukey().toLower() + QStringLiteral(".pix.jpg");
-        const QByteArray jpeg = EncodeJpeg(work, settings.GetInteger(kCopyQuality));
+        const QByteArray jpeg = pipeline.Copy.Take();
         RunAfterCommit([folder, target, jpeg] { WriteStoreFile(folder, target, jpeg, true); });
     }
-    WritePreview(picture, work);
-    WriteThumbnail(picture, work);
+    if (preview.Ready)
+        QueueFitted(*this, picture, previewFolder, pipeline.Preview.Take(), true);
+    else
+        WritePreview(picture, work);
+    if (thumbnail.Ready)
+        QueueFitted(*this, picture, thumbnailFolder, pipeline.Thumbnail.Take(), false);
+    else
+        WriteThumbnail(picture, work);
 }
 
 // ---- preview and thumbnail ----
@@ -285,11 +449,7 @@ void ZDataBase::WritePreview(ZBild &picture, const ZBitmap &bitmap)
     ZBitmap target;
     FitBitmap(picture, bitmap, true, target, static_cast<int>(settings.GetPreviewFilter()),
               settings.GetInteger(kPreviewHeight), settings.GetInteger(kPreviewWidth));
-    const QByteArray jpeg = EncodeJpeg(target, settings.GetInteger(kPreviewQuality));
-    const QString fileName = folder + picture.Ukey().toLower() + QStringLiteral(".prv.jpg");
-    picture.FieldByID(ZBild::FieldPreviewFile)->Clear();
-    picture.SetModified(true);
-    RunAfterCommit([folder, fileName, jpeg] { WriteStoreFile(folder, fileName, jpeg, false); });
+    QueueFitted(*this, picture, folder, EncodeJpeg(target, settings.GetInteger(kPreviewQuality)), true);
 }
 
 void ZDataBase::WriteThumbnail(ZBild &picture, const ZBitmap &bitmap)
@@ -302,11 +462,7 @@ void ZDataBase::WriteThumbnail(ZBild &picture, const ZBitmap &bitmap)
     ZBitmap target;
     FitBitmap(picture, bitmap, true, target, static_cast<int>(settings.GetThumbnailFilter()),
               settings.GetInteger(kThumbnailHeight), settings.GetInteger(kThumbnailWidth));
-    const QByteArray jpeg = EncodeJpeg(target, settings.GetInteger(kThumbnailQuality));
-    const QString fileName = folder + picture.Ukey().toLower() + QStringLiteral(".thb.jpg");
-    picture.FieldByID(ZBild::FieldThumbFile)->Clear();
-    picture.SetModified(true);
-    RunAfterCommit([folder, fileName, jpeg] { WriteStoreFile(folder, fileName, jpeg, false); });
+    QueueFitted(*this, picture, folder, EncodeJpeg(target, settings.GetInteger(kThumbnailQuality)), false);
 }
 
 // ---- file actions after the commit ----

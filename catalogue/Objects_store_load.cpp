@@ -10,9 +10,11 @@
 #include "MessageBoxes.h"
 #include "PictureStore.h"
 #include "PrgConfig.h"
+#include "StoreFitting.h"
 #include "Volume.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/Resample.h"
+#include "imaging/RowFeed.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -83,27 +85,39 @@ bool TryRead(const QString &fileName, QByteArray &bytes)
     return file.error() == QFileDevice::NoError;
 }
 
+bool HasArea(const ZRect &clip)
+{
+    return clip.Right - clip.Left + 1 >= 1 && clip.Bottom - clip.Top + 1 >= 1;
+}
+
 // The clipping's rectangle cut out of the source; 1-based and inclusive. A rectangle without
 // area stands for no clipping.
-bool CopyClipping(const ZBild &picture, const ZBitmap &source, ZBitmap &target)
+bool CopyClipping(const ZRect &clip, const ZBitmap &source, ZBitmap &target)
 {
-    const ZRect clip = picture.FieldByID(ZBild::FieldClipping)->AsRect();
-    const int width = clip.Right - clip.Left + 1;
-    const int height = clip.Bottom - clip.Top + 1;
-    if (width < 1 || height < 1)
+    if (!HasArea(clip))
         return false;
-    target = source.Copy(clip.Left - 1, clip.Top - 1, width, height);
+    target = source.Copy(clip.Left - 1, clip.Top - 1, clip.Right - clip.Left + 1, clip.Bottom - clip.Top + 1);
     return true;
 }
 
-void TurnByRotation(const ZBild &picture, ZBitmap &bitmap)
+bool CopyClipping(const ZBild &picture, const ZBitmap &source, ZBitmap &target)
 {
-    switch (picture.FieldByID(ZBild::FieldRotation)->AsInteger()) {
+    return CopyClipping(picture.FieldByID(ZBild::FieldClipping)->AsRect(), source, target);
+}
+
+void TurnByRotation(int rotation, ZBitmap &bitmap)
+{
+    switch (rotation) {
     case 1: TurnBitmap(bitmap, -90); break;
     case 2: TurnBitmap(bitmap, 180); break;
     case 3: TurnBitmap(bitmap, 90); break;
     default: break;
     }
+}
+
+void TurnByRotation(const ZBild &picture, ZBitmap &bitmap)
+{
+    TurnByRotation(picture.FieldByID(ZBild::FieldRotation)->AsInteger(), bitmap);
 }
 
 int ValueOf(const ZBild &picture, uint32_t id)
@@ -287,45 +301,67 @@ int PreReduction(const ZBitmap &source, int width, int height, ZResampleFilter f
     return qMax(1, qMin(source.Width() / width, source.Height() / height) / 2);
 }
 
-// Each target pixel the rounded mean of its factor x factor block; the blocks at the right and
-// bottom edges may be smaller.
-ZBitmap BlockMeans(const ZBitmap &source, int factor)
+// The rows of a band are first summed column by column, byte for byte, in vector adds; the
+// blocks are summed across from those. Column sums of up to 257 rows fit 16 bits.
+template<typename Sum>
+void AddRow(Sum *__restrict sums, const uint8_t *__restrict row, qsizetype bytes)
+{
+    // Chunks of a fixed length: at -O2 the compiler vectorises only loops without a remainder.
+    constexpr qsizetype kChunk = 64;
+    qsizetype i = 0;
+    for (; i + kChunk <= bytes; i += kChunk)
+        for (qsizetype k = 0; k < kChunk; ++k)
+            sums[i + k] = Sum(sums[i + k] + row[i + k]);
+    for (; i < bytes; ++i)
+        sums[i] = Sum(sums[i] + row[i]);
+}
+
+template<typename Sum>
+ZBitmap BlockMeansOf(const ZBitmap &source, int factor, const ZRowFeed *feed)
 {
     const int width = source.Width();
     const int height = source.Height();
     const int targetWidth = (width + factor - 1) / factor;
     const int targetHeight = (height + factor - 1) / factor;
+    const qsizetype rowBytes = source.RowBytes();
     ZBitmap target(targetWidth, targetHeight);
-    std::vector<uint32_t> sums(size_t(targetWidth) * 3);
+    std::vector<Sum> columns(static_cast<size_t>(rowBytes));
+    ZFeedCursor cursor(feed, height);
     for (int ty = 0; ty < targetHeight; ++ty) {
-        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(columns.begin(), columns.end(), Sum(0));
         const int top = ty * factor;
         const int bottom = qMin(height, top + factor);
+        if (!cursor.Reach(bottom))
+            throw EImageError(ZImageErrorKind::Corrupt, QString(), QStringLiteral("the picture was not completed"));
         for (int y = top; y < bottom; ++y) {
-            const uint8_t *p = source.ScanLine(y);
-            uint32_t *sum = sums.data();
-            for (int x = 0; x < width; x += factor, sum += 3) {
-                const int run = qMin(factor, width - x);
-                uint32_t b = 0, g = 0, r = 0;
-                for (int k = 0; k < run; ++k, p += 3) {
-                    b += p[0];
-                    g += p[1];
-                    r += p[2];
-                }
-                sum[0] += b;
-                sum[1] += g;
-                sum[2] += r;
-            }
+            AddRow(columns.data(), source.ScanLine(y), rowBytes);
         }
         uint8_t *to = target.ScanLine(ty);
         const uint32_t rows = uint32_t(bottom - top);
+        const Sum *column = columns.data();
         for (int tx = 0; tx < targetWidth; ++tx) {
-            const uint32_t count = rows * uint32_t(qMin(factor, width - tx * factor));
-            for (int c = 0; c < 3; ++c)
-                to[tx * 3 + c] = uint8_t((sums[size_t(tx) * 3 + c] + count / 2) / count);
+            const int run = qMin(factor, width - tx * factor);
+            uint32_t b = 0, g = 0, r = 0;
+            for (int k = 0; k < run; ++k, column += 3) {
+                b += column[0];
+                g += column[1];
+                r += column[2];
+            }
+            const uint32_t count = rows * uint32_t(run);
+            to[tx * 3] = uint8_t((b + count / 2) / count);
+            to[tx * 3 + 1] = uint8_t((g + count / 2) / count);
+            to[tx * 3 + 2] = uint8_t((r + count / 2) / count);
         }
     }
     return target;
+}
+
+// Each target pixel the rounded mean of its factor x factor block; the blocks at the right and
+// bottom edges may be smaller. With a feed, each band of source rows is waited for before it
+// is read.
+ZBitmap BlockMeans(const ZBitmap &source, int factor, const ZRowFeed *feed)
+{
+    return factor <= 257 ? BlockMeansOf<uint16_t>(source, factor, feed) : BlockMeansOf<uint32_t>(source, factor, feed);
 }
 
 // The source shrunk to width x height with the filter, block means first where they pay.
@@ -334,44 +370,75 @@ ZBitmap Shrunk(const ZBitmap &source, int width, int height, ZResampleFilter fil
     const int factor = PreReduction(source, width, height, filter);
     if (factor < 2)
         return ResampleBitmap(source, width, height, filter);
-    return ResampleBitmap(BlockMeans(source, factor), width, height, filter);
+    return ResampleBitmap(BlockMeans(source, factor, nullptr), width, height, filter);
+}
+
+void WaitForAll(const ZBitmap &source, const ZRowFeed *feed)
+{
+    if (feed && !feed->WaitForRows(source.Height()))
+        throw EImageError(ZImageErrorKind::Corrupt, QString(), QStringLiteral("the picture was not completed"));
 }
 
 } // namespace
 
-void ZDataBase::FitBitmap(ZBild &picture, const ZBitmap &source, bool applyClipping, ZBitmap &target, int filter,
-                          int maxHeight, int maxWidth)
+ZFitPlan FitPlanOf(const ZBild &picture, bool applyClipping)
 {
-    const bool clip = applyClipping && !picture.FieldByID(ZBild::FieldClipping)->IsNull()
-                      && !StoreSettings().GetBool1Flag(kShowNoClippingsFlag);
-    if (clip && CopyClipping(picture, source, target)) {
-        TurnByRotation(picture, target);
-        ShrinkBitmap(target, maxWidth, maxHeight, filter);
+    ZFitPlan plan;
+    plan.Rotation = picture.FieldByID(ZBild::FieldRotation)->AsInteger();
+    const ZField *clipping = picture.FieldByID(ZBild::FieldClipping);
+    if (applyClipping && !clipping->IsNull() && !StoreSettings().GetBool1Flag(kShowNoClippingsFlag)) {
+        plan.Clipping = clipping->AsRect();
+        plan.Clip = HasArea(plan.Clipping);
+    }
+    return plan;
+}
+
+void FitInto(const ZFitPlan &plan, const ZBitmap &source, const ZRowFeed *feed, ZBitmap &target, int filter,
+             int maxHeight, int maxWidth)
+{
+    if (plan.Clip) {
+        WaitForAll(source, feed);
+        CopyClipping(plan.Clipping, source, target);
+        TurnByRotation(plan.Rotation, target);
+        ZDataBase::ShrinkBitmap(target, maxWidth, maxHeight, filter);
         return;
     }
     // Without a clipping the source is shrunk where it lies: a camera picture is neither copied
     // nor turned at its full size.
-    const int rotation = picture.FieldByID(ZBild::FieldRotation)->AsInteger();
+    const int rotation = plan.Rotation;
     const bool quarter = rotation == 1 || rotation == 3;
     const int turnedWidth = quarter ? source.Height() : source.Width();
     const int turnedHeight = quarter ? source.Width() : source.Height();
     int width = 0;
     int height = 0;
     if (source.IsEmpty() || !FittedSize(turnedWidth, turnedHeight, maxWidth, maxHeight, width, height)) {
+        WaitForAll(source, feed);
         target = source;
-        TurnByRotation(picture, target);
+        TurnByRotation(rotation, target);
         return;
     }
     const ZResampleFilter resample = FilterOf(filter);
-    if (!quarter && rotation != 2) {
-        target = Shrunk(source, width, height, resample);
-        return;
-    }
-    // The block means are taken before the turn, the filter runs after it as on a turned picture.
+    // The block means are taken before any turn, the filter runs after it as on a turned
+    // picture. They are what can follow the decoder band by band.
     const int factor = PreReduction(source, quarter ? height : width, quarter ? width : height, resample);
-    target = factor < 2 ? source : BlockMeans(source, factor);
-    TurnByRotation(picture, target);
+    if (factor < 2) {
+        WaitForAll(source, feed);
+        if (!quarter && rotation != 2) {
+            target = ResampleBitmap(source, width, height, resample);
+            return;
+        }
+        target = source;
+    } else {
+        target = BlockMeans(source, factor, feed);
+    }
+    TurnByRotation(rotation, target);
     ResampleBitmapInPlace(target, width, height, resample);
+}
+
+void ZDataBase::FitBitmap(ZBild &picture, const ZBitmap &source, bool applyClipping, ZBitmap &target, int filter,
+                          int maxHeight, int maxWidth)
+{
+    FitInto(FitPlanOf(picture, applyClipping), source, nullptr, target, filter, maxHeight, maxWidth);
 }
 
 void ZDataBase::ShrinkBitmap(ZBitmap &bitmap, int maxWidth, int maxHeight, int filter)

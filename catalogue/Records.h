@@ -153,6 +153,15 @@ public:
     // The column's value as text, empty for a null column; none when the row has no such column.
     virtual std::optional<QString> ColumnText(const QString &name) const = 0;
     virtual std::optional<QString> ColumnText(int index) const = 0;
+    // For a row read by name: the position of each field's column, in field order, -1 where the
+    // row has no such column. The rows of one result share one map per record layout, so a
+    // listing of thousands of records looks the names up once instead of once per row. None
+    // where the row has no such map; then each column is asked for by name.
+    virtual const std::vector<int> *ColumnPositions(const ZFieldList &fields) const
+    {
+        (void)fields;
+        return nullptr;
+    }
 };
 
 class ZDataRecord : public ZFieldOwner

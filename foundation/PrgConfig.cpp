@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -658,3 +659,15 @@ int32_t TPrgConfigSlideShow::GetRollOverEffect() const { return ReadInteger(kSli
 void TPrgConfigSlideShow::SetRollOverEffect(int32_t value) { WriteInteger(kSlideShow, QStringLiteral("RollOverEffect"), value); }
 int32_t TPrgConfigSlideShow::GetMonitor() const { return ReadInteger(kSlideShow, QStringLiteral("Monitor"), 0); }
 void TPrgConfigSlideShow::SetMonitor(int32_t value) { WriteInteger(kSlideShow, QStringLiteral("Monitor"), value); }
+
+QString AutoOpenDatabaseFile(const QString &startFile, const TPrgConfig *config)
+{
+    if (!startFile.isEmpty())
+        return startFile;
+    if (config && config->GetRememberLastDataBase()) {
+        const QString last = config->GetDataBase();
+        if (!last.isEmpty() && QFileInfo(last).isFile())
+            return last;
+    }
+    return QString();
+}

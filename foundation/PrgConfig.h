@@ -258,3 +258,7 @@ private:
 
 // The settings of the run; the main window creates and frees it, nullptr before and after.
 extern TPrgConfig *Config;
+
+// The catalogue a start opens by itself: the command line's start file, else the remembered one
+// while remembering is on and its file is there; empty for none.
+QString AutoOpenDatabaseFile(const QString &startFile, const TPrgConfig *config);

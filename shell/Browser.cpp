@@ -166,7 +166,8 @@ TDlgBrowser::TDlgBrowser(QWidget *parent) : QWidget(parent)
 
     connect(FSelection, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { OnCurrentChanged(current); });
-    connect(FSelection, &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
+    connect(FSelection, &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) { OnSelectionChanged(selected); });
 
     ResetThumbSize();
     // The designed view until a page applies its setting.
@@ -188,13 +189,16 @@ void TDlgBrowser::BeginFill()
 {
     FModel->BeginReset();
     ClearPictures();
+    // Read once per fill: the setting lives in the registry store, which looks at its file on
+    // every read, and a listing appends thousands of pictures.
+    FFillLimit = Config ? Config->GetMaxPictures() : INT_MAX;
 }
 
 void TDlgBrowser::AppendPicture(std::unique_ptr<ZBild> picture)
 {
     if (!picture)
         return;
-    const int limit = Config ? Config->GetMaxPictures() : INT_MAX;
+    const int limit = FFillLimit ? *FFillLimit : (Config ? Config->GetMaxPictures() : INT_MAX);
     if (FModel->Count() >= limit)
         return; // the record goes with the unique pointer
     FModel->Append(std::shared_ptr<ZBild>(std::move(picture)));
@@ -204,6 +208,7 @@ void TDlgBrowser::AppendPicture(std::unique_ptr<ZBild> picture)
 
 void TDlgBrowser::EndFill()
 {
+    FFillLimit.reset();
     FModel->EndReset();
     if (FModel->Count() > 0) {
         ApplySort();
@@ -625,10 +630,17 @@ void TDlgBrowser::OnCurrentChanged(const QModelIndex &current)
     UpdateMainActions();
 }
 
-void TDlgBrowser::OnSelectionChanged()
+void TDlgBrowser::OnSelectionChanged(const QItemSelection &selected)
 {
     if (FSyncing || FModel->Resetting())
         return;
+    // A click makes the cell current before it selects it: the hand-over starts from here then.
+    const QModelIndex current = FSelection->currentIndex();
+    if (FThumbViewActive && current.isValid() && selected.contains(current)) {
+        ThumbViewerSelectTimer->stop();
+        FThumbSelectedRow = current.row();
+        ThumbViewerSelectTimer->start();
+    }
     UpdateMainActions();
 }
 

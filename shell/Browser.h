@@ -7,6 +7,7 @@
 // Fill protocol: BeginFill(); AppendPicture(...) per picture; EndFill().
 #include "Actions.h"
 
+#include <QItemSelection>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QListView;
@@ -152,7 +154,7 @@ private:
     void ResetPanels();
     void ThumbViewerSelectTimerTimer();
     void ListViewerSelectTimerTimer();
-    void OnSelectionChanged();
+    void OnSelectionChanged(const QItemSelection &selected);
     void OnCurrentChanged(const QModelIndex &current);
     void EscapePressed();
     void DoubleClicked();
@@ -172,6 +174,8 @@ private:
     bool FThumbViewActive = true;
     bool FBuildingColumns = false;
     int FThumbSelectedRow = -1;
+    // Browser\MaxPictures while a fill runs.
+    std::optional<int> FFillLimit;
     // Drag out of the thumbnail grid.
     QPoint FMouseDownPoint{kNoPoint, kNoPoint};
     bool FMouseDownOnSelected = false;

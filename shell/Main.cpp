@@ -179,14 +179,7 @@ void TMainForm::AutoOpenTimerTimer()
 
 QString TMainForm::AutoOpenFileName() const
 {
-    if (!ProgramParameters.StartFile.isEmpty())
-        return ProgramParameters.StartFile;
-    if (Config && Config->GetRememberLastDataBase()) {
-        const QString last = Config->GetDataBase();
-        if (!last.isEmpty() && QFileInfo(last).isFile())
-            return last;
-    }
-    return QString();
+    return AutoOpenDatabaseFile(ProgramParameters.StartFile, Config);
 }
 
 bool TMainForm::FormCloseQuery()

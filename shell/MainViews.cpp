@@ -79,6 +79,15 @@ void RefreshExplorer()
         DlgExplorer->RebuildExplorerTree();
 }
 
+// A trigger toggles the checkable action, so a second click on the view shown would release its
+// button and leave the other view's down: the view shown decides which of the two is checked.
+void MarkBrowserView(TMainForm &form)
+{
+    const bool thumbnails = DlgBrowser && DlgBrowser->ThumbnailViewVisible();
+    form.Action(actBrowserThumbNails)->setChecked(thumbnails);
+    form.Action(actBrowserDetailView)->setChecked(!thumbnails);
+}
+
 } // namespace
 
 void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
@@ -96,13 +105,15 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     CreateInformationPanels(form);
 
     form.SetBrowserStateSource([] { return DlgBrowser ? DlgBrowser->BrowserState() : ZBrowserState(); });
-    form.SetActionHandler(actBrowserThumbNails, [] {
+    form.SetActionHandler(actBrowserThumbNails, [&form] {
         if (DlgBrowser)
             DlgBrowser->ShowThumbnailView();
+        MarkBrowserView(form);
     });
-    form.SetActionHandler(actBrowserDetailView, [] {
+    form.SetActionHandler(actBrowserDetailView, [&form] {
         if (DlgBrowser)
             DlgBrowser->ShowDetailView();
+        MarkBrowserView(form);
     });
     form.SetActionHandler(actSelectAllImages, [] {
         if (DlgBrowser)

@@ -19,6 +19,17 @@ EImageError::EImageError(ZImageErrorKind kind, const QString &fileName, const QS
 {
 }
 
+namespace {
+
+// A bitmap the memory cannot hold is refused as a picture too large.
+[[noreturn]] void ThrowNoMemoryFor(int width, int height)
+{
+    throw EImageError(ZImageErrorKind::TooLarge, QString(),
+                      QStringLiteral("no memory for a bitmap of %1 x %2").arg(width).arg(height));
+}
+
+} // namespace
+
 qint64 MaxImagePixels()
 {
     return g_maxImagePixels.load();
@@ -54,18 +65,40 @@ void ZBitmap::Allocate(int width, int height)
 {
     if (width == 0 || height == 0) {
         FWidth = FHeight = 0;
-        std::vector<uint8_t>().swap(FPixels);
+        decltype(FPixels)().swap(FPixels);
         return;
     }
     CheckImageSize(width, height, QString());
-    std::vector<uint8_t> pixels;
+    decltype(FPixels) pixels;
     try {
         pixels.assign(size_t(width) * size_t(height) * 3, 0);
     } catch (const std::bad_alloc &) {
-        throw EImageError(ZImageErrorKind::TooLarge, QString(),
-                          QStringLiteral("no memory for a bitmap of %1 x %2").arg(width).arg(height));
+        ThrowNoMemoryFor(width, height);
     }
     FPixels.swap(pixels);
+    FWidth = width;
+    FHeight = height;
+}
+
+void ZBitmap::AllocateForOverwrite(int width, int height)
+{
+    if (width == 0 || height == 0) {
+        Allocate(0, 0);
+        return;
+    }
+    CheckImageSize(width, height, QString());
+    const size_t bytes = size_t(width) * size_t(height) * 3;
+    if (FPixels.capacity() >= bytes) {
+        FPixels.resize(bytes);
+    } else {
+        decltype(FPixels) pixels;
+        try {
+            pixels.resize(bytes);
+        } catch (const std::bad_alloc &) {
+            ThrowNoMemoryFor(width, height);
+        }
+        FPixels.swap(pixels);
+    }
     FWidth = width;
     FHeight = height;
 }

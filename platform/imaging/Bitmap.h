@@ -11,9 +11,38 @@
 #include <qrgb.h>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class QImage;
+
+// Leaves new bytes unwritten where std::allocator would zero them: a decoder writes every row
+// anyway, and zeroing a camera picture first costs a tenth of its decode.
+template<typename T>
+struct ZUninitialisedAllocator : std::allocator<T>
+{
+    template<typename U>
+    struct rebind
+    {
+        using other = ZUninitialisedAllocator<U>;
+    };
+    ZUninitialisedAllocator() = default;
+    template<typename U>
+    ZUninitialisedAllocator(const ZUninitialisedAllocator<U> &) noexcept
+    {
+    }
+    template<typename U>
+    void construct(U *place) noexcept
+    {
+        ::new (static_cast<void *>(place)) U;
+    }
+    template<typename U, typename... Args>
+    void construct(U *place, Args &&...args)
+    {
+        ::new (static_cast<void *>(place)) U(std::forward<Args>(args)...);
+    }
+};
 
 // Default cap: large enough for pictures of 200 megapixels.
 constexpr qint64 kDefaultMaxImagePixels = 210'000'000;
@@ -39,6 +68,9 @@ public:
     // beyond the cap (TooLarge) throws EImageError and leaves the bitmap as it was.
     void Allocate(int width, int height);
     void Clear() { Allocate(0, 0); }
+    // As Allocate, but the pixels are left as they happen to be: for writers that fill every
+    // row. Keeps the memory it has when that is large enough.
+    void AllocateForOverwrite(int width, int height);
 
     // Row y (0 = top), B,G,R bytes; y must lie in 0..Height()-1.
     uint8_t *ScanLine(int y) { return FPixels.data() + qsizetype(y) * RowBytes(); }
@@ -72,7 +104,7 @@ public:
 private:
     int FWidth = 0;
     int FHeight = 0;
-    std::vector<uint8_t> FPixels;
+    std::vector<uint8_t, ZUninitialisedAllocator<uint8_t>> FPixels;
 };
 
 // Throws EImageError (TooLarge) unless width and height are positive and their product stays

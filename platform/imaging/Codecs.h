@@ -23,6 +23,8 @@ enum : int {
     kFileTypeRaw = 20,
 };
 
+class ZRowFeed;
+
 struct ZImageLoadOptions
 {
     // JPEG: decode at 1/JpegScale of the full size (1, 2, 4 or 8; other values count as 1).
@@ -33,6 +35,10 @@ struct ZImageLoadOptions
     int MinHeight = 0;
     // Camera RAW: the half-size decode (one pixel per 2 x 2 sensor block, no interpolation).
     bool RawHalfSize = false;
+    // JPEG: decodes straight into the caller's bitmap and tells the feed of its rows as they
+    // are done, so other threads can work on them meanwhile; after a failure the feed is
+    // abandoned and the bitmap's content is undefined. Other readers ignore it.
+    ZRowFeed *Feed = nullptr;
 };
 
 struct ZImageInfo
@@ -52,6 +58,9 @@ ZImageInfo DecodeJpeg(const QByteArray &data, ZBitmap &bitmap, const ZImageLoadO
 ZImageInfo ReadJpegInfo(const QString &fileName);
 // Baseline JFIF at quality 1..100 (clamped), 4:2:0 chroma.
 QByteArray EncodeJpeg(const ZBitmap &bitmap, int quality);
+// The same bytes from a bitmap another thread is still filling: waits for each band of rows.
+// An abandoned feed throws EImageError (Write).
+QByteArray EncodeJpeg(const ZRowFeed &feed, int quality);
 // Written through a temporary file that replaces the target only when complete.
 void SaveJpegFile(const ZBitmap &bitmap, const QString &fileName, int quality);
 

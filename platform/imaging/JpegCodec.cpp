@@ -1,5 +1,6 @@
 #include "imaging/Codecs.h"
 #include "imaging/CodecSupport.h"
+#include "imaging/RowFeed.h"
 
 #include <QFile>
 
@@ -52,7 +53,9 @@ void InstallErrorManager(ZJpegError &error)
     error.Manager.emit_message = EmitMessage;
 }
 
-enum class ZJpegStage { Header, Decode };
+// Rows per call of jpeg_read_scanlines and jpeg_write_scanlines; the largest MCU row of a
+// full-size decode has 16.
+constexpr JDIMENSION kBandRows = 16;
 
 struct ZDecodeJob
 {
@@ -149,21 +152,32 @@ bool RunDecode(ZDecodeJob &job)
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(cinfo);
-    // Allocate throws EImageError or bad_alloc: C++ unwinding through our own frames only.
-    job.Target->Allocate(int(cinfo->output_width), int(cinfo->output_height));
+    // Allocate throws EImageError or bad_alloc, Started may throw too: C++ unwinding through
+    // our own frames only. Every row is written below, so nothing is zeroed first.
+    job.Target->AllocateForOverwrite(int(cinfo->output_width), int(cinfo->output_height));
+    ZRowFeed *feed = job.Options.Feed;
+    if (feed)
+        feed->Started(*job.Target);
     JSAMPARRAY cmykRow = nullptr;
     if (cmyk)
         cmykRow = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                               cinfo->output_width * 4, 1);
     while (cinfo->output_scanline < cinfo->output_height) {
-        uint8_t *row = job.Target->ScanLine(int(cinfo->output_scanline));
         if (cmyk) {
+            uint8_t *row = job.Target->ScanLine(int(cinfo->output_scanline));
             jpeg_read_scanlines(cinfo, cmykRow, 1);
             CmykRowToBgr(cmykRow[0], row, cinfo->output_width, cinfo->saw_Adobe_marker);
         } else {
-            JSAMPROW rows[1] = {row};
-            jpeg_read_scanlines(cinfo, rows, 1);
+            // A band per call: the decoder hands out up to an MCU row at once, one row a call
+            // would copy each row pair of sub-sampled colour through a spare buffer.
+            JSAMPROW rows[kBandRows];
+            const JDIMENSION count = std::min<JDIMENSION>(kBandRows, cinfo->output_height - cinfo->output_scanline);
+            for (JDIMENSION k = 0; k < count; ++k)
+                rows[k] = job.Target->ScanLine(int(cinfo->output_scanline + k));
+            jpeg_read_scanlines(cinfo, rows, count);
         }
+        if (feed)
+            feed->RowsDone(int(cinfo->output_scanline));
     }
     jpeg_finish_decompress(cinfo);
     return true;
@@ -171,14 +185,22 @@ bool RunDecode(ZDecodeJob &job)
 
 ZImageInfo Decode(ZDecodeJob &job, ZBitmap *bitmap)
 {
+    // With a feed the readers must see the rows where they will stay.
+    ZRowFeed *feed = bitmap ? job.Options.Feed : nullptr;
     ZBitmap work;
-    job.Target = &work;
-    if (!RunDecode(job))
-        throw EImageError(ZImageErrorKind::Corrupt, job.FileName,
-                          QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job.Error.Message)));
-    if (job.TooLarge)
-        CheckImageSize(job.Result.Width, job.Result.Height, job.FileName);
-    if (bitmap)
+    job.Target = feed ? bitmap : &work;
+    try {
+        if (!RunDecode(job))
+            throw EImageError(ZImageErrorKind::Corrupt, job.FileName,
+                              QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job.Error.Message)));
+        if (job.TooLarge)
+            CheckImageSize(job.Result.Width, job.Result.Height, job.FileName);
+    } catch (...) {
+        if (feed)
+            feed->Abandon();
+        throw;
+    }
+    if (bitmap && !feed)
         *bitmap = std::move(work);
     return job.Result;
 }
@@ -203,21 +225,69 @@ ZImageInfo LoadFromFile(const QString &fileName, ZBitmap *bitmap, const ZImageLo
     return Decode(job, bitmap);
 }
 
+// The compressed bytes go straight into the result, which starts at a guess of their size:
+// libjpeg's own memory destination doubles its buffer by copies and the result is one more.
+struct ZByteArrayDestination
+{
+    jpeg_destination_mgr Manager; // first member: libjpeg hands us a pointer to it
+    QByteArray *Bytes = nullptr;
+    qsizetype Initial = 0;
+};
+
+bool ResizeBytes(QByteArray &bytes, qsizetype size)
+{
+    try {
+        bytes.resize(size);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+void InitDestination(j_compress_ptr cinfo)
+{
+    auto *destination = reinterpret_cast<ZByteArrayDestination *>(cinfo->dest);
+    if (!ResizeBytes(*destination->Bytes, destination->Initial))
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    cinfo->dest->next_output_byte = reinterpret_cast<JOCTET *>(destination->Bytes->data());
+    cinfo->dest->free_in_buffer = size_t(destination->Bytes->size());
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr cinfo)
+{
+    // Called only when the buffer is full, whatever free_in_buffer says.
+    auto *destination = reinterpret_cast<ZByteArrayDestination *>(cinfo->dest);
+    const qsizetype used = destination->Bytes->size();
+    if (!ResizeBytes(*destination->Bytes, used * 2))
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+    cinfo->dest->next_output_byte = reinterpret_cast<JOCTET *>(destination->Bytes->data()) + used;
+    cinfo->dest->free_in_buffer = size_t(destination->Bytes->size() - used);
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo)
+{
+    auto *destination = reinterpret_cast<ZByteArrayDestination *>(cinfo->dest);
+    destination->Bytes->truncate(destination->Bytes->size() - qsizetype(cinfo->dest->free_in_buffer));
+}
+
 struct ZEncodeJob
 {
     jpeg_compress_struct Info;
     ZJpegError Error;
     bool Created = false;
-    unsigned char *Buffer = nullptr;
-    unsigned long Size = 0;
+    ZByteArrayDestination Destination;
+    QByteArray Bytes;
+    int Width = 0;
+    int Height = 0;
     const ZBitmap *Source = nullptr;
+    const ZRowFeed *Feed = nullptr; // when set, rows are waited for
     int Quality = 75;
 
     ~ZEncodeJob()
     {
         if (Created)
             jpeg_destroy_compress(&Info);
-        std::free(Buffer);
     }
 };
 
@@ -229,20 +299,55 @@ bool RunEncode(ZEncodeJob &job)
     cinfo->err = &job.Error.Manager;
     jpeg_create_compress(cinfo);
     job.Created = true;
-    jpeg_mem_dest(cinfo, &job.Buffer, &job.Size);
-    cinfo->image_width = JDIMENSION(job.Source->Width());
-    cinfo->image_height = JDIMENSION(job.Source->Height());
+    job.Destination.Bytes = &job.Bytes;
+    // A camera picture at the usual qualities comes to a bit under a byte a pixel.
+    job.Destination.Initial = std::max<qsizetype>(4096, qsizetype(job.Width) * job.Height / 2);
+    job.Destination.Manager.init_destination = InitDestination;
+    job.Destination.Manager.empty_output_buffer = EmptyOutputBuffer;
+    job.Destination.Manager.term_destination = TermDestination;
+    cinfo->dest = &job.Destination.Manager;
+    cinfo->image_width = JDIMENSION(job.Width);
+    cinfo->image_height = JDIMENSION(job.Height);
     cinfo->input_components = 3;
     cinfo->in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(cinfo);
     jpeg_set_quality(cinfo, job.Quality, TRUE);
     jpeg_start_compress(cinfo, TRUE);
+    ZFeedCursor cursor(job.Feed, job.Height);
     while (cinfo->next_scanline < cinfo->image_height) {
-        JSAMPROW rows[1] = {const_cast<JSAMPLE *>(job.Source->ScanLine(int(cinfo->next_scanline)))};
-        jpeg_write_scanlines(cinfo, rows, 1);
+        const JDIMENSION count = std::min<JDIMENSION>(kBandRows, cinfo->image_height - cinfo->next_scanline);
+        if (!cursor.Reach(int(cinfo->next_scanline + count))) {
+            std::snprintf(job.Error.Message, sizeof job.Error.Message, "the picture was not completed");
+            return false;
+        }
+        JSAMPROW rows[kBandRows];
+        for (JDIMENSION k = 0; k < count; ++k)
+            rows[k] = const_cast<JSAMPLE *>(job.Source->ScanLine(int(cinfo->next_scanline + k)));
+        jpeg_write_scanlines(cinfo, rows, count);
     }
     jpeg_finish_compress(cinfo);
     return true;
+}
+
+QByteArray Encode(ZEncodeJob &job, int quality)
+{
+    job.Width = job.Source->Width();
+    job.Height = job.Source->Height();
+    if (job.Source->IsEmpty())
+        throw EImageError(ZImageErrorKind::Write, QString(), QStringLiteral("JPEG: the bitmap is empty"));
+    // libjpeg's dimension limit; larger bitmaps cannot be written as JPEG.
+    if (job.Width > JPEG_MAX_DIMENSION || job.Height > JPEG_MAX_DIMENSION)
+        throw EImageError(ZImageErrorKind::Write, QString(),
+                          QStringLiteral("JPEG: %1 x %2 is beyond the format's limit of %3 pixels a side")
+                              .arg(job.Width)
+                              .arg(job.Height)
+                              .arg(JPEG_MAX_DIMENSION));
+    job.Quality = std::clamp(quality, 1, 100);
+    InstallErrorManager(job.Error);
+    if (!RunEncode(job))
+        throw EImageError(ZImageErrorKind::Write, QString(),
+                          QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job.Error.Message)));
+    return std::move(job.Bytes);
 }
 
 } // namespace
@@ -270,23 +375,22 @@ ZImageInfo DecodeJpeg(const QByteArray &data, ZBitmap &bitmap, const ZImageLoadO
 
 QByteArray EncodeJpeg(const ZBitmap &bitmap, int quality)
 {
-    if (bitmap.IsEmpty())
-        throw EImageError(ZImageErrorKind::Write, QString(), QStringLiteral("JPEG: the bitmap is empty"));
-    // libjpeg's dimension limit; larger bitmaps cannot be written as JPEG.
-    if (bitmap.Width() > JPEG_MAX_DIMENSION || bitmap.Height() > JPEG_MAX_DIMENSION)
-        throw EImageError(ZImageErrorKind::Write, QString(),
-                          QStringLiteral("JPEG: %1 x %2 is beyond the format's limit of %3 pixels a side")
-                              .arg(bitmap.Width())
-                              .arg(bitmap.Height())
-                              .arg(JPEG_MAX_DIMENSION));
     ZEncodeJob job;
     job.Source = &bitmap;
-    job.Quality = std::clamp(quality, 1, 100);
-    InstallErrorManager(job.Error);
-    if (!RunEncode(job))
-        throw EImageError(ZImageErrorKind::Write, QString(),
-                          QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job.Error.Message)));
-    return QByteArray(reinterpret_cast<const char *>(job.Buffer), qsizetype(job.Size));
+    return Encode(job, quality);
+}
+
+QByteArray EncodeJpeg(const ZRowFeed &feed, int quality)
+{
+    // The size is final once the feed has started; before, there is nothing to wait for.
+    feed.WaitForRows(0);
+    const ZBitmap *bitmap = feed.Bitmap();
+    if (!bitmap)
+        throw EImageError(ZImageErrorKind::Write, QString(), QStringLiteral("JPEG: the picture was not completed"));
+    ZEncodeJob job;
+    job.Source = bitmap;
+    job.Feed = &feed;
+    return Encode(job, quality);
 }
 
 void SaveJpegFile(const ZBitmap &bitmap, const QString &fileName, int quality)

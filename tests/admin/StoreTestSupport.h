@@ -331,14 +331,7 @@ public:
     // A row with a caption in any captioned table.
     QString AddRow(int table, const QString &caption, const std::function<void(ZDataRecord &)> &fill = {})
     {
-        std::unique_ptr<ZDataRecord> row = Db->GetTable(table)->CreateRecord();
-        const QString key = NewRecordKey();
-        row->FieldByID(FieldIdUkey)->SetAsString(key);
-        row->FieldByID(FieldIdCaption)->SetAsString(caption);
-        if (fill)
-            fill(*row);
-        row->InsertRecord();
-        return key;
+        return AddCaptionedRow(*Db, table, caption, fill);
     }
 
     std::unique_ptr<ZDataBase> Db;

@@ -6,6 +6,7 @@
 #include "DataBase.h"
 #include "FirebirdTestEnv.h"
 #include "MariaDbTestServer.h"
+#include "ObjectTypes.h"
 #include "UpdateTables.h"
 #include "backends/FirebirdBackend.h"
 #include "backends/QtSqlBackend.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The path of a new local catalogue with the whole schema; empty (and a test failure) when the
@@ -90,4 +92,18 @@ inline void MarkCatalogueInUse(const QString &file, const QString &caption = QSt
     ASSERT_TRUE(settings.SaveCustomising());
     db.ExecSql(QStringLiteral("update customising set custdata = ? where custkey = 30000"), {}, {versionText});
     CreateStoreVolumes(db, file);
+}
+
+// A row with a caption in any captioned table, inserted; its new key.
+inline QString AddCaptionedRow(ZDataBase &database, int table, const QString &caption,
+                               const std::function<void(ZDataRecord &)> &fill = {})
+{
+    std::unique_ptr<ZDataRecord> row = database.GetTable(table)->CreateRecord();
+    const QString key = NewRecordKey();
+    row->FieldByID(FieldIdUkey)->SetAsString(key);
+    row->FieldByID(FieldIdCaption)->SetAsString(caption);
+    if (fill)
+        fill(*row);
+    row->InsertRecord();
+    return key;
 }

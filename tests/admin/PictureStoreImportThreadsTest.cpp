@@ -1,0 +1,168 @@
+// The import makes copy, preview and thumbnail on threads of their own, on rows still being
+// decoded where it can. What it writes must be byte for byte what the steps one after the
+// other write, and an error on one of those threads must reach the caller as it would have
+// from the serial step.
+#include <gtest/gtest.h>
+
+#include "StoreTestSupport.h"
+
+#include "imaging/Codecs.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/ImageError.h"
+
+namespace {
+
+class ImportThreadsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Store.Db, nullptr);
+        Film = Store.AddFilm(1);
+        ASSERT_TRUE(QDir().mkpath(Store.Path(QStringLiteral("in"))));
+    }
+
+    QByteArray StoreFile(const QString &root, const ZBild &picture, const char *ending) const
+    {
+        QFile file(root + Film.toLower() + QLatin1Char('/') + picture.Ukey().toLower() + QLatin1String(ending));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    ZStoreCatalogue Store;
+    ZShippedTexts Texts;
+    QString Film;
+};
+
+// The three store files as the import's steps make them one after the other, through the
+// routines the store offers.
+struct ZSerialFiles
+{
+    QByteArray Copy, Preview, Thumbnail;
+};
+
+ZSerialFiles SerialFiles(ZDataBase &db, const ZCustomising &settings, ZBild &picture, const QString &file)
+{
+    ZBitmap work;
+    LoadImageFile(file, work);
+    if (settings.GetBool1Flag(1) && (work.Width() > settings.GetInteger(10005) || work.Height() > settings.GetInteger(10006)))
+        ZDataBase::ShrinkBitmap(work, settings.GetInteger(10005), settings.GetInteger(10006), 2);
+    ZSerialFiles files;
+    files.Copy = EncodeJpeg(work, settings.GetInteger(10002));
+    ZBitmap preview;
+    db.FitBitmap(picture, work, true, preview, settings.GetInteger(10009), settings.GetInteger(10014),
+                 settings.GetInteger(10013));
+    files.Preview = EncodeJpeg(preview, settings.GetInteger(10003));
+    ZBitmap thumbnail;
+    db.FitBitmap(picture, work, true, thumbnail, settings.GetInteger(10010), settings.GetInteger(10007),
+                 settings.GetInteger(10008));
+    files.Thumbnail = EncodeJpeg(thumbnail, settings.GetInteger(10004));
+    return files;
+}
+
+struct ZThreadsCase
+{
+    const char *Name;
+    const char *Format; // as Qt names it
+    int Width, Height;
+    int Rotation;
+    ZRect Clipping; // all 0: none
+    bool ShrinkCopies;
+    int Filter; // of previews and thumbnails
+};
+
+TEST_F(ImportThreadsFixture, CopyPreviewAndThumbnailAreTheBytesOfTheStepsOneAfterTheOther)
+{
+    const ZThreadsCase cases[] = {
+        // Block means follow the decoder for preview and thumbnail, the copy is encoded from
+        // its rows.
+        {"JPEG, fitted while decoding", "JPG", 1400, 1050, 0, {}, false, 2},
+        {"JPEG, linear filter", "JPG", 1400, 1050, 0, {}, false, 1},
+        {"JPEG turned a quarter", "JPG", 1400, 1050, 1, {}, false, 2},
+        {"JPEG turned half", "JPG", 1400, 1050, 2, {}, false, 2},
+        // Nearest neighbour and a clipping need the whole picture first.
+        {"JPEG without a filter", "JPG", 1400, 1050, 0, {}, false, 0},
+        {"JPEG clipped", "JPG", 1400, 1050, 3, {101, 51, 900, 700}, false, 2},
+        // Too little to average blocks of: the filter runs over the decoded picture.
+        {"JPEG barely larger than the box", "JPG", 500, 300, 0, {}, false, 2},
+        {"JPEG smaller than the box", "JPG", 90, 60, 0, {}, false, 2},
+        // The copy is shrunk first, and preview and thumbnail are made of the shrunk copy.
+        {"JPEG shrunk as a copy", "JPG", 1400, 1050, 0, {}, true, 2},
+        // Readers other than JPEG's tell no rows while they decode.
+        {"PNG", "PNG", 1400, 1050, 0, {}, false, 2},
+        {"PNG shrunk as a copy", "PNG", 1400, 1050, 1, {}, true, 1},
+    };
+    int number = 0;
+    for (const ZThreadsCase &row : cases) {
+        SCOPED_TRACE(row.Name);
+        Store.Settings->SetBool1Flag(1, row.ShrinkCopies);
+        Store.Settings->SetInteger(10005, 1000);
+        Store.Settings->SetInteger(10006, 800);
+        Store.Settings->SetInteger(10009, row.Filter);
+        Store.Settings->SetInteger(10010, row.Filter);
+        const QString file = Store.Path(QStringLiteral("in/%1.%2").arg(++number).arg(QString::fromLatin1(row.Format).toLower()));
+        ASSERT_TRUE(WriteQtPicture(file, row.Width, row.Height, row.Format));
+        std::unique_ptr<ZBild> picture = Store.NewPicture(Film, number);
+        picture->FieldByID(ZBild::FieldRotation)->SetAsInteger(row.Rotation);
+        if (row.Clipping.Right > 0)
+            picture->FieldByID(ZBild::FieldClipping)->SetAsRect(row.Clipping);
+
+        Store.Db->ImportPictureFile(*picture, file, 0);
+
+        const ZSerialFiles expected = SerialFiles(*Store.Db, *Store.Settings, *picture, file);
+        ASSERT_FALSE(expected.Copy.isEmpty());
+        EXPECT_EQ(StoreFile(Store.PicturesDir(), *picture, ".pix.jpg"), expected.Copy);
+        EXPECT_EQ(StoreFile(Store.PreviewsDir(), *picture, ".prv.jpg"), expected.Preview);
+        EXPECT_EQ(StoreFile(Store.ThumbnailsDir(), *picture, ".thb.jpg"), expected.Thumbnail);
+    }
+}
+
+TEST_F(ImportThreadsFixture, ACopyTheEncoderRefusesRaisesItsErrorAndQueuesNothing)
+{
+    // Wider than a JPEG may be: the PNG decodes, the copy's encoder on its thread refuses it.
+    const QString file = Store.Path(QStringLiteral("in/strip.png"));
+    ASSERT_TRUE(WriteQtPicture(file, 66000, 2, "PNG"));
+    std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+    picture->FieldByID(ZBild::FieldPreviewFile)->LoadStorageText(QStringLiteral("1,10,20,0"));
+    ZScriptedPrompter prompter;
+    Store.Db->BeginTransaction();
+    try {
+        Store.Db->ImportPictureFile(*picture, file, 0);
+        ADD_FAILURE() << "the copy was accepted";
+    } catch (const EImageError &error) {
+        EXPECT_EQ(error.Kind(), ZImageErrorKind::Write);
+    }
+    // As the serial step: not the unreadable-file message, nothing waiting for the commit, and
+    // the steps after the copy did not run.
+    EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_EQ(Store.Db->PendingCommitActions(), 0);
+    EXPECT_FALSE(picture->FieldByID(ZBild::FieldPreviewFile)->IsNull());
+    EXPECT_EQ(picture->FieldByID(ZBild::FieldWidth)->AsInteger(), 66000);
+    Store.Db->RollbackTransaction();
+}
+
+TEST_F(ImportThreadsFixture, AJpegCutShortWhileItsRowsAreWorkedOnIsSkippedWithItsMessage)
+{
+    // Cut in the middle of its picture data: copy, preview and thumbnail have started on the
+    // rows before the cut and must give up, not wait for the rest.
+    const QString whole = Store.Path(QStringLiteral("in/whole.jpg"));
+    ASSERT_TRUE(WriteQtPicture(whole, 1400, 1050, "JPG"));
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString file = Store.Path(QStringLiteral("in/cut.jpg"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.size() * 2 / 3));
+    out.close();
+
+    ZScriptedPrompter prompter;
+    std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+    EXPECT_THROW(Store.Db->ImportPictureFile(*picture, file, 0), EPictureSkipped);
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_TRUE(prompter.Messages()[0].Text.contains(file));
+    EXPECT_EQ(Store.Db->PendingCommitActions(), 0);
+    EXPECT_TRUE(StoreFile(Store.PicturesDir(), *picture, ".pix.jpg").isEmpty());
+    EXPECT_TRUE(StoreFile(Store.PreviewsDir(), *picture, ".prv.jpg").isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,567 @@
+// The real main window at 1280 x 800 on a generated catalogue of one film of 500 pictures, put
+// together as the program's start does it (window, database controller, docked views, start
+// file on the command line): a click on the film in the explorer lists it, the thumbnail grid
+// and the detail list show it with their buttons down in turn, and a thumbnail reached with the
+// cursor keys or clicked goes to the docked panels. One picture was imported from a JPEG file with EXIF data and has assignments, a
+// location and a description, so every panel has something to show.
+//
+// With ORVENA_SCREENSHOT_DIR set, the window is also saved there as browse-thumbnails.png,
+// browse-details.png, panels.png and one panel-<name>.png per information tab; run it under a
+// real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures with the platform's fonts.
+#include "../../bench/BenchCatalogue.h"
+#include "Bild.h"
+#include "CatalogueFixture.h"
+#include "Browser.h"
+#include "BrowserModel.h"
+#include "Customising.h"
+#include "DataBase.h"
+#include "DlgPreview.h"
+#include "Explorer.h"
+#include "ExifReader.h"
+#include "FirebirdTestEnv.h"
+#include "MainDatabase.h"
+#include "MainViews.h"
+#include "ObjectTypes.h"
+#include "OrvenaListView.h"
+#include "Panels.h"
+#include "PictureCorrections.h"
+#include "ScriptedPrompter.h"
+#include "Session.h"
+#include "ShellTestSupport.h"
+#include "ThumbCache.h"
+#include "imaging/Bitmap.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDockWidget>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QListView>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+
+#include <exiv2/exiv2.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int tBilder = 3;
+constexpr int tTiere = 9;
+constexpr int tPersonen = 11;
+constexpr int tObjekte = 12;
+constexpr int tHardware = 17;
+constexpr int tBildobjekte = 34;
+constexpr int tBildpersonen = 35;
+constexpr int tBildtiere = 36;
+constexpr int tExifdata = 50;
+
+constexpr int kPictures = 500;
+// The imported picture: on the first page of the grid, not the first row (which the fill
+// hands over by itself).
+constexpr int kImportedPosition = 7;
+const QString kDescription = QStringLiteral("Blick vom Turm über die Altstadt.\nAufgenommen am Nachmittag.");
+const QString kStandpoint = QStringLiteral("Marienplatz");
+
+// A picture with sky, sun and hills, so the preview looks like one.
+QImage LandscapePicture()
+{
+    QImage image(1200, 900, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, QColor(40, 90, 180));
+    sky.setColorAt(1, QColor(250, 200, 140));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 230, 120));
+    painter.drawEllipse(QPoint(850, 260), 90, 90);
+    painter.setBrush(QColor(60, 120, 60));
+    painter.drawEllipse(QRect(-300, 520, 1100, 800));
+    painter.setBrush(QColor(40, 95, 50));
+    painter.drawEllipse(QRect(400, 600, 1200, 700));
+    return image;
+}
+
+bool WriteExifJpeg(const QString &file)
+{
+    if (!LandscapePicture().save(file, "JPG", 90))
+        return false;
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(file).toStdString());
+        image->readMetadata();
+        Exiv2::ExifData &exif = image->exifData();
+        exif["Exif.Image.Make"] = std::string("Canon");
+        exif["Exif.Image.Model"] = std::string("Canon EOS 5D Mark II");
+        exif["Exif.Photo.DateTimeOriginal"] = std::string("2024:05:17 14:32:05");
+        exif["Exif.Photo.ExposureTime"] = Exiv2::Rational(1, 250);
+        exif["Exif.Photo.FNumber"] = Exiv2::Rational(56, 10);
+        exif["Exif.Photo.ISOSpeedRatings"] = uint16_t(200);
+        exif["Exif.Photo.FocalLength"] = Exiv2::Rational(50, 1);
+        image->writeMetadata();
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+        return false;
+    }
+    return true;
+}
+
+void SetText(ZDataRecord &row, const char *column, const QString &value)
+{
+    row.Fields().FieldByName(QString::fromLatin1(column))->LoadStorageText(value);
+}
+
+// What the catalogue of the suite holds beyond what the generator wrote.
+struct ZSampleCatalogue
+{
+    QString File;
+    QString ImportedKey;
+    QString ImportedCaption;
+    QString OriginalFile;
+    QStringList ExifLines;   // the file's EXIF entries as the reader gives them
+    QStringList Persons;     // assigned to the imported picture, the generator's one included
+};
+
+// Gives the picture at kImportedPosition an original file with EXIF data and its EXIF rows,
+// two more persons, an animal, an object, a camera, a standpoint and a description.
+void EnrichCatalogue(ZSampleCatalogue &sample, const QString &folder)
+{
+    ZDataBase database;
+    ASSERT_TRUE(AttachLocalCatalogue(database, sample.File));
+    DataBase = &database;
+    ZCustomising settings(&database);
+    Customising = &settings;
+    struct Restore
+    {
+        ~Restore()
+        {
+            Customising = nullptr;
+            DataBase = nullptr;
+        }
+    } restore;
+
+    std::unique_ptr<ZBild> picture;
+    database.RunSelect(QStringLiteral("test"),
+                       {QStringLiteral("select * from bilder where filmpos = ?"), {kImportedPosition}},
+                       [&](const ZDataRow &row) {
+                           std::unique_ptr<ZDataRecord> record = database.GetTable(tBilder)->CreateRecord();
+                           record->LoadFromDataSet(row);
+                           picture.reset(dynamic_cast<ZBild *>(record.release()));
+                           return false;
+                       });
+    ASSERT_NE(picture, nullptr);
+    sample.ImportedKey = picture->Ukey();
+    sample.ImportedCaption = picture->FieldByID(FieldIdCaption)->AsString();
+
+    sample.OriginalFile = folder + QStringLiteral("/IMG_4711.JPG");
+    ASSERT_TRUE(WriteExifJpeg(sample.OriginalFile));
+    ASSERT_TRUE(ReadExifData(sample.OriginalFile, sample.ExifLines));
+    ASSERT_GE(sample.ExifLines.size(), 5);
+
+    const QString camera = AddCaptionedRow(database, tHardware, QStringLiteral("Canon EOS 5D Mark II"));
+    database.BeginTransaction();
+    picture->LoadPictureFile(sample.OriginalFile, 0);
+    picture->FieldByID(ZBild::FieldKamera)->LoadStorageText(camera);
+    picture->FieldByID(ZBild::FieldStandpunkt)->SetAsString(kStandpoint);
+    picture->FieldByID(ZBild::FieldLangText)->SetAsString(kDescription);
+    picture->UpdateRecord();
+    database.CommitTransaction();
+    database.RunCommitActions();
+
+    for (const QString &line : std::as_const(sample.ExifLines)) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        AddCaptionedRow(database, tExifdata, QString(), [&](ZDataRecord &row) {
+            SetText(row, "bild", sample.ImportedKey);
+            SetText(row, "tag", line.left(equals));
+            SetText(row, "data", line.mid(equals + 1));
+        });
+    }
+    database.RunSelect(QStringLiteral("test"),
+                       {QStringLiteral("select p.caption from bildpersonen b join personen p on p.ukey = b.person "
+                                       "where b.bild = ?"),
+                        {sample.ImportedKey}},
+                       [&](const ZDataRow &row) {
+                           sample.Persons.append(row.ColumnText(QStringLiteral("caption")).value_or(QString()));
+                           return true;
+                       });
+    for (const QString &name : {QStringLiteral("Lena Vogt"), QStringLiteral("Paul Weber")}) {
+        const QString person = AddCaptionedRow(database, tPersonen, name);
+        AddCaptionedRow(database, tBildpersonen, QString(), [&](ZDataRecord &row) {
+            SetText(row, "bild", sample.ImportedKey);
+            SetText(row, "person", person);
+        });
+        sample.Persons.append(name);
+    }
+    const QString cat = AddCaptionedRow(database, tTiere, QStringLiteral("Katze"));
+    AddCaptionedRow(database, tBildtiere, QString(), [&](ZDataRecord &row) {
+        SetText(row, "bild", sample.ImportedKey);
+        SetText(row, "tier", cat);
+    });
+    const QString tower = AddCaptionedRow(database, tObjekte, QStringLiteral("Rathausturm"));
+    AddCaptionedRow(database, tBildobjekte, QString(), [&](ZDataRecord &row) {
+        SetText(row, "bild", sample.ImportedKey);
+        SetText(row, "objekt", tower);
+    });
+}
+
+// Made once for the suite: the generator takes a while for 500 pictures with their store files.
+const ZSampleCatalogue &SampleCatalogue()
+{
+    static QTemporaryDir folder;
+    static ZSampleCatalogue sample;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        EXPECT_TRUE(folder.isValid());
+        sample.File = folder.filePath(QStringLiteral("browse.fdb"));
+        if (!GenerateOneFilmCatalogue(QStringLiteral(ORVENA_GENCAT), kPictures, sample.File)) {
+            ADD_FAILURE() << "the catalogue generator failed";
+            sample.File.clear();
+            return sample;
+        }
+        EnrichCatalogue(sample, folder.path());
+        if (::testing::Test::HasFailure())
+            sample.File.clear();
+    }
+    return sample;
+}
+
+template <class Predicate> bool WaitUntil(Predicate done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+class MainWindowBrowsingTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        SetEmbeddedFirebirdFolder(FirebirdTestFolder());
+        ProgVersion = ParseProgramVersion(QStringLiteral("6.1.0.0"));
+        FPrompter = std::make_unique<ZScriptedPrompter>();
+        const ZSampleCatalogue &sample = SampleCatalogue();
+        ASSERT_FALSE(sample.File.isEmpty());
+        Sample = &sample;
+        qDeleteAll(BrowserColumns);
+        BrowserColumns.clear();
+        Session = &FSession;
+        InstallPictureCorrections();
+        TDlgExifDatenAnzeige::ClearTagCaptions();
+
+        // The icons beside the program, so the bars and the tree look as they do in the program.
+        const QDir icons(QStringLiteral(ORVENA_SOURCE_DIR "/resources/icons"));
+        ASSERT_TRUE(QDir().mkpath(ProgramDir + QStringLiteral("icons")));
+        for (const QString &name : icons.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(icons.filePath(name), ProgramDir + QStringLiteral("icons/") + name));
+
+        // As the program starts: the window, its database controller, the views, then the start
+        // file of the command line opened by the auto-open timer once the window shows.
+        ProgramParameters.StartFile = Sample->File;
+        Form = std::make_unique<TMainForm>();
+        Controller = std::make_unique<ZMainDatabase>(*Form);
+        InstallMainViews(*Form, *Controller);
+        Form->resize(1280, 800);
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        ASSERT_TRUE(WaitUntil([] { return !Starting; })) << "the auto-open timer never fired";
+        ASSERT_NE(DataBase, nullptr) << "the start file did not open";
+        ASSERT_NE(DlgBrowser, nullptr);
+        ASSERT_NE(DlgExplorer, nullptr);
+        EXPECT_TRUE(FPrompter->Messages().isEmpty())
+            << "opening asked: " << FPrompter->Messages().value(0).Text.toStdString();
+    }
+
+    void TearDown() override
+    {
+        // The program's order: the window first (it closes the catalogue through the
+        // controller), then the controller.
+        Form.reset();
+        Controller.reset();
+        FPrompter.reset();
+        SetPictureCorrections(nullptr);
+        TDlgExifDatenAnzeige::ClearTagCaptions();
+        qDeleteAll(BrowserColumns);
+        BrowserColumns.clear();
+        const uint8_t start[6] = {3, 0, 0, 0, 0, 0};
+        std::copy(std::begin(start), std::end(start), std::begin(BrowserSortOrder));
+        Session = nullptr;
+        ShellTest::TearDown();
+    }
+
+    // Opens "Filme" and clicks the generated film's node, as the user does.
+    void ClickFilmNode()
+    {
+        ZExplorerModel *model = DlgExplorer->Model;
+        ZExplorerNode *films = nullptr;
+        for (int row = 0; row < model->RootCount(); ++row)
+            if (model->Root(row)->Data.Caption == QStringLiteral("Filme"))
+                films = model->Root(row);
+        ASSERT_NE(films, nullptr);
+        DlgExplorer->ExpandNode(films);
+        ZExplorerNode *film = nullptr;
+        for (const auto &child : films->Children)
+            if (child->Data.Caption.contains(QStringLiteral("Film 1")))
+                film = child.get();
+        ASSERT_NE(film, nullptr) << "no node for the generated film";
+        QTreeView *tree = DlgExplorer->VTree;
+        const QModelIndex index = model->IndexOf(film);
+        tree->scrollTo(index);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+        ASSERT_EQ(DlgBrowser->PictureCount(), kPictures);
+        EXPECT_EQ(DlgExplorer->NodeOf(DlgExplorer->CurrentPictureNode), film);
+    }
+
+    // The grid's cells that lie wholly inside its viewport.
+    QList<int> WhollyVisibleCells() const
+    {
+        QListView *grid = DlgBrowser->ThumbViewer;
+        QList<int> rows;
+        for (int row = 0; row < DlgBrowser->Model()->Count(); ++row)
+            if (grid->viewport()->rect().contains(grid->visualRect(DlgBrowser->Model()->index(row, 0))))
+                rows.append(row);
+        return rows;
+    }
+
+    int RowOfKey(const QString &key) const
+    {
+        const QVector<int> rows = DlgBrowser->Model()->RowsWithKey(key);
+        return rows.isEmpty() ? -1 : rows.first();
+    }
+
+    static void SaveScreenshot(QWidget &widget, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name))) << name.toStdString();
+    }
+
+    template <class T> T *Panel() const { return Form->findChild<T *>(); }
+
+    void Activate(QDockWidget *dock)
+    {
+        dock->raise();
+        QCoreApplication::processEvents();
+    }
+
+    const ZSampleCatalogue *Sample = nullptr;
+    ZSession FSession;
+    std::unique_ptr<ZScriptedPrompter> FPrompter;
+    std::unique_ptr<TMainForm> Form;
+    std::unique_ptr<ZMainDatabase> Controller;
+};
+
+TEST_F(MainWindowBrowsingTest, TheFilmFillsAPageOfStoredThumbnailsThenTheDetailList)
+{
+    ClickFilmNode();
+    QListView *grid = DlgBrowser->ThumbViewer;
+    QAction *thumbnails = Form->Action(actBrowserThumbNails);
+    QAction *details = Form->Action(actBrowserDetailView);
+    // The settings' default view is the detail list; its button is down from the open on.
+    EXPECT_FALSE(DlgBrowser->ThumbnailViewVisible());
+    EXPECT_TRUE(details->isChecked());
+    EXPECT_FALSE(thumbnails->isChecked());
+    thumbnails->trigger();
+    ASSERT_TRUE(DlgBrowser->ThumbnailViewVisible());
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_FALSE(DlgBrowser->ListViewer->isVisible());
+    EXPECT_TRUE(thumbnails->isChecked());
+    EXPECT_FALSE(details->isChecked());
+    // A second click on the view shown keeps its button down.
+    thumbnails->trigger();
+    EXPECT_TRUE(thumbnails->isChecked());
+    EXPECT_FALSE(details->isChecked());
+    EXPECT_EQ(grid->model()->rowCount(), kPictures);
+    grid->viewport()->repaint();
+
+    // 1280 x 800 leaves the browser room for at least three full rows of six cells.
+    const QList<int> visible = WhollyVisibleCells();
+    EXPECT_GE(visible.size(), 18) << "cell " << DlgBrowser->CellSize().width() << " x " << DlgBrowser->CellSize().height()
+                                  << " in a grid of " << grid->viewport()->width() << " x " << grid->viewport()->height();
+    ASSERT_FALSE(visible.isEmpty());
+    EXPECT_EQ(visible.first(), 0);
+    // Each painted cell shows the picture's own thumbnail from the store: a placeholder would be
+    // the size of the thumbnail box (100 x 100), the generator's pictures are 4 : 3.
+    for (const int row : visible) {
+        SCOPED_TRACE(row);
+        const ZBitmap *shown = DlgBrowser->RowThumbnail(row);
+        ASSERT_NE(shown, nullptr);
+        const ZBitmap painted = *shown;
+        EXPECT_EQ(QSize(painted.Width(), painted.Height()), QSize(100, 75));
+        const std::shared_ptr<ZBild> picture = DlgBrowser->Picture(row);
+        ZBitmap stored;
+        ASSERT_NO_THROW(stored = DataBase->LoadThumbnail(*picture)) << "no thumbnail file in the store";
+        EXPECT_TRUE(painted == stored);
+    }
+    EXPECT_FALSE(ThumbnailCache->Contains(DlgBrowser->Picture(kPictures - 1)->Ukey()))
+        << "only painted cells read their thumbnails";
+    SaveScreenshot(*Form, QStringLiteral("browse-thumbnails.png"));
+
+    details->trigger();
+    EXPECT_FALSE(DlgBrowser->ThumbnailViewVisible());
+    EXPECT_TRUE(details->isChecked());
+    EXPECT_FALSE(thumbnails->isChecked());
+    EXPECT_FALSE(grid->isVisible());
+    QTreeView *list = DlgBrowser->ListViewer;
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->model()->rowCount(), kPictures);
+    // The default columns, each with its title; the cells show the records' values, the
+    // imported picture's own size and standpoint among them.
+    const ZBrowserModel *model = DlgBrowser->Model();
+    ASSERT_GE(model->columnCount(), 5);
+    EXPECT_EQ(DlgBrowser->Picture(0)->FieldByID(ZBild::FieldFilmPos)->AsInteger(), 1) << "sorted by film position";
+    auto rowTexts = [model](int row) {
+        QStringList texts;
+        for (int column = 0; column < model->columnCount(); ++column)
+            texts.append(model->data(model->index(row, column), Qt::DisplayRole).toString());
+        return texts;
+    };
+    for (int column = 0; column < model->columnCount(); ++column)
+        EXPECT_FALSE(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty()) << column;
+    const QStringList first = rowTexts(0);
+    EXPECT_TRUE(first.contains(QStringLiteral("1-001"))) << first.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(first.contains(DlgBrowser->Picture(0)->FieldByID(FieldIdCaption)->AsString()));
+    EXPECT_TRUE(first.contains(QStringLiteral("4000 x 3000")));
+    const QStringList imported = rowTexts(RowOfKey(Sample->ImportedKey));
+    EXPECT_TRUE(imported.contains(Sample->ImportedCaption)) << imported.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(imported.contains(QStringLiteral("1200 x 900")));
+    EXPECT_TRUE(imported.contains(kStandpoint));
+    EXPECT_GT(list->viewport()->height() / qMax(1, list->sizeHintForRow(0)), 10) << "a page of rows";
+    SaveScreenshot(*Form, QStringLiteral("browse-details.png"));
+
+    thumbnails->trigger();
+    EXPECT_TRUE(DlgBrowser->ThumbnailViewVisible());
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(thumbnails->isChecked());
+    EXPECT_FALSE(details->isChecked());
+}
+
+TEST_F(MainWindowBrowsingTest, TheFocusedThumbnailReachesTheDockedPanels)
+{
+    ClickFilmNode();
+    Form->Action(actBrowserThumbNails)->trigger();
+    const int row = RowOfKey(Sample->ImportedKey);
+    ASSERT_GT(row, 0);
+    QListView *grid = DlgBrowser->ThumbViewer;
+    ASSERT_TRUE(grid->viewport()->rect().contains(grid->visualRect(DlgBrowser->Model()->index(row, 0))))
+        << "on the first page";
+
+    // The cursor keys walk from the first cell to the imported picture's; every step starts the
+    // delay again, and the picture the walk ends on is the one the panels get.
+    QSignalSpy handed(DlgBrowser, &TDlgBrowser::PictureHandedOver);
+    grid->setFocus();
+    for (int step = 0; step < 2 * row && DlgBrowser->Selection()->currentIndex().row() < row; ++step)
+        QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_EQ(DlgBrowser->Selection()->currentIndex().row(), row);
+    EXPECT_EQ(DlgBrowser->SelectedCount(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !handed.isEmpty() && !DlgBrowser->ThumbViewerSelectTimer->isActive(); }));
+    EXPECT_EQ(handed.last().first().value<std::shared_ptr<ZBild>>()->Ukey(), Sample->ImportedKey);
+    ASSERT_NE(Form->PanelPicture, nullptr);
+    EXPECT_EQ(Form->PanelPicture->Ukey(), Sample->ImportedKey);
+
+    // The preview is the front tab: it shows the stored preview of the imported file at once.
+    auto *preview = Panel<TDlgPreview>();
+    ASSERT_TRUE(preview->DockVisible());
+    EXPECT_EQ(preview->ImageViewer->Image().size(), QSize(266, 200)) << "the 4 : 3 file fitted into 300 x 200";
+    EXPECT_TRUE(preview->ImageViewer->isVisible());
+    SaveScreenshot(*Form, QStringLiteral("panels.png"));
+
+    struct Tab
+    {
+        const char *Name;
+        QDockWidget *Dock;
+        std::function<void()> Check;
+    };
+    const Tab tabs[] = {
+        {"exif", Form->dxPanelEXIFData,
+         [&] {
+             auto *exif = Panel<TDlgExifDatenAnzeige>();
+             ASSERT_EQ(exif->ListModel->rowCount(), Sample->ExifLines.size());
+             QStringList shown;
+             for (int r = 0; r < exif->ListModel->rowCount(); ++r)
+                 shown.append(exif->ListModel->item(r, 0)->text() + QLatin1Char('=') + exif->ListModel->item(r, 1)->text());
+             for (const QString &line : Sample->ExifLines)
+                 EXPECT_TRUE(shown.contains(line)) << line.toStdString();
+         }},
+        {"properties", Form->dxPanelProperties,
+         [&] {
+             auto *properties = Panel<TDlgImageProperties>();
+             EXPECT_EQ(properties->Lbl_Standpunkt->text(), kStandpoint);
+             EXPECT_FALSE(properties->Lbl_Stadt->text().isEmpty()) << "the generator's town";
+             EXPECT_FALSE(properties->Lbl_Copyright->text().isEmpty()) << "the generator's rights holder";
+         }},
+        {"description", Form->dxPanelDescription,
+         [&] { EXPECT_EQ(Panel<TDlgDescription>()->Memo_Beschreibung->toPlainText(), kDescription); }},
+        {"assignment", Form->dxPanelAssignment,
+         [&] {
+             auto *assignment = Panel<TDlgAssignment>();
+             QStringList persons;
+             for (int r = 0; r < assignment->Lb_Personen->count(); ++r)
+                 persons.append(assignment->Lb_Personen->item(r)->text());
+             persons.sort();
+             QStringList expected = Sample->Persons;
+             expected.sort();
+             EXPECT_EQ(persons, expected);
+             ASSERT_EQ(assignment->Lb_Tiere->count(), 1);
+             EXPECT_EQ(assignment->Lb_Tiere->item(0)->text(), QStringLiteral("Katze"));
+             ASSERT_EQ(assignment->Lb_Objekte->count(), 1);
+             EXPECT_EQ(assignment->Lb_Objekte->item(0)->text(), QStringLiteral("Rathausturm"));
+             ASSERT_GE(assignment->Lb_Hardware->count(), 1);
+             EXPECT_EQ(assignment->Lb_Hardware->item(0)->text(), QStringLiteral("Canon EOS 5D Mark II")) << "the camera first";
+         }},
+        {"technical", Form->dxPanelTechnicalInfo,
+         [&] {
+             auto *technical = Panel<TDlgTechnicalInfo>();
+             EXPECT_EQ(technical->FileNameText(), QStringLiteral("IMG_4711.JPG")) << "a stored copy: the import name";
+             EXPECT_EQ(technical->Lbl_Breite->text(), QStringLiteral("1,200"));
+             EXPECT_EQ(technical->Lbl_Hoehe->text(), QStringLiteral("900"));
+         }},
+    };
+    for (const Tab &tab : tabs) {
+        SCOPED_TRACE(tab.Name);
+        Activate(tab.Dock);
+        tab.Check();
+        SaveScreenshot(*Form, QStringLiteral("panel-%1.png").arg(QLatin1String(tab.Name)));
+    }
+}
+
+// A click on a cell selects it and, 40 ms later, shows it in the panels, as the cursor keys do.
+TEST_F(MainWindowBrowsingTest, AClickedThumbnailReachesThePanels)
+{
+    ClickFilmNode();
+    Form->Action(actBrowserThumbNails)->trigger();
+    const int row = RowOfKey(Sample->ImportedKey);
+    ASSERT_GT(row, 0);
+    QListView *grid = DlgBrowser->ThumbViewer;
+    const QRect cell = grid->visualRect(DlgBrowser->Model()->index(row, 0));
+    ASSERT_TRUE(grid->viewport()->rect().contains(cell)) << "on the first page";
+    QSignalSpy handed(DlgBrowser, &TDlgBrowser::PictureHandedOver);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(DlgBrowser->SelectedCount(), 1);
+    ASSERT_EQ(DlgBrowser->Selection()->currentIndex().row(), row);
+    EXPECT_EQ(handed.count(), 0) << "not before the delay";
+    ASSERT_TRUE(handed.wait(2000)) << "the click never reached the panels";
+    EXPECT_EQ(handed.last().first().value<std::shared_ptr<ZBild>>()->Ukey(), Sample->ImportedKey);
+}
+
+} // namespace
