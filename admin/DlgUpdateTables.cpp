@@ -6,6 +6,7 @@
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "WaitCursor.h"
 #include "backends/Backend.h"
 #include "backends/FirebirdBackend.h"
 #include "backends/QtSqlBackend.h"
@@ -30,16 +31,6 @@ constexpr int kProgressCaptionText = 340;
 constexpr int kEmbeddedEngineText = 9320;
 // A connection string shorter than this cannot name a provider and a source.
 constexpr int kShortestConnectString = 10;
-
-// The hourglass for a scope, however it ends.
-class ZWaitCursor
-{
-public:
-    ZWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ZWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ZWaitCursor(const ZWaitCursor &) = delete;
-    ZWaitCursor &operator=(const ZWaitCursor &) = delete;
-};
 
 // The progress window of a run; closed however the run ends.
 class ZRunProgress

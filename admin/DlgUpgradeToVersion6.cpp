@@ -9,6 +9,7 @@
 #include "Fortschrittanzeige.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "WaitCursor.h"
 #include "backends/Backend.h"
 
 #include <QAction>
@@ -41,15 +42,6 @@ ZStatement NumberNullStatement(const QString &table, const QString &column, cons
 {
     return {QStringLiteral("update %1 set %2 = ? where %2 is null").arg(table, column), {zero}};
 }
-
-class ZWaitCursor
-{
-public:
-    ZWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ZWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ZWaitCursor(const ZWaitCursor &) = delete;
-    ZWaitCursor &operator=(const ZWaitCursor &) = delete;
-};
 
 class ZProgressScope
 {

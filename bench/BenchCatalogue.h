@@ -15,6 +15,13 @@
 
 #include <stdexcept>
 
+// Before the application object: the tools need no window system unless one is asked for.
+inline void DefaultToOffscreenPlatform()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 inline void WriteNewCatalogueSettings(ZCustomising &settings)
 {
     settings.SetBool2Flag(1, true);

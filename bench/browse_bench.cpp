@@ -337,7 +337,7 @@ int Run(const QString &gencat, int count, const QString &folder)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    DefaultToOffscreenPlatform();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("gencat"), QStringLiteral("the catalogue generator"), QStringLiteral("path")});

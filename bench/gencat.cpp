@@ -305,8 +305,7 @@ int Verify(const QString &out)
 int main(int argc, char **argv)
 {
     // The store's placeholders draw text: a GUI application, with no window system needed.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreenPlatform();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Generates a catalogue of films and pictures."));

@@ -294,8 +294,7 @@ int main(int argc, char **argv)
 {
     // As the program does at its start.
     ReuseFreedMemory();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreenPlatform();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Import speed against the decoding floor."));

@@ -15,6 +15,7 @@
 #include "SqlTrace.h"
 #include "TableRegistry.h"
 #include "Tools.h"
+#include "WaitCursor.h"
 #include "strcrypt.h"
 #include "Users.h"
 #include "backends/FirebirdBackend.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 
 namespace {
@@ -66,23 +66,14 @@ public:
 class ZBusyScope
 {
 public:
-    explicit ZBusyScope(bool &flag) : FFlag(flag)
-    {
-        FFlag = true;
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~ZBusyScope()
-    {
-        FFlag = false;
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
+    explicit ZBusyScope(bool &flag) : FFlag(flag) { FFlag = true; }
+    ~ZBusyScope() { FFlag = false; }
     ZBusyScope(const ZBusyScope &) = delete;
     ZBusyScope &operator=(const ZBusyScope &) = delete;
 
 private:
     bool &FFlag;
+    ZWaitCursor FCursor;
 };
 
 // The current row of a dataset as the records load it: by column name, any letter case.

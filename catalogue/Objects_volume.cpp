@@ -10,12 +10,12 @@
 #include "ObjectTypes.h"
 #include "Prompter.h"
 #include "Query.h"
+#include "WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -59,30 +59,6 @@ ZMediumClock *&InstalledClock()
     static ZMediumClock *clock = nullptr;
     return clock;
 }
-
-// The hourglass for the medium request, however it ends.
-class ZWaitCursor
-{
-public:
-    ZWaitCursor()
-    {
-        FSet = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-        if (FSet)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~ZWaitCursor() { Restore(); }
-    void Restore()
-    {
-        if (FSet)
-            QGuiApplication::restoreOverrideCursor();
-        FSet = false;
-    }
-    ZWaitCursor(const ZWaitCursor &) = delete;
-    ZWaitCursor &operator=(const ZWaitCursor &) = delete;
-
-private:
-    bool FSet = false;
-};
 
 QString TextOf(const ZDataRecord &record, uint32_t id)
 {

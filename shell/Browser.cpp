@@ -14,6 +14,7 @@
 #include "PrgConfig.h"
 #include "ThumbCache.h"
 #include "Tools.h"
+#include "WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -486,7 +487,7 @@ void TDlgBrowser::BuildColumns()
     if (BrowserColumns.isEmpty())
         for (const ZDefaultColumn &column : kDefaultColumns)
             BrowserColumns.append(new ZBrowserColumnConfig{column.Type, column.Width});
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ZWaitCursor cursor;
     // Titles and alignments do not depend on the picture; an empty one answers them.
     const ZBild probe(DataBase);
     QVector<ZBrowserColumn> columns;
@@ -504,7 +505,6 @@ void TDlgBrowser::BuildColumns()
         header->resizeSection(section, std::clamp(BrowserColumns[section]->Width, kMinColumnWidth, kMaxColumnWidth));
     ShowSortIndicator();
     ListViewer->updateGeometry();
-    QApplication::restoreOverrideCursor();
 }
 
 void TDlgBrowser::StoreColumnLayout()

@@ -17,9 +17,9 @@
 #include "Session.h"
 #include "Users.h"
 #include "UserFileFormats.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
@@ -37,23 +37,6 @@ constexpr int kUpgradeNeedsAllRightsText = 644;
 constexpr int kNoDatabaseCaptionText = 645;
 constexpr int kDatabaseCaptionKey = 30005;
 constexpr int kUpgradedFlag = 1;
-
-class ZBusyCursor
-{
-public:
-    ZBusyCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~ZBusyCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-    ZBusyCursor(const ZBusyCursor &) = delete;
-    ZBusyCursor &operator=(const ZBusyCursor &) = delete;
-};
 
 // The names a select returns in its first column, lower case, without the padding blanks.
 QSet<QString> NameSet(ZDataBase &database, const QString &select, const QVariantList &values)
@@ -141,7 +124,7 @@ ZDatabaseOpener::~ZDatabaseOpener()
 void ZDatabaseOpener::OpenDatabaseFile(const QString &fileName, bool readOnly)
 {
     {
-        ZBusyCursor busy;
+        ZWaitCursor busy;
         try {
             CloseDatabase();
             FDataBase = std::make_unique<ZDataBase>();
@@ -263,7 +246,7 @@ bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)
 
 void ZDatabaseOpener::CloseDatabase(bool rebuildMenus)
 {
-    ZBusyCursor busy;
+    ZWaitCursor busy;
     // The views hold records of the database: they go before it does.
     FHost.ResetViews();
     if (FDataBase) {

@@ -7,12 +7,12 @@
 #include "Main.h"
 #include "PictureStore.h"
 #include "PrgConfig.h"
+#include "WaitCursor.h"
 #include "imaging/FormatRegistry.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDockWidget>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QMenu>
 #include <QPainter>
@@ -26,15 +26,6 @@ constexpr int kCaptionOriginal = 720;
 constexpr int kShadowOffset = 4;
 // Below this size in either direction a picture gets no shadow: it would outweigh it.
 constexpr int kShadowMinSize = 50;
-
-class ZBusyCursor
-{
-public:
-    ZBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ZBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    ZBusyCursor(const ZBusyCursor &) = delete;
-    ZBusyCursor &operator=(const ZBusyCursor &) = delete;
-};
 
 // The decoder settings of Load_JPG_* and Load_RAW_*: 0 automatic (at least the view's smaller
 // side), 1 full size, 2 half, 3 quarter, 4 eighth.
@@ -245,7 +236,7 @@ void TDlgPreview::ShowFile(const QString &path)
 {
     // The two choices of the menu apply to catalogued pictures only.
     ImageViewer->SetPopupMenu(nullptr);
-    const ZBusyCursor busy;
+    const ZWaitCursor busy;
     ImageViewer->Blank();
     const ZImageLoadOptions options =
         DecodeOptions(Config ? Config->GetLoadJpgPreview() : 0, Config ? Config->GetLoadRawPreview() : 1,

@@ -10,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
 #include "Tools.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,15 +52,6 @@ public:
 
 private:
     ZExplorerTree &FTree;
-};
-
-class ZWaitCursor
-{
-public:
-    ZWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ZWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ZWaitCursor(const ZWaitCursor &) = delete;
-    ZWaitCursor &operator=(const ZWaitCursor &) = delete;
 };
 
 } // namespace
