@@ -7,6 +7,7 @@
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "backends/FirebirdBackend.h"
 
 #include <QCheckBox>
 #include <QDockWidget>
@@ -52,14 +53,27 @@ QString FileDialogFilter(const QString &filter)
 }
 
 ZMainDatabase::ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> services)
-    : FForm(&form), FServices(services ? std::move(services) : std::make_unique<ZMainOpenServices>()),
-      FOpener(*this, *FServices)
+    : FForm(&form), FSignalContext(std::make_unique<QObject>()),
+      FServices(services ? std::move(services) : std::make_unique<ZMainOpenServices>()), FOpener(*this, *FServices)
 {
     FForm->SetDatabaseCommands(this);
+    // A termination signal (a logout, a kill) closes the window as the user would, and the
+    // catalogue is closed in order, instead of the client library shutting it down under us.
+    QObject *context = FSignalContext.get();
+    SetFirebirdSignalHandler([this, context] {
+        QMetaObject::invokeMethod(
+            context,
+            [this] {
+                if (FForm)
+                    FForm->close();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 ZMainDatabase::~ZMainDatabase()
 {
+    SetFirebirdSignalHandler({});
     if (FForm)
         FForm->SetDatabaseCommands(nullptr);
     FOpener.CloseDatabase(false);

@@ -62,6 +62,9 @@ public:
 private:
     // The window may go first at the end of the run; from then on the host does nothing.
     QPointer<TMainForm> FForm;
+    // Where a termination signal's close is posted; it goes with the controller, and so do
+    // close requests that have not been delivered yet.
+    std::unique_ptr<QObject> FSignalContext;
     std::unique_ptr<ZOpenServices> FServices;
     ZDatabaseOpener FOpener;
     ZViewHooks FHooks;

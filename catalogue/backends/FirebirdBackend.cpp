@@ -13,6 +13,8 @@
 #include <QVariant>
 
 #include <ibase.h>
+
+#include <mutex>
 #include <link.h>
 
 #include <algorithm>
@@ -1000,4 +1002,37 @@ std::unique_ptr<ZBackend> CreateFirebirdDatabase(const ZConnectParams &params)
 std::unique_ptr<ZBackend> OpenFirebirdDatabase(const ZConnectParams &params)
 {
     return NewBackend(params, false);
+}
+
+namespace {
+
+std::mutex SignalHandlerMutex;
+std::function<void()> SignalHandler;
+
+int ConfirmShutdown(const int reason, const int mask, void *)
+{
+    if (reason != fb_shutrsn_signal || mask != fb_shut_confirmation)
+        return 0;
+    // Called under the lock, so whoever sets another handler waits until this call is done.
+    const std::lock_guard<std::mutex> lock(SignalHandlerMutex);
+    if (!SignalHandler)
+        return 0;
+    SignalHandler();
+    // Not zero: the library does not shut down.
+    return 1;
+}
+
+} // namespace
+
+bool SetFirebirdSignalHandler(std::function<void()> handler)
+{
+    // Registered once: the library keeps every callback it is given.
+    static const bool registered = [] {
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, ConfirmShutdown, fb_shut_confirmation, nullptr);
+        return !(status[0] == 1 && status[1] != 0);
+    }();
+    const std::lock_guard<std::mutex> lock(SignalHandlerMutex);
+    SignalHandler = std::move(handler);
+    return registered;
 }

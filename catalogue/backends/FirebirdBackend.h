@@ -6,6 +6,7 @@
 #include "Backend.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // Writes the embedded engine's private configuration into the folder (firebird.conf with the
@@ -24,3 +25,10 @@ std::unique_ptr<ZBackend> CreateFirebirdDatabase(const ZConnectParams &params);
 // Attaches with the connection character set UTF8: an empty host opens the file through the
 // embedded engine, otherwise "host[/port]:path". Raises EDatabaseError.
 std::unique_ptr<ZBackend> OpenFirebirdDatabase(const ZConnectParams &params);
+
+// The client library catches SIGINT and SIGTERM itself: it shuts every attachment down and lets
+// the process run on without its catalogue. Once a handler is set, such a signal leaves the
+// attachments alone and calls the handler instead, on the library's own thread, so the program
+// can end as it does when it is closed. An empty handler gives the library its way again.
+// False when the library refused the callback.
+bool SetFirebirdSignalHandler(std::function<void()> handler);

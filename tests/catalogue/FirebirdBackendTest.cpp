@@ -5,13 +5,20 @@
 #include "backends/FirebirdBackend.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
+#include <atomic>
 #include <optional>
 #include <vector>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -569,3 +576,21 @@ TEST_F(FirebirdBackendTest, EngineErrorsCarryMessageAndCode)
 }
 
 } // namespace
+
+// ---- signals ----
+
+TEST_F(FirebirdBackendTest, ATerminationSignalCallsTheHandlerAndLeavesTheAttachmentOpen)
+{
+    std::atomic<int> calls{0};
+    ASSERT_TRUE(SetFirebirdSignalHandler([&calls] { ++calls; }));
+    ASSERT_EQ(SelectOne(*Db, QStringLiteral("select 1 from rdb$database")).toInt(), 1);
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (calls == 0 && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    SetFirebirdSignalHandler({});
+    EXPECT_EQ(calls, 1);
+    // Without the handler the library would have shut this attachment down.
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select 2 from rdb$database")).toInt(), 2);
+}

@@ -17,6 +17,10 @@
 #include <QDockWidget>
 #include <QThread>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int tUsers = 42;
@@ -75,6 +79,31 @@ TEST_F(MainDatabaseTest, TheStartFileOfTheCommandLineOpensAndCloses)
     EXPECT_EQ(DataBase, nullptr);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvena 6.1"));
     EXPECT_EQ(form.dxPanelExplorer->windowTitle(), GetLangText(645));
+}
+
+TEST_F(MainDatabaseTest, ATerminationSignalClosesTheWindowWithTheCatalogueStillAttached)
+{
+    ProgramParameters.StartFile = FFile;
+    TMainForm form;
+    ZMainDatabase controller(form);
+    ShowAndWaitForAutoOpen(form);
+    ASSERT_NE(DataBase, nullptr);
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    QDeadlineTimer deadline(10000);
+    while (form.isVisible() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(Closing);
+    // The client library did not shut the attachment down: the catalogue still answers, and
+    // closes in order.
+    ASSERT_NE(DataBase, nullptr);
+    ZScriptedPrompter prompter;
+    EXPECT_NO_THROW(DataBase->CountConnections());
+    controller.CloseDatabase(false);
+    EXPECT_EQ(DataBase, nullptr);
+    EXPECT_TRUE(prompter.Messages().empty());
 }
 
 TEST_F(MainDatabaseTest, TheRememberedDatabaseOpensOnlyWhenRememberingIsOn)
