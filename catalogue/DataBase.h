@@ -281,7 +281,7 @@ public:
     ZRecordSource *ReferenceSource(int tableIndex) override;
     std::vector<std::unique_ptr<ZDataRecord>> SelectByKey(int tableIndex, const QString &column,
                                                           const QString &key) override;
-    int CountWhere(int tableIndex, const QString &condition) override;
+    int CountWhere(int tableIndex, const QString &condition, const QVariantList &values = {}) override;
     int64_t RunSelect(const QString &traceName, const ZStatement &select,
                       const std::function<bool(const ZDataRow &)> &onRow) override;
     int TakeRowLimit() override;

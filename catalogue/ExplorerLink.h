@@ -3,6 +3,7 @@
 // window's layer above the catalogue, so it implements these and installs itself at start;
 // without an explorer (tests, administration runs) every entity operation on nodes does nothing.
 #include "NodeId.h"
+#include "Records.h"
 #include "xmlWrapper.h"
 
 #include <QList>
@@ -71,3 +72,9 @@ public:
 // Not owned; nullptr removes it.
 void SetExplorerTree(ZExplorerTree *tree);
 ZExplorerTree *ExplorerTree();
+
+// The query text of a definition with every "${key}" bound as a parameter: outside a quoted text
+// and as a whole quoted text ('${key}') it becomes "?" with the key as its value. Inside a longer
+// quoted text the key is written in, keeping only letters, digits, "_" and "-" (what the program's
+// keys and type codes are made of), so no key can end the text early. An empty key stands as "-".
+ZStatement BindNodeKey(const QString &text, const QString &key);

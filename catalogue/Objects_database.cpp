@@ -742,8 +742,8 @@ std::vector<std::unique_ptr<ZDataRecord>> ZDataBase::SelectByKey(int tableIndex,
     return records;
 }
 
-int ZDataBase::CountWhere(int tableIndex, const QString &condition)
+int ZDataBase::CountWhere(int tableIndex, const QString &condition, const QVariantList &values)
 {
     ZTable *table = GetTable(tableIndex);
-    return table ? table->CountWhere(condition) : 0;
+    return table ? table->CountWhere(condition, values) : 0;
 }

@@ -258,7 +258,6 @@ void ZEntry::RefreshExplorerNodes()
         for (ZXmlNode items = data.RecursiveItems ? data.Element : FindChildElement(data.Element, "items"); items;
              items = FindNextElement(items, "items"))
             elements.append(items);
-        const QString nodeKey = data.Key.isEmpty() ? QStringLiteral("-") : data.Key;
 
         for (ZXmlNode items : elements) {
             const QString table = Attribute(items, "table");
@@ -269,11 +268,13 @@ void ZEntry::RefreshExplorerNodes()
                 if (query.isEmpty()) {
                     AddExplorerNode(node, items);
                 } else {
-                    QString condition = query;
-                    condition.replace(QLatin1String("${key}"), nodeKey);
-                    condition = QStringLiteral("%1 and (ukey = %2)").arg(condition, ZField::QuoteSqlText(Ukey()));
+                    // The query as a whole restricted to this row: an "or" in it must not
+                    // escape the restriction.
+                    ZStatement condition = BindNodeKey(query, data.Key);
+                    condition.Text = QStringLiteral("(%1) and (ukey = ?)").arg(condition.Text);
+                    condition.Values.append(Ukey());
                     const ZTableDecl *decl = TableDeclByName(table);
-                    if (decl && DataBase() && DataBase()->CountWhere(decl->index, condition) == 1)
+                    if (decl && DataBase() && DataBase()->CountWhere(decl->index, condition.Text, condition.Values) == 1)
                         AddExplorerNode(node, items);
                 }
             }

@@ -123,8 +123,8 @@ public:
     virtual std::vector<std::unique_ptr<ZDataRecord>> SelectByKey(int tableIndex, const QString &column,
                                                                   const QString &key) = 0;
     // The number of rows of the table that satisfy the condition (an SQL fragment of the
-    // program's own making).
-    virtual int CountWhere(int tableIndex, const QString &condition) = 0;
+    // program's own making, with a value bound for each "?").
+    virtual int CountWhere(int tableIndex, const QString &condition, const QVariantList &values = {}) = 0;
 
     // Runs one whole select on the current backend (activity shown, MySQL pinged, timed and
     // traced under the name) and hands each row to the callback until it returns false; the

@@ -87,12 +87,6 @@ private:
     bool FRemoving = false;
 };
 
-// The query text of a definition with every "${key}" bound as a parameter: outside a quoted text
-// and as a whole quoted text ('${key}') it becomes "?" with the key as its value. Inside a longer
-// quoted text the key is written in, keeping only letters, digits, "_" and "-" (what the program's
-// keys and type codes are made of), so no key can end the text early. An empty key stands as "-".
-ZStatement BindNodeKey(const QString &text, const QString &key);
-
 class TDlgExplorer : public TDlgOrvena, public ZExplorerTree
 {
     Q_OBJECT

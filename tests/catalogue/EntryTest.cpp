@@ -465,12 +465,14 @@ TEST_F(ExplorerNodes, AQueryAddsTheEntityOnlyWhenItsRowMatches)
     FBath.RefreshExplorerNodes();
     ASSERT_EQ(FDb.Counts.size(), 2);
     EXPECT_EQ(FDb.Counts[0].Table, 27);
-    // Under a node without key "${key}" compares against "-".
-    EXPECT_EQ(FDb.Counts[0].Condition, QStringLiteral("(rezeptur = '-') or (filmtyp = '-') and (ukey = '%1')").arg(kTestKey));
-    EXPECT_EQ(FDb.Counts[1].Condition,
-              QStringLiteral("(rezeptur = 'CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC') or (filmtyp = "
-                             "'CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC') and (ukey = '%1')")
-                  .arg(kTestKey));
+    // The keys are bound, and the restriction to the row holds for both alternatives of the
+    // "or". Under a node without key "${key}" compares against "-".
+    const QString condition = QStringLiteral("((rezeptur = ?) or (filmtyp = ?)) and (ukey = ?)");
+    const QString node = QStringLiteral("CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC");
+    EXPECT_EQ(FDb.Counts[0].Condition, condition);
+    EXPECT_EQ(FDb.Counts[0].Values, (QVariantList{QStringLiteral("-"), QStringLiteral("-"), kTestKey}));
+    EXPECT_EQ(FDb.Counts[1].Condition, condition);
+    EXPECT_EQ(FDb.Counts[1].Values, (QVariantList{node, node, kTestKey}));
     EXPECT_EQ(keyless->Children.size(), 1u);
     EXPECT_EQ(keyed->Children.size(), 1u);
 

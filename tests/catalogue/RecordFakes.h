@@ -36,6 +36,7 @@ public:
     {
         int Table;
         QString Condition;
+        QVariantList Values;
     };
 
     uint8_t Dialect = sqlFirebird;
@@ -79,9 +80,9 @@ public:
         Selects.append({tableIndex, column, key});
         return SelectAnswer ? SelectAnswer(Selects.last()) : std::vector<std::unique_ptr<ZDataRecord>>();
     }
-    int CountWhere(int tableIndex, const QString &condition) override
+    int CountWhere(int tableIndex, const QString &condition, const QVariantList &values = {}) override
     {
-        Counts.append({tableIndex, condition});
+        Counts.append({tableIndex, condition, values});
         return CountAnswer;
     }
     QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override { return UserDefs.value(typeCode); }

@@ -45,7 +45,7 @@ public:
     ZRecordSource *ReferenceSource(int tableIndex) override { return Tables.value(tableIndex); }
     std::vector<std::unique_ptr<ZDataRecord>> SelectByKey(int tableIndex, const QString &column,
                                                           const QString &key) override;
-    int CountWhere(int, const QString &) override { return 0; }
+    int CountWhere(int, const QString &, const QVariantList & = {}) override { return 0; }
     QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override { return UserDefs.value(typeCode); }
     bool CanDelete(ZEntry &) override { return true; }
 
