@@ -191,25 +191,31 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
     QElapsedTimer part;
     double loading = 0, inserting = 0, committing = 0;
     int position = 0;
-    for (const QString &file : files) {
-        std::unique_ptr<ZDataRecord> record = database.GetTable(tBilder)->CreateRecord();
-        auto *picture = dynamic_cast<ZBild *>(record.get());
-        if (!picture)
-            throw std::runtime_error("no picture entity");
-        picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
-        picture->FieldByID(ZBild::FieldFilm)->SetAsDataRecord(film.get());
-        picture->FieldByID(ZBild::FieldFilmPos)->SetAsInteger(++position);
-        database.BeginTransaction();
-        part.start();
-        picture->LoadPictureFile(file, 0);
-        loading += double(part.nsecsElapsed());
-        part.start();
-        picture->InsertRecord();
-        inserting += double(part.nsecsElapsed());
-        part.start();
-        database.CommitTransaction();
-        committing += double(part.nsecsElapsed());
-    }
+    // As a run of imports does: a commit's store files are written while the next picture is
+    // read, and the run ends when the last are written.
+    auto importFiles = [&] {
+        const ZStoreWriteBehind writeBehind(database);
+        for (const QString &file : files) {
+            std::unique_ptr<ZDataRecord> record = database.GetTable(tBilder)->CreateRecord();
+            auto *picture = dynamic_cast<ZBild *>(record.get());
+            if (!picture)
+                throw std::runtime_error("no picture entity");
+            picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+            picture->FieldByID(ZBild::FieldFilm)->SetAsDataRecord(film.get());
+            picture->FieldByID(ZBild::FieldFilmPos)->SetAsInteger(++position);
+            database.BeginTransaction();
+            part.start();
+            picture->LoadPictureFile(file, 0);
+            loading += double(part.nsecsElapsed());
+            part.start();
+            picture->InsertRecord();
+            inserting += double(part.nsecsElapsed());
+            part.start();
+            database.CommitTransaction();
+            committing += double(part.nsecsElapsed());
+        }
+    };
+    importFiles();
     result.Seconds = double(clock.nsecsElapsed()) / 1e9;
     if (steps) {
         const double scale = 1e6 * double(files.size());

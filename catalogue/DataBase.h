@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 class ZEntry;
 class ZExplorerNode;
@@ -34,6 +35,14 @@ void SetTransactionIndicatorHandler(ZTransactionIndicator handler);
 // sets it to a folder in the user's data folder at start, tests to their temporary folder.
 void SetEmbeddedFirebirdFolder(const QString &folder);
 QString EmbeddedFirebirdFolder();
+
+// A store file that could not be written: the text number and its two arguments.
+struct ZStoreWriteFailure
+{
+    int Text = 0;
+    QString Name;
+    QString Reason;
+};
 
 class ZDataBase : public ZRecordContext, public ZStatementExecutor
 {
@@ -227,13 +236,38 @@ public:
     void RunCommitActions();
     void DropCommitActions();
     int PendingCommitActions() const { return static_cast<int>(FCommitActions.size()); }
+    // A store file to be written after the commit (at once outside a transaction); a folder
+    // that is missing is made. required: a failure is reported, else the file is left out.
+    void WriteStoreFileAfterCommit(const QString &folder, const QString &fileName, const QByteArray &bytes,
+                                   bool required);
+    // Waits for the store files that a run of imports still writes (ZStoreWriteBehind) and
+    // shows what failed. Every loader of store files calls it first.
+    void FinishStoreWrites();
+    bool StoreWritesPending() const { return FStoreWriter.joinable(); }
 
 private:
     enum ZStoreRole { srPictures, srPreviews, srThumbnails, srMaps };
     QString StoreRoot(ZStoreRole role);
     std::array<std::unique_ptr<ZDataRecord>, 4> FStoreVolumes;
     std::shared_ptr<ZBitmap> FThumbnail;
-    std::vector<std::function<void()>> FCommitActions;
+    struct ZStoreWrite
+    {
+        QString Folder;
+        QString FileName;
+        QByteArray Bytes;
+        bool Required = false;
+    };
+    struct ZCommitAction
+    {
+        std::function<void()> Run;
+        std::shared_ptr<const ZStoreWrite> Write; // set for a store file: it may be written behind
+    };
+    void QueueCommitAction(ZCommitAction action);
+    std::vector<ZCommitAction> FCommitActions;
+    friend class ZStoreWriteBehind;
+    int FWriteBehind = 0;
+    std::thread FStoreWriter;
+    std::vector<ZStoreWriteFailure> FStoreWriteFailures; // the writer's, read only after it was joined
 
 public:
     // ---- lookups and picture queries ----
@@ -318,4 +352,23 @@ private:
     int FTransactionDepth = 0;
     bool FTransactionAborted = false;
     std::unique_ptr<ZBackend> FLockBackend;
+};
+
+// Held by a run of imports: while it lives, a commit that only writes store files hands them to
+// a thread of their own, so the disk's flushing overlaps the reading of the next picture. The
+// next commit, every loader, closing and the end of the run wait for the files.
+class ZStoreWriteBehind
+{
+public:
+    explicit ZStoreWriteBehind(ZDataBase &database) : FDatabase(database) { ++FDatabase.FWriteBehind; }
+    ~ZStoreWriteBehind()
+    {
+        --FDatabase.FWriteBehind;
+        FDatabase.FinishStoreWrites();
+    }
+    ZStoreWriteBehind(const ZStoreWriteBehind &) = delete;
+    ZStoreWriteBehind &operator=(const ZStoreWriteBehind &) = delete;
+
+private:
+    ZDataBase &FDatabase;
 };

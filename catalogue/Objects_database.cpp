@@ -286,6 +286,7 @@ ZDataBase::ZDataBase()
 
 ZDataBase::~ZDataBase()
 {
+    FinishStoreWrites();
     FClosing = true;
     ClearFilmCache();
     CloseBackend();
@@ -482,6 +483,7 @@ void ZDataBase::AttachBackend(std::unique_ptr<ZBackend> backend, bool localFile)
 
 void ZDataBase::CloseBackend()
 {
+    FinishStoreWrites();
     DeleteSessionLocks();
     FLockBackend.reset();
     FQuery.reset();

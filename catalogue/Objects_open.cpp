@@ -276,6 +276,7 @@ bool ZDataBase::OpenDatabase()
 
 void ZDataBase::Close()
 {
+    FinishStoreWrites();
     FClosing = true;
     SetFileName(QString());
     for (int index = 1; index <= TableCount(); ++index)

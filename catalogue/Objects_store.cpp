@@ -25,6 +25,7 @@
 #include <QSaveFile>
 #include <QScreen>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -85,17 +86,28 @@ QString NetworkForm(const QString &path)
 }
 
 // Writes the bytes after the commit. The film's folder is made (one level) when it is missing;
-// where that fails a copy reports it, a preview or thumbnail is left unwritten.
-void WriteStoreFile(const QString &folder, const QString &fileName, const QByteArray &bytes, bool required)
+// where that fails a copy reports it, a preview or thumbnail is left unwritten. Touches nothing
+// but the file system, so the writer thread may run it; the message is made after it.
+bool TryWriteStoreFile(const QString &folder, const QString &fileName, const QByteArray &bytes, bool required,
+                       ZStoreWriteFailure &failure)
 {
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
         if (!required)
-            return;
-        throw std::runtime_error(FormatLangText(kFolderNotCreatedText, {folder, QString()}).toStdString());
+            return true;
+        failure = {kFolderNotCreatedText, folder, QString()};
+        return false;
     }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(FormatLangText(kFileNotWrittenText, {fileName, file.errorString()}).toStdString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        failure = {kFileNotWrittenText, fileName, file.errorString()};
+        return false;
+    }
+    return true;
+}
+
+QString FailureMessage(const ZStoreWriteFailure &failure)
+{
+    return FormatLangText(failure.Text, {failure.Name, failure.Reason});
 }
 
 // The preview's or thumbnail's bytes wait for the commit; its locator into the old container
@@ -106,7 +118,7 @@ void QueueFitted(ZDataBase &database, ZBild &picture, const QString &folder, con
         folder + picture.Ukey().toLower() + (isPreview ? QStringLiteral(".prv.jpg") : QStringLiteral(".thb.jpg"));
     picture.FieldByID(isPreview ? ZBild::FieldPreviewFile : ZBild::FieldThumbFile)->Clear();
     picture.SetModified(true);
-    database.RunAfterCommit([folder, fileName, jpeg] { WriteStoreFile(folder, fileName, jpeg, false); });
+    database.WriteStoreFileAfterCommit(folder, fileName, jpeg, false);
 }
 
 // One JPEG of the store made on a thread of its own. The thread only reads the bitmap and
@@ -424,8 +436,7 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
         if (folder.isEmpty())
             throw std::runtime_error(FormatLangText(kFolderNotCreatedText, {folder, QString()}).toStdString());
         const QString target = folder + picture.Ukey().toLower() + QStringLiteral(".pix.jpg");
-        const QByteArray jpeg = pipeline.Copy.Take();
-        RunAfterCommit([folder, target, jpeg] { WriteStoreFile(folder, target, jpeg, true); });
+        WriteStoreFileAfterCommit(folder, target, pipeline.Copy.Take(), true);
     }
     if (preview.Ready)
         QueueFitted(*this, picture, previewFolder, pipeline.Preview.Take(), true);
@@ -469,6 +480,23 @@ void ZDataBase::WriteThumbnail(ZBild &picture, const ZBitmap &bitmap)
 
 void ZDataBase::RunAfterCommit(std::function<void()> action)
 {
+    QueueCommitAction({std::move(action), nullptr});
+}
+
+void ZDataBase::WriteStoreFileAfterCommit(const QString &folder, const QString &fileName, const QByteArray &bytes,
+                                          bool required)
+{
+    auto write = std::make_shared<const ZStoreWrite>(ZStoreWrite{folder, fileName, bytes, required});
+    QueueCommitAction({[write] {
+                           ZStoreWriteFailure failure;
+                           if (!TryWriteStoreFile(write->Folder, write->FileName, write->Bytes, write->Required, failure))
+                               throw std::runtime_error(FailureMessage(failure).toStdString());
+                       },
+                       write});
+}
+
+void ZDataBase::QueueCommitAction(ZCommitAction action)
+{
     FCommitActions.push_back(std::move(action));
     if (!InTransaction())
         RunCommitActions();
@@ -477,15 +505,53 @@ void ZDataBase::RunAfterCommit(std::function<void()> action)
 void ZDataBase::RunCommitActions()
 {
     // Taken first: an action may start a change of its own.
-    std::vector<std::function<void()>> actions;
+    std::vector<ZCommitAction> actions;
     actions.swap(FCommitActions);
-    for (const std::function<void()> &action : actions) {
+    // What an earlier commit still writes comes first, as it would without the writer.
+    FinishStoreWrites();
+    const bool onlyStoreFiles = std::all_of(actions.begin(), actions.end(), [](const ZCommitAction &action) {
+        return action.Write != nullptr;
+    });
+    if (FWriteBehind > 0 && onlyStoreFiles && !actions.empty()) {
+        std::vector<std::shared_ptr<const ZStoreWrite>> writes;
+        for (const ZCommitAction &action : actions)
+            writes.push_back(action.Write);
         try {
-            action();
+            FStoreWriter = std::thread([this, writes = std::move(writes)] {
+                for (const std::shared_ptr<const ZStoreWrite> &write : writes) {
+                    ZStoreWriteFailure failure;
+                    try {
+                        if (TryWriteStoreFile(write->Folder, write->FileName, write->Bytes, write->Required, failure))
+                            continue;
+                    } catch (...) {
+                        failure = {kFileNotWrittenText, write->FileName, QString()};
+                    }
+                    FStoreWriteFailures.push_back(failure);
+                }
+            });
+            return;
+        } catch (const std::system_error &) {
+            // No thread to be had: the files are written here and now.
+        }
+    }
+    for (const ZCommitAction &action : actions) {
+        try {
+            action.Run();
         } catch (const std::exception &error) {
             ShowErrorMessage(QString::fromUtf8(error.what()));
         }
     }
+}
+
+void ZDataBase::FinishStoreWrites()
+{
+    if (!FStoreWriter.joinable())
+        return;
+    FStoreWriter.join();
+    std::vector<ZStoreWriteFailure> failures;
+    failures.swap(FStoreWriteFailures);
+    for (const ZStoreWriteFailure &failure : failures)
+        ShowErrorMessage(FailureMessage(failure));
 }
 
 void ZDataBase::DropCommitActions()

@@ -149,6 +149,7 @@ void ApplyCorrections(const ZBild &picture, ZBitmap &bitmap, int options)
 
 void ZDataBase::LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted)
 {
+    FinishStoreWrites();
     aborted = false;
     if (picture.FieldByID(ZBild::FieldFileName)->IsNull()) {
         if (!TryLoad(StoredCopyName(picture), bitmap))
@@ -176,6 +177,7 @@ void ZDataBase::LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted)
 
 bool ZDataBase::LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &aborted)
 {
+    FinishStoreWrites();
     aborted = false;
     stream.clear();
     bool found = false;
@@ -222,6 +224,7 @@ bool ZDataBase::LoadPicture(ZBild &picture, ZBitmap &bitmap, int options)
 
 void ZDataBase::LoadPreview(ZBild &picture, ZBitmap &bitmap, int options)
 {
+    FinishStoreWrites();
     // The preview was written clipped and turned: only the corrections remain.
     if (!TryLoad(picture.GetPreviewFileName(), bitmap)) {
         DrawMissingPicture(picture, bitmap);
@@ -232,6 +235,7 @@ void ZDataBase::LoadPreview(ZBild &picture, ZBitmap &bitmap, int options)
 
 const ZBitmap &ZDataBase::LoadThumbnail(ZBild &picture)
 {
+    FinishStoreWrites();
     if (!FThumbnail)
         FThumbnail = std::make_shared<ZBitmap>();
     const QString fileName = picture.GetThumbnailFileName();

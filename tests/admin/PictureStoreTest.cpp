@@ -140,6 +140,92 @@ TEST_F(StoreFixture, OutsideATransactionTheFilesAreWrittenAtOnce)
     EXPECT_EQ(FilesIn(FilmFolder(Store.PreviewsDir())).size(), 1);
 }
 
+// ---- writing behind a run of imports ----
+
+TEST_F(StoreFixture, BehindARunOfImportsTheFilesFollowTheirCommitAndLoadersWaitForThem)
+{
+    QStringList keys;
+    {
+        const ZStoreWriteBehind writeBehind(*Store.Db);
+        for (int i = 1; i <= 3; ++i) {
+            const QString file = Store.Path(QStringLiteral("in/run%1.png").arg(i));
+            ASSERT_TRUE(WriteQtPicture(file, 120, 90, "PNG"));
+            std::unique_ptr<ZBild> picture = Store.NewPicture(Film, i);
+            Store.Db->BeginTransaction();
+            picture->LoadPictureFile(file, 0);
+            picture->InsertRecord();
+            Store.Db->CommitTransaction();
+            EXPECT_TRUE(Store.Db->StoreWritesPending()) << "written by the commit itself";
+            keys << picture->Ukey();
+        }
+        // A second picture's rows were rolled back: its files are dropped, the first's written.
+        std::unique_ptr<ZBild> dropped = Store.NewPicture(Film, 4);
+        Store.Db->BeginTransaction();
+        dropped->LoadPictureFile(Store.Path(QStringLiteral("in/run1.png")), 0);
+        dropped->InsertRecord();
+        Store.Db->RollbackTransaction();
+
+        const std::unique_ptr<ZBild> last = Reread(keys.last());
+        const ZBitmap &thumbnail = Store.Db->LoadThumbnail(*last);
+        EXPECT_FALSE(Store.Db->StoreWritesPending());
+        EXPECT_EQ(QSize(thumbnail.Width(), thumbnail.Height()), QSize(100, 75));
+    }
+    // Three pictures' files and none of the rolled-back one.
+    for (const QString &root : {Store.PicturesDir(), Store.PreviewsDir(), Store.ThumbnailsDir()}) {
+        const QStringList files = FilesIn(FilmFolder(root));
+        EXPECT_EQ(files.size(), 3) << root.toStdString();
+        for (const QString &key : keys)
+            EXPECT_EQ(files.filter(key.toLower()).size(), 1) << root.toStdString();
+    }
+}
+
+TEST_F(StoreFixture, BehindARunACopyThatCannotBeWrittenIsReportedOnceWhenTheRunWaitsForIt)
+{
+    // A file where the film's folder of stored copies belongs.
+    const QString folder = FilmFolder(Store.PicturesDir());
+    QDir(folder).removeRecursively();
+    QFile blocker(folder.chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString file = Store.Path(QStringLiteral("in/a.png"));
+    ASSERT_TRUE(WriteQtPicture(file, 120, 90, "PNG"));
+
+    ZScriptedPrompter prompter;
+    std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+    {
+        const ZStoreWriteBehind writeBehind(*Store.Db);
+        Store.Db->BeginTransaction();
+        picture->LoadPictureFile(file, 0);
+        picture->InsertRecord();
+        Store.Db->CommitTransaction();
+        EXPECT_TRUE(prompter.Messages().empty());
+    }
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+    EXPECT_TRUE(prompter.Messages()[0].Text.contains(folder)) << prompter.Messages()[0].Text.toStdString();
+    // The preview and thumbnail of the same commit are still written.
+    EXPECT_EQ(FilesIn(FilmFolder(Store.PreviewsDir())).size(), 1);
+    EXPECT_EQ(FilesIn(FilmFolder(Store.ThumbnailsDir())).size(), 1);
+}
+
+TEST_F(StoreFixture, BehindARunACommitWithOtherFileActionsRunsThemInOrderAtOnce)
+{
+    const QString file = Store.Path(QStringLiteral("in/a.png"));
+    ASSERT_TRUE(WriteQtPicture(file, 120, 90, "PNG"));
+    const ZStoreWriteBehind writeBehind(*Store.Db);
+    std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+    const QString copy = FilmFolder(Store.PicturesDir()) + picture->Ukey().toLower() + QStringLiteral(".pix.jpg");
+    bool copyWasThere = false;
+    Store.Db->BeginTransaction();
+    picture->LoadPictureFile(file, 0);
+    picture->InsertRecord();
+    // As a later file action of the same change (a move or a delete) would see it.
+    Store.Db->RunAfterCommit([&] { copyWasThere = QFileInfo::exists(copy); });
+    Store.Db->CommitTransaction();
+    EXPECT_FALSE(Store.Db->StoreWritesPending());
+    EXPECT_TRUE(copyWasThere);
+}
+
 TEST_F(StoreFixture, ByReferenceTheFileStaysAndItsPathIsKeptRelativeToTheVolume)
 {
     const QString volumePath = Store.Path(QStringLiteral("vol/"));
