@@ -32,6 +32,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -341,6 +342,9 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         GeneratePictures(files, width, height);
+        // The generated files on the disk before anything is timed: their write-back would
+        // otherwise compete with the import's own flushing, as no camera card's files do.
+        ::sync();
         qint64 bytes = 0;
         for (const QString &file : files)
             bytes += QFileInfo(file).size();

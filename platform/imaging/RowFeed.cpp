@@ -76,7 +76,10 @@ bool ZFeedCursor::Reach(int rows)
 {
     if (!FFeed || rows <= FAvailable)
         return true;
-    const int done = FFeed->WaitForBand(std::min(FHeight, std::max(rows, FAvailable + kBandRows)));
+    // Near the last row a reader takes small bands, so that little is left for it to do once
+    // the producer is finished.
+    const int band = FHeight - FAvailable > 2 * kBandRows ? kBandRows : kBandRows / 8;
+    const int done = FFeed->WaitForBand(std::min(FHeight, std::max(rows, FAvailable + band)));
     if (done < 0)
         return false;
     FAvailable = done;
