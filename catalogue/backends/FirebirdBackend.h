@@ -30,5 +30,7 @@ std::unique_ptr<ZBackend> OpenFirebirdDatabase(const ZConnectParams &params);
 // the process run on without its catalogue. Once a handler is set, such a signal leaves the
 // attachments alone and calls the handler instead, on the library's own thread, so the program
 // can end as it does when it is closed. An empty handler gives the library its way again.
+// (The library's signal thread starts with the first attachment; a signal that comes before
+// that thread has run is lost inside the library.)
 // False when the library refused the callback.
 bool SetFirebirdSignalHandler(std::function<void()> handler);

@@ -16,9 +16,6 @@
 #include <optional>
 #include <vector>
 
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace {
 
@@ -584,7 +581,7 @@ TEST_F(FirebirdBackendTest, ATerminationSignalCallsTheHandlerAndLeavesTheAttachm
     std::atomic<int> calls{0};
     ASSERT_TRUE(SetFirebirdSignalHandler([&calls] { ++calls; }));
     ASSERT_EQ(SelectOne(*Db, QStringLiteral("select 1 from rdb$database")).toInt(), 1);
-    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    SendTerminationSignalAfterAttaching();
     QElapsedTimer clock;
     clock.start();
     while (calls == 0 && clock.elapsed() < 10000)

@@ -17,9 +17,6 @@
 #include <QDockWidget>
 #include <QThread>
 
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace {
 
@@ -88,7 +85,7 @@ TEST_F(MainDatabaseTest, ATerminationSignalClosesTheWindowWithTheCatalogueStillA
     ZMainDatabase controller(form);
     ShowAndWaitForAutoOpen(form);
     ASSERT_NE(DataBase, nullptr);
-    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    SendTerminationSignalAfterAttaching();
     QDeadlineTimer deadline(10000);
     while (form.isVisible() && !deadline.hasExpired()) {
         QCoreApplication::processEvents();

@@ -7,7 +7,12 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 // The engine's configuration folder, prepared once per process; it lives until the process ends.
 // Empty (and the calling test failed) when the engine could not be prepared.
@@ -42,4 +47,13 @@ inline QString NewTestDatabasePath(const QString &stem)
         path = dir.filePath(QStringLiteral("%1-%2.fdb").arg(stem).arg(++counter));
     while (QFileInfo::exists(path));
     return path;
+}
+
+// Sends the process a termination signal once the client library can take it. The library
+// starts its signal thread at the first attachment, and a signal that comes before that thread
+// has run is lost for good, so the thread is given time first.
+inline void SendTerminationSignalAfterAttaching()
+{
+    QThread::msleep(500);
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
 }
