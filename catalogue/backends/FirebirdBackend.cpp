@@ -13,8 +13,6 @@
 #include <QVariant>
 
 #include <ibase.h>
-
-#include <mutex>
 #include <link.h>
 
 #include <algorithm>
