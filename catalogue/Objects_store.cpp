@@ -14,6 +14,7 @@
 #include "StoreFitting.h"
 #include "Tools.h"
 #include "Volume.h"
+#include "WorkerPriority.h"
 #include "imaging/Codecs.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/RowFeed.h"
@@ -135,6 +136,7 @@ public:
     void Start(std::function<QByteArray()> work)
     {
         FThread = std::thread([this, work = std::move(work)] {
+            LowerWorkerPriority();
             try {
                 FResult = work();
             } catch (...) {
@@ -518,6 +520,7 @@ void ZDataBase::RunCommitActions()
             writes.push_back(action.Write);
         try {
             FStoreWriter = std::thread([this, writes = std::move(writes)] {
+                LowerWorkerPriority();
                 for (const std::shared_ptr<const ZStoreWrite> &write : writes) {
                     ZStoreWriteFailure failure;
                     try {
