@@ -12,25 +12,14 @@
 
 namespace {
 
-class ImportThreadsFixture : public ::testing::Test
+class ImportThreadsFixture : public ZFilmStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(Store.Db, nullptr);
-        Film = Store.AddFilm(1);
-        ASSERT_TRUE(QDir().mkpath(Store.Path(QStringLiteral("in"))));
-    }
-
     QByteArray StoreFile(const QString &root, const ZBild &picture, const char *ending) const
     {
-        QFile file(root + Film.toLower() + QLatin1Char('/') + picture.Ukey().toLower() + QLatin1String(ending));
+        QFile file(FilmFolder(root) + picture.Ukey().toLower() + QLatin1String(ending));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    ZStoreCatalogue Store;
-    ZShippedTexts Texts;
-    QString Film;
 };
 
 // The three store files as the import's steps make them one after the other, through the

@@ -16,17 +16,9 @@
 
 namespace {
 
-class StoreFixture : public ::testing::Test
+class StoreFixture : public ZFilmStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(Store.Db, nullptr);
-        Film = Store.AddFilm(1);
-        ASSERT_TRUE(QDir().mkpath(Store.Path(QStringLiteral("in"))));
-    }
-
-    QString FilmFolder(const QString &root) const { return root + Film.toLower() + QLatin1Char('/'); }
     QStringList FilesIn(const QString &folder) const { return QDir(folder).entryList(QDir::Files); }
 
     // A picture record of the film read back from the database.
@@ -43,10 +35,6 @@ protected:
         Store.Db->RunCommitActions();
         return picture;
     }
-
-    ZStoreCatalogue Store;
-    ZShippedTexts Texts;
-    QString Film;
 };
 
 // ---- import ----

@@ -345,3 +345,22 @@ private:
     ZDataBase *FOldDataBase = nullptr;
     ZCustomising *FOldCustomising = nullptr;
 };
+
+// The store catalogue with one film and a folder "in" for the files the tests import.
+class ZFilmStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Store.Db, nullptr);
+        Film = Store.AddFilm(1);
+        ASSERT_TRUE(QDir().mkpath(Store.Path(QStringLiteral("in"))));
+    }
+
+    // The film's folder below one of the store's roots.
+    QString FilmFolder(const QString &root) const { return root + Film.toLower() + QLatin1Char('/'); }
+
+    ZStoreCatalogue Store;
+    ZShippedTexts Texts;
+    QString Film;
+};
