@@ -1,9 +1,9 @@
 // The conversion question and the unattended table update of a conversion.
 #include "DlgDatabaseConvert.h"
 
-#include "DataBase.h"
 #include "DlgUpdateTables.h"
 #include "Fortschrittanzeige.h"
+#include "database/DataBase.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

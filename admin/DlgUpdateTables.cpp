@@ -1,15 +1,15 @@
 // The table-update dialogs: fields, actions, and the run frame around the engine.
 #include "DlgUpdateTables.h"
 
-#include "DataBase.h"
 #include "Fortschrittanzeige.h"
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
 #include "WaitCursor.h"
-#include "backends/Backend.h"
-#include "backends/FirebirdBackend.h"
-#include "backends/QtSqlBackend.h"
+#include "database/DataBase.h"
+#include "database/backends/Backend.h"
+#include "database/backends/FirebirdBackend.h"
+#include "database/backends/QtSqlBackend.h"
 
 #include <QAction>
 #include <QApplication>

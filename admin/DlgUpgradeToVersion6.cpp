@@ -1,16 +1,16 @@
 // The version-6 upgrade: its dialog, the null-text statements per field kind, the run.
 #include "DlgUpgradeToVersion6.h"
 
-#include "Customising.h"
-#include "DataBase.h"
-#include "Language.h"
 #include "DlgUpdateTables.h"
-#include "Fields.h"
 #include "Fortschrittanzeige.h"
+#include "Language.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
 #include "WaitCursor.h"
-#include "backends/Backend.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "database/backends/Backend.h"
+#include "fields/Fields.h"
 
 #include <QAction>
 #include <QApplication>

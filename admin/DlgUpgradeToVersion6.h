@@ -3,7 +3,7 @@
 // to the schema, every null or empty value given its field kind's null text, the settings keys
 // of old versions removed, and the catalogue marked as upgraded.
 #include "OrvenaBaseDialog.h"
-#include "Records.h"
+#include "records/Records.h"
 
 #include <QString>
 #include <cstdint>

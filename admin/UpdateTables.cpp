@@ -2,11 +2,11 @@
 // version row.
 #include "UpdateTables.h"
 
-#include "DataBase.h"
 #include "GloVar.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
-#include "backends/Backend.h"
+#include "database/DataBase.h"
+#include "database/backends/Backend.h"
 
 #include <QSet>
 #include <memory>

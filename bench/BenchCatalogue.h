@@ -2,10 +2,10 @@
 // What the catalogue generator and the benchmarks do alike to a new catalogue: the settings the
 // new-database wizard writes, and the three store volumes in a folder named after the catalogue
 // file, beside it, as the program lays out a local catalogue's picture store.
-#include "Customising.h"
-#include "CustomisingLoad.h"
-#include "DataBase.h"
-#include "backends/FirebirdBackend.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
 
 #include <QDir>
 #include <QFileInfo>

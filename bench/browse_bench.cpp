@@ -8,15 +8,15 @@
 // B3  the thumbnail cache alone: 100,000 Zipf-distributed gets (an add on each miss) at 300 MiB.
 // The last line is "ratio=<B1 / floor>".
 #include "BenchCatalogue.h"
-#include "Bild.h"
 #include "Browser.h"
-#include "Customising.h"
-#include "DataBase.h"
 #include "Explorer.h"
 #include "GloVar.h"
 #include "PrgConfig.h"
 #include "ThumbCache.h"
-#include "backends/FirebirdBackend.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
+#include "entities/Bild.h"
 #include "xmlWrapper.h"
 
 #include <QApplication>

@@ -7,19 +7,19 @@
 // written by the store's own writers (small generated pictures, each of its own colours).
 // --verify reads every thumbnail and preview back through the store's loaders afterwards.
 #include "BenchCatalogue.h"
-#include "Bild.h"
-#include "Customising.h"
-#include "CustomisingLoad.h"
-#include "DataBase.h"
-#include "Entry.h"
 #include "GloVar.h"
 #include "IniFile.h"
 #include "ObjectTypes.h"
-#include "PictureStore.h"
-#include "UpdateTables.h"
-#include "backends/FirebirdBackend.h"
-#include "backends/QtSqlBackend.h"
 #include "Tools.h"
+#include "UpdateTables.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
+#include "database/backends/QtSqlBackend.h"
+#include "entities/Bild.h"
+#include "entities/Entry.h"
+#include "store/PictureStore.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -4,18 +4,18 @@
 //   import_bench [--pictures N] [--width W] [--height H] [--filter 0|1|2] [--scale 0..4] [--keep DIR] [--steps]
 // The last line is "ratio=<import time per picture / full-decode time per picture>".
 #include "BenchCatalogue.h"
-#include "Bild.h"
-#include "Entry.h"
 #include "GloVar.h"
 #include "MemoryReuse.h"
 #include "ObjectTypes.h"
-#include "PictureStore.h"
 #include "Tools.h"
 #include "UpdateTables.h"
-#include "backends/FirebirdBackend.h"
+#include "database/backends/FirebirdBackend.h"
+#include "entities/Bild.h"
+#include "entities/Entry.h"
 #include "imaging/Codecs.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/Resample.h"
+#include "store/PictureStore.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -4,15 +4,15 @@
 // handed to all six; the statements are counted through the database's activity handler. One
 // line per panel with its statements per hand-over, then "queries_per_handover=<all panels>".
 #include "BenchCatalogue.h"
-#include "Bild.h"
-#include "Customising.h"
-#include "DataBase.h"
 #include "DlgPreview.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Panels.h"
 #include "ThumbCache.h"
-#include "backends/FirebirdBackend.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
+#include "entities/Bild.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "ExifReader.h"
 
 #include "Cp1252.h"
-#include "Fields.h"
 #include "Tools.h"
+#include "fields/Fields.h"
 #include "imaging/FormatRegistry.h"
 
 #include <exiv2/exiv2.hpp>

@@ -65,7 +65,7 @@ bool ReadExifData(const QString &fileName, QStringList &list);
 // "YYYY:MM:DD HH:MM:SS", digits taken by position. Year 0 (the unknown date of EXIF) sets date
 // to the null date, the program's "no date", and leaves time alone. Otherwise date and then
 // time are set. Non-digits, a short text or an impossible date or time raise EConvertError
-// (catalogue/Fields.h); when only the time is impossible the date is already set.
+// (catalogue/fields/Fields.h); when only the time is impossible the date is already set.
 void ParseExifDateTime(const QString &text, QDate &date, QTime &time);
 
 // "n/d" to the exposure-time code: d < n gives round(n / d) whole seconds, otherwise

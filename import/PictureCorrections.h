@@ -2,7 +2,7 @@
 // The catalogue's loaders correct every picture, preview and thumbnail they return; the
 // corrections themselves are the picture operations of this layer. The program installs them
 // once at start.
-#include "PictureStore.h"
+#include "store/PictureStore.h"
 
 class ZOrvenaPictureCorrections : public ZPictureCorrections
 {

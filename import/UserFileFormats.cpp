@@ -1,9 +1,9 @@
 #include "UserFileFormats.h"
 
-#include "DataBase.h"
-#include "Tables.h"
+#include "database/DataBase.h"
 #include "imaging/FormatRegistry.h"
 #include "imaging/ImageError.h"
+#include "records/Tables.h"
 
 #include <QFile>
 

@@ -1,10 +1,7 @@
 #include "Browser.h"
 
-#include "Bild.h"
 #include "BrowserModel.h"
 #include "BrowserThumbs.h"
-#include "Customising.h"
-#include "DataBase.h"
 #include "GloVar.h"
 #include "Main.h"
 #include "MessageBoxes.h"
@@ -15,6 +12,9 @@
 #include "ThumbCache.h"
 #include "Tools.h"
 #include "WaitCursor.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
 
 #include <QAction>
 #include <QApplication>

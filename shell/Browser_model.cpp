@@ -1,10 +1,10 @@
 #include "BrowserModel.h"
 
-#include "Bild.h"
 #include "Browser.h"
-#include "ColumnTable.h"
 #include "GloVar.h"
 #include "Tools.h"
+#include "entities/Bild.h"
+#include "records/ColumnTable.h"
 
 #include <QMimeData>
 

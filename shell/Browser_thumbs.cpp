@@ -1,7 +1,7 @@
 #include "BrowserThumbs.h"
 
-#include "Bild.h"
 #include "BrowserModel.h"
+#include "entities/Bild.h"
 #include "imaging/Bitmap.h"
 
 #include <QImage>

@@ -1,9 +1,6 @@
 // The open and close of the catalogue from the main window.
 #include "DatabaseOpener.h"
 
-#include "Customising.h"
-#include "CustomisingLoad.h"
-#include "DataBase.h"
 #include "DlgUpdateTables.h"
 #include "DlgUpgradeToVersion6.h"
 #include "Format.h"
@@ -13,11 +10,14 @@
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
-#include "RoleRights.h"
-#include "Session.h"
-#include "Users.h"
 #include "UserFileFormats.h"
 #include "WaitCursor.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "database/DataBase.h"
+#include "database/RoleRights.h"
+#include "entities/Users.h"
+#include "records/Session.h"
 
 #include <QApplication>
 #include <QLineEdit>

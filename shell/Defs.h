@@ -4,7 +4,7 @@
 // reads. The menu definition file names the commands by their value names without "act", so
 // names and order are part of that file format. The explorer's node kinds (ZNodeId) live in
 // the catalogue, which answers them for its entities: NodeId.h.
-#include "NodeId.h"
+#include "entities/NodeId.h"
 
 #include <QString>
 #include <array>

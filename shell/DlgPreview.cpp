@@ -1,14 +1,14 @@
 #include "DlgPreview.h"
 
-#include "Bild.h"
-#include "DataBase.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
-#include "PictureStore.h"
 #include "PrgConfig.h"
 #include "WaitCursor.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
 #include "imaging/FormatRegistry.h"
+#include "store/PictureStore.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

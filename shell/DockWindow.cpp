@@ -1,8 +1,8 @@
 #include "DockWindow.h"
 
-#include "Bild.h"
 #include "Main.h"
 #include "MessageBoxes.h"
+#include "entities/Bild.h"
 
 #include <QCryptographicHash>
 #include <QDockWidget>

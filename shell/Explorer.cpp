@@ -2,8 +2,6 @@
 // sorting, and the node searches the entities use.
 #include "Explorer.h"
 
-#include "CustomisingLoad.h"
-#include "DataBase.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
@@ -11,6 +9,8 @@
 #include "ObjectTypes.h"
 #include "Tools.h"
 #include "WaitCursor.h"
+#include "database/CustomisingLoad.h"
+#include "database/DataBase.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,10 +3,10 @@
 // the "explorer" element of the menu definition names static nodes, the record lists below them
 // and the select that fills the browser when a node is chosen. Children are made when a node is
 // first expanded; the entities add, retitle and remove their own nodes through ZExplorerTree.
-#include "ExplorerLink.h"
 #include "ExplorerListing.h"
 #include "OrvenaBaseDialog.h"
-#include "Records.h"
+#include "entities/ExplorerLink.h"
+#include "records/Records.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>

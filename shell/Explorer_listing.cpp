@@ -2,13 +2,13 @@
 // on every picture, and the browser's fill around it.
 #include "Explorer.h"
 
-#include "Bild.h"
-#include "DataBase.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
 
 #include <QApplication>
 

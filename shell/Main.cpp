@@ -3,13 +3,13 @@
 #include "DatabaseCommands.h"
 
 #include "BarLayout.h"
-#include "DataBase.h"
 #include "GloVar.h"
 #include "MenuBuilder.h"
-#include "PanelHandOver.h"
 #include "OrvenaBaseDialog.h"
+#include "PanelHandOver.h"
 #include "PrgConfig.h"
 #include "RegistryStore.h"
+#include "database/DataBase.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>

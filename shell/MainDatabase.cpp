@@ -1,13 +1,13 @@
 #include "MainDatabase.h"
 
-#include "DataBase.h"
 #include "DlgReorgRequired.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
-#include "backends/FirebirdBackend.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
 
 #include <QCheckBox>
 #include <QDockWidget>

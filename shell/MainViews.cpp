@@ -1,6 +1,5 @@
 #include "MainViews.h"
 
-#include "Bild.h"
 #include "Browser.h"
 #include "Defs.h"
 #include "Explorer.h"
@@ -11,6 +10,7 @@
 #include "Panels.h"
 #include "PrgConfig.h"
 #include "ThumbCache.h"
+#include "entities/Bild.h"
 
 #include <QAction>
 #include <QDockWidget>

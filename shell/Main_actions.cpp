@@ -2,14 +2,14 @@
 // subsystems install, and the update of all action states.
 #include "Main.h"
 
-#include "Customising.h"
-#include "DataBase.h"
 #include "DatabaseCommands.h"
 #include "GloVar.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
-#include "Session.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "records/Session.h"
 
 #include <QAction>
 #include <QDockWidget>

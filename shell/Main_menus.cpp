@@ -8,8 +8,8 @@
 #include "MenuBuilder.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
-#include "Session.h"
 #include "Tools.h"
+#include "records/Session.h"
 
 #include <QApplication>
 #include <QDir>

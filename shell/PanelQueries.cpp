@@ -1,6 +1,6 @@
 #include "PanelQueries.h"
 
-#include "DataBase.h"
+#include "database/DataBase.h"
 
 QString PanelTableName(ZDataBase &database, int tableIndex)
 {

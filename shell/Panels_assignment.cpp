@@ -1,10 +1,10 @@
 // The assignment panel: the persons, animals, objects and hardware of the picture side by side.
 #include "Panels.h"
 
-#include "Bild.h"
-#include "DataBase.h"
 #include "GloVar.h"
 #include "PanelQueries.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
 
 #include <QEvent>
 #include <QLabel>

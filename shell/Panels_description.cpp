@@ -1,7 +1,7 @@
 // The description panel: the picture's long text.
 #include "Panels.h"
 
-#include "Bild.h"
+#include "entities/Bild.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -2,14 +2,14 @@
 // captions the catalogue gives its imported tags.
 #include "Panels.h"
 
-#include "Bild.h"
-#include "DataBase.h"
 #include "ExifReader.h"
 #include "Format.h"
 #include "GloVar.h"
 #include "OrvenaListView.h"
 #include "OrvenaLists.h"
 #include "PanelQueries.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
 
 #include <QHash>
 #include <QHeaderView>

@@ -2,12 +2,12 @@
 // kept (slide tray, storage place, shelf).
 #include "Panels.h"
 
-#include "Bild.h"
-#include "DataBase.h"
-#include "Film.h"
 #include "Format.h"
 #include "GloVar.h"
 #include "PanelQueries.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
+#include "entities/Film.h"
 
 #include <QEvent>
 #include <QGroupBox>

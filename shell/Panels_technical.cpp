@@ -2,11 +2,11 @@
 // the controls that empty it and change its budget.
 #include "Panels.h"
 
-#include "Bild.h"
 #include "Format.h"
 #include "Language.h"
 #include "PrgConfig.h"
 #include "ThumbCache.h"
+#include "entities/Bild.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

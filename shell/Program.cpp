@@ -6,12 +6,12 @@
 #include "Main.h"
 #include "MainDatabase.h"
 #include "MainViews.h"
-#include "PictureCorrections.h"
 #include "MessageBoxes.h"
+#include "PictureCorrections.h"
 #include "RawReader.h"
-#include "Session.h"
 #include "SqlTrace.h"
 #include "Tools.h"
+#include "records/Session.h"
 
 #include <QApplication>
 #include <QFileInfo>

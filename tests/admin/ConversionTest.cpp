@@ -3,16 +3,16 @@
 // null texts, fresh keys and user columns, indexes made only after the rows, the version row;
 // damaged files that fail cleanly and leave nothing behind; and the conversion question.
 #include "CatalogueFixture.h"
-#include "DataBase.h"
 #include "DlgDatabaseConvert.h"
 #include "FirebirdTestEnv.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "LanguageSource.h"
-#include "MemTable.h"
 #include "OldCatalogueBuilder.h"
 #include "ScriptedPrompter.h"
-#include "backends/FirebirdBackend.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
+#include "records/MemTable.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
-#include "Customising.h"
-#include "CustomisingLoad.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
-#include "RoleRights.h"
 #include "ScriptedPrompter.h"
-#include "Session.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "database/RoleRights.h"
+#include "records/ColumnTable.h"
+#include "records/Session.h"
 
 #include <QDir>
 #include <QFile>

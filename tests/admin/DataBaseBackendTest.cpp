@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
-#include "Entry.h"
 #include "GloVar.h"
 #include "IniFile.h"
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
-#include "Session.h"
 #include "Tools.h"
+#include "entities/Entry.h"
+#include "records/ColumnTable.h"
+#include "records/Session.h"
 
 #include <QFile>
 #include <QTemporaryDir>

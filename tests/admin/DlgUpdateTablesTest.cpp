@@ -1,14 +1,14 @@
 // The table-update dialogs: the unattended protocol (the dialog closes itself, whatever the
 // outcome, and says whether the run succeeded), the confirmation of an interactive run, and the
 // connect actions of the ADO dialog.
-#include "DataBase.h"
 #include "DlgUpdateTables.h"
 #include "FirebirdTestEnv.h"
 #include "GloVar.h"
 #include "MariaDbTestServer.h"
 #include "ScriptedPrompter.h"
-#include "backends/FirebirdBackend.h"
-#include "backends/QtSqlBackend.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
+#include "database/backends/QtSqlBackend.h"
 
 #include <QAction>
 #include <QLineEdit>

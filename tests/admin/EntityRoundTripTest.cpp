@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
+#include "records/ColumnTable.h"
 
 #include <limits>
 

@@ -5,7 +5,7 @@
 // names, MS SQL Server's information schema, Oracle's user views). It refuses what a server
 // refuses (an object that exists, a table that is missing) with the server's error number, and
 // fails any statement or select on request.
-#include "backends/Backend.h"
+#include "database/backends/Backend.h"
 
 #include <QMap>
 #include <QSet>

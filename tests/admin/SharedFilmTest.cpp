@@ -4,12 +4,12 @@
 // select's column order and whichever record of another layout the same row loaded before.
 #include <gtest/gtest.h>
 
-#include "Bild.h"
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
-#include "Film.h"
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
+#include "entities/Bild.h"
+#include "entities/Film.h"
+#include "records/ColumnTable.h"
 
 #include <QStringList>
 

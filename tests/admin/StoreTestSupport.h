@@ -3,20 +3,20 @@
 // DataBase with its per-database settings as the global Customising, the three store volumes in
 // a temporary folder, the shipped texts, a trash of its own, rows made through the entities, and
 // picture files with distinct channel values written by the tests.
-#include "Bild.h"
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
-#include "Customising.h"
-#include "CustomisingLoad.h"
-#include "Film.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "LanguageSource.h"
 #include "ObjectTypes.h"
-#include "PictureStore.h"
 #include "ScriptedPrompter.h"
-#include "Volume.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "entities/Bild.h"
+#include "entities/Film.h"
+#include "entities/Volume.h"
 #include "imaging/Bitmap.h"
+#include "records/ColumnTable.h"
+#include "store/PictureStore.h"
 
 #include <QDir>
 #include <QFile>

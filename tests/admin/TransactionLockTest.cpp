@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
-#include "RecordLock.h"
 #include "ScriptedPrompter.h"
-#include "Session.h"
-#include "Users.h"
+#include "entities/Users.h"
+#include "records/ColumnTable.h"
+#include "records/RecordLock.h"
+#include "records/Session.h"
 
 #include <QTemporaryDir>
 

@@ -1,12 +1,12 @@
 // The table update on the real backends: an embedded Firebird file and the private MariaDB. What
 // the database's own catalogue says after each run is compared with the program's schema.
-#include "DataBase.h"
 #include "FirebirdTestEnv.h"
 #include "GloVar.h"
 #include "MariaDbTestServer.h"
 #include "UpdateTables.h"
-#include "backends/FirebirdBackend.h"
-#include "backends/QtSqlBackend.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
+#include "database/backends/QtSqlBackend.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The table-update engine against the in-memory schema backend: what it sends per dialect, what
 // it logs, which refusals count as failures, and that the version row moves only after a run
 // without failures.
-#include "DataBase.h"
 #include "FakeSchemaBackend.h"
 #include "GloVar.h"
 #include "UpdateTables.h"
+#include "database/DataBase.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "OrvenaEdit.h"
 #include "ScriptedPrompter.h"
-#include "UserFieldControls.h"
+#include "database/UserFieldControls.h"
+#include "records/ColumnTable.h"
 
 #include <QCheckBox>
 #include <QLabel>

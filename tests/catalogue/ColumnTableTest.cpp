@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ColumnTable.h"
 #include "FieldFakes.h"
-#include "Fields.h"
 #include "ObjectTypes.h"
-#include "TableRegistry.h"
+#include "fields/Fields.h"
+#include "records/ColumnTable.h"
+#include "records/TableRegistry.h"
 
 #include <QSet>
 #include <QStringList>

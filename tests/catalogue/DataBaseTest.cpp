@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "DataBase.h"
-#include "Entry.h"
 #include "MessageBoxes.h"
 #include "ScriptedPrompter.h"
-#include "TableRegistry.h"
-#include "Users.h"
+#include "database/DataBase.h"
+#include "entities/Entry.h"
+#include "entities/Users.h"
+#include "records/TableRegistry.h"
 
 namespace {
 

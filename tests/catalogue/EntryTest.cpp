@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ColumnTable.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
 #include "RecordFakes.h"
 #include "ScriptedPrompter.h"
+#include "records/ColumnTable.h"
 #include "xmlWrapper.h"
 
 #include <QDialog>

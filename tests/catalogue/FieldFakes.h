@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the record and the table a field talks to, so the field kinds are tested
 // without a database.
-#include "Fields.h"
+#include "fields/Fields.h"
 
 #include <QLocale>
 #include <QMap>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "FieldFakes.h"
-#include "Fields.h"
 #include "MessageBoxes.h"
 #include "ScriptedPrompter.h"
+#include "fields/Fields.h"
 #include "xmlWrapper.h"
 
 #include <cmath>

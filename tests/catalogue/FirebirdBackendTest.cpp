@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FirebirdTestEnv.h"
-#include "Records.h"
-#include "backends/FirebirdBackend.h"
+#include "database/backends/FirebirdBackend.h"
+#include "records/Records.h"
 
 #include <QDate>
 #include <QElapsedTimer>

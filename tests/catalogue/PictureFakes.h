@@ -4,12 +4,12 @@
 // a database.
 #include "RecordFakes.h"
 
-#include "Bild.h"
-#include "ColumnTable.h"
-#include "Film.h"
-#include "TableRegistry.h"
-#include "Tables.h"
-#include "Volume.h"
+#include "entities/Bild.h"
+#include "entities/Film.h"
+#include "entities/Volume.h"
+#include "records/ColumnTable.h"
+#include "records/TableRegistry.h"
+#include "records/Tables.h"
 
 #include <functional>
 #include <map>

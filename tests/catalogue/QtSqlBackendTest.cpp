@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MariaDbTestServer.h"
-#include "backends/QtSqlBackend.h"
+#include "database/backends/QtSqlBackend.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ColumnTable.h"
-#include "Fields.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
-#include "Query.h"
 #include "ScriptedPrompter.h"
-#include "Session.h"
+#include "fields/Fields.h"
+#include "records/ColumnTable.h"
+#include "records/Query.h"
+#include "records/Session.h"
 
 #include <QSysInfo>
 

@@ -2,12 +2,12 @@
 // Stand-ins for what records and entities talk to: a database context that records every
 // statement, lock and select; rows to load from; an explorer tree with real nodes; a popup menu;
 // and the German texts the records use.
-#include "Entry.h"
-#include "ExplorerLink.h"
-#include "LanguageSource.h"
 #include "Language.h"
-#include "Query.h"
-#include "Records.h"
+#include "LanguageSource.h"
+#include "entities/Entry.h"
+#include "entities/ExplorerLink.h"
+#include "records/Query.h"
+#include "records/Records.h"
 
 #include <QFile>
 #include <QMap>

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ColumnTable.h"
 #include "GloVar.h"
 #include "MessageBoxes.h"
 #include "RecordFakes.h"
 #include "ScriptedPrompter.h"
 #include "SqlTrace.h"
+#include "records/ColumnTable.h"
 #include "xmlWrapper.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // The reader of the old table streams and the in-memory tables they are copied into: every
 // stream version and field type, null flags and row versions, and damaged streams, which must
 // end in a clean error and never read past the end or hang.
-#include "MemTable.h"
 #include "OldCatalogueBuilder.h"
-#include "TableStream.h"
+#include "legacy/TableStream.h"
+#include "records/MemTable.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "ColumnTable.h"
-#include "Entry.h"
 #include "MessageBoxes.h"
-#include "Query.h"
-#include "Records.h"
 #include "ScriptedPrompter.h"
-#include "TableRegistry.h"
-#include "Tables.h"
+#include "entities/Entry.h"
+#include "records/ColumnTable.h"
+#include "records/Query.h"
+#include "records/Records.h"
+#include "records/TableRegistry.h"
+#include "records/Tables.h"
 
 #include <QMap>
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ExifReader.h"
-#include "Fields.h"
+#include "fields/Fields.h"
 #include "imaging/Codecs.h"
 #include "imaging/FormatRegistry.h"
 

@@ -2,16 +2,16 @@
 // A browser over a real local catalogue: films and pictures written through the entity layer,
 // thumbnails written into the catalogue's own picture store, the settings in a folder of the
 // test's own.
-#include "Bild.h"
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
-#include "Customising.h"
-#include "CustomisingLoad.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "ShellTestSupport.h"
 #include "ThumbCache.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "entities/Bild.h"
+#include "records/ColumnTable.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
-#include "Customising.h"
-#include "CustomisingLoad.h"
 #include "DatabaseOpener.h"
 #include "GloVar.h"
 #include "IniFile.h"
@@ -13,8 +10,11 @@
 #include "LanguageSource.h"
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
-#include "Session.h"
-#include "Users.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "entities/Users.h"
+#include "records/ColumnTable.h"
+#include "records/Session.h"
 
 #include <QTemporaryDir>
 

@@ -2,15 +2,15 @@
 // What the explorer tests share: a browser and a filter panel that record what the explorer does,
 // a definition document written by the test, rows for a catalogue, and a fixture with a real
 // catalogue as the global DataBase and the explorer installed as the catalogue's tree.
-#include "Bild.h"
 #include "CatalogueFixture.h"
-#include "DataBase.h"
 #include "Explorer.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
 #include "xmlWrapper.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 // own nodes.
 #include "ExplorerTestSupport.h"
 
-#include "Entry.h"
-#include "Film.h"
+#include "entities/Entry.h"
+#include "entities/Film.h"
 
 #include <QTreeView>
 

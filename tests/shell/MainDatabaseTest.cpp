@@ -2,14 +2,14 @@
 // from the remembered setting, the title and explorer caption around open and close, and the
 // open of a catalogue that needs the login the program does not have yet.
 #include "CatalogueFixture.h"
-#include "ColumnTable.h"
-#include "DataBase.h"
 #include "Defs.h"
 #include "MainDatabase.h"
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
-#include "Session.h"
 #include "ShellTestSupport.h"
+#include "database/DataBase.h"
+#include "records/ColumnTable.h"
+#include "records/Session.h"
 
 #include <QAction>
 #include <QCoreApplication>

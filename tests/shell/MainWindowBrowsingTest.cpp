@@ -9,15 +9,12 @@
 // browse-details.png, panels.png and one panel-<name>.png per information tab; run it under a
 // real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures with the platform's fonts.
 #include "../../bench/BenchCatalogue.h"
-#include "Bild.h"
-#include "CatalogueFixture.h"
 #include "Browser.h"
 #include "BrowserModel.h"
-#include "Customising.h"
-#include "DataBase.h"
+#include "CatalogueFixture.h"
 #include "DlgPreview.h"
-#include "Explorer.h"
 #include "ExifReader.h"
+#include "Explorer.h"
 #include "FirebirdTestEnv.h"
 #include "MainDatabase.h"
 #include "MainViews.h"
@@ -26,10 +23,13 @@
 #include "Panels.h"
 #include "PictureCorrections.h"
 #include "ScriptedPrompter.h"
-#include "Session.h"
 #include "ShellTestSupport.h"
 #include "ThumbCache.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
 #include "imaging/Bitmap.h"
+#include "records/Session.h"
 
 #include <QAction>
 #include <QDeadlineTimer>

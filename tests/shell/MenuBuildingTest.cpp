@@ -11,9 +11,9 @@
 #include "DlgSindSieSicher.h"
 #include "MenuBuilder.h"
 #include "ScriptedPrompter.h"
-#include "Session.h"
 #include "ShellTestSupport.h"
 #include "Tools.h"
+#include "records/Session.h"
 
 namespace {
 

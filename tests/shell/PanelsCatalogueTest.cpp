@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "../admin/StoreTestSupport.h"
-#include "DataBase.h"
 #include "DlgPreview.h"
 #include "OrvenaListView.h"
 #include "Panels.h"
 #include "ShellTestSupport.h"
 #include "ThumbCache.h"
+#include "database/DataBase.h"
 #include "imaging/Codecs.h"
 
 #include <exiv2/exiv2.hpp>

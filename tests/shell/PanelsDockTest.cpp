@@ -9,12 +9,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Bild.h"
-#include "ColumnTable.h"
 #include "DockWindow.h"
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "ScriptedPrompter.h"
+#include "entities/Bild.h"
+#include "records/ColumnTable.h"
 
 #include <memory>
 

@@ -6,9 +6,9 @@
 #include "Program.h"
 #include "RawReader.h"
 #include "ScriptedPrompter.h"
-#include "Session.h"
 #include "ShellTestSupport.h"
 #include "SqlTrace.h"
+#include "records/Session.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QWindow>
 #include <memory>
 
-#include "DataBase.h"
 #include "FirebirdTestEnv.h"
 #include "PanelHandOver.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
+#include "database/DataBase.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // Fresh catalogues with the program's schema for tests: on the embedded Firebird a copy of a
 // template file made once per process, on the test MariaDB a database of its own per test.
 #include "../../bench/BenchCatalogue.h"
-#include "Customising.h"
-#include "DataBase.h"
 #include "FirebirdTestEnv.h"
 #include "MariaDbTestServer.h"
 #include "ObjectTypes.h"
 #include "UpdateTables.h"
-#include "backends/FirebirdBackend.h"
-#include "backends/QtSqlBackend.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
+#include "database/backends/QtSqlBackend.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The embedded Firebird engine for tests: one private configuration per test process, and fresh
 // database paths beside it. Header-only: the support folder is not compiled on its own.
-#include "backends/FirebirdBackend.h"
+#include "database/backends/FirebirdBackend.h"
 
 #include <QDir>
 #include <QFileInfo>

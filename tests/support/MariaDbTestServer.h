@@ -16,7 +16,7 @@
 //   }
 //
 // or derive the fixture from ZMariaDbTest, which does both in SetUp.
-#include "backends/Backend.h"
+#include "database/backends/Backend.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,0 +1,751 @@
+// The database object: its registry of tables, the backends it opens, the statement executor
+// and the record context it gives the records and tables.
+#include "database/DataBase.h"
+
+#include "Format.h"
+#include "GloVar.h"
+#include "IniFile.h"
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "PrgConfig.h"
+#include "SqlTrace.h"
+#include "Tools.h"
+#include "WaitCursor.h"
+#include "database/backends/FirebirdBackend.h"
+#include "database/backends/QtSqlBackend.h"
+#include "entities/Bild.h"
+#include "entities/Entry.h"
+#include "entities/Users.h"
+#include "records/ColumnTable.h"
+#include "records/Session.h"
+#include "records/TableRegistry.h"
+#include "strcrypt.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+constexpr int kExecSqlSlot = 3;
+constexpr int kSelectSlot = 2;
+const QString kInvalid = QStringLiteral("<invalid>");
+constexpr int kEmbeddedEngineText = 9320;
+
+ZDatabaseActivity &ActivityHandler()
+{
+    static ZDatabaseActivity handler;
+    return handler;
+}
+
+QString &EmbeddedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Shows the activity light for the statement's lifetime, however it ends.
+class ZActivity
+{
+public:
+    ZActivity()
+    {
+        if (ActivityHandler())
+            ActivityHandler()(true);
+    }
+    ~ZActivity()
+    {
+        if (ActivityHandler())
+            ActivityHandler()(false);
+    }
+    ZActivity(const ZActivity &) = delete;
+    ZActivity &operator=(const ZActivity &) = delete;
+};
+
+// Sets a flag and the busy cursor for a scope.
+class ZBusyScope
+{
+public:
+    explicit ZBusyScope(bool &flag) : FFlag(flag) { FFlag = true; }
+    ~ZBusyScope() { FFlag = false; }
+    ZBusyScope(const ZBusyScope &) = delete;
+    ZBusyScope &operator=(const ZBusyScope &) = delete;
+
+private:
+    bool &FFlag;
+    ZWaitCursor FCursor;
+};
+
+// The current row of a dataset as the records load it: by column name, any letter case.
+class ZDataSetRow : public ZDataRow
+{
+public:
+    explicit ZDataSetRow(const ZDataSet &dataSet) : FDataSet(dataSet)
+    {
+        for (int i = 0; i < dataSet.FieldCount(); ++i)
+            FColumns.insert(dataSet.FieldName(i).trimmed().toLower(), i);
+    }
+    bool ByColumnName() const override { return true; }
+    std::optional<QString> ColumnText(const QString &name) const override
+    {
+        const int position = ColumnPosition(name);
+        if (position < 0)
+            return std::nullopt;
+        return ColumnText(position);
+    }
+    const std::vector<int> *ColumnPositions(const ZFieldList &fields) const override
+    {
+        if (!IsLayout(fields)) {
+            FLayoutNames.clear();
+            FLayoutPositions.clear();
+            for (const auto &field : fields) {
+                FLayoutNames.push_back(field->ColumnName());
+                FLayoutPositions.push_back(ColumnPosition(field->ColumnName()));
+            }
+        }
+        return &FLayoutPositions;
+    }
+    std::optional<QString> ColumnText(int index) const override
+    {
+        if (index < 0 || index >= FDataSet.FieldCount())
+            return std::nullopt;
+        const QVariant value = FDataSet.FieldValue(index);
+        if (value.isNull())
+            return QString();
+        if (value.typeId() == QMetaType::Double)
+            return QString::number(value.toDouble(), 'g', 17);
+        return value.toString();
+    }
+
+private:
+    int ColumnPosition(const QString &name) const
+    {
+        auto it = FColumns.constFind(name);
+        if (it == FColumns.constEnd())
+            it = FColumns.constFind(name.toLower());
+        return it == FColumns.constEnd() ? -1 : it.value();
+    }
+    // Records of one class share their column names, so the layout of the last record is
+    // mostly recognised by the names' data alone.
+    bool IsLayout(const ZFieldList &fields) const
+    {
+        if (FLayoutNames.size() != static_cast<size_t>(fields.Count()))
+            return false;
+        for (size_t i = 0; i < FLayoutNames.size(); ++i) {
+            const QString &known = FLayoutNames[i];
+            const QString &name = fields.GetField(static_cast<int>(i))->ColumnName();
+            const bool same = known.size() == name.size() && (known.constData() == name.constData() || known == name);
+            if (!same)
+                return false;
+        }
+        return true;
+    }
+
+    const ZDataSet &FDataSet;
+    QHash<QString, int> FColumns;
+    mutable std::vector<QString> FLayoutNames;
+    mutable std::vector<int> FLayoutPositions;
+};
+
+// Films and volumes are looked up for every picture listed: after the first read they come
+// from the database's cache, as copies the caller owns.
+class ZCachedTable : public ZTable
+{
+public:
+    ZCachedTable(ZDataBase *database, ZEntityFactory entityClass, const QString &name)
+        : ZTable(database, std::move(entityClass), name), FOwner(database)
+    {
+    }
+
+    std::unique_ptr<ZDataRecord> FindByUkey(const QString &ukey) override
+    {
+        if (const ZDataRecord *cached = FOwner->FindCachedFilm(ukey))
+            return CopyOf(*cached);
+        std::unique_ptr<ZDataRecord> found = ZTable::FindByUkey(ukey);
+        if (found)
+            FOwner->AddCachedFilm(CopyOf(*found));
+        return found;
+    }
+
+private:
+    std::unique_ptr<ZDataRecord> CopyOf(const ZDataRecord &record) const
+    {
+        std::unique_ptr<ZDataRecord> copy = CreateRecord();
+        copy->CopyFieldTexts(record);
+        copy->SetModified(false);
+        return copy;
+    }
+
+    ZDataBase *FOwner;
+};
+
+ZEntityFactory EntityFactoryOf(const ZTableDecl &decl)
+{
+    if (const ZEntryClass registered = FindEntityClass(QString::fromLatin1(decl.entityClass)))
+        return [registered](ZRecordContext *database) { return std::unique_ptr<ZDataRecord>(registered(database)); };
+    const QString code = QString::fromLatin1(decl.typeCode);
+    return [code](ZRecordContext *database) { return std::unique_ptr<ZDataRecord>(new ZTableEntry(database, code)); };
+}
+
+QString LocalDbUser()
+{
+    return Config ? Config->GetLocalDbUser() : QStringLiteral("sysdba");
+}
+
+QString LocalDbPassword()
+{
+    return Config ? Config->GetLocalDbPassword() : QStringLiteral("pondwhirl");
+}
+
+// The embedded engine's configuration is written before the first client call; a remote
+// Firebird server needs the client library set up the same way.
+void PrepareFirebirdClient()
+{
+    QString reason;
+    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
+        throw EDatabaseError(FormatLangText(kEmbeddedEngineText, {reason}));
+}
+
+// Host and database name of the session from an ADO connection string.
+void SessionFromConnectString(const QString &connectString, uint8_t dialect)
+{
+    QHash<QString, QString> items;
+    for (const QString &item : connectString.split(QLatin1Char(';'))) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            items.insert(item.left(eq).trimmed().toLower(), item.mid(eq + 1));
+    }
+    QString host = items.value(QStringLiteral("network address"));
+    if (host.isEmpty())
+        host = items.value(QStringLiteral("data source"));
+    if (Session) {
+        Session->ServerHost = host.toLower().trimmed();
+        Session->DatabaseName = items.value(dialect == sqlMsSql ? QStringLiteral("initial catalog") : QStringLiteral("user id"));
+    }
+}
+
+// "yyyy-m-d": the digits before the first "-", between the two, and at most two after the
+// second. A text that gives no date is a conversion error.
+QDate ParseServerDate(const QString &text)
+{
+    const qsizetype first = text.indexOf(QLatin1Char('-'));
+    const qsizetype second = first < 0 ? -1 : text.indexOf(QLatin1Char('-'), first + 1);
+    bool okYear = false, okMonth = false, okDay = false;
+    const int year = first < 0 ? 0 : text.left(first).trimmed().toInt(&okYear);
+    const int month = second < 0 ? 0 : text.mid(first + 1, second - first - 1).trimmed().toInt(&okMonth);
+    const int day = second < 0 ? 0 : text.mid(second + 1, 2).trimmed().toInt(&okDay);
+    const QDate date(year, month, day);
+    if (!okYear || !okMonth || !okDay || !date.isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return date;
+}
+
+} // namespace
+
+void SetDatabaseActivityHandler(ZDatabaseActivity handler)
+{
+    ActivityHandler() = std::move(handler);
+}
+
+void SetEmbeddedFirebirdFolder(const QString &folder)
+{
+    EmbeddedFolder() = folder;
+}
+
+QString EmbeddedFirebirdFolder()
+{
+    if (EmbeddedFolder().isEmpty())
+        return GetUserDataFolder() + QStringLiteral("firebird/");
+    return EmbeddedFolder();
+}
+
+// ---- construction ----
+
+ZDataBase::ZDataBase()
+{
+    static const bool registered = (RegisterUserEntities(), RegisterPictureEntities(), true);
+    (void)registered;
+    FSpezialFields = std::make_unique<ZSpezialFields>([this] { return FSqlDialect; });
+    for (const ZTableDecl &decl : AllTableDecls()) {
+        const QString name = QString::fromLatin1(decl.name);
+        const QString tableClass = QString::fromLatin1(decl.tableClass);
+        std::unique_ptr<ZTable> table;
+        if (tableClass == QLatin1String("ZFilmTable") || tableClass == QLatin1String("ZVolumeTable"))
+            table = std::make_unique<ZCachedTable>(this, EntityFactoryOf(decl), name);
+        else
+            table = std::make_unique<ZTable>(this, EntityFactoryOf(decl), name);
+        for (const ZIndexDecl &index : IndexDeclsOf(decl.index)) {
+            if (index.unique)
+                table->AddUniqueIndex(QString::fromLatin1(index.column));
+            else
+                table->AddIndex(QString::fromLatin1(index.column));
+        }
+        FTables[static_cast<size_t>(decl.index - 1)] = std::move(table);
+    }
+}
+
+ZDataBase::~ZDataBase()
+{
+    FinishStoreWrites();
+    FClosing = true;
+    ClearFilmCache();
+    CloseBackend();
+}
+
+// ---- registry ----
+
+ZTable *ZDataBase::GetTable(int tableIndex)
+{
+    if (tableIndex < 1 || tableIndex > TableCount())
+        return nullptr;
+    return FTables[static_cast<size_t>(tableIndex - 1)].get();
+}
+
+ZTable *ZDataBase::TableByTypeCode(const QString &typeCode) const
+{
+    const ZTableDecl *decl = TableDeclByTypeCode(typeCode);
+    return decl ? FTables[static_cast<size_t>(decl->index - 1)].get() : nullptr;
+}
+
+ZTable *ZDataBase::TableByName(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (const auto &table : FTables)
+        if (table->Name() == name)
+            return table.get();
+    return nullptr;
+}
+
+std::unique_ptr<ZDataRecord> ZDataBase::FindRecordByUkey(const QString &key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (const auto &table : FTables)
+        if (std::unique_ptr<ZDataRecord> record = table->FindByUkey(key))
+            return record;
+    return nullptr;
+}
+
+// ---- user-defined columns ----
+
+namespace {
+
+constexpr uint32_t kUserDataNumber = 101;
+constexpr uint32_t kUserDataObject = 102;
+constexpr uint32_t kUserDataType = 103;
+constexpr uint32_t kUserDataSize = 104;
+constexpr uint32_t kUserDataDecimals = 105;
+
+int32_t IntegerOf(const ZDataRecord &record, uint32_t id)
+{
+    const ZField *field = record.FieldByID(id);
+    return field ? field->AsInteger() : 0;
+}
+
+QString TextOf(const ZDataRecord &record, uint32_t id)
+{
+    const ZField *field = record.FieldByID(id);
+    return field ? field->AsString() : QString();
+}
+
+QString UserColumnName(const ZDataRecord &userData)
+{
+    return QStringLiteral("user") + QString::number(IntegerOf(userData, kUserDataNumber));
+}
+
+} // namespace
+
+void ZDataBase::AddUserDataDef(const ZDataRecord &userData)
+{
+    ZUserDataDef def;
+    def.Key = userData.Ukey().left(32);
+    def.DataType = IntegerOf(userData, kUserDataType);
+    def.Number = IntegerOf(userData, kUserDataNumber);
+    def.Size = IntegerOf(userData, kUserDataSize);
+    def.Decimals = IntegerOf(userData, kUserDataDecimals);
+    FUserDataDefs[TextOf(userData, kUserDataObject)].append(def);
+}
+
+void ZDataBase::RemoveUserDataDef(const ZDataRecord &userData)
+{
+    const QString key = userData.Ukey();
+    for (auto it = FUserDataDefs.begin(); it != FUserDataDefs.end(); ++it) {
+        for (qsizetype i = 0; i < it->size(); ++i) {
+            if (it->at(i).Key == key) {
+                it->removeAt(i);
+                return;
+            }
+        }
+    }
+}
+
+void ZDataBase::ClearUserDataDefs()
+{
+    FUserDataDefs.clear();
+}
+
+QList<ZUserDataDef> ZDataBase::UserDataDefs(const QString &typeCode) const
+{
+    return FUserDataDefs.value(typeCode);
+}
+
+void ZDataBase::AddUserColumn(const ZDataRecord &userData)
+{
+    ZTable *table = TableByTypeCode(TextOf(userData, kUserDataObject));
+    if (!table)
+        ShowInternalError("1D6B3F8A0C2E4975B4A1E7C3D9F05B26");
+    const QString column = UserColumnName(userData);
+    ZBackend &backend = RequireBackend("92E5C0A7B3D14F68A1C8E0B4D7F2A35C");
+    PingMySql();
+    QString existsSql;
+    QVariantList existsValues;
+    switch (FSqlDialect) {
+    case sqlFirebird:
+        existsSql = QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = ? and rdb$field_name = ?");
+        existsValues = {table->Name().toUpper(), column.toUpper()};
+        break;
+    case sqlMySql:
+        existsSql = QStringLiteral("select column_name from information_schema.columns where table_schema = database() and table_name = ? and column_name = ?");
+        existsValues = {table->Name(), column};
+        break;
+    case sqlMsSql:
+        existsSql = QStringLiteral("select column_name from information_schema.columns where table_name = ? and lower(column_name) = ?");
+        existsValues = {table->Name(), column};
+        break;
+    case sqlOracle:
+        existsSql = QStringLiteral("select column_name from user_tab_columns where table_name = ? and column_name = ?");
+        existsValues = {table->Name().toUpper(), column.toUpper()};
+        break;
+    default: ShowInternalError("4B0E7A2C9D3F41B6A5E8C1D0F7B3A962");
+    }
+    ZDataSet &dataSet = backend.DataSet();
+    dataSet.SetStatement(existsSql, existsValues);
+    dataSet.Open();
+    const bool exists = !dataSet.Eof();
+    dataSet.Close();
+    if (exists)
+        return;
+    ZDataRecord scratch(nullptr);
+    std::unique_ptr<ZField> field;
+    const auto id = static_cast<uint32_t>(IntegerOf(userData, kUserDataNumber));
+    switch (IntegerOf(userData, kUserDataType)) {
+    case 0:
+    case 3: field = std::make_unique<ZStringField>(&scratch, 200, column, id); break;
+    case 1: field = std::make_unique<ZFloatField>(&scratch, 3, column, id); break;
+    case 2: field = std::make_unique<ZBooleanField>(&scratch, column, id); break;
+    default: ShowInternalError("C3A81F6D2E0B47959D4C7B2A0E8F1D53");
+    }
+    backend.Execute(QStringLiteral("alter table ") + ZField::QuoteIdentifier(FSqlDialect, table->Name())
+                        + QStringLiteral(" add ") + field->GetColumnDdl(FSqlDialect),
+                    {});
+}
+
+void ZDataBase::DropUserColumn(const ZDataRecord &userData)
+{
+    ZTable *table = TableByTypeCode(TextOf(userData, kUserDataObject));
+    if (!table)
+        ShowInternalError("7F2C5A0E8B1D43E6A9C4B7D2E0F5A318");
+    const QString column = ZField::QuoteIdentifier(FSqlDialect, UserColumnName(userData));
+    QString text = QStringLiteral("alter table ") + ZField::QuoteIdentifier(FSqlDialect, table->Name());
+    switch (FSqlDialect) {
+    case sqlFirebird:
+    case sqlMySql: text += QStringLiteral(" drop ") + column; break;
+    case sqlMsSql:
+    case sqlOracle: text += QStringLiteral(" drop column ") + column; break;
+    default: ShowInternalError("A0D3B6E9C2F54178B5E0A3C6D9F2B487");
+    }
+    RequireBackend("E8B1D4A7C0F34E29A6B9C2E5D8F1A064").Execute(text, {});
+}
+
+// ---- backends ----
+
+bool ZDataBase::IsServer() const
+{
+    return FBackend && !FLocalFile;
+}
+
+ZBackend &ZDataBase::RequireBackend(const char *id) const
+{
+    if (!FBackend || FSqlDialect > sqlOracle)
+        ShowInternalError(id);
+    return *FBackend;
+}
+
+void ZDataBase::AttachBackend(std::unique_ptr<ZBackend> backend, bool localFile)
+{
+    FBackend = std::move(backend);
+    FSqlDialect = FBackend->Dialect();
+    FLocalFile = localFile;
+    FFirebird = FSqlDialect == sqlFirebird;
+    FQuery = std::make_unique<ZQuery>(FSqlDialect, &FBackend->DataSet(), [this] { PingMySql(); });
+}
+
+void ZDataBase::CloseBackend()
+{
+    FinishStoreWrites();
+    DeleteSessionLocks();
+    FLockBackend.reset();
+    FQuery.reset();
+    FBackend.reset();
+    FTransactionDepth = 0;
+    FTransactionAborted = false;
+    FLocalFile = false;
+    FFirebird = false;
+}
+
+bool ZDataBase::Connect(uint8_t dialect)
+{
+    ZBusyScope loading(FLoading);
+    FSqlDialect = dialect;
+    bool opened = false;
+    switch (dialect) {
+    case sqlFirebird: opened = OpenFirebird(FDatabaseFileName); break;
+    case sqlMySql: opened = OpenMySql(FDatabaseFileName); break;
+    case sqlMsSql: opened = OpenMsSql(FDatabaseFileName); break;
+    case sqlOracle: opened = OpenOracle(FDatabaseFileName); break;
+    default: ShowInternalError("5C8F1B4E7A0D42B3965E8C1A4D7F0B29");
+    }
+    if (!opened)
+        return false;
+    try {
+        const std::unique_ptr<ZResultSet> rows = GetTable(1)->SelectAll(true);
+        while (rows->Next())
+            AddUserDataDef(*rows->Current());
+    } catch (const std::exception &error) {
+        ShowFatalMessage(QString::fromUtf8(error.what()));
+    }
+    return true;
+}
+
+bool ZDataBase::OpenBackend(const QString &fileName, uint8_t dialect)
+{
+    if (FBackend || !QFileInfo::exists(fileName))
+        return false;
+    const bool local = dialect == sqlFirebird && QFileInfo(fileName).suffix().toLower() == QLatin1String("fdb");
+    try {
+        ZConnectParams params;
+        if (local) {
+            params.Database = fileName;
+            params.User = LocalDbUser();
+            params.Password = LocalDbPassword();
+        } else {
+            const ZIniFile ini(fileName);
+            const QString section = QStringLiteral("database");
+            if (dialect <= sqlMySql) {
+                SetHostAndPort(params, ini.ReadString(section, QStringLiteral("host"), kInvalid));
+                params.Database = ini.ReadString(section, QStringLiteral("database"), kInvalid);
+                params.User = ini.ReadString(section, QStringLiteral("user"), kInvalid);
+                params.Password = UnscramblePassword(ini.ReadString(section, QStringLiteral("password"), kInvalid));
+                if (Session) {
+                    Session->ServerHost = params.Host;
+                    Session->DatabaseName = params.Database;
+                }
+            } else {
+                const QString ado = ReadConnectValue(ini.ReadString(section, QStringLiteral("connect"), kInvalid));
+                SessionFromConnectString(ado, dialect);
+                params.ConnectString = OdbcConnectStringFromAdo(ado, dialect);
+            }
+            if (dialect != sqlFirebird)
+                FContainerFileName = ini.ReadString(QStringLiteral("pictures"), QStringLiteral("pixfile"), kInvalid);
+        }
+        std::unique_ptr<ZBackend> backend;
+        switch (dialect) {
+        case sqlFirebird:
+            PrepareFirebirdClient();
+            backend = OpenFirebirdDatabase(params);
+            break;
+        case sqlMySql: backend = OpenMySqlDatabase(params); break;
+        default: backend = OpenOdbcDatabase(dialect, params); break;
+        }
+        AttachBackend(std::move(backend), local);
+        return true;
+    } catch (const std::exception &error) {
+        FBackend.reset();
+        ShowInfo(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+bool ZDataBase::OpenFirebird(const QString &fileName)
+{
+    return OpenBackend(fileName, sqlFirebird);
+}
+
+bool ZDataBase::OpenMySql(const QString &fileName)
+{
+    return OpenBackend(fileName, sqlMySql);
+}
+
+bool ZDataBase::OpenMsSql(const QString &fileName)
+{
+    return OpenBackend(fileName, sqlMsSql);
+}
+
+bool ZDataBase::OpenOracle(const QString &fileName)
+{
+    return OpenBackend(fileName, sqlOracle);
+}
+
+void ZDataBase::PingMySql()
+{
+    if (FSqlDialect == sqlMySql && FBackend)
+        FBackend->Ping();
+}
+
+// ---- statements ----
+
+int64_t ZDataBase::ExecSql(const QString &format, const QVariantList &formatArgs, const QVariantList &values)
+{
+    ZActivity activity;
+    const QString statement = formatArgs.isEmpty() ? format : FormatText(format, formatArgs);
+    LastQueryResult.TableName = QStringLiteral("ExecSQL()");
+    LastQueryResult.Condition = statement;
+    StartTiming(kExecSqlSlot);
+    int64_t rows = 0;
+    try {
+        ZBackend &backend = RequireBackend("D7A2E5B8C1F04396A0D3E6B9C2F5A817");
+        CheckNotAborted();
+        PingMySql();
+        rows = backend.Execute(statement, values);
+    } catch (...) {
+        StopTiming(kExecSqlSlot);
+        WriteSqlTrace(QStringLiteral("ExecSQL()"), statement, 0, ElapsedMs(kExecSqlSlot));
+        throw;
+    }
+    StopTiming(kExecSqlSlot);
+    LastQueryResult.ElapsedMs = ElapsedMs(kExecSqlSlot);
+    LastQueryResult.RowCount = rows;
+    WriteSqlTrace(QStringLiteral("ExecSQL()"), statement, rows, LastQueryResult.ElapsedMs);
+    return rows;
+}
+
+ZExecResult ZDataBase::Execute(const ZStatement &statement)
+{
+    ZExecResult result;
+    try {
+        result.RowsAffected = ExecSql(statement.Text, {}, statement.Values);
+    } catch (const EDatabaseError &error) {
+        result.Ok = false;
+        result.Error = QString::fromUtf8(error.what());
+        result.Kind = error.Kind();
+        result.Code = error.Code();
+    }
+    return result;
+}
+
+int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
+                             const std::function<bool(const ZDataRow &)> &onRow)
+{
+    ZActivity activity;
+    ZBackend &backend = RequireBackend("0C5E8B1D4A7F42E3B6C9D2A5E8F1B370");
+    LastQueryResult.TableName = traceName;
+    LastQueryResult.Condition = select.Text;
+    StartTiming(kSelectSlot);
+    PingMySql();
+    ZDataSet &dataSet = backend.DataSet();
+    int64_t rows = 0;
+    try {
+        dataSet.SetStatement(select.Text, select.Values);
+        dataSet.Open();
+        const ZDataSetRow row(dataSet);
+        while (!dataSet.Eof()) {
+            ++rows;
+            if (!onRow(row))
+                break;
+            dataSet.Next();
+        }
+        dataSet.Close();
+    } catch (...) {
+        if (dataSet.Active())
+            dataSet.Close();
+        StopTiming(kSelectSlot);
+        WriteSqlTrace(traceName, select.Text, rows, ElapsedMs(kSelectSlot));
+        throw;
+    }
+    StopTiming(kSelectSlot);
+    LastQueryResult.ElapsedMs = ElapsedMs(kSelectSlot);
+    LastQueryResult.RowCount = rows;
+    WriteSqlTrace(traceName, select.Text, rows, LastQueryResult.ElapsedMs);
+    return rows;
+}
+
+int ZDataBase::TakeRowLimit()
+{
+    const int limit = FRowLimit;
+    FRowLimit = 0;
+    return limit;
+}
+
+QDate ZDataBase::GetServerDate()
+{
+    QString text;
+    try {
+        QString select;
+        switch (FSqlDialect) {
+        case sqlFirebird: select = QStringLiteral("select current_date from rdb$database"); break;
+        case sqlMySql: select = QStringLiteral("select date_format(sysdate(), \"%Y-%c-%e\")"); break;
+        case sqlMsSql:
+            select = QStringLiteral("select convert(varchar(4),year(getdate()))+'-'+convert(varchar(2),month(getdate()))"
+                                    "+'-'+convert(varchar(2),day(getdate()))");
+            break;
+        case sqlOracle: select = QStringLiteral("select to_char(sysdate,'YYYY-MM-DD') from dual"); break;
+        default: break;
+        }
+        if (select.isEmpty() || !FQuery) {
+            const QDate today = QDate::currentDate();
+            text = QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day());
+        } else {
+            FQuery->SetSQL(select);
+            FQuery->Open();
+            if (FQuery->RecordCount() == 1) {
+                if (FSqlDialect == sqlFirebird) {
+                    const QDateTime date = FQuery->FieldAsDateTime(0);
+                    text = QStringLiteral("%1-%2-%3").arg(date.date().year()).arg(date.date().month()).arg(date.date().day());
+                } else {
+                    text = FQuery->FieldAsString(0);
+                }
+            }
+            FQuery->Close();
+        }
+    } catch (const std::exception &) {
+        text.clear();
+    }
+    return ParseServerDate(text);
+}
+
+// ---- the record context ----
+
+QString ZDataBase::UserShortSign() const
+{
+    return Session ? Session->UserShortSign : QString();
+}
+
+QDateTime ZDataBase::Now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+ZRecordSource *ZDataBase::ReferenceSource(int tableIndex)
+{
+    return GetTable(tableIndex);
+}
+
+std::vector<std::unique_ptr<ZDataRecord>> ZDataBase::SelectByKey(int tableIndex, const QString &column, const QString &key)
+{
+    std::vector<std::unique_ptr<ZDataRecord>> records;
+    ZTable *table = GetTable(tableIndex);
+    if (!table)
+        return records;
+    const std::unique_ptr<ZResultSet> rows =
+        table->SelectWhere(ZField::QuoteIdentifier(FSqlDialect, column) + QStringLiteral(" = ?"), false, {key});
+    while (rows->Next())
+        records.emplace_back(rows->Current());
+    return records;
+}
+
+int ZDataBase::CountWhere(int tableIndex, const QString &condition, const QVariantList &values)
+{
+    ZTable *table = GetTable(tableIndex);
+    return table ? table->CountWhere(condition, values) : 0;
+}

@@ -1,0 +1,374 @@
+#pragma once
+// The open catalogue database: the registry of the 72 tables, the backend it runs on, the
+// statement executor with activity, timing and trace, the user-defined column definitions,
+// the film cache and the lookups and picture queries many dialogs share.
+#include "database/backends/Backend.h"
+#include "entities/Entry.h"
+#include "records/Query.h"
+#include "records/Records.h"
+#include "records/Tables.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+
+class ZEntry;
+class ZExplorerNode;
+
+// The status bar's activity light: true when a statement starts, false when it ends. The main
+// window installs it; an empty function removes it.
+using ZDatabaseActivity = std::function<void(bool active)>;
+void SetDatabaseActivityHandler(ZDatabaseActivity handler);
+// The status bar's transaction light: on while a transaction is open.
+using ZTransactionIndicator = std::function<void(bool open)>;
+void SetTransactionIndicatorHandler(ZTransactionIndicator handler);
+
+// Where the embedded Firebird engine keeps its private configuration and lock files. The program
+// sets it to a folder in the user's data folder at start, tests to their temporary folder.
+void SetEmbeddedFirebirdFolder(const QString &folder);
+QString EmbeddedFirebirdFolder();
+
+// A store file that could not be written: the text number and its two arguments.
+struct ZStoreWriteFailure
+{
+    int Text = 0;
+    QString Name;
+    QString Reason;
+};
+
+class ZDataBase : public ZRecordContext, public ZStatementExecutor
+{
+public:
+    // Creates the 72 tables with their index definitions; opens nothing.
+    ZDataBase();
+    ~ZDataBase() override;
+    ZDataBase(const ZDataBase &) = delete;
+    ZDataBase &operator=(const ZDataBase &) = delete;
+
+    // ---- registry ----
+    ZTable *GetTable(int tableIndex) override;
+    static constexpr int TableCount() { return 72; }
+    // None for "0012", unknown codes and the empty text.
+    ZTable *TableByTypeCode(const QString &typeCode) const;
+    // Exact, case-sensitive name; none for the empty text.
+    ZTable *TableByName(const QString &name) const;
+    // Tables 1 to 72 are asked in index order; none for an empty key.
+    std::unique_ptr<ZDataRecord> FindRecordByUkey(const QString &key);
+
+    // ---- user-defined columns ----
+    void AddUserDataDef(const ZDataRecord &userData);
+    void RemoveUserDataDef(const ZDataRecord &userData);
+    // Adds "user" + number to the table of the row's object type unless the column is there.
+    void AddUserColumn(const ZDataRecord &userData);
+    void DropUserColumn(const ZDataRecord &userData);
+    void ClearUserDataDefs();
+
+    // ---- state ----
+    uint8_t SqlDialect() const override { return FSqlDialect; }
+    // The statement builders speak this dialect (the table update sets it on a fresh object).
+    void SetSqlDialect(uint8_t dialect) { FSqlDialect = dialect; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool flag) { FReadOnly = flag; }
+    // True unless the database is a local ".fdb" file; false with no backend open.
+    bool IsServer() const override;
+    bool LocalFile() const { return FLocalFile; }
+    bool IsFirebird() const { return FFirebird; }
+    const QString &DatabaseFileName() const { return FDatabaseFileName; }
+    void SetDatabaseFileName(const QString &fileName) { FDatabaseFileName = fileName; }
+    const QString &ContainerFileName() const { return FContainerFileName; }
+    bool Closing() const { return FClosing; }
+    bool Loading() const override { return FLoading; }
+    void SetLoading(bool flag) { FLoading = flag; }
+    bool ForceUpdate() const override { return FForceUpdate; }
+    void SetForceUpdate(bool flag) { FForceUpdate = flag; }
+    bool Deleting() const { return FDeleting; }
+    void SetDeleting(bool flag) { FDeleting = flag; }
+    // The row limit of the next picture query or select (0: none).
+    void SetRowLimit(int limit) { FRowLimit = limit; }
+    int RowLimit() const { return FRowLimit; }
+
+    // ---- backends ----
+    // Opens the backend of the dialect from the database file name, then loads the user-column
+    // definitions.
+    bool Connect(uint8_t dialect);
+    // ".fdb" through the embedded engine (or a ".fbc" connection file).
+    bool OpenFirebird(const QString &fileName);
+    bool OpenMySql(const QString &fileName);
+    bool OpenMsSql(const QString &fileName);
+    bool OpenOracle(const QString &fileName);
+    // Takes over a backend opened elsewhere (the wizard, the table update, tests).
+    void AttachBackend(std::unique_ptr<ZBackend> backend, bool localFile);
+    // Closes the backend; the registry stays.
+    void CloseBackend();
+    ZBackend *Backend() const { return FBackend.get(); }
+    ZQuery &Query() { return *FQuery; }
+
+    // Formats the text (Delphi-style, for identifiers and numbers of the program's own making)
+    // and runs it with the values bound to its "?"; the rows affected. Activity, timing, one
+    // trace line and the last-query record, whatever the outcome. Dialect 4 is an internal error.
+    int64_t ExecSql(const QString &format, const QVariantList &formatArgs = {}, const QVariantList &values = {});
+    void PingMySql();
+    QDate GetServerDate();
+
+    // ZStatementExecutor: the records' statements.
+    ZExecResult Execute(const ZStatement &statement) override;
+
+    // ---- transactions and row locks ----
+    // Nested by depth: only the outermost commit commits; a rollback at any depth rolls the
+    // whole transaction back, and what the outer levels then commit fails.
+    void BeginTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+    bool InTransaction() const { return FTransactionDepth > 0; }
+    int TransactionDepth() const { return FTransactionDepth; }
+    // Locks the matching rows for the rest of the transaction; true when locked or nothing
+    // matched; false at once when another session holds one. Never raises; outside a
+    // transaction it is an internal error. On a local file always true.
+    bool LockRows(ZTable &table, const QString &condition, const QVariantList &values = {});
+    // The named lock rows go over a second connection of their own that commits every
+    // statement, so other sessions see a lock at once and no rollback drops it.
+    ZBackend &LockConnection();
+    // Deletes this session's lock rows (closing, destruction); errors are ignored.
+    void DeleteSessionLocks();
+
+    // ---- opening, closing and converting ----
+    // The administration layer above asks the conversion question and runs the table update of
+    // a converted file; the program installs both at start, tests their own. A conversion
+    // without them is an internal error.
+    using ZConvertQuestion = std::function<bool()>;
+    // Brings the schema of the local file the parameters name up to the program's (tables and
+    // columns unless skipTables, indexes unless skipIndexes) and writes the version row; true
+    // when every step succeeded.
+    using ZConvertTableUpdate = std::function<bool(const ZConnectParams &params, bool skipTables, bool skipIndexes)>;
+    static void SetConvertQuestion(ZConvertQuestion question);
+    static void SetConvertTableUpdate(ZConvertTableUpdate update);
+
+    // Clears the database and the container file name, then keeps the name when its extension
+    // (any letter case) is ".fdb", ".fbc", ".mysql", ".ado", ".ora", ".bdb" or ".oxf".
+    void SetFileName(const QString &fileName);
+    // Opens by the file name's extension; an old ".bdb" or ".oxf" file is converted first, after
+    // the question, into a local file beside it, which is then opened. Every failure has been
+    // shown when it returns false.
+    bool OpenDatabase();
+    // Forgets the files, frees the in-memory tables and the user-column definitions; the backend
+    // stays until the object is freed. Runs nothing on a server.
+    void Close();
+    // Makes ConvertedFileName(oldFile) from the in-memory tables: under a temporary name, renamed
+    // when everything went through; on any failure nothing is left and the error is raised.
+    void ConvertToFirebird(const QString &oldFile);
+    // Writes the null texts of the record's field kinds into the empty columns of the row.
+    void FillNullTexts(class ZMemTable &dataSet, int row, const ZDataRecord &record);
+    // The old name with its extension (at the end, any letter case) replaced by ".fdb".
+    static QString ConvertedFileName(const QString &oldFile);
+
+private:
+    // The readers of the old files; false when the file is no catalogue (the box has been
+    // shown). A damaged file raises EOldCatalogueError.
+    bool ReadBinaryCatalogue(const QString &fileName);
+    bool ReadXmlCatalogue(const QString &fileName);
+    void CreateAllMemTables();
+    // False, after its box, for a file of an on-disk structure the engine no longer opens.
+    bool CheckOnDiskStructure(const QString &fileName);
+    void RunConvertTableUpdate(const ZConnectParams &params, bool skipTables, bool skipIndexes);
+    void CopyMemTables(const QString &newFile);
+
+public:
+
+    // ---- picture store ----
+    // The roots of the store's copies, previews and thumbnails and of the map pictures: the
+    // resolved paths of the system volume rows, each read once and kept; empty (and looked for
+    // again next time) while the row does not exist.
+    QString GetPicturesDir();
+    QString GetPreviewsDir();
+    QString GetThumbnailsDir();
+    QString GetMapsDir();
+    void ReloadStoreVolumes();
+    void ReloadMapsVolume();
+    // The old picture container: beside a local file with ".pix", else the connection file's.
+    QString GetPixFileName() const;
+    // The key of the first visible volume whose resolved path is the path (letter case, blanks
+    // around it and a trailing separator do not count); empty when none.
+    QString FindVolumeByPath(const QString &path);
+
+    // Reads the file into the picture (size, CRC, dimensions, file name, original name, import
+    // date) and writes the stored copy (byReference 0), preview and thumbnail. The record is
+    // not saved. An unreadable file shows text 69 and raises EPictureSkipped.
+    void ImportPictureFile(class ZBild &picture, const QString &fileName, int byReference);
+    void WritePreview(ZBild &picture, const class ZBitmap &bitmap);
+    void WriteThumbnail(ZBild &picture, const ZBitmap &bitmap);
+    // The original: the stored copy, the file, or the file after the volume's medium was asked
+    // for; the missing-picture placeholder otherwise. aborted: the user cancelled the request.
+    void LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted);
+    void LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted);
+    // The original file's bytes; false, with the placeholder as BMP in the stream, when there
+    // is no original.
+    bool LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &aborted);
+    // The original clipped, turned and corrected (options: the ZLoadOption bits); false when
+    // the user cancelled the medium request.
+    bool LoadPicture(ZBild &picture, ZBitmap &bitmap, int options);
+    // The stored preview, corrected; the placeholder when it cannot be read.
+    void LoadPreview(ZBild &picture, ZBitmap &bitmap, int options);
+    // Into the database's one thumbnail bitmap, which the next call overwrites. A file that
+    // cannot be read raises EImageError.
+    const ZBitmap &LoadThumbnail(ZBild &picture);
+    const ZBitmap &LoadThumbnailOrPlaceholder(ZBild &picture);
+    // filter: a ZResampleFilter value (0 none, 1 linear, 2 Lanczos3); any other counts as linear.
+    void FitBitmap(ZBild &picture, const ZBitmap &source, bool applyClipping, ZBitmap &target, int filter,
+                   int maxHeight, int maxWidth);
+    static void ShrinkBitmap(ZBitmap &bitmap, int maxWidth, int maxHeight, int filter);
+    void DrawMissingPicture(ZBild &picture, ZBitmap &bitmap);
+    void DrawMissingThumbnail(ZBitmap &bitmap);
+
+    // Store files follow the database: an action that writes, moves or deletes them runs at
+    // once outside a transaction and otherwise after the outermost commit; a rollback drops it.
+    void RunAfterCommit(std::function<void()> action);
+    // The transaction layer calls these when the outermost transaction has committed,
+    // respectively when it was rolled back (or its commit failed). An action that fails shows
+    // its error; the others still run.
+    void RunCommitActions();
+    void DropCommitActions();
+    int PendingCommitActions() const { return static_cast<int>(FCommitActions.size()); }
+    // A store file to be written after the commit (at once outside a transaction); a folder
+    // that is missing is made. required: a failure is reported, else the file is left out.
+    void WriteStoreFileAfterCommit(const QString &folder, const QString &fileName, const QByteArray &bytes,
+                                   bool required);
+    // Waits for the store files that a run of imports still writes (ZStoreWriteBehind) and
+    // shows what failed. Every loader of store files calls it first.
+    void FinishStoreWrites();
+    bool StoreWritesPending() const { return FStoreWriter.joinable(); }
+
+private:
+    enum ZStoreRole { srPictures, srPreviews, srThumbnails, srMaps };
+    QString StoreRoot(ZStoreRole role);
+    std::array<std::unique_ptr<ZDataRecord>, 4> FStoreVolumes;
+    std::shared_ptr<ZBitmap> FThumbnail;
+    struct ZStoreWrite
+    {
+        QString Folder;
+        QString FileName;
+        QByteArray Bytes;
+        bool Required = false;
+    };
+    struct ZCommitAction
+    {
+        std::function<void()> Run;
+        std::shared_ptr<const ZStoreWrite> Write; // set for a store file: it may be written behind
+    };
+    void QueueCommitAction(ZCommitAction action);
+    std::vector<ZCommitAction> FCommitActions;
+    friend class ZStoreWriteBehind;
+    int FWriteBehind = 0;
+    std::thread FStoreWriter;
+    std::vector<ZStoreWriteFailure> FStoreWriteFailures; // the writer's, read only after it was joined
+
+public:
+    // ---- lookups and picture queries ----
+    std::unique_ptr<ZEntry> FindUserByShortCode(const QString &shortSign);
+    std::unique_ptr<ZEntry> FindSlideTrayByNumber(int number);
+    std::unique_ptr<ZEntry> FindFilmByNumber(int number);
+    std::unique_ptr<ZEntry> FindQualityByLevel(int level);
+    // None when either text is empty or not exactly one hardware row matches.
+    std::unique_ptr<ZEntry> FindHardwareByExif(const QString &make, const QString &model);
+    int MaxSlideTrayNumber();
+    int MaxFilmNumber();
+    int MaxQualityLevel();
+    // A whole select that returns picture rows ("select " first); the row limit is put into it.
+    std::unique_ptr<ZResultSet> QueryPictures(const QString &select, const QVariantList &values = {});
+    // The same select read picture by picture: each record goes to onPicture as its row arrives,
+    // and reading stops when onPicture returns false, so a listing that has what it shows does
+    // not fetch the rest. The number of rows read.
+    int64_t QueryPicturesEach(const QString &select, const QVariantList &values,
+                              const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
+    void ClearFilmCache();
+    // The cache keeps what it returns.
+    ZDataRecord *FindCachedFilm(const QString &key) const;
+    // The cached record itself, for readers only: it stays alive with them after the cache let
+    // go of it (cleared, or the row written), as the snapshot they first read.
+    std::shared_ptr<const ZDataRecord> SharedCachedFilm(const QString &key) const;
+    void AddCachedFilm(std::unique_ptr<ZDataRecord> film);
+    int FilmCacheCount() const { return static_cast<int>(FFilmCache.size()); }
+    bool CanDelete(ZEntry &entry) override;
+    // onlyImportableFilms: rows of table filme get a node only while the film can take pictures.
+    void AddExplorerNodes(ZExplorerNode *parent, ZTable &table, ZXmlNode element, const QString &condition,
+                          const QVariantList &values = {}, bool onlyImportableFilms = false);
+    int CountConnections();
+    void DeleteExifAttrValues(const QString &objectKey);
+    QStringList GetExifAttrGroups();
+    QStringList GetObjectAttrGroups(const QString &groupKey, const QString &objectKey);
+    QStringList GetExifAttributes(const QString &groupKey);
+    int NextAttrGroupSortPos(const QString &objectKey);
+
+    // ---- ZRecordContext ----
+    ZStatementExecutor &Executor() override { return *this; }
+    const ZSpezialFields &SpezialFields() const override { return *FSpezialFields; }
+    QString UserShortSign() const override;
+    QDateTime Now() const override;
+    bool LockRows(int tableIndex, const QString &column, const QString &key) override;
+    ZRecordSource *ReferenceSource(int tableIndex) override;
+    std::vector<std::unique_ptr<ZDataRecord>> SelectByKey(int tableIndex, const QString &column,
+                                                          const QString &key) override;
+    int CountWhere(int tableIndex, const QString &condition, const QVariantList &values = {}) override;
+    int64_t RunSelect(const QString &traceName, const ZStatement &select,
+                      const std::function<bool(const ZDataRow &)> &onRow) override;
+    int TakeRowLimit() override;
+    void RecordWritten(const QString &key) override { FFilmCache.erase(key); }
+    QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override;
+
+private:
+    // Raises while an inner rollback has ended the transaction the caller still writes in.
+    void CheckNotAborted() const;
+    bool OpenBackend(const QString &fileName, uint8_t dialect);
+    ZBackend &RequireBackend(const char *id) const;
+    int QueryMaximum(const QString &select);
+    QStringList QueryKeys(const QString &select, const QVariantList &values);
+    std::unique_ptr<ZEntry> FindOne(int tableIndex, const QString &condition, const QVariantList &values);
+
+    std::array<std::unique_ptr<ZTable>, 72> FTables;
+    std::unique_ptr<ZSpezialFields> FSpezialFields;
+    std::unique_ptr<ZBackend> FBackend;
+    std::unique_ptr<ZQuery> FQuery;
+    QString FDatabaseFileName;
+    QString FContainerFileName;
+    bool FLocalFile = false;
+    bool FFirebird = false;
+    bool FReadOnly = false;
+    uint8_t FSqlDialect = sqlFirebird;
+    // By the type code of the table that carries the column; one code's in definition order.
+    QMap<QString, QList<ZUserDataDef>> FUserDataDefs;
+    int FRowLimit = 0;
+    std::map<QString, std::shared_ptr<ZDataRecord>> FFilmCache;
+    bool FClosing = false;
+    bool FLoading = false;
+    bool FForceUpdate = false;
+    bool FDeleting = false;
+    int FTransactionDepth = 0;
+    bool FTransactionAborted = false;
+    std::unique_ptr<ZBackend> FLockBackend;
+};
+
+// Held by a run of imports: while it lives, a commit that only writes store files hands them to
+// a thread of their own, so the disk's flushing overlaps the reading of the next picture. The
+// next commit, every loader, closing and the end of the run wait for the files.
+class ZStoreWriteBehind
+{
+public:
+    explicit ZStoreWriteBehind(ZDataBase &database) : FDatabase(database) { ++FDatabase.FWriteBehind; }
+    ~ZStoreWriteBehind()
+    {
+        --FDatabase.FWriteBehind;
+        FDatabase.FinishStoreWrites();
+    }
+    ZStoreWriteBehind(const ZStoreWriteBehind &) = delete;
+    ZStoreWriteBehind &operator=(const ZStoreWriteBehind &) = delete;
+
+private:
+    ZDataBase &FDatabase;
+};

@@ -1,0 +1,263 @@
+// Lookups by number and name, the highest numbers in use, picture queries, the film cache, the
+// delete rule of master records, explorer filling, and the attribute queries of EXIF values.
+#include "database/DataBase.h"
+
+#include "GloVar.h"
+#include "MessageBoxes.h"
+#include "entities/Entry.h"
+#include "entities/Film.h"
+
+namespace {
+
+constexpr int tFilme = 2;
+constexpr int tBilder = 3;
+constexpr int tDiamagazine = 6;
+constexpr int tHardware = 17;
+constexpr int tQualitaeten = 19;
+constexpr int tVolumes = 21;
+constexpr int tBenutzer = 42;
+constexpr int tVerbindungen = 43;
+constexpr int tCustomising = 54;
+
+std::unique_ptr<ZEntry> AsEntry(std::unique_ptr<ZDataRecord> record)
+{
+    // Every registry table makes ZEntry records; anything else is not a lookup's answer.
+    auto *entry = dynamic_cast<ZEntry *>(record.get());
+    if (!entry)
+        return nullptr;
+    record.release();
+    return std::unique_ptr<ZEntry>(entry);
+}
+
+QString KeyText(const ZEntry &entry)
+{
+    return entry.Ukey();
+}
+
+} // namespace
+
+std::unique_ptr<ZEntry> ZDataBase::FindOne(int tableIndex, const QString &condition, const QVariantList &values)
+{
+    const std::unique_ptr<ZResultSet> rows = GetTable(tableIndex)->SelectWhere(condition, true, values);
+    if (rows->Count() != 1)
+        return nullptr;
+    rows->First();
+    // The set owns its records: the one answer is copied out of it.
+    std::unique_ptr<ZDataRecord> record = GetTable(tableIndex)->CreateRecord();
+    record->CopyFieldTexts(*rows->Current());
+    record->SetModified(false);
+    return AsEntry(std::move(record));
+}
+
+std::unique_ptr<ZEntry> ZDataBase::FindUserByShortCode(const QString &shortSign)
+{
+    return FindOne(tBenutzer, QStringLiteral("kurzzeichen = ?"), {shortSign});
+}
+
+std::unique_ptr<ZEntry> ZDataBase::FindSlideTrayByNumber(int number)
+{
+    return FindOne(tDiamagazine, QStringLiteral("nummer = ?"), {number});
+}
+
+std::unique_ptr<ZEntry> ZDataBase::FindFilmByNumber(int number)
+{
+    return FindOne(tFilme, QStringLiteral("nummer = ?"), {number});
+}
+
+std::unique_ptr<ZEntry> ZDataBase::FindQualityByLevel(int level)
+{
+    return FindOne(tQualitaeten, QStringLiteral("stufe = ?"), {level});
+}
+
+std::unique_ptr<ZEntry> ZDataBase::FindHardwareByExif(const QString &make, const QString &model)
+{
+    if (make.isEmpty() || model.isEmpty())
+        return nullptr;
+    return FindOne(tHardware, QStringLiteral("(exifmake = ?) and (exifmodel = ?)"), {make, model});
+}
+
+int ZDataBase::QueryMaximum(const QString &select)
+{
+    PingMySql();
+    int maximum = 0;
+    int rows = 0;
+    RunSelect(QStringLiteral("max()"), {select, {}}, [&](const ZDataRow &row) {
+        ++rows;
+        maximum = row.ColumnText(0).value_or(QString()).toInt();
+        return true;
+    });
+    return rows == 1 ? maximum : 0;
+}
+
+int ZDataBase::MaxSlideTrayNumber()
+{
+    return QueryMaximum(QStringLiteral("select max(nummer) from diamagazine"));
+}
+
+int ZDataBase::MaxFilmNumber()
+{
+    return QueryMaximum(QStringLiteral("select max(nummer) from filme"));
+}
+
+int ZDataBase::MaxQualityLevel()
+{
+    return QueryMaximum(QStringLiteral("select max(stufe) from qualitaeten"));
+}
+
+std::unique_ptr<ZResultSet> ZDataBase::QueryPictures(const QString &select, const QVariantList &values)
+{
+    auto result = std::make_unique<ZResultSet>(true);
+    QueryPicturesEach(select, values, [&result](std::unique_ptr<ZDataRecord> picture) {
+        result->Add(std::move(picture));
+        return true;
+    });
+    return result;
+}
+
+int64_t ZDataBase::QueryPicturesEach(const QString &select, const QVariantList &values,
+                                     const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture)
+{
+    if (FSqlDialect > sqlOracle)
+        ShowInternalError("2A7D0C3F6B9E41D5A8C1E4B7D0F3A625");
+    const int limit = TakeRowLimit();
+    const QString text = ApplyRowLimit(FSqlDialect, select, limit);
+    ZTable *pictures = GetTable(tBilder);
+    int64_t read = 0;
+    RunSelect(QStringLiteral("querypictures()"), {text, values}, [&](const ZDataRow &row) {
+        std::unique_ptr<ZDataRecord> picture = pictures->CreateRecord();
+        picture->LoadFromDataSet(row);
+        ++read;
+        // The backends of the two dialects without a limit clause are told only by this stop.
+        return onPicture(std::move(picture)) && (limit <= 0 || read < limit);
+    });
+    return read;
+}
+
+// ---- film cache ----
+
+void ZDataBase::ClearFilmCache()
+{
+    FFilmCache.clear();
+}
+
+ZDataRecord *ZDataBase::FindCachedFilm(const QString &key) const
+{
+    const auto it = FFilmCache.find(key);
+    return it == FFilmCache.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<const ZDataRecord> ZDataBase::SharedCachedFilm(const QString &key) const
+{
+    const auto it = FFilmCache.find(key);
+    return it == FFilmCache.end() ? nullptr : it->second;
+}
+
+void ZDataBase::AddCachedFilm(std::unique_ptr<ZDataRecord> film)
+{
+    if (!film)
+        return;
+    const QString key = film->Ukey();
+    // Duplicates are ignored: the first copy stays.
+    FFilmCache.emplace(key, std::shared_ptr<ZDataRecord>(std::move(film)));
+}
+
+// ---- delete rule ----
+
+bool ZDataBase::CanDelete(ZEntry &entry)
+{
+    const QString code = entry.GetTypeCode();
+    const QVariantList key{KeyText(entry)};
+    if (code == QLatin1String("0401"))
+        return GetTable(tHardware)->CountWhere(QStringLiteral("hardwaretyp = ?"), key) == 0;
+    if (code == QLatin1String("2100"))
+        return GetTable(tVolumes)->CountWhere(QStringLiteral("basevolume = ?"), key) == 0;
+    if (code == QLatin1String("0100")) {
+        const ZField *count = entry.Fields().FieldByName(QStringLiteral("bilder"));
+        return !count || count->AsInteger() < 1;
+    }
+    if (code == QLatin1String("0023") || code == QLatin1String("0102"))
+        return GetTable(tCustomising)->CountWhere(QStringLiteral("custdata = ?"), key) == 0;
+    return true;
+}
+
+// ---- explorer ----
+
+void ZDataBase::AddExplorerNodes(ZExplorerNode *parent, ZTable &table, ZXmlNode element, const QString &condition,
+                                 const QVariantList &values, bool onlyImportableFilms)
+{
+    const bool films = onlyImportableFilms && table.Name() == QLatin1String("filme");
+    const std::unique_ptr<ZResultSet> rows = table.SelectWhere(condition, true, values);
+    while (rows->Next()) {
+        auto *entry = dynamic_cast<ZEntry *>(rows->Current());
+        if (!entry)
+            continue;
+        if (films) {
+            auto *film = dynamic_cast<ZFilm *>(entry);
+            if (film && !film->CanImport())
+                continue;
+        }
+        entry->AddExplorerNode(parent, element);
+    }
+}
+
+int ZDataBase::CountConnections()
+{
+    return GetTable(tVerbindungen)->CountAll();
+}
+
+// ---- attributes that hold EXIF values ----
+
+QStringList ZDataBase::QueryKeys(const QString &select, const QVariantList &values)
+{
+    QStringList keys;
+    RunSelect(QStringLiteral("attributes"), {select, values}, [&keys](const ZDataRow &row) {
+        keys.append(row.ColumnText(0).value_or(QString()));
+        return true;
+    });
+    return keys;
+}
+
+QStringList ZDataBase::GetExifAttrGroups()
+{
+    return QueryKeys(QStringLiteral("select distinct ag.ukey   from attrgrpattr aga, attributes a, attrgroups ag, attrgrpobj ago "
+                                    " where aga.attribute = a.ukey    and aga.attrgroup = ag.ukey    and ag.ukey = ago.attrgroup "
+                                    "   and a.datatype = 6 and ag.enabled = '1' and ago.objekt = '1000' "),
+                     {});
+}
+
+QStringList ZDataBase::GetObjectAttrGroups(const QString &groupKey, const QString &objectKey)
+{
+    return QueryKeys(QStringLiteral("select ukey   from attrobjgroups  where attrgroup = ? and objekt = ? "),
+                     {groupKey, objectKey});
+}
+
+QStringList ZDataBase::GetExifAttributes(const QString &groupKey)
+{
+    return QueryKeys(QStringLiteral("select a.ukey   from attributes a, attrgrpattr aga  where a.ukey = aga.attribute "
+                                    "   and a.datatype = 6    and aga.attrgroup = ?"),
+                     {groupKey});
+}
+
+void ZDataBase::DeleteExifAttrValues(const QString &objectKey)
+{
+    const QStringList keys =
+        QueryKeys(QStringLiteral("select aod.ukey   from attrobjgroups aog, attrobjdata aod, attributes a  where aog.objekt = ? "
+                                 "   and aog.ukey = aod.objgroup    and a.ukey = aod.attribute    and a.datatype = 6 "),
+                  {objectKey});
+    for (const QString &key : keys)
+        ExecSql(QStringLiteral("delete from attrobjdata where ukey = ?"), {}, {key});
+}
+
+int ZDataBase::NextAttrGroupSortPos(const QString &objectKey)
+{
+    int position = 0;
+    int rows = 0;
+    RunSelect(QStringLiteral("attrobjgroups"),
+              {QStringLiteral("select max(sortpos) + 1 as sortpos   from attrobjgroups  where objekt = ? "), {objectKey}},
+              [&](const ZDataRow &row) {
+                  ++rows;
+                  position = row.ColumnText(0).value_or(QString()).toInt();
+                  return true;
+              });
+    return (rows != 1 || position == 0) ? 1 : position;
+}

@@ -1,0 +1,176 @@
+// Transactions nested by depth, pessimistic row locks per dialect, and the lock connection the
+// named lock rows are written on.
+#include "database/DataBase.h"
+
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "database/backends/FirebirdBackend.h"
+#include "database/backends/QtSqlBackend.h"
+#include "records/Session.h"
+
+namespace {
+
+constexpr int kTransactionAbortedText = 9321;
+
+ZTransactionIndicator &IndicatorHandler()
+{
+    static ZTransactionIndicator handler;
+    return handler;
+}
+
+void ShowIndicator(bool open)
+{
+    if (IndicatorHandler())
+        IndicatorHandler()(open);
+}
+
+} // namespace
+
+void SetTransactionIndicatorHandler(ZTransactionIndicator handler)
+{
+    IndicatorHandler() = std::move(handler);
+}
+
+void ZDataBase::BeginTransaction()
+{
+    ZBackend &backend = RequireBackend("41E7A0C3D96B4F2A8E5B1C7D0A3F6E92");
+    if (FTransactionDepth > 0) {
+        ++FTransactionDepth;
+        return;
+    }
+    PingMySql();
+    backend.StartTransaction();
+    FTransactionDepth = 1;
+    FTransactionAborted = false;
+    ShowIndicator(true);
+}
+
+void ZDataBase::CommitTransaction()
+{
+    if (FTransactionDepth == 0 || !FBackend)
+        return;
+    if (--FTransactionDepth > 0)
+        return;
+    ShowIndicator(false);
+    if (FTransactionAborted) {
+        // An inner level rolled everything back: what the outer level meant to keep is gone,
+        // and saying so is the only honest answer.
+        FTransactionAborted = false;
+        DropCommitActions();
+        throw EDatabaseError(GetLangText(kTransactionAbortedText));
+    }
+    try {
+        FBackend->Commit();
+    } catch (...) {
+        DropCommitActions();
+        try {
+            FBackend->Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    // Files follow the database: what the transaction wrote into the store happens now.
+    RunCommitActions();
+}
+
+void ZDataBase::RollbackTransaction()
+{
+    if (FTransactionDepth == 0 || !FBackend)
+        return;
+    if (!FTransactionAborted)
+        FBackend->Rollback();
+    DropCommitActions();
+    FTransactionAborted = --FTransactionDepth > 0;
+    if (FTransactionDepth == 0)
+        ShowIndicator(false);
+}
+
+void ZDataBase::CheckNotAborted() const
+{
+    if (FTransactionAborted)
+        throw EDatabaseError(GetLangText(kTransactionAbortedText));
+}
+
+bool ZDataBase::LockRows(ZTable &table, const QString &condition, const QVariantList &values)
+{
+    if (!IsServer())
+        return true;
+    if (FTransactionDepth == 0)
+        ShowInternalError("8C3E1A6F0B9D42E7A5C2D8B4E1F7A036");
+    PingMySql();
+    const QString name = ZField::QuoteIdentifier(FSqlDialect, table.Name());
+    try {
+        CheckNotAborted();
+        ZDataSet &dataSet = FBackend->DataSet();
+        auto selectsRows = [&](const QString &text) {
+            dataSet.SetStatement(text, values);
+            dataSet.Open();
+            const bool rows = !dataSet.Eof();
+            dataSet.Close();
+            return rows;
+        };
+        switch (FSqlDialect) {
+        case sqlFirebird:
+            // Updating the key onto itself locks the rows; the no-wait transaction fails at once
+            // when another session holds one.
+            FBackend->Execute(QStringLiteral("update ") + name + QStringLiteral(" set ukey = ukey where ") + condition, values);
+            return true;
+        case sqlMySql:
+            if (table.CountWhere(condition, values) == 0)
+                return true;
+            if (selectsRows(QStringLiteral("select ukey from ") + name + QStringLiteral(" where ") + condition
+                            + QStringLiteral(" for update nowait")))
+                return true;
+            return table.CountWhere(condition, values) == 0;
+        case sqlMsSql:
+            if (table.CountWhere(condition, values) == 0)
+                return true;
+            if (selectsRows(QStringLiteral("select ukey from ") + name + QStringLiteral(" with (holdlock, rowlock, updlock) where ")
+                            + condition))
+                return true;
+            return table.CountWhere(condition, values) == 0;
+        case sqlOracle:
+            selectsRows(QStringLiteral("select ukey from ") + name + QStringLiteral(" where ") + condition
+                        + QStringLiteral(" for update nowait"));
+            return true;
+        default: return true;
+        }
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool ZDataBase::LockRows(int tableIndex, const QString &column, const QString &key)
+{
+    ZTable *table = GetTable(tableIndex);
+    if (!table)
+        ShowInternalError("B5D8E1A4C7F04B3996A2E5D8C1B4F7A0");
+    return LockRows(*table, ZField::QuoteIdentifier(FSqlDialect, column) + QStringLiteral(" = ?"), {key});
+}
+
+ZBackend &ZDataBase::LockConnection()
+{
+    ZBackend &backend = RequireBackend("2F6B9C0E3A7D41858B1E4C7A0D3F6B92");
+    if (!FLockBackend) {
+        switch (FSqlDialect) {
+        case sqlFirebird: FLockBackend = OpenFirebirdDatabase(backend.Params()); break;
+        case sqlMySql: FLockBackend = OpenMySqlDatabase(backend.Params()); break;
+        default: FLockBackend = OpenOdbcDatabase(FSqlDialect, backend.Params()); break;
+        }
+    }
+    return *FLockBackend;
+}
+
+void ZDataBase::DeleteSessionLocks()
+{
+    if (!IsServer() || !Session)
+        return;
+    try {
+        LockConnection().Execute(QStringLiteral("delete from sperren where ")
+                                     + ZField::QuoteIdentifier(FSqlDialect, FSpezialFields->SessionColumnName())
+                                     + QStringLiteral(" = ?"),
+                                 {Session->SessionKey});
+    } catch (const std::exception &) {
+        // The rows of a session that cannot reach its server any more stay for the lock list.
+    }
+}

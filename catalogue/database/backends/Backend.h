@@ -1,0 +1,72 @@
+#pragma once
+// One open connection to the backend of a catalogue: Firebird through its client library, MySQL
+// and the ODBC dialects through Qt SQL. The database object holds at most one and runs every
+// statement on it; nesting of transactions is the database object's business, a backend knows
+// only one real transaction at a time.
+#include "records/Query.h"
+#include "records/Records.h"
+
+#include <QString>
+#include <QVariantList>
+#include <cstdint>
+
+// Where the database of a connection lies and who connects.
+struct ZConnectParams
+{
+    QString Host;      // Firebird: empty opens the file through the embedded engine
+    int Port = 0;      // 0: the backend's default port
+    QString Database;  // Firebird: the database file; MySQL: the schema; ODBC: unused
+    QString User;
+    QString Password;
+    QString ConnectString; // ODBC: the driver's connection string
+};
+
+// Host and port from a host text: "host:port" selects a port other than the backend's own; a
+// text without a valid port after its last colon is all host.
+inline void SetHostAndPort(ZConnectParams &params, const QString &hostText)
+{
+    QString host = hostText;
+    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        bool ok = false;
+        const int port = host.mid(colon + 1).toInt(&ok);
+        if (ok && port > 0 && port <= 65535) {
+            params.Port = port;
+            host = host.left(colon);
+        }
+    }
+    params.Host = host;
+}
+
+class ZBackend
+{
+public:
+    virtual ~ZBackend() = default;
+
+    // 0 Firebird, 1 MySQL, 2 MS SQL Server, 3 Oracle.
+    virtual uint8_t Dialect() const = 0;
+    virtual const ZConnectParams &Params() const = 0;
+
+    // The connection's dataset for selects. Outside a transaction a select runs in a read
+    // transaction of its own that ends when the dataset is closed.
+    virtual ZDataSet &DataSet() = 0;
+
+    // Runs one statement (DDL or DML) with the values bound to its "?" in order: QString,
+    // int, qlonglong, double, or a null QVariant. Outside a transaction the statement is
+    // committed at once, so DDL is visible to the statements after it. The rows affected
+    // (0 for DDL); a backend error raises EDatabaseError with its kind.
+    virtual int64_t Execute(const QString &text, const QVariantList &values) = 0;
+
+    // One real transaction: read committed, and a row lock held by another session fails at
+    // once (Firebird: no wait; MySQL: a 1 s lock wait) instead of hanging.
+    virtual void StartTransaction() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+
+    // MySQL pings the server (and reconnects a dropped connection); the others do nothing.
+    virtual void Ping() {}
+    // ODBC: the most rows the next select returns (0 lifts the cap). The others put their
+    // limit into the statement and ignore this.
+    virtual void SetMaxRecords(int /*count*/) {}
+};

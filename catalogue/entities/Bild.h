@@ -1,0 +1,156 @@
+#pragma once
+// The picture entity: one row of table bilder. Besides its columns it makes the texts lists and
+// dialogs show (display and export caption, film position, file names, size) and provides the
+// 46 columns of the picture lists: per column a title, a display text, a sort key and an
+// alignment. The three place references keep country, region and city consistent.
+#include "entities/Entry.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class ZFilm;
+class ZVolume;
+
+class ZBild : public ZEntry
+{
+public:
+    static constexpr uint32_t FieldDiaMagazinPos = 101;
+    static constexpr uint32_t FieldGruppe = 112;
+    static constexpr uint32_t FieldQualitaet = 113;
+    static constexpr uint32_t FieldFilmPos = 114;
+    static constexpr uint32_t FieldOrgNam = 115;
+    static constexpr uint32_t FieldWidth = 116;
+    static constexpr uint32_t FieldHeight = 117;
+    static constexpr uint32_t FieldGamma = 125;
+    static constexpr uint32_t FieldClipping = 126;
+    static constexpr uint32_t FieldGrayscale = 131;
+    static constexpr uint32_t FieldBrightness = 132;
+    static constexpr uint32_t FieldContrast = 133;
+    static constexpr uint32_t FieldBrightnessRed = 134;
+    static constexpr uint32_t FieldBrightnessGreen = 135;
+    static constexpr uint32_t FieldBrightnessBlue = 136;
+    static constexpr uint32_t FieldCaptionExport = 137;
+    static constexpr uint32_t FieldAblage = 138;
+    static constexpr uint32_t FieldLagerOrt = 139;
+    static constexpr uint32_t FieldLagerPlatz = 140;
+    static constexpr uint32_t FieldMakeDate = 141;
+    static constexpr uint32_t FieldMakeTime = 142;
+    static constexpr uint32_t FieldImported = 143;
+    static constexpr uint32_t FieldFileName = 144;
+    static constexpr uint32_t FieldLand = 148;
+    static constexpr uint32_t FieldRegion = 149;
+    static constexpr uint32_t FieldStadt = 150;
+    static constexpr uint32_t FieldStandpunkt = 151;
+    static constexpr uint32_t FieldCopyright = 154;
+    static constexpr uint32_t FieldRotation = 155;
+    static constexpr uint32_t FieldBlende = 157;
+    static constexpr uint32_t FieldBrennweite = 158;
+    static constexpr uint32_t FieldPositivProzess = 159;
+    static constexpr uint32_t FieldVergroesserung = 160;
+    static constexpr uint32_t FieldLabBlende = 161;
+    static constexpr uint32_t FieldLabZeit = 162;
+    static constexpr uint32_t FieldGradation = 163;
+    static constexpr uint32_t FieldFilterCyan = 164;
+    static constexpr uint32_t FieldFilterMagenta = 165;
+    static constexpr uint32_t FieldFilterYellow = 166;
+    static constexpr uint32_t FieldBelichtungszeit = 167;
+    static constexpr uint32_t FieldPixFile = 168;
+    static constexpr uint32_t FieldThumbFile = 169;
+    static constexpr uint32_t FieldPreviewFile = 170;
+    static constexpr uint32_t FieldLangText = 171;
+    static constexpr uint32_t FieldDiaMagazin = 172;
+    static constexpr uint32_t FieldFilm = 173;
+    static constexpr uint32_t FieldThemen = 174;
+    static constexpr uint32_t FieldKamera = 175;
+    static constexpr uint32_t FieldObjektiv = 176;
+    static constexpr uint32_t FieldSize = 177;
+    static constexpr uint32_t FieldCrc32 = 178;
+    static constexpr uint32_t FieldSortOrder1 = 179;
+    static constexpr uint32_t FieldSortOrder2 = 180;
+    static constexpr uint32_t FieldSortOrder3 = 181;
+    static constexpr uint32_t FieldLatitude = 182;
+    static constexpr uint32_t FieldLongitude = 183;
+    static constexpr uint32_t FieldProjektion = 184;
+
+    // Requests of GetColumnValue.
+    static constexpr int ColumnSortKey = 0;
+    static constexpr int ColumnTitle = 1;
+    static constexpr int ColumnText = 2;
+    static constexpr int ColumnAlignment = 3;
+    static constexpr int ColumnCount = 46;
+
+    explicit ZBild(ZRecordContext *database);
+    ~ZBild() override;
+
+    // A stored gamma of 0 reads as 100 (neutral).
+    void LoadFromDataSet(const ZDataRow &row) override;
+
+    // The caption, or the text the designation option makes of import name, size and shooting
+    // date (at most 50 characters).
+    QString GetDisplayCaption() const;
+    // captionexport, or the caption.
+    QString GetExportCaption() const;
+    // The volume's path + filename when the film has a volume, else filename.
+    QString GetFullFileName() const;
+    // The film's volume; none when the film has none.
+    std::unique_ptr<ZVolume> GetVolume() const;
+    // The picture's film, read through the films table once per film key and kept with the
+    // picture as its own copy, which callers may change; none without film.
+    ZFilm *GetFilm() const;
+    // The film for reading: the record the database's film cache holds, shared by the pictures
+    // of one film, until GetFilm gives the picture its own copy (then that one). None without
+    // film.
+    const ZFilm *SharedFilm() const;
+
+    // Names in the picture store: the stored copy only while the picture has no file of its own;
+    // preview and thumbnail always. Empty while the film or its store folder is unknown.
+    QString GetPixFileName() const;
+    QString GetPreviewFileName() const;
+    QString GetThumbnailFileName() const;
+
+    QString GetSizeText() const;
+    int64_t GetPixelCount() const;
+    bool HasCorrections() const;
+    QString GetFilmPosText() const;
+    QString GetPositionText() const;
+    QString GetFilmPosCaption() const;
+    QString GetCameraName() const;
+    QString GetCameraMakerName() const;
+
+    // The list column provider: request 0 sort key, 1 title, 2 display text, 3 alignment ("0"
+    // left, "1" right) of column 1 to 46. descending changes only the keys of missing values, so
+    // they sort last both ways.
+    QString GetColumnValue(int request, int column, bool descending = false) const;
+
+    // The film's field while the film has a holder (respectively a positive process), else the
+    // picture's own.
+    ZField *GetEffectiveCopyright() const;
+    ZField *GetEffectivePositiveProcess() const;
+
+    // Clears the clipping and reads the file into the record and the picture store (mode 1
+    // records the file where it is, any other value stores a copy).
+    void LoadPictureFile(const QString &fileName, int mode);
+
+private:
+    void CityChanged();
+    void RegionChanged();
+    void CountryChanged();
+
+    // The film field's key, empty without film; the film held (shared or own) is forgotten when
+    // it is another's.
+    QString HeldFilmKey() const;
+    std::shared_ptr<const ZFilm> LookUpSharedFilm(const QString &key) const;
+
+    mutable std::unique_ptr<ZFilm> FFilm;
+    mutable std::shared_ptr<const ZFilm> FSharedFilm;
+    mutable QString FFilmKey;
+    mutable QString FDisplayCaption;
+};
+
+// The order of the gallery picture lists: the three user sort numbers, then film and position.
+int ComparePicturesBySortOrder(const ZBild &a, const ZBild &b);
+
+// Makes pictures, films, film groups, volumes, storage locations and storage places known by
+// class name to the registry's table set-up.
+void RegisterPictureEntities();

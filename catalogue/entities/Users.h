@@ -1,0 +1,67 @@
+#pragma once
+// The entities of a shared catalogue's access control and session bookkeeping: users, roles,
+// the rights of a role per object type, the rows of the connected sessions and the named lock
+// rows. Their columns come from the column table; the classes add what their rows need beyond.
+#include "entities/Entry.h"
+
+#include <memory>
+
+class ZDataBase;
+
+class ZBenutzer : public ZEntry
+{
+public:
+    explicit ZBenutzer(ZRecordContext *database) : ZEntry(database, QStringLiteral("0017")) {}
+};
+
+class ZRolle : public ZEntry
+{
+public:
+    explicit ZRolle(ZRecordContext *database) : ZEntry(database, QStringLiteral("0019")) {}
+};
+
+class ZRecht : public ZEntry
+{
+public:
+    explicit ZRecht(ZRecordContext *database) : ZEntry(database, QStringLiteral("0020")) {}
+};
+
+// The row of this program instance: a fresh key, the session key and the computer name.
+class ZVerbindung : public ZEntry
+{
+public:
+    explicit ZVerbindung(ZRecordContext *database);
+};
+
+// A named lock row. Its row is written and deleted on the database's lock connection, which
+// commits at once: other sessions see the lock immediately, and no rollback of the holder's
+// work drops it. On a local file every lock is held without a row.
+class ZSperre : public ZEntry
+{
+public:
+    explicit ZSperre(ZRecordContext *database) : ZEntry(database, QStringLiteral("0016")) {}
+    // Deletes the row when this object holds it.
+    ~ZSperre() override;
+
+    // A lock row of this session for the name, tried once.
+    static std::unique_ptr<ZSperre> CreateLock(ZDataBase &database, const QString &name);
+    // True when this object holds its lock; tries again when it does not.
+    bool Acquire() { return TryLock(); }
+    // Inserts the row once: false when another session holds the name (the unique index
+    // refuses it); any other failure, a lost connection among them, raises EDatabaseError.
+    bool TryLock();
+    // Whether this object holds the lock.
+    bool Held() const { return FHeld; }
+    // Removes the row of the name when the session holding it has no connection row any more
+    // (a reorganisation that crashed must not lock everyone out for good). Only a user with all
+    // rights may; true when a row went.
+    static bool RemoveAbandoned(ZDataBase &database, const QString &name);
+    void Release();
+
+private:
+    ZDataBase *FOwner = nullptr;
+    bool FHeld = false;
+};
+
+// Makes the classes above known by name to the registry's table set-up.
+void RegisterUserEntities();

@@ -1,0 +1,487 @@
+// The abstract field, the field list, literals and the conversions the kinds share.
+#include "MessageBoxes.h"
+#include "Tools.h"
+#include "fields/FieldSupport.h"
+#include "fields/Fields.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// ---- errors ----
+
+EConvertError::EConvertError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+EAbstractError::EAbstractError() : std::runtime_error("Abstract Error") {}
+
+// ---- shared conversions ----
+
+namespace FieldSupport {
+
+namespace {
+
+constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+QString WithFourDigitYear(QString format)
+{
+    // Two-digit years would read back a century off.
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+} // namespace
+
+QLocale UserLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
+bool ScaleExact(double x, int decimals, Rounding mode, int64_t &scaled)
+{
+    if (!std::isfinite(x) || decimals < 0 || decimals > 6)
+        return false;
+    if (x == 0.0) {
+        scaled = 0;
+        return true;
+    }
+    // x = m x 2^e with an integer m of at most 53 bits, so m x 10^decimals fits 128 bits.
+    int e = 0;
+    const double fraction = std::frexp(std::fabs(x), &e);
+    const auto m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    e -= 53;
+    using u128 = unsigned __int128;
+    const u128 p = static_cast<u128>(m) * static_cast<u128>(kPow10[decimals]);
+    u128 q = 0;
+    if (e >= 0) {
+        // m has 53 bits, so from a shift of 11 on the result is beyond 63 bits.
+        if (e > 10)
+            return false;
+        q = p << e;
+    } else {
+        const int shift = -e;
+        if (shift < 127) {
+            q = p >> shift;
+            const u128 rest = p - (q << shift);
+            const u128 half = static_cast<u128>(1) << (shift - 1);
+            if (rest > half || (rest == half && (mode == Rounding::HalfAwayFromZero || (q & 1))))
+                ++q;
+        }
+        // A shift of 127 and more leaves less than half of one unit: zero.
+    }
+    if (q > static_cast<u128>(std::numeric_limits<int64_t>::max()))
+        return false;
+    scaled = x < 0 ? -static_cast<int64_t>(q) : static_cast<int64_t>(q);
+    return true;
+}
+
+QString FormatScaled(int64_t scaled, int decimals, QChar separator)
+{
+    const bool negative = scaled < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    const auto unit = static_cast<uint64_t>(kPow10[decimals]);
+    QString text = QString::number(magnitude / unit);
+    if (decimals > 0)
+        text += separator + QString::number(magnitude % unit).rightJustified(decimals, QLatin1Char('0'));
+    if (negative)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+QString FormatFixed(double x, int decimals)
+{
+    int64_t scaled = 0;
+    if (ScaleExact(x, decimals, Rounding::HalfEven, scaled))
+        return FormatScaled(scaled, decimals, QLatin1Char('.'));
+    return QString::number(x, 'f', decimals); // beyond 64 bits: no catalogue column holds these
+}
+
+int32_t TextToInt(const QString &text)
+{
+    bool ok = false;
+    const int32_t value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+int64_t TextToInt64(const QString &text)
+{
+    bool ok = false;
+    const int64_t value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+double TextToFloat(const QString &text)
+{
+    bool ok = false;
+    const double value = UserLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
+}
+
+int64_t TruncToInt64(double x)
+{
+    // 2^63 is the first double beyond the range.
+    if (!std::isfinite(x) || x >= 9223372036854775808.0 || x < -9223372036854775808.0)
+        throw EConvertError(QStringLiteral("Invalid floating point operation"));
+    return static_cast<int64_t>(x);
+}
+
+QString FloatToShortText(double x)
+{
+    return UserLocale().toString(x, 'g', 15);
+}
+
+QString DateFormat()
+{
+    return WithFourDigitYear(QLocale().dateFormat(QLocale::ShortFormat));
+}
+
+QString TimeFormat()
+{
+    // The long form with the time zone taken out: hours, minutes and seconds.
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+QString DateTimeFormat()
+{
+    return DateFormat() + QLatin1Char(' ') + TimeFormat();
+}
+
+QDate TextToDate(const QString &text)
+{
+    const QDate date = QLocale().toDate(text.trimmed(), DateFormat());
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return date;
+}
+
+QTime TextToTime(const QString &text)
+{
+    const QLocale locale;
+    QTime time = locale.toTime(text.trimmed(), TimeFormat());
+    if (!time.isValid())
+        time = locale.toTime(text.trimmed(), QLocale::ShortFormat);
+    if (!time.isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
+    return time;
+}
+
+QDateTime TextToDateTime(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return QDateTime(TextToDate(trimmed), QTime(0, 0));
+    try {
+        return QDateTime(TextToDate(trimmed.left(blank)), TextToTime(trimmed.mid(blank + 1)));
+    } catch (const EConvertError &) {
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+    }
+}
+
+QByteArray XmlEscapeText(const QString &text)
+{
+    // XmlEscape of the XML layer reads Windows-1252; catalogue texts are Unicode and may hold
+    // characters that code page does not have.
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'\'': out += QLatin1String("&apos;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        default: out += ch;
+        }
+    }
+    return out.toUtf8();
+}
+
+} // namespace FieldSupport
+
+// ---- ZField ----
+
+ZField::ZField(ZFieldOwner *owner, const QString &columnName, uint32_t id)
+    : FId(id), FColumnName(columnName), FOwner(owner)
+{
+}
+
+ZField::~ZField() = default;
+
+bool ZField::AsBoolean() const { throw EAbstractError(); }
+QDate ZField::AsDate() const { throw EAbstractError(); }
+QDateTime ZField::AsDateTime() const { throw EAbstractError(); }
+ZFieldOwner *ZField::AsDataRecord() { throw EAbstractError(); }
+ZFileData ZField::AsFileData() const { throw EAbstractError(); }
+double ZField::AsFloat() const { throw EAbstractError(); }
+int32_t ZField::AsInteger() const { throw EAbstractError(); }
+int64_t ZField::AsInt64() const { throw EAbstractError(); }
+QStringList &ZField::AsStrings() { throw EAbstractError(); }
+ZRect ZField::AsRect() const { throw EAbstractError(); }
+QString ZField::AsString() const { throw EAbstractError(); }
+QTime ZField::AsTime() const { throw EAbstractError(); }
+QVariant ZField::AsVariant() const { throw EAbstractError(); }
+
+void ZField::SetAsBoolean(bool) { throw EAbstractError(); }
+void ZField::SetAsDate(const QDate &) { throw EAbstractError(); }
+void ZField::SetAsDateTime(const QDateTime &) { throw EAbstractError(); }
+void ZField::SetAsDataRecord(const ZFieldOwner *) { throw EAbstractError(); }
+void ZField::SetAsFileData(const ZFileData &) { throw EAbstractError(); }
+void ZField::SetAsFloat(double) { throw EAbstractError(); }
+void ZField::SetAsInteger(int32_t) { throw EAbstractError(); }
+void ZField::SetAsInt64(int64_t) { throw EAbstractError(); }
+void ZField::SetAsStrings(const QStringList &) { throw EAbstractError(); }
+void ZField::SetAsRect(const ZRect &) { throw EAbstractError(); }
+void ZField::SetAsString(const QString &) { throw EAbstractError(); }
+void ZField::SetAsTime(const QTime &) { throw EAbstractError(); }
+void ZField::SetAsVariant(const QVariant &) { throw EAbstractError(); }
+void ZField::AddFieldDef(ZFieldDefs &) const { throw EAbstractError(); }
+void ZField::LoadStorageText(const QString &) { throw EAbstractError(); }
+QString ZField::GetColumnDdl(uint8_t) const { throw EAbstractError(); }
+
+QString ZField::AsHtml() const
+{
+    return HtmlEncode(AsString());
+}
+
+QString ZField::AsMySqlLiteral() const
+{
+    return QuoteMySqlText(AsStorageText());
+}
+
+QString ZField::AsSqlLiteral() const
+{
+    return QuoteSqlText(AsStorageText());
+}
+
+QString ZField::AsDisplayText() const
+{
+    return AsString();
+}
+
+QString ZField::AsOracleLiteral() const
+{
+    return AsSqlLiteral();
+}
+
+QString ZField::AsStorageText() const
+{
+    return AsString();
+}
+
+QString ZField::AsCopyText() const
+{
+    return AsStorageText();
+}
+
+void ZField::Clear()
+{
+    SetAsVariant(QVariant());
+}
+
+void ZField::WriteXml(ZXmlNode parent, bool /*expandReferences*/)
+{
+    const QByteArray name = FColumnName.toUtf8();
+    if (FIsNull)
+        AddChildElement(parent, name);
+    else
+        AddTextElement(parent, name, FieldSupport::XmlEscapeText(AsDisplayText()));
+}
+
+QVariant ZField::AsBindValue() const
+{
+    return QVariant(AsStorageText());
+}
+
+void ZField::SetModified()
+{
+    if (FOwner)
+        FOwner->SetModified(true);
+}
+
+QString ZField::AsLiteral(uint8_t dialect) const
+{
+    switch (dialect) {
+    case sqlFirebird: return AsFirebirdLiteral();
+    case sqlMySql: return AsMySqlLiteral();
+    case sqlMsSql: return AsSqlLiteral();
+    case sqlOracle: return AsOracleLiteral();
+    default: ShowInternalError("D46A1AA446374D8AA744AB91ACB63B2C");
+    }
+}
+
+QString ZField::QuotedColumnName(uint8_t dialect) const
+{
+    const QString name = FOwner ? FOwner->TranslateColumnName(dialect, FColumnName) : FColumnName;
+    return QuoteIdentifier(dialect, name);
+}
+
+int32_t ZField::TakeListInteger(QString &text)
+{
+    qsizetype pos = text.indexOf(QLatin1Char(','));
+    if (pos < 0)
+        pos = 999; // the old reader looked no further than position 1000
+    const int32_t value = FieldSupport::TextToInt(text.left(pos));
+    text.remove(0, pos + 1);
+    return value;
+}
+
+QString ZField::QuoteSqlText(const QString &text)
+{
+    QString inner = text;
+    inner.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+QString ZField::QuoteMySqlText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += ch;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString ZField::QuoteIdentifier(uint8_t dialect, const QString &name)
+{
+    // MariaDB reserves words that are column names here (maxvalue), so MySQL and MS SQL Server
+    // statements quote every identifier.
+    switch (dialect) {
+    case sqlMySql: {
+        QString inner = name;
+        inner.replace(QLatin1Char('`'), QLatin1String("``"));
+        return QLatin1Char('`') + inner + QLatin1Char('`');
+    }
+    case sqlMsSql: {
+        QString inner = name;
+        inner.replace(QLatin1Char(']'), QLatin1String("]]"));
+        return QLatin1Char('[') + inner + QLatin1Char(']');
+    }
+    default: return name;
+    }
+}
+
+void ZField::BeginChange()
+{
+    if (OnBeforeChange)
+        OnBeforeChange(this);
+}
+
+void ZField::EndChange()
+{
+    SetModified();
+    if (OnAfterChange)
+        OnAfterChange(this);
+}
+
+void ZField::Loaded()
+{
+    if (OnAfterLoad)
+        OnAfterLoad(this);
+}
+
+QString ZField::ColumnDdl(uint8_t dialect, const QString &type, const QString &rest) const
+{
+    QString ddl = QuotedColumnName(dialect) + QLatin1Char(' ') + type;
+    if (!rest.isEmpty())
+        ddl += QLatin1Char(' ') + rest;
+    return ddl;
+}
+
+QString ZField::VarcharType(uint8_t dialect, int32_t length)
+{
+    if (dialect == sqlOracle)
+        return QStringLiteral("varchar2(%1)").arg(length);
+    if (dialect == sqlMySql)
+        return QStringLiteral("varchar(%1) character set utf8mb4").arg(length);
+    return QStringLiteral("varchar(%1)").arg(length);
+}
+
+void ZField::SetFromVariant(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: SetAsBoolean(value.toBool()); break;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::UShort: SetAsInteger(value.toInt()); break;
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: SetAsInt64(value.toLongLong()); break;
+    case QMetaType::Float:
+    case QMetaType::Double: SetAsFloat(value.toDouble()); break;
+    case QMetaType::QDate: SetAsDate(value.toDate()); break;
+    case QMetaType::QDateTime: SetAsDateTime(value.toDateTime()); break;
+    case QMetaType::QTime: SetAsTime(value.toTime()); break;
+    case QMetaType::QStringList: SetAsStrings(value.toStringList()); break;
+    default:
+        if (!value.canConvert<QString>())
+            throw EConvertError(QStringLiteral("Invalid variant type conversion"));
+        SetAsString(value.toString());
+    }
+}
+
+// ---- ZFieldList ----
+
+ZFieldList::~ZFieldList() = default;
+
+ZField *ZFieldList::FieldByID(uint32_t id) const
+{
+    int index = 0;
+    return FindInsertPos(id, index);
+}
+
+ZField *ZFieldList::FindInsertPos(uint32_t id, int &index) const
+{
+    const auto it = std::lower_bound(FItems.begin(), FItems.end(), id,
+                                     [](const std::unique_ptr<ZField> &f, uint32_t key) { return f->Id() < key; });
+    index = static_cast<int>(it - FItems.begin());
+    return (it != FItems.end() && (*it)->Id() == id) ? it->get() : nullptr;
+}
+
+ZField *ZFieldList::FieldByName(const QString &columnName) const
+{
+    for (const auto &field : FItems)
+        if (field->ColumnName() == columnName)
+            return field.get();
+    return nullptr;
+}
+
+ZField *ZFieldList::Insert(int index, std::unique_ptr<ZField> field)
+{
+    ZField *raw = field.get();
+    FItems.insert(FItems.begin() + index, std::move(field));
+    return raw;
+}
+
+ZField *ZFieldList::AddSorted(std::unique_ptr<ZField> field)
+{
+    int index = 0;
+    if (FindInsertPos(field->Id(), index))
+        return nullptr;
+    return Insert(index, std::move(field));
+}
+
+void ZFieldList::Clear()
+{
+    FItems.clear();
+}

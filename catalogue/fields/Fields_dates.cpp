@@ -1,0 +1,302 @@
+// The date, date-time and time kinds: digit texts in the columns, the user's forms on screen.
+#include "fields/FieldSupport.h"
+#include "fields/Fields.h"
+
+using namespace FieldSupport;
+
+namespace {
+
+const QString kZeroDate = QStringLiteral("00000000");
+const QString kZeroDateTime = QStringLiteral("00000000000000");
+const QString kZeroTime = QStringLiteral("000000");
+
+QString DateDigits(const QDate &date)
+{
+    return QString::asprintf("%.4d%.2d%.2d", date.year(), date.month(), date.day());
+}
+
+QString TimeDigits(const QTime &time)
+{
+    return QString::asprintf("%.2d%.2d%.2d", time.hour(), time.minute(), time.second());
+}
+
+// The date of eight digits; EConvertError when they form none.
+QDate DateFromDigits(const QString &digits)
+{
+    const QDate date(TextToInt(digits.mid(0, 4)), TextToInt(digits.mid(4, 2)), TextToInt(digits.mid(6, 2)));
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(digits));
+    return date;
+}
+
+QTime TimeFromDigits(const QString &digits)
+{
+    const QTime time(TextToInt(digits.mid(0, 2)), TextToInt(digits.mid(2, 2)), TextToInt(digits.mid(4, 2)));
+    if (!time.isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(digits));
+    return time;
+}
+
+} // namespace
+
+// ---- ZDateField ----
+
+QDate ZDateField::AsDate() const
+{
+    return FValue;
+}
+
+QString ZDateField::AsString() const
+{
+    return FValue.isValid() ? QLocale().toString(FValue, DateFormat()) : kZeroDate;
+}
+
+QVariant ZDateField::AsVariant() const
+{
+    return FIsNull ? QVariant() : QVariant(FValue);
+}
+
+void ZDateField::SetAsDate(const QDate &value)
+{
+    const QDate date = value.isValid() ? value : QDate();
+    if (date == FValue)
+        return;
+    BeginChange();
+    FValue = date;
+    FIsNull = false;
+    EndChange();
+}
+
+void ZDateField::SetAsString(const QString &value)
+{
+    SetAsDate(TextToDate(value));
+}
+
+void ZDateField::SetAsVariant(const QVariant &value)
+{
+    if (IsNullVariant(value)) {
+        SetAsDate(QDate());
+        FIsNull = true;
+    } else if (value.typeId() == QMetaType::QDateTime) {
+        SetAsDate(value.toDateTime().date());
+    } else {
+        SetFromVariant(value);
+    }
+}
+
+QString ZDateField::AsDisplayText() const
+{
+    return FIsNull ? QString() : AsString();
+}
+
+QString ZDateField::AsStorageText() const
+{
+    return FValue.isValid() ? DateDigits(FValue) : kZeroDate;
+}
+
+void ZDateField::AddFieldDef(ZFieldDefs &defs) const
+{
+    defs.append({ColumnName(), ZFieldDefType::String, 8});
+}
+
+void ZDateField::LoadStorageText(const QString &text)
+{
+    if (text.size() != 8)
+        return;
+    if (text == kZeroDate) {
+        FValue = QDate();
+        FIsNull = true;
+    } else {
+        FValue = DateFromDigits(text);
+        FIsNull = false;
+    }
+    Loaded();
+}
+
+QString ZDateField::GetColumnDdl(uint8_t dialect) const
+{
+    return ColumnDdl(dialect, VarcharType(dialect, 8), QStringLiteral("default '%1' not null").arg(kZeroDate));
+}
+
+void ZDateField::DecodeDate(int &year, int &month, int &day) const
+{
+    if (FIsNull || !FValue.isValid()) {
+        year = month = day = 0;
+        return;
+    }
+    FValue.getDate(&year, &month, &day);
+}
+
+// ---- ZDateTimeField ----
+
+QDateTime ZDateTimeField::AsDateTime() const
+{
+    return FDate.isValid() ? QDateTime(FDate, FTime) : QDateTime();
+}
+
+QString ZDateTimeField::AsString() const
+{
+    if (!FDate.isValid())
+        return kZeroDateTime;
+    const QLocale locale;
+    return locale.toString(FDate, DateFormat()) + QLatin1Char(' ') + locale.toString(FTime, TimeFormat());
+}
+
+QVariant ZDateTimeField::AsVariant() const
+{
+    return FIsNull ? QVariant() : QVariant(AsDateTime());
+}
+
+void ZDateTimeField::Store(const QDate &date, const QTime &time)
+{
+    const QDate d = date.isValid() ? date : QDate();
+    const QTime t = (d.isValid() && time.isValid()) ? time : QTime(0, 0);
+    if (d == FDate && t == FTime)
+        return;
+    BeginChange();
+    FDate = d;
+    FTime = t;
+    FIsNull = false;
+    EndChange();
+}
+
+void ZDateTimeField::SetAsDateTime(const QDateTime &value)
+{
+    if (value.isValid())
+        Store(value.date(), value.time());
+    else
+        Store(QDate(), QTime(0, 0));
+}
+
+void ZDateTimeField::SetAsString(const QString &value)
+{
+    SetAsDateTime(TextToDateTime(value));
+}
+
+void ZDateTimeField::SetAsVariant(const QVariant &value)
+{
+    if (IsNullVariant(value)) {
+        Store(QDate(), QTime(0, 0));
+        FIsNull = true;
+    } else if (value.typeId() == QMetaType::QDate) {
+        Store(value.toDate(), QTime(0, 0));
+    } else {
+        SetFromVariant(value);
+    }
+}
+
+QString ZDateTimeField::AsDisplayText() const
+{
+    return FIsNull ? QString() : AsString();
+}
+
+QString ZDateTimeField::AsStorageText() const
+{
+    return FDate.isValid() ? DateDigits(FDate) + TimeDigits(FTime) : kZeroDateTime;
+}
+
+void ZDateTimeField::AddFieldDef(ZFieldDefs &defs) const
+{
+    defs.append({ColumnName(), ZFieldDefType::String, 14});
+}
+
+void ZDateTimeField::LoadStorageText(const QString &text)
+{
+    if (text.size() != 14)
+        return;
+    if (text == kZeroDateTime) {
+        FDate = QDate();
+        FTime = QTime(0, 0);
+        FIsNull = true;
+    } else {
+        const QDate date = DateFromDigits(text.left(8));
+        FTime = TimeFromDigits(text.mid(8, 6));
+        FDate = date;
+        FIsNull = false;
+    }
+    Loaded();
+}
+
+QString ZDateTimeField::GetColumnDdl(uint8_t dialect) const
+{
+    return ColumnDdl(dialect, VarcharType(dialect, 14), QStringLiteral("default '00000000000000' not null"));
+}
+
+// ---- ZTimeField ----
+
+QTime ZTimeField::AsTime() const
+{
+    return FValue;
+}
+
+QString ZTimeField::AsString() const
+{
+    return FIsNull ? kZeroTime : QLocale().toString(FValue, TimeFormat());
+}
+
+QVariant ZTimeField::AsVariant() const
+{
+    return FIsNull ? QVariant() : QVariant(FValue);
+}
+
+void ZTimeField::SetAsTime(const QTime &value)
+{
+    const QTime time = value.isValid() ? value : QTime(0, 0);
+    if (time == FValue)
+        return;
+    BeginChange();
+    FValue = time;
+    FIsNull = false;
+    EndChange();
+}
+
+void ZTimeField::SetAsString(const QString &value)
+{
+    SetAsTime(TextToTime(value));
+}
+
+void ZTimeField::SetAsVariant(const QVariant &value)
+{
+    if (IsNullVariant(value)) {
+        SetAsTime(QTime(0, 0));
+        FIsNull = true;
+    } else if (value.typeId() == QMetaType::QDateTime) {
+        SetAsTime(value.toDateTime().time());
+    } else {
+        SetFromVariant(value);
+    }
+}
+
+QString ZTimeField::AsDisplayText() const
+{
+    return FIsNull ? QString() : AsString();
+}
+
+QString ZTimeField::AsStorageText() const
+{
+    return TimeDigits(FValue);
+}
+
+void ZTimeField::AddFieldDef(ZFieldDefs &defs) const
+{
+    defs.append({ColumnName(), ZFieldDefType::String, 6});
+}
+
+void ZTimeField::LoadStorageText(const QString &text)
+{
+    if (text.size() != 6)
+        return;
+    if (text == kZeroTime) {
+        FValue = QTime(0, 0);
+        FIsNull = true;
+    } else {
+        FValue = TimeFromDigits(text);
+        FIsNull = false;
+    }
+    Loaded();
+}
+
+QString ZTimeField::GetColumnDdl(uint8_t dialect) const
+{
+    return ColumnDdl(dialect, VarcharType(dialect, 6), QStringLiteral("default '000000' not null"));
+}

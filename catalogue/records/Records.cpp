@@ -1,0 +1,462 @@
+// The record: its fields, statements, stamps, copies, row locks and XML.
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "ObjectTypes.h"
+#include "SqlTrace.h"
+#include "entities/Entry.h"
+#include "records/ColumnTable.h"
+#include "records/Query.h"
+#include "records/Records.h"
+#include "records/TableRegistry.h"
+
+#include <algorithm>
+
+namespace {
+
+// The slot that times the record statements.
+constexpr int kStatementTimer = 1;
+// Table attrobjgroups, whose rows attach attribute groups to an object by its key.
+constexpr int kAttrObjGroupsTable = 69;
+// The copy prefix of a copied caption.
+constexpr int kCopyPrefixText = 449;
+
+template <class Kind> Kind *Typed(const ZFieldList &fields, uint32_t id)
+{
+    return dynamic_cast<Kind *>(fields.FieldByID(id));
+}
+
+bool KnownDialect(uint8_t dialect)
+{
+    return dialect <= sqlOracle;
+}
+
+} // namespace
+
+EDatabaseError::EDatabaseError(const QString &message, ZDbErrorKind kind, int code)
+    : std::runtime_error(message.toStdString()), FKind(kind), FCode(code)
+{
+}
+
+// ---- construction ----
+
+ZDataRecord::ZDataRecord(ZRecordContext *database) : ZDataRecord(database, QStringLiteral("0012")) {}
+
+ZDataRecord::ZDataRecord(ZRecordContext *database, const QString &typeCode)
+    : FDataBase(database), FTypeCode(typeCode)
+{
+    if (!FTypeCode.isEmpty()) {
+        FTableDecl = TableDeclByTypeCode(FTypeCode);
+        if (FTableDecl && FDataBase)
+            FTable = FDataBase->GetTable(FTableDecl->index);
+    }
+    AddNotNullStringField(FieldIdUkey, QStringLiteral("ukey"), 32);
+    AddStringField(FieldIdCaption, QStringLiteral("caption"), 50);
+    AddDateTimeField(FieldIdUpdated, QStringLiteral("updated"));
+    AddDateTimeField(FieldIdCreated, QStringLiteral("created"));
+    AddStringField(FieldIdCreator, QStringLiteral("creator"), 12);
+    AddStringField(FieldIdEditor, QStringLiteral("editor"), 12);
+    // Through the setter, so a new record starts modified.
+    FFields.FieldByID(FieldIdCreated)->SetAsDateTime(Now());
+}
+
+ZDataRecord::~ZDataRecord() = default;
+
+QString ZDataRecord::TableName() const
+{
+    return FTableDecl ? QString::fromLatin1(FTableDecl->name) : QString();
+}
+
+QString ZDataRecord::Ukey() const
+{
+    const ZField *key = FFields.FieldByID(FieldIdUkey);
+    return key ? key->AsString() : QString();
+}
+
+void ZDataRecord::SetModified(bool flag)
+{
+    FModified = flag;
+}
+
+QString ZDataRecord::TranslateColumnName(uint8_t dialect, const QString &name) const
+{
+    return FDataBase ? FDataBase->SpezialFields().TranslateColumnName(dialect, name) : name;
+}
+
+void ZDataRecord::WriteXml(ZXmlNode element, bool expandReferences)
+{
+    for (const auto &field : FFields)
+        field->WriteXml(element, expandReferences);
+}
+
+QDateTime ZDataRecord::Now() const
+{
+    return FDataBase ? FDataBase->Now() : QDateTime::currentDateTime();
+}
+
+// ---- add-field family and typed getters ----
+
+ZField *ZDataRecord::AddField(std::unique_ptr<ZField> field)
+{
+    return FFields.AddSorted(std::move(field));
+}
+
+namespace {
+template <class Kind, class... Args> Kind *AddKind(ZDataRecord &record, Args &&...args)
+{
+    return static_cast<Kind *>(record.AddField(std::make_unique<Kind>(&record, std::forward<Args>(args)...)));
+}
+} // namespace
+
+ZBooleanField *ZDataRecord::AddBooleanField(uint32_t id, const QString &column)
+{
+    return AddKind<ZBooleanField>(*this, column, id);
+}
+
+ZDataRecordField *ZDataRecord::AddDataRecordField(uint32_t id, const QString &column, ZRecordSource *table)
+{
+    return AddKind<ZDataRecordField>(*this, table, column, id);
+}
+
+ZDateField *ZDataRecord::AddDateField(uint32_t id, const QString &column)
+{
+    return AddKind<ZDateField>(*this, column, id);
+}
+
+ZDateTimeField *ZDataRecord::AddDateTimeField(uint32_t id, const QString &column)
+{
+    return AddKind<ZDateTimeField>(*this, column, id);
+}
+
+ZTimeField *ZDataRecord::AddTimeField(uint32_t id, const QString &column)
+{
+    return AddKind<ZTimeField>(*this, column, id);
+}
+
+ZFileDataField *ZDataRecord::AddFileDataField(uint32_t id, const QString &column)
+{
+    return AddKind<ZFileDataField>(*this, column, id);
+}
+
+ZFloatField *ZDataRecord::AddFloatField(uint32_t id, const QString &column, int decimals)
+{
+    return AddKind<ZFloatField>(*this, decimals, column, id);
+}
+
+ZIntegerField *ZDataRecord::AddIntegerField(uint32_t id, const QString &column)
+{
+    return AddKind<ZIntegerField>(*this, column, id);
+}
+
+ZInt64Field *ZDataRecord::AddInt64Field(uint32_t id, const QString &column)
+{
+    return AddKind<ZInt64Field>(*this, column, id);
+}
+
+ZMemoField *ZDataRecord::AddMemoField(uint32_t id, const QString &column)
+{
+    return AddKind<ZMemoField>(*this, column, id);
+}
+
+ZRectField *ZDataRecord::AddRectField(uint32_t id, const QString &column, const ZFieldOwner *picture)
+{
+    return AddKind<ZRectField>(*this, picture, column, id);
+}
+
+ZStringField *ZDataRecord::AddStringField(uint32_t id, const QString &column, int32_t maxLength)
+{
+    return AddKind<ZStringField>(*this, maxLength, column, id);
+}
+
+ZNotNullStringField *ZDataRecord::AddNotNullStringField(uint32_t id, const QString &column, int32_t maxLength)
+{
+    return AddKind<ZNotNullStringField>(*this, maxLength, column, id);
+}
+
+ZCoordField *ZDataRecord::AddCoordField(uint32_t id, const QString &column)
+{
+    return AddKind<ZCoordField>(*this, column, id);
+}
+
+ZBooleanField *ZDataRecord::GetBooleanField(uint32_t id) const { return Typed<ZBooleanField>(FFields, id); }
+ZDataRecordField *ZDataRecord::GetDataRecordField(uint32_t id) const { return Typed<ZDataRecordField>(FFields, id); }
+ZDateField *ZDataRecord::GetDateField(uint32_t id) const { return Typed<ZDateField>(FFields, id); }
+ZDateTimeField *ZDataRecord::GetDateTimeField(uint32_t id) const { return Typed<ZDateTimeField>(FFields, id); }
+ZFileDataField *ZDataRecord::GetFileDataField(uint32_t id) const { return Typed<ZFileDataField>(FFields, id); }
+ZFloatField *ZDataRecord::GetFloatField(uint32_t id) const { return Typed<ZFloatField>(FFields, id); }
+ZInt64Field *ZDataRecord::GetInt64Field(uint32_t id) const { return Typed<ZInt64Field>(FFields, id); }
+ZIntegerField *ZDataRecord::GetIntegerField(uint32_t id) const { return Typed<ZIntegerField>(FFields, id); }
+ZMemoField *ZDataRecord::GetMemoField(uint32_t id) const { return Typed<ZMemoField>(FFields, id); }
+ZRectField *ZDataRecord::GetRectField(uint32_t id) const { return Typed<ZRectField>(FFields, id); }
+ZStringField *ZDataRecord::GetStringField(uint32_t id) const { return Typed<ZStringField>(FFields, id); }
+ZTimeField *ZDataRecord::GetTimeField(uint32_t id) const { return Typed<ZTimeField>(FFields, id); }
+ZCoordField *ZDataRecord::GetCoordField(uint32_t id) const { return Typed<ZCoordField>(FFields, id); }
+
+bool ZDataRecord::IsSame(const ZDataRecord *record, const ZDataRecord *other)
+{
+    if (!record || !other)
+        return false;
+    const ZField *a = record->FFields.FieldByID(FieldIdUkey);
+    const ZField *b = other->FFields.FieldByID(FieldIdUkey);
+    if (!a || !b || a->IsNull() || b->IsNull())
+        return false;
+    return a->AsString() == b->AsString();
+}
+
+// ---- loading and copying ----
+
+void ZDataRecord::LoadFromDataSet(const ZDataRow &row)
+{
+    const bool byName = row.ByColumnName();
+    const std::vector<int> *positions = byName ? row.ColumnPositions(FFields) : nullptr;
+    if (positions && positions->size() != static_cast<size_t>(FFields.Count()))
+        positions = nullptr;
+    for (int i = 0; i < FFields.Count(); ++i) {
+        ZField *field = FFields.GetField(i);
+        std::optional<QString> text;
+        if (positions) {
+            const int position = (*positions)[static_cast<size_t>(i)];
+            if (position >= 0)
+                text = row.ColumnText(position);
+        } else {
+            text = byName ? row.ColumnText(field->ColumnName()) : row.ColumnText(i);
+        }
+        if (!text)
+            throw EDatabaseError(byName ? QStringLiteral("Field '%1' not found").arg(field->ColumnName())
+                                        : QStringLiteral("Field index %1 not found").arg(i));
+        field->LoadStorageText(*text);
+    }
+    SetModified(false);
+}
+
+void ZDataRecord::CopyFieldTexts(const ZDataRecord &other)
+{
+    // Records of one class and database have one layout; the bound keeps a stray record of
+    // another layout from reaching past the shorter list.
+    const int count = std::min(FFields.Count(), other.FFields.Count());
+    for (int i = 0; i < count; ++i)
+        FFields.GetField(i)->LoadStorageText(other.FFields.GetField(i)->AsCopyText());
+}
+
+void ZDataRecord::CopyFrom(const ZDataRecord *other)
+{
+    if (!other || other->GetTypeCode() != GetTypeCode())
+        return;
+    CopyFieldTexts(*other);
+    FFields.FieldByID(FieldIdUkey)->Clear();
+    ZField *caption = FFields.FieldByID(FieldIdCaption);
+    caption->SetAsString(GetLangText(kCopyPrefixText) + QLatin1Char(' ') + caption->AsString());
+    FFields.FieldByID(FieldIdCreated)->SetAsDateTime(Now());
+    FFields.FieldByID(FieldIdCreator)->Clear();
+    FFields.FieldByID(FieldIdUpdated)->Clear();
+    FFields.FieldByID(FieldIdEditor)->Clear();
+    FIsCopy = true;
+}
+
+// ---- statements ----
+
+QString ZDataRecord::QuotedTableName(uint8_t dialect, const QString &prefix) const
+{
+    return prefix + ZField::QuoteIdentifier(dialect, TableName());
+}
+
+QString ZDataRecord::KeyCondition(uint8_t dialect, ZSqlTextMode mode, QVariantList &values) const
+{
+    const ZField *key = FFields.FieldByID(FieldIdUkey);
+    QString condition = QStringLiteral(" where ") + key->QuotedColumnName(dialect) + QStringLiteral(" = ");
+    if (mode == ZSqlTextMode::Bound) {
+        condition += QLatin1Char('?');
+        values.append(key->AsBindValue());
+    } else {
+        // Keys stand between single quotes in every dialect.
+        condition += ZField::QuoteSqlText(key->AsString());
+    }
+    return condition;
+}
+
+ZStatement ZDataRecord::BuildInsertStatement(uint8_t dialect, ZSqlTextMode mode, bool withSemicolon,
+                                             const QString &prefix) const
+{
+    if (!KnownDialect(dialect))
+        ShowInternalError("6427600E1AA24414837D952BC3C78DFD");
+    ZStatement statement;
+    QStringList names;
+    QStringList values;
+    for (const auto &field : FFields) {
+        names.append(field->QuotedColumnName(dialect));
+        if (mode == ZSqlTextMode::Bound) {
+            values.append(QStringLiteral("?"));
+            statement.Values.append(field->AsBindValue());
+        } else {
+            values.append(field->AsLiteral(dialect));
+        }
+    }
+    statement.Text = QStringLiteral("insert into ") + QuotedTableName(dialect, prefix) + QStringLiteral(" (")
+                     + names.join(QLatin1Char(',')) + QStringLiteral(") values (") + values.join(QLatin1Char(','))
+                     + (withSemicolon ? QStringLiteral(");") : QStringLiteral(")"));
+    return statement;
+}
+
+ZStatement ZDataRecord::BuildUpdateStatement(ZSqlTextMode mode) const
+{
+    const uint8_t dialect = FDataBase ? FDataBase->SqlDialect() : uint8_t(sqlXmlFile);
+    if (!KnownDialect(dialect))
+        ShowInternalError("14BC7BF3CBC3437E88A5C5741BF24B73");
+    ZStatement statement;
+    QStringList assignments;
+    for (int i = 1; i < FFields.Count(); ++i) {
+        const ZField *field = FFields.GetField(i);
+        QString assignment = field->QuotedColumnName(dialect) + QStringLiteral(" = ");
+        if (mode == ZSqlTextMode::Bound) {
+            assignment += QLatin1Char('?');
+            statement.Values.append(field->AsBindValue());
+        } else {
+            assignment += field->AsLiteral(dialect);
+        }
+        assignments.append(assignment);
+    }
+    statement.Text = QStringLiteral("update ") + QuotedTableName(dialect, QString()) + QStringLiteral(" set ")
+                     + assignments.join(QStringLiteral(", \n")) + KeyCondition(dialect, mode, statement.Values);
+    return statement;
+}
+
+ZStatement ZDataRecord::BuildDeleteStatement(ZSqlTextMode mode) const
+{
+    const uint8_t dialect = FDataBase ? FDataBase->SqlDialect() : uint8_t(sqlXmlFile);
+    if (!KnownDialect(dialect))
+        ShowInternalError("D6540313497342FD9EDF0A0E2C0B6C4D");
+    ZStatement statement;
+    statement.Text = QStringLiteral("delete from ") + QuotedTableName(dialect, QString())
+                     + KeyCondition(dialect, mode, statement.Values);
+    return statement;
+}
+
+void ZDataRecord::BuildInsertSql(uint8_t dialect, bool withSemicolon, QString &statement, const QString &prefix) const
+{
+    statement = BuildInsertStatement(dialect, ZSqlTextMode::Literal, withSemicolon, prefix).Text;
+}
+
+void ZDataRecord::BuildUpdateSql(QString &statement) const
+{
+    statement = BuildUpdateStatement(ZSqlTextMode::Literal).Text;
+}
+
+// ---- execution ----
+
+void ZDataRecord::CheckTable(const char *id) const
+{
+    if (!FTableDecl || !FDataBase)
+        ShowInternalError(id);
+}
+
+void ZDataRecord::CheckKey(const char *id) const
+{
+    if (Ukey().isEmpty())
+        ShowInternalError(id);
+}
+
+int64_t ZDataRecord::Execute(const ZStatement &statement)
+{
+    StartTiming(kStatementTimer);
+    const ZExecResult result = FDataBase->Executor().Execute(statement);
+    StopTiming(kStatementTimer);
+    if (!result.Ok)
+        throw EDatabaseError(result.Error, result.Kind, result.Code);
+    WriteSqlTrace(TableName(), statement.Text, result.RowsAffected, ElapsedMs(kStatementTimer));
+    return result.RowsAffected;
+}
+
+void ZDataRecord::InsertRecord()
+{
+    CheckTable("ADCA6F7DE0E6430087EAC31C52DB59C9");
+    CheckKey("C362E471AEF54644BB5BC6DFD343CB72");
+    if (!FDataBase->Loading()) {
+        FFields.FieldByID(FieldIdCreator)->SetAsString(FDataBase->UserShortSign());
+        FFields.FieldByID(FieldIdUpdated)->Clear();
+    }
+    Execute(BuildInsertStatement(FDataBase->SqlDialect(), ZSqlTextMode::Bound));
+    FModified = false;
+}
+
+void ZDataRecord::UpdateRecord()
+{
+    CheckTable("B77D7DE1B0CF4BBBA4249F4307D86430");
+    const bool force = FDataBase->ForceUpdate();
+    if (!force && !FSaveAnyway && !FModified)
+        return;
+    if (!force) {
+        FFields.FieldByID(FieldIdEditor)->SetAsString(FDataBase->UserShortSign());
+        FFields.FieldByID(FieldIdUpdated)->SetAsDateTime(Now());
+    }
+    Execute(BuildUpdateStatement(ZSqlTextMode::Bound));
+    FDataBase->RecordWritten(Ukey());
+    FModified = false;
+    FSaveAnyway = false;
+}
+
+void ZDataRecord::DeleteRecord()
+{
+    CheckTable("565074C85B2348DDA49E1CE449BC53C3");
+    CheckKey("1400C1799AD345F6949F3B70C7F1C872");
+    Execute(BuildDeleteStatement(ZSqlTextMode::Bound));
+    FDataBase->RecordWritten(Ukey());
+
+    TGlobalObjectData type;
+    GetObjectTypeData(GetTypeCode(), type);
+    if (type.Attributes) {
+        // Each group removes its attribute values in its own delete.
+        for (const auto &group : FDataBase->SelectByKey(kAttrObjGroupsTable, QStringLiteral("objekt"), Ukey()))
+            group->DeleteRecord();
+    }
+
+    if (ZExplorerTree *tree = ExplorerTree()) {
+        const QString key = Ukey();
+        while (ZExplorerNode *node = tree->FindNodeByKey(key))
+            tree->DeleteNode(node);
+    }
+    FModified = false;
+}
+
+// ---- row locks ----
+
+bool ZDataRecord::LockRecord(bool withReferences)
+{
+    if (!FDataBase || !FDataBase->IsServer() || FFields.FieldByID(FieldIdUkey)->IsNull())
+        return true;
+    CheckTable("01AD073BB23F42FDA8A1C2252ED5CAF0");
+    if (!FDataBase->LockRows(FTableDecl->index, QStringLiteral("ukey"), Ukey()))
+        return false;
+    return withReferences ? LockReferencingRows() : true;
+}
+
+bool ZDataRecord::LockReferencingRows()
+{
+    if (!FDataBase || !FDataBase->IsServer())
+        return true;
+    for (const TObjectDependency &dependency : ObjectDependencyTable) {
+        if (dependency.ReferencedType != GetTypeCode())
+            continue;
+        const ZTableDecl *referencing = TableDeclByTypeCode(dependency.ReferencingType);
+        if (!referencing)
+            ShowInternalError("69A0944FAD6D4B74B636B07AE42ED4C9");
+        if (!FDataBase->LockRows(referencing->index, dependency.Column, Ukey()))
+            return false;
+    }
+    return true;
+}
+
+bool ZDataRecord::LockWithReferences()
+{
+    return LockRecord(true);
+}
+
+bool ZDataRecord::LockForEdit()
+{
+    return LockRecord(false);
+}
+
+// ---- the context's defaults ----
+
+int64_t ZRecordContext::RunSelect(const QString &, const ZStatement &, const std::function<bool(const ZDataRow &)> &)
+{
+    ShowInternalError("F2C94A1B7E0D4365A8B3C5D7E9F1A2B4");
+}

@@ -1,0 +1,563 @@
+// The picture store: its roots from the system volume rows, the volume of a path, the import of
+// one picture file, the preview and thumbnail writers, and the file actions that wait for the
+// commit of the change they belong to.
+#include "database/DataBase.h"
+
+#include "GloVar.h"
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "Tools.h"
+#include "WorkerPriority.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "entities/Bild.h"
+#include "entities/Film.h"
+#include "entities/Volume.h"
+#include "imaging/Codecs.h"
+#include "imaging/FormatRegistry.h"
+#include "imaging/RowFeed.h"
+#include "store/PictureStore.h"
+#include "store/StoreFitting.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace {
+
+constexpr int tVolumes = 21;
+
+constexpr int kUnreadablePictureText = 69;
+constexpr int kFolderNotCreatedText = 9309;
+constexpr int kFileNotWrittenText = 9311;
+
+// Per-database settings of the store.
+constexpr int kPreviewFilter = 10009;
+constexpr int kThumbnailFilter = 10010;
+constexpr int kCopyQuality = 10002;
+constexpr int kPreviewQuality = 10003;
+constexpr int kThumbnailQuality = 10004;
+constexpr int kCopyWidth = 10005;
+constexpr int kCopyHeight = 10006;
+constexpr int kThumbnailHeight = 10007;
+constexpr int kThumbnailWidth = 10008;
+constexpr int kCrcKib = 10012;
+constexpr int kPreviewWidth = 10013;
+constexpr int kPreviewHeight = 10014;
+constexpr int kJpegLoadScale = 10015;
+constexpr int kRawLoadScale = 10016;
+constexpr int kShrinkCopiesFlag = 1;
+constexpr int kCrcFlag = 17;
+
+ZPictureCorrections *&InstalledCorrections()
+{
+    static ZPictureCorrections *corrections = nullptr;
+    return corrections;
+}
+
+const ZCustomising &StoreSettings()
+{
+    if (!Customising)
+        ShowInternalError("A3C6E9B2D5F8410B97E0A3D6C9F2B584");
+    return *Customising;
+}
+
+// A folder path in the form the comparisons use: lower case, trimmed, with a trailing separator.
+QString ComparableFolder(const QString &path)
+{
+    QString folder = path.trimmed().toLower();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// The network form of a path. Here no drive letters stand for shares: a path is its own
+// network form.
+QString NetworkForm(const QString &path)
+{
+    return path;
+}
+
+// Writes the bytes after the commit. The film's folder is made (one level) when it is missing;
+// where that fails a copy reports it, a preview or thumbnail is left unwritten. Touches nothing
+// but the file system, so the writer thread may run it; the message is made after it.
+bool TryWriteStoreFile(const QString &folder, const QString &fileName, const QByteArray &bytes, bool required,
+                       ZStoreWriteFailure &failure)
+{
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        if (!required)
+            return true;
+        failure = {kFolderNotCreatedText, folder, QString()};
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        failure = {kFileNotWrittenText, fileName, file.errorString()};
+        return false;
+    }
+    return true;
+}
+
+QString FailureMessage(const ZStoreWriteFailure &failure)
+{
+    return FormatLangText(failure.Text, {failure.Name, failure.Reason});
+}
+
+// The preview's or thumbnail's bytes wait for the commit; its locator into the old container
+// no longer applies.
+void QueueFitted(ZDataBase &database, ZBild &picture, const QString &folder, const QByteArray &jpeg, bool isPreview)
+{
+    const QString fileName =
+        folder + picture.Ukey().toLower() + (isPreview ? QStringLiteral(".prv.jpg") : QStringLiteral(".thb.jpg"));
+    picture.FieldByID(isPreview ? ZBild::FieldPreviewFile : ZBild::FieldThumbFile)->Clear();
+    picture.SetModified(true);
+    database.WriteStoreFileAfterCommit(folder, fileName, jpeg, false);
+}
+
+// One JPEG of the store made on a thread of its own. The thread only reads the bitmap and
+// the values it was given; the caller takes the bytes, or the error the serial code would
+// have raised, when it needs them.
+class ZStoreWorker
+{
+public:
+    ZStoreWorker() = default;
+    ZStoreWorker(const ZStoreWorker &) = delete;
+    ZStoreWorker &operator=(const ZStoreWorker &) = delete;
+    ~ZStoreWorker() { Join(); }
+
+    void Start(std::function<QByteArray()> work)
+    {
+        FThread = std::thread([this, work = std::move(work)] {
+            LowerWorkerPriority();
+            try {
+                FResult = work();
+            } catch (...) {
+                FError = std::current_exception();
+            }
+        });
+    }
+    void Join()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    QByteArray Take()
+    {
+        Join();
+        if (FError)
+            std::rethrow_exception(FError);
+        return std::move(FResult);
+    }
+
+private:
+    std::thread FThread;
+    QByteArray FResult;
+    std::exception_ptr FError;
+};
+
+// A preview or thumbnail as its writer would make it, with everything read from the picture
+// and the settings beforehand.
+struct ZFittedJpeg
+{
+    bool Ready = false; // false: the writer makes it itself, as without threads
+    ZFitPlan Plan;
+    int Filter = 0;
+    int MaxHeight = 0;
+    int MaxWidth = 0;
+    int Quality = 0;
+
+    QByteArray Make(const ZBitmap &source, const ZRowFeed *feed) const
+    {
+        ZBitmap target;
+        FitInto(Plan, source, feed, target, Filter, MaxHeight, MaxWidth);
+        return EncodeJpeg(target, Quality);
+    }
+};
+
+ZFittedJpeg FittedJpeg(const ZBild &picture, const QString &folder, int filterKey, int heightKey, int widthKey,
+                       int qualityKey)
+{
+    const ZCustomising &settings = StoreSettings();
+    ZFittedJpeg job;
+    const int level = settings.GetInteger(filterKey);
+    // A level without a filter is left to the writer, which reports it.
+    if (folder.isEmpty() || level < 0 || level > 2)
+        return job;
+    job.Ready = true;
+    job.Plan = FitPlanOf(picture, true);
+    job.Filter = static_cast<int>(AntiAliasingToFilter(level));
+    job.MaxHeight = settings.GetInteger(heightKey);
+    job.MaxWidth = settings.GetInteger(widthKey);
+    job.Quality = settings.GetInteger(qualityKey);
+    return job;
+}
+
+// The import's pixel work: while the file decodes into Work, the stored copy is encoded and
+// preview and thumbnail are reduced from the rows already done, each on its own thread.
+// Going away abandons the feed, so no thread waits for rows that will not come, and joins
+// them all before the bitmap goes.
+struct ZImportPipeline
+{
+    ZBitmap Work;
+    ZRowFeed Feed;
+    ZStoreWorker Copy;
+    ZStoreWorker Preview;
+    ZStoreWorker Thumbnail;
+
+    ~ZImportPipeline()
+    {
+        Feed.Abandon();
+        Copy.Join();
+        Preview.Join();
+        Thumbnail.Join();
+    }
+};
+
+} // namespace
+
+void SetPictureCorrections(ZPictureCorrections *corrections)
+{
+    InstalledCorrections() = corrections;
+}
+
+ZPictureCorrections *PictureCorrections()
+{
+    return InstalledCorrections();
+}
+
+EPictureSkipped::EPictureSkipped() : std::runtime_error(std::string()) {}
+
+ZResampleFilter AntiAliasingToFilter(int level)
+{
+    switch (level) {
+    case 0: return ZResampleFilter::None;
+    case 1: return ZResampleFilter::Linear;
+    case 2: return ZResampleFilter::Lanczos3;
+    default: ShowInternalError("5F2B8E1D4A7C40E39B6D2F5A8C1E4B07");
+    }
+}
+
+// ---- roots ----
+
+QString ZDataBase::StoreRoot(ZStoreRole role)
+{
+    static const QString keys[] = {InternalPictureVolumeKey, InternalPreviewVolumeKey, InternalThumbVolumeKey,
+                                   InternalMapVolumeKey};
+    std::unique_ptr<ZDataRecord> &volume = FStoreVolumes[static_cast<size_t>(role)];
+    if (!volume)
+        volume = GetTable(tVolumes)->FindByUkey(keys[role]);
+    const auto *found = dynamic_cast<const ZVolume *>(volume.get());
+    return found ? found->ResolveVolumePath() : QString();
+}
+
+QString ZDataBase::GetPicturesDir()
+{
+    return StoreRoot(srPictures);
+}
+
+QString ZDataBase::GetPreviewsDir()
+{
+    return StoreRoot(srPreviews);
+}
+
+QString ZDataBase::GetThumbnailsDir()
+{
+    return StoreRoot(srThumbnails);
+}
+
+QString ZDataBase::GetMapsDir()
+{
+    return StoreRoot(srMaps);
+}
+
+void ZDataBase::ReloadStoreVolumes()
+{
+    for (const ZStoreRole role : {srPictures, srPreviews, srThumbnails})
+        FStoreVolumes[static_cast<size_t>(role)].reset();
+    for (const ZStoreRole role : {srPictures, srPreviews, srThumbnails})
+        StoreRoot(role);
+}
+
+void ZDataBase::ReloadMapsVolume()
+{
+    FStoreVolumes[srMaps].reset();
+    StoreRoot(srMaps);
+}
+
+QString ZDataBase::GetPixFileName() const
+{
+    return FLocalFile ? ReplaceFileExt(FDatabaseFileName, QStringLiteral(".pix")) : FContainerFileName;
+}
+
+QString ZDataBase::FindVolumeByPath(const QString &path)
+{
+    const QString wanted = ComparableFolder(path);
+    const QString wantedNetwork = NetworkForm(wanted);
+    const std::unique_ptr<ZResultSet> rows = GetTable(tVolumes)->SelectWhere(QStringLiteral("hidden = '0'"), true);
+    while (rows->Next()) {
+        const auto *volume = dynamic_cast<const ZVolume *>(rows->Current());
+        if (!volume)
+            continue;
+        const QString resolved = ComparableFolder(volume->ResolveVolumePath());
+        const QString resolvedNetwork = NetworkForm(resolved);
+        if (wanted == resolved || wanted == resolvedNetwork || wantedNetwork == resolved || wantedNetwork == resolvedNetwork)
+            return volume->Ukey();
+    }
+    return QString();
+}
+
+// ---- import ----
+
+void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int byReference)
+{
+    const ZCustomising &settings = StoreSettings();
+    ZFilm *film = picture.GetFilm();
+    if (!film || picture.Ukey().isEmpty())
+        ShowInternalError("0C7E3A9D6B2F41E8A5D1C4B7E0F3A926");
+
+    const bool asCopy = byReference == 0;
+    const int copyWidth = settings.GetInteger(kCopyWidth);
+    const int copyHeight = settings.GetInteger(kCopyHeight);
+    const bool shrinkCopies = asCopy && settings.GetBool1Flag(kShrinkCopiesFlag);
+    auto needsShrinking = [&](const ZBitmap &bitmap) {
+        return shrinkCopies && (bitmap.Width() > copyWidth || bitmap.Height() > copyHeight);
+    };
+    const int copyQuality = settings.GetInteger(kCopyQuality);
+    const QString previewFolder = film->GetPreviewFolder();
+    const QString thumbnailFolder = film->GetThumbnailFolder();
+    const ZFittedJpeg preview =
+        FittedJpeg(picture, previewFolder, kPreviewFilter, kPreviewHeight, kPreviewWidth, kPreviewQuality);
+    const ZFittedJpeg thumbnail =
+        FittedJpeg(picture, thumbnailFolder, kThumbnailFilter, kThumbnailHeight, kThumbnailWidth, kThumbnailQuality);
+
+    ZImportPipeline pipeline;
+    ZBitmap &work = pipeline.Work;
+    bool launched = false;
+    // Once the bitmap that copy, preview and thumbnail are made of has its size.
+    auto launch = [&] {
+        launched = true;
+        const ZRowFeed *feed = &pipeline.Feed;
+        if (asCopy)
+            pipeline.Copy.Start([feed, copyQuality] { return EncodeJpeg(*feed, copyQuality); });
+        if (preview.Ready)
+            pipeline.Preview.Start([feed, &preview, &work] { return preview.Make(work, feed); });
+        if (thumbnail.Ready)
+            pipeline.Thumbnail.Start([feed, &thumbnail, &work] { return thumbnail.Make(work, feed); });
+    };
+    // A copy that is to be shrunk is made, with preview and thumbnail, of the shrunk bitmap.
+    pipeline.Feed.OnStarted = [&](const ZBitmap &bitmap) {
+        if (!needsShrinking(bitmap))
+            launch();
+    };
+
+    int64_t fileSize = 0;
+    QString crc;
+    int width = 0;
+    int height = 0;
+    try {
+        fileSize = QFileInfo(fileName).size();
+        if (settings.GetBool1Flag(kCrcFlag)) {
+            QString reason;
+            if (!GetFileCrc32(settings.GetInteger(kCrcKib), fileName, crc, reason))
+                throw EImageError(ZImageErrorKind::Open, fileName, reason);
+        }
+        ZImageLoadOptions options;
+        switch (settings.GetInteger(kJpegLoadScale)) {
+        case 0: {
+            // The library picks the scale that still covers the screen.
+            const QScreen *screen = QGuiApplication::primaryScreen();
+            const int side = screen ? qMin(screen->size().width(), screen->size().height()) : 1024;
+            options.MinWidth = side;
+            options.MinHeight = side;
+            break;
+        }
+        case 2: options.JpegScale = 2; break;
+        case 3: options.JpegScale = 4; break;
+        case 4: options.JpegScale = 8; break;
+        default: options.JpegScale = 1; break;
+        }
+        options.RawHalfSize = settings.GetInteger(kRawLoadScale) == 1;
+        options.Feed = &pipeline.Feed;
+        const ZImageInfo info = LoadImageFile(fileName, work, options);
+        const bool statedSize = info.FileType == kFileTypeJpeg || (info.FileType == kFileTypeRaw && options.RawHalfSize);
+        width = statedSize ? info.Width : work.Width();
+        height = statedSize ? info.Height : work.Height();
+    } catch (const std::exception &) {
+        pipeline.Feed.Abandon();
+        ShowErrorMessage(FormatLangText(kUnreadablePictureText, {fileName}));
+        throw EPictureSkipped();
+    }
+    picture.FieldByID(ZBild::FieldSize)->SetAsInt64(fileSize);
+    picture.FieldByID(ZBild::FieldWidth)->SetAsInteger(width);
+    picture.FieldByID(ZBild::FieldHeight)->SetAsInteger(height);
+
+    // Readers other than JPEG's say nothing while they decode: their bitmap is complete now.
+    if (!launched) {
+        if (needsShrinking(work)) {
+            // Shrunk only: the loaders clip and turn the stored copy when they read it, so a copy
+            // written clipped or turned would be clipped or turned twice.
+            ShrinkBitmap(work, copyWidth, copyHeight, static_cast<int>(ZResampleFilter::Lanczos3));
+        }
+        pipeline.Feed.Publish(work);
+        if (!launched)
+            launch();
+    }
+
+    ZField *name = picture.FieldByID(ZBild::FieldFileName);
+    if (asCopy) {
+        name->SetAsString(QString());
+    } else {
+        QString full = fileName.trimmed();
+        if (QFileInfo(full).isRelative())
+            full = QFileInfo(full).absoluteFilePath();
+        if (const std::unique_ptr<ZVolume> volume = film->GetVolume()) {
+            const QString volumePath = volume->ResolveVolumePath();
+            const QString path = volumePath.startsWith(QLatin1String("//")) ? NetworkForm(full) : full;
+            // Cut only what really is the volume's folder; a file elsewhere keeps its whole path.
+            name->SetAsString(!volumePath.isEmpty() && path.startsWith(volumePath) ? path.mid(volumePath.size()) : path);
+        } else {
+            name->SetAsString(full);
+        }
+    }
+    picture.FieldByID(ZBild::FieldCrc32)->SetAsString(crc);
+    picture.FieldByID(ZBild::FieldOrgNam)->SetAsString(QFileInfo(fileName).fileName());
+    picture.FieldByID(ZBild::FieldImported)->SetAsDate(QDate::currentDate());
+
+    // The results are taken in the order of the serial steps, so the first error raised is the
+    // one the serial steps would have raised.
+    if (asCopy) {
+        const QString folder = film->GetPictureFolder();
+        if (folder.isEmpty())
+            throw std::runtime_error(FormatLangText(kFolderNotCreatedText, {folder, QString()}).toStdString());
+        const QString target = folder + picture.Ukey().toLower() + QStringLiteral(".pix.jpg");
+        WriteStoreFileAfterCommit(folder, target, pipeline.Copy.Take(), true);
+    }
+    if (preview.Ready)
+        QueueFitted(*this, picture, previewFolder, pipeline.Preview.Take(), true);
+    else
+        WritePreview(picture, work);
+    if (thumbnail.Ready)
+        QueueFitted(*this, picture, thumbnailFolder, pipeline.Thumbnail.Take(), false);
+    else
+        WriteThumbnail(picture, work);
+}
+
+// ---- preview and thumbnail ----
+
+void ZDataBase::WritePreview(ZBild &picture, const ZBitmap &bitmap)
+{
+    const ZCustomising &settings = StoreSettings();
+    const ZFilm *film = picture.GetFilm();
+    const QString folder = film ? film->GetPreviewFolder() : QString();
+    if (folder.isEmpty() || picture.Ukey().isEmpty())
+        return;
+    ZBitmap target;
+    FitBitmap(picture, bitmap, true, target, static_cast<int>(settings.GetPreviewFilter()),
+              settings.GetInteger(kPreviewHeight), settings.GetInteger(kPreviewWidth));
+    QueueFitted(*this, picture, folder, EncodeJpeg(target, settings.GetInteger(kPreviewQuality)), true);
+}
+
+void ZDataBase::WriteThumbnail(ZBild &picture, const ZBitmap &bitmap)
+{
+    const ZCustomising &settings = StoreSettings();
+    const ZFilm *film = picture.GetFilm();
+    const QString folder = film ? film->GetThumbnailFolder() : QString();
+    if (folder.isEmpty() || picture.Ukey().isEmpty())
+        return;
+    ZBitmap target;
+    FitBitmap(picture, bitmap, true, target, static_cast<int>(settings.GetThumbnailFilter()),
+              settings.GetInteger(kThumbnailHeight), settings.GetInteger(kThumbnailWidth));
+    QueueFitted(*this, picture, folder, EncodeJpeg(target, settings.GetInteger(kThumbnailQuality)), false);
+}
+
+// ---- file actions after the commit ----
+
+void ZDataBase::RunAfterCommit(std::function<void()> action)
+{
+    QueueCommitAction({std::move(action), nullptr});
+}
+
+void ZDataBase::WriteStoreFileAfterCommit(const QString &folder, const QString &fileName, const QByteArray &bytes,
+                                          bool required)
+{
+    auto write = std::make_shared<const ZStoreWrite>(ZStoreWrite{folder, fileName, bytes, required});
+    QueueCommitAction({[write] {
+                           ZStoreWriteFailure failure;
+                           if (!TryWriteStoreFile(write->Folder, write->FileName, write->Bytes, write->Required, failure))
+                               throw std::runtime_error(FailureMessage(failure).toStdString());
+                       },
+                       write});
+}
+
+void ZDataBase::QueueCommitAction(ZCommitAction action)
+{
+    FCommitActions.push_back(std::move(action));
+    if (!InTransaction())
+        RunCommitActions();
+}
+
+void ZDataBase::RunCommitActions()
+{
+    // Taken first: an action may start a change of its own.
+    std::vector<ZCommitAction> actions;
+    actions.swap(FCommitActions);
+    // What an earlier commit still writes comes first, as it would without the writer.
+    FinishStoreWrites();
+    const bool onlyStoreFiles = std::all_of(actions.begin(), actions.end(), [](const ZCommitAction &action) {
+        return action.Write != nullptr;
+    });
+    if (FWriteBehind > 0 && onlyStoreFiles && !actions.empty()) {
+        std::vector<std::shared_ptr<const ZStoreWrite>> writes;
+        for (const ZCommitAction &action : actions)
+            writes.push_back(action.Write);
+        try {
+            FStoreWriter = std::thread([this, writes = std::move(writes)] {
+                LowerWorkerPriority();
+                for (const std::shared_ptr<const ZStoreWrite> &write : writes) {
+                    ZStoreWriteFailure failure;
+                    try {
+                        if (TryWriteStoreFile(write->Folder, write->FileName, write->Bytes, write->Required, failure))
+                            continue;
+                    } catch (...) {
+                        failure = {kFileNotWrittenText, write->FileName, QString()};
+                    }
+                    FStoreWriteFailures.push_back(failure);
+                }
+            });
+            return;
+        } catch (const std::system_error &) {
+            // No thread to be had: the files are written here and now.
+        }
+    }
+    for (const ZCommitAction &action : actions) {
+        try {
+            action.Run();
+        } catch (const std::exception &error) {
+            ShowErrorMessage(QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+void ZDataBase::FinishStoreWrites()
+{
+    if (!FStoreWriter.joinable())
+        return;
+    FStoreWriter.join();
+    std::vector<ZStoreWriteFailure> failures;
+    failures.swap(FStoreWriteFailures);
+    for (const ZStoreWriteFailure &failure : failures)
+        ShowErrorMessage(FailureMessage(failure));
+}
+
+void ZDataBase::DropCommitActions()
+{
+    FCommitActions.clear();
+}
