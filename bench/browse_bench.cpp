@@ -285,6 +285,12 @@ int Run(const QString &gencat, int count, const QString &folder)
             fills.push_back(ListNode(explorer, node, browser, end));
             ends.push_back(end);
             records.push_back(RecordsOnly(database, select));
+            // A listing that stopped early would be fast for nothing.
+            if (rows != count || browser.PictureCount() != count) {
+                std::fprintf(stderr, "%d pictures asked for, the raw select read %d, the browser lists %d\n", count,
+                             rows, browser.PictureCount());
+                return 1;
+            }
         }
         const double floor = Median(floors);
         const double fill = Median(fills);

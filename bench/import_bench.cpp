@@ -2,7 +2,7 @@
 // copies into a new local catalogue through the store's own import (CRC, decode, stored copy,
 // preview, thumbnail, row, commit, files), and decodes the same files with plain libjpeg-turbo.
 //   import_bench [--pictures N] [--width W] [--height H] [--filter 0|1|2] [--scale 0..4] [--keep DIR] [--steps]
-// The last line is "ratio=<import time per picture / full-decode time per picture>".
+// The last line is "ratio=<import time per picture / decode time per picture at the import's scale>".
 #include "BenchCatalogue.h"
 #include "GloVar.h"
 #include "MemoryReuse.h"
@@ -150,9 +150,26 @@ void PrintSteps(ZDataBase &database, const ZDataRecord &film, const QStringList 
 struct ZImportResult
 {
     double Seconds = 0;
-    int Copies = 0, Previews = 0, Thumbnails = 0;
+    int Rows = 0, Copies = 0, Previews = 0, Thumbnails = 0;
     QString PreviewSize, ThumbnailSize;
+    // The stored copy's size, which is the size the import decoded at.
+    int CopyWidth = 0, CopyHeight = 0;
 };
+
+// The pictures of the film as another attachment sees them: the rows the import committed.
+int CommittedPictures(const QString &catalogue, const QString &film)
+{
+    ZConnectParams params;
+    params.Database = catalogue;
+    params.User = QStringLiteral("sysdba");
+    const std::unique_ptr<ZBackend> reader = OpenFirebirdDatabase(params);
+    ZDataSet &data = reader->DataSet();
+    data.SetStatement(QStringLiteral("select count(*) from bilder where film = ?"), {film});
+    data.Open();
+    const int rows = data.Eof() ? 0 : data.FieldValue(0).toInt();
+    data.Close();
+    return rows;
+}
 
 ZImportResult ImportAll(const QString &folder, const QStringList &files, int filter, int scale, bool steps)
 {
@@ -218,6 +235,7 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
     };
     importFiles();
     result.Seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.Rows = CommittedPictures(catalogue, film->Ukey());
     if (steps) {
         const double scale = 1e6 * double(files.size());
         std::printf("import loop (ms per picture): load picture file %.1f, insert %.1f, commit with the store files %.1f\n",
@@ -227,7 +245,13 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
     // What the run left in the store, so a fast run that wrote nothing cannot pass.
     const QString filmFolder = folder + QStringLiteral("/catalogue/") + film->Ukey().toLower() + QLatin1Char('/');
     const QDir store(filmFolder);
-    result.Copies = int(store.entryList({QStringLiteral("*.pix.jpg")}, QDir::Files).size());
+    const QStringList copies = store.entryList({QStringLiteral("*.pix.jpg")}, QDir::Files);
+    result.Copies = int(copies.size());
+    if (!copies.isEmpty()) {
+        const ZImageInfo info = ReadImageInfo(filmFolder + copies.first());
+        result.CopyWidth = info.Width;
+        result.CopyHeight = info.Height;
+    }
     const QStringList previews = store.entryList({QStringLiteral("*.prv.jpg")}, QDir::Files);
     const QStringList thumbnails = store.entryList({QStringLiteral("*.thb.jpg")}, QDir::Files);
     result.Previews = int(previews.size());
@@ -351,26 +375,38 @@ int main(int argc, char **argv)
         std::printf("generated %d pictures of %dx%d, %.1f MB on average, in %.1f s\n", pictures, width, height,
                     double(bytes) / pictures / 1e6, double(clock.elapsed()) / 1000.0);
 
-        // The floor before and after the import, the faster of the two: the files are in the
-        // page cache for both, and a busy machine slows one of them rather than both.
-        const double floorBefore = DecodeFloor(files, 1);
+        // The floor is a decode at the scale the import decodes at, before and after the import,
+        // the faster of the two: the files are in the page cache for both, and a busy machine
+        // slows one of them rather than both. A load scale setting of 1 to 4 names that scale;
+        // the automatic one is read off the stored copies afterwards.
+        const unsigned asked = scale == 0 ? 0u : 1u << (scale - 1);
+        const double floorBefore = asked ? DecodeFloor(files, asked) : 0;
         const ZImportResult import = ImportAll(folder, files, filter, scale, parser.isSet(QStringLiteral("steps")));
-        const double floorAfter = DecodeFloor(files, 1);
-        const double floor = std::min(floorBefore, floorAfter);
-        std::printf("store: %d copies, %d previews (%s), %d thumbnails (%s)\n", import.Copies, import.Previews,
-                    qPrintable(import.PreviewSize), import.Thumbnails, qPrintable(import.ThumbnailSize));
+        std::printf("store: %d rows committed, %d copies (%dx%d), %d previews (%s), %d thumbnails (%s)\n", import.Rows,
+                    import.Copies, import.CopyWidth, import.CopyHeight, import.Previews, qPrintable(import.PreviewSize),
+                    import.Thumbnails, qPrintable(import.ThumbnailSize));
+        if (import.Rows != pictures)
+            throw std::runtime_error("the import did not commit a row for every picture");
         if (import.Copies != pictures || import.Previews != pictures || import.Thumbnails != pictures)
             throw std::runtime_error("the import did not write every store file");
+        unsigned decoded = 0;
+        for (const unsigned denominator : {1u, 2u, 4u, 8u})
+            if (import.CopyWidth == int((unsigned(width) + denominator - 1) / denominator)
+                && import.CopyHeight == int((unsigned(height) + denominator - 1) / denominator))
+                decoded = denominator;
+        if (decoded == 0 || (asked && decoded != asked))
+            throw std::runtime_error("the stored copies are not of the size the load scale gives");
+        const double floorAfter = DecodeFloor(files, decoded);
+        const double floor = asked ? std::min(floorBefore, floorAfter) : std::min(floorAfter, DecodeFloor(files, decoded));
         std::printf("import: %.2f s, %.2f pictures/s, %.1f ms per picture\n", import.Seconds, pictures / import.Seconds,
                     1000.0 * import.Seconds / pictures);
-        std::printf("full decode (libjpeg-turbo): %.1f ms per picture (before %.1f, after %.1f)\n",
-                    1000.0 * floor / pictures, 1000.0 * floorBefore / pictures, 1000.0 * floorAfter / pictures);
-        for (const unsigned denominator : {2u, 4u, 8u}) {
+        std::printf("decode at the import's scale 1/%u (libjpeg-turbo): %.1f ms per picture\n", decoded,
+                    1000.0 * floor / pictures);
+        for (const unsigned denominator : {1u, 2u, 4u, 8u}) {
+            if (denominator == decoded)
+                continue;
             const double seconds = DecodeFloor(files, denominator);
-            std::printf("scaled decode 1/%u: %.1f ms per picture\n", denominator, 1000.0 * seconds / pictures);
-            // A load scale setting of 2 to 4 lets the import decode at this scale.
-            if (scale >= 2 && denominator == (1u << (scale - 1)))
-                std::printf("import against the decode at its own scale: %.3f\n", import.Seconds / seconds);
+            std::printf("decode at 1/%u: %.1f ms per picture\n", denominator, 1000.0 * seconds / pictures);
         }
         std::printf("ratio=%.3f\n", import.Seconds / floor);
         return 0;

@@ -1,8 +1,10 @@
 #pragma once
 // Fresh catalogues with the program's schema for tests: on the embedded Firebird a copy of a
-// template file made once per process, on the test MariaDB a database of its own per test.
+// template file made once per process, on the test MariaDB a database of its own per test with
+// the tables of a template database made once per server.
 #include "../../bench/BenchCatalogue.h"
 #include "FirebirdTestEnv.h"
+#include "GloVar.h"
 #include "MariaDbTestServer.h"
 #include "ObjectTypes.h"
 #include "UpdateTables.h"
@@ -11,6 +13,7 @@
 #include "database/backends/FirebirdBackend.h"
 #include "database/backends/QtSqlBackend.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -65,15 +68,83 @@ inline std::unique_ptr<ZDataBase> OpenFirebirdCatalogue(const QString &stem, QSt
     return database;
 }
 
-// A database object on the test database, with the schema made by the table update.
-inline std::unique_ptr<ZDataBase> OpenMariaDbCatalogue(const ZMariaDbTestDatabase &server)
+// The program's tables in the table registry's order, quoted for MariaDB, and a digest of the
+// statements the table update makes them with: a change to the schema gives another digest.
+struct ZMariaDbSchema
 {
-    std::unique_ptr<ZBackend> backend = OpenMySqlDatabase(server.Params());
+    QStringList Tables;
+    QString Digest;
+};
+
+inline ZMariaDbSchema MariaDbSchema()
+{
+    ZDataBase registry;
+    registry.SetSqlDialect(sqlMySql);
+    ZMariaDbSchema schema;
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    for (int i = 1; i <= ZDataBase::TableCount(); ++i) {
+        ZTable &table = *registry.GetTable(i);
+        schema.Tables.append(ZField::QuoteIdentifier(sqlMySql, table.Name()));
+        QStringList lines;
+        table.CreateTableSql(sqlMySql, lines, QString(), false);
+        for (const auto &index : table.IndexDefs())
+            lines.append(index->CreateSql(sqlMySql, QString()));
+        digest.addData(lines.join(QLatin1Char('\n')).toUtf8());
+    }
+    schema.Digest = QString::fromLatin1(digest.result().toHex().left(20));
+    return schema;
+}
+
+// A database on the test server with the whole schema as the table update makes it, made once
+// per server and schema and shared by every test process of the run: the update runs some 300
+// statements, a copy two per table. Its name; empty (and a test failure) when it could not be
+// made.
+inline QString MariaDbSchemaTemplate(const ZMariaDbSchema &schema, ZConnectParams server)
+{
+    const QString name = QStringLiteral("orvena_schema_") + schema.Digest;
+    server.Database.clear();
+    ZMariaDbAdminConnection connection(server);
+    QVariant locked;
+    // The test processes of a run start together: one makes the template, the others wait for it.
+    if (!connection.Exec(QStringLiteral("SELECT GET_LOCK(?, 120)"), {name}, &locked) || locked.toInt() != 1) {
+        ADD_FAILURE() << "no lock for the schema template: " << connection.Error().toStdString();
+        return QString();
+    }
+    // The version row is the table update's last write: a template without it was left half made
+    // (a failed select included).
+    QVariant versionRows;
+    if (connection.Exec(QStringLiteral("SELECT COUNT(*) FROM `%1`.customising WHERE custkey = 30000").arg(name), {},
+                        &versionRows)
+        && versionRows.toInt() == 1)
+        return name;
+    if (!connection.Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
+        || !connection.Exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(name))) {
+        ADD_FAILURE() << "schema template not created: " << connection.Error().toStdString();
+        return QString();
+    }
+    server.Database = name;
     QStringList log;
-    if (!RunTableUpdate(*backend, {}, log)) {
+    if (!RunTableUpdate(*OpenMySqlDatabase(server), {}, log)) {
         ADD_FAILURE() << log.join(QLatin1Char('\n')).toStdString();
+        return QString();
+    }
+    return name;
+}
+
+// A database object on the test database with the whole schema, copied from the template, and
+// the version row of this program as the table update writes it.
+inline std::unique_ptr<ZDataBase> OpenMariaDbCatalogue(ZMariaDbTestDatabase &server)
+{
+    const ZMariaDbSchema schema = MariaDbSchema();
+    const QString source = MariaDbSchemaTemplate(schema, server.Params());
+    if (source.isEmpty())
+        return nullptr;
+    if (!server.CopyTables(source, schema.Tables)) {
+        ADD_FAILURE() << "schema template not copied: " << server.Error().toStdString();
         return nullptr;
     }
+    std::unique_ptr<ZBackend> backend = OpenMySqlDatabase(server.Params());
+    backend->Execute(VersionUpdateSql(), {ProgVersion.Text});
     auto database = std::make_unique<ZDataBase>();
     database->AttachBackend(std::move(backend), false);
     return database;

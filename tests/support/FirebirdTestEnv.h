@@ -3,7 +3,9 @@
 // database paths beside it. Header-only: the support folder is not compiled on its own.
 #include "database/backends/FirebirdBackend.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
@@ -49,11 +51,46 @@ inline QString NewTestDatabasePath(const QString &stem)
     return path;
 }
 
+// Whether every thread of this process but the calling one is asleep in the kernel: none is
+// runnable or running. False when the threads cannot be read.
+inline bool OtherThreadsAsleep()
+{
+    const QString self = QString::number(::gettid());
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (tasks.isEmpty())
+        return false;
+    for (const QString &task : tasks) {
+        if (task == self)
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/stat"));
+        // A thread that ended since the listing is not one to wait for.
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ...": the name may hold anything, the state follows its last ')'.
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0 || close + 2 >= line.size())
+            return false;
+        const char state = line.at(close + 2);
+        if (state != 'S' && state != 'D' && state != 'I')
+            return false;
+    }
+    return true;
+}
+
 // Sends the process a termination signal once the client library can take it. The library
-// starts its signal thread at the first attachment, and a signal that comes before that thread
-// has run is lost for good, so the thread is given time first.
+// starts its signal thread at its first call, and a signal that comes before that thread first
+// waits for one is lost for good: the starting thread clears the mark the signal left, takes the
+// wake-up for the order to end, and ends. The library shows no sign of that moment; the kernel
+// does: the thread is asleep in its wait. So the signal goes once no other thread of the process
+// is runnable, which on a loaded machine may take a while.
 inline void SendTerminationSignalAfterAttaching()
 {
-    QThread::msleep(500);
+    QDeadlineTimer deadline(10000);
+    while (!OtherThreadsAsleep()) {
+        ASSERT_FALSE(deadline.hasExpired()) << "a thread of the process never went to sleep: the client library's "
+                                               "signal thread might not take the signal";
+        QThread::msleep(1);
+    }
     ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
 }

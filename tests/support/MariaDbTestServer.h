@@ -22,6 +22,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -62,15 +64,75 @@ inline bool MariaDbRequired()
         }                                                                                           \
     } while (0)
 
+// A connection of the tests' own to the server, apart from the ones the code under test makes;
+// closed and removed when the object goes.
+class ZMariaDbAdminConnection
+{
+public:
+    explicit ZMariaDbAdminConnection(const ZConnectParams &server)
+        : FName(QStringLiteral("orvena-test-admin-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), FName);
+        db.setHostName(server.Host);
+        db.setPort(server.Port > 0 ? server.Port : -1);
+        db.setUserName(server.User);
+        db.setPassword(server.Password);
+        FOpen = db.open();
+        if (!FOpen)
+            FError = db.lastError().text();
+    }
+
+    ~ZMariaDbAdminConnection()
+    {
+        QSqlDatabase::database(FName, false).close();
+        QSqlDatabase::removeDatabase(FName);
+    }
+
+    ZMariaDbAdminConnection(const ZMariaDbAdminConnection &) = delete;
+    ZMariaDbAdminConnection &operator=(const ZMariaDbAdminConnection &) = delete;
+
+    bool Ok() const { return FOpen; }
+    // Why the connection or the last statement failed.
+    const QString &Error() const { return FError; }
+
+    // False, with the server's message in Error(), when the statement failed; the first column
+    // of the first row goes to *first when asked for.
+    bool Exec(const QString &statement, const QVariantList &values = {}, QVariant *first = nullptr)
+    {
+        if (!FOpen)
+            return false;
+        QSqlQuery query(QSqlDatabase::database(FName, false));
+        bool ok = true;
+        if (values.isEmpty()) {
+            ok = query.exec(statement);
+        } else {
+            ok = query.prepare(statement);
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            ok = ok && query.exec();
+        }
+        if (!ok) {
+            FError = query.lastError().text();
+            return false;
+        }
+        if (first)
+            *first = query.next() ? query.value(0) : QVariant();
+        return true;
+    }
+
+private:
+    QString FName;
+    QString FError;
+    bool FOpen = false;
+};
+
 // A database of its own for one test, utf8mb4, named "orvena_t_" + 32 hex digits, dropped when
 // the object goes. It talks to the server through a connection of its own, so it works whatever
 // the test does to its backends.
 class ZMariaDbTestDatabase
 {
 public:
-    ZMariaDbTestDatabase()
-        : FConnectionName(QStringLiteral("orvena-test-admin-") + QUuid::createUuid().toString(QUuid::Id128)),
-          FName(QStringLiteral("orvena_t_") + QUuid::createUuid().toString(QUuid::Id128))
+    ZMariaDbTestDatabase() : FName(QStringLiteral("orvena_t_") + QUuid::createUuid().toString(QUuid::Id128))
     {
         const std::optional<ZConnectParams> server = MariaDbTestParams();
         if (!server) {
@@ -79,15 +141,17 @@ public:
         }
         FParams = *server;
         FParams.Database = FName;
+        FConnection = std::make_unique<ZMariaDbAdminConnection>(*server);
         // The name is ours, not outside input: an identifier cannot be a bound value.
-        FOk = Run(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(FName));
+        FOk = FConnection->Exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(FName));
+        if (!FOk)
+            FError = FConnection->Error();
     }
 
     ~ZMariaDbTestDatabase()
     {
         if (FOk)
-            Run(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(FName));
-        QSqlDatabase::removeDatabase(FConnectionName);
+            FConnection->Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(FName));
     }
 
     ZMariaDbTestDatabase(const ZMariaDbTestDatabase &) = delete;
@@ -99,34 +163,27 @@ public:
     // The server's parameters with Database set to this database.
     const ZConnectParams &Params() const { return FParams; }
 
-private:
-    bool Run(const QString &statement)
+    // Makes the tables of another database on the server here, with their columns, indexes and
+    // rows; false, with the reason in Error(), when one could not be copied. The names are the
+    // table registry's, quoted.
+    bool CopyTables(const QString &source, const QStringList &quotedTables)
     {
-        bool ok = false;
-        {
-            QSqlDatabase db = QSqlDatabase::contains(FConnectionName)
-                                  ? QSqlDatabase::database(FConnectionName, false)
-                                  : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), FConnectionName);
-            db.setHostName(FParams.Host);
-            db.setPort(FParams.Port > 0 ? FParams.Port : -1);
-            db.setUserName(FParams.User);
-            db.setPassword(FParams.Password);
-            if (!db.open()) {
-                FError = db.lastError().text();
-            } else {
-                QSqlQuery query(db);
-                ok = query.exec(statement);
-                if (!ok)
-                    FError = query.lastError().text();
+        for (const QString &table : quotedTables) {
+            const QString from = QStringLiteral("`%1`.%2").arg(source, table);
+            const QString to = QStringLiteral("`%1`.%2").arg(FName, table);
+            if (!FConnection->Exec(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(to, from))
+                || !FConnection->Exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(to, from))) {
+                FError = FConnection->Error();
+                return false;
             }
-            db.close();
         }
-        return ok;
+        return true;
     }
 
-    QString FConnectionName;
+private:
     QString FName;
     ZConnectParams FParams;
+    std::unique_ptr<ZMariaDbAdminConnection> FConnection;
     QString FError;
     bool FOk = false;
 };
