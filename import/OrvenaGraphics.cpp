@@ -63,6 +63,9 @@ ZExposureTable ContrastTable(int contrast)
 
 ZExposureTable GammaTable(int gamma)
 {
+    // A stored gamma of 0 or below would divide by zero; it means no correction.
+    if (gamma <= 0)
+        gamma = 100;
     ZExposureTable table;
     table[0] = 0;
     const double exponent = 100.0 / double(gamma);
@@ -75,6 +78,8 @@ ZExposureTable GammaTable(int gamma)
 
 void ApplyExposureCorrection(ZBitmap &bitmap, int brightness, int red, int green, int blue, int contrast, int gamma)
 {
+    if (gamma <= 0)
+        gamma = 100;
     if (brightness == 0 && red == 0 && green == 0 && blue == 0 && contrast == 0 && gamma == 100)
         return;
     // The tables run one after the other on every byte; folded into one table per channel

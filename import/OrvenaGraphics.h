@@ -1,15 +1,22 @@
 #pragma once
 // The picture operations that many parts of the program share: exposure correction by lookup
-// tables, quarter and half turns, grey and the text watermark. Plain routines without state,
-// working in place on 24-bit bitmaps (B,G,R bytes per pixel).
+// tables, quarter and half turns, grey and the text watermark (in place on 24-bit bitmaps, B,G,R
+// bytes per pixel); the monitor a full-screen window opens on (OrvenaGraphics_monitor.cpp); the
+// companion-file rule and the Photoshop format (OrvenaGraphics_formats.cpp). Plain routines
+// without state of their own.
 #include "imaging/Bitmap.h"
+#include "imaging/Codecs.h"
 
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QRect>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+
+class QWidget;
 
 // One 256-entry table of the exposure correction; index and entries 0..255.
 using ZExposureTable = std::array<uint8_t, 256>;
@@ -43,3 +50,29 @@ void ConvertToGrayscale(ZBitmap &bitmap);
 // strength in percent, 100 = the text fully in its colour, 0 = no change.
 void DrawWatermark(ZBitmap &bitmap, const QString &text, int position, const QFont &font,
                    const QColor &fontColor, bool fitIn, int strength);
+
+// ---- monitor choice ----
+// The monitor setting ("Monitor" of the sections "Viewer" and "SlideShow"): 0 the monitor of the
+// largest area, 1 the monitor that shows the main window, 2 and above monitor number setting - 2.
+
+// The setting (2 or more) of the monitor with the largest area among the given bounds; of equal
+// areas the later one; 2 when there are none.
+int LargestMonitorSetting(const QList<QRect> &monitors);
+int LargestMonitorSetting();
+// The bounds of the monitor the setting names; mainWindowMonitor is the index of the monitor
+// showing the main window. A number that does not exist, and any with one monitor, names the
+// first. An empty rectangle when there is no monitor at all.
+QRect MonitorBoundsForSetting(int setting, const QList<QRect> &monitors, int mainWindowMonitor);
+// Gives the form the whole bounds of that monitor, taskbar included. The main window is the
+// form's owner window (its parent's window), else the primary screen stands for it.
+void PlaceFormOnMonitor(int setting, QWidget *form);
+
+// ---- picture formats ----
+constexpr int kPsdFileType = kFileTypePsd; // "Photoshop Images", psd;pdd
+
+// Registers the Photoshop reader with the format registry; calling it again changes nothing.
+void RegisterPsdFormat();
+
+// True when the file's extension belongs to a registered picture format; then companion is
+// the file's ".thm" beside it, else its ".jpg", else empty. False leaves companion alone.
+bool FindCompanionFile(const QString &fileName, QString &companion);

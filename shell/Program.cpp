@@ -7,6 +7,7 @@
 #include "MainDatabase.h"
 #include "MainViews.h"
 #include "MessageBoxes.h"
+#include "OrvenaGraphics.h"
 #include "PictureCorrections.h"
 #include "RawReader.h"
 #include "SqlTrace.h"
@@ -58,6 +59,8 @@ int RunOrvena(const QStringList &arguments)
     InstallDatabaseConvertHandlers();
     // The store applies a picture's grey scale and exposure values through them.
     InstallPictureCorrections();
+    // Photoshop files are offered and read beside the library's own formats.
+    RegisterPsdFormat();
     if (ProgramParameters.SqlMonitor)
         SQLMonitor->SetActive(true);
     new TMainForm(); // becomes MainForm

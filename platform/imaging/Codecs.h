@@ -21,6 +21,7 @@ enum : int {
     kFileTypeJp2 = 13, // JPEG-2000 in its JP2 box file
     kFileTypeJ2k = 14, // bare JPEG-2000 code stream (.j2k, .j2c, .jpc)
     kFileTypeRaw = 20,
+    kFileTypePsd = 10001, // registered by the program itself, not built in
 };
 
 class ZRowFeed;
@@ -81,6 +82,14 @@ ZImageInfo LoadJp2File(const QString &fileName, ZBitmap &bitmap);
 ZImageInfo ReadJp2Info(const QString &fileName);
 // Lossless JP2 file (reversible 5/3 wavelet), written as SaveJpegFile writes.
 void SaveJp2File(const ZBitmap &bitmap, const QString &fileName);
+
+// The composite picture of a Photoshop file (PSD version 1): bitmap, grey, duotone and
+// multichannel (first channel), indexed, RGB and CMYK at 1, 8 or 16 bits, raw or PackBits.
+// Lab, PSB and ZIP-compressed data are refused as Unsupported; lengths that run past the file
+// as Corrupt, sizes beyond the format's 30000 pixels or the cap as TooLarge.
+ZImageInfo LoadPsdFile(const QString &fileName, ZBitmap &bitmap);
+ZImageInfo DecodePsd(const QByteArray &data, ZBitmap &bitmap, const QString &fileName = {});
+ZImageInfo ReadPsdInfo(const QString &fileName);
 
 // Camera RAW through LibRaw. ReadRawInfo reads the size from the file's metadata without
 // unpacking the sensor data; both throw EImageError (Unsupported) for a file LibRaw does not
