@@ -14,13 +14,6 @@
 
 namespace {
 
-int TableIndex(const char *name)
-{
-    const ZTableDecl *decl = TableDeclByName(QString::fromLatin1(name));
-    EXPECT_NE(decl, nullptr) << name;
-    return decl ? decl->index : 0;
-}
-
 constexpr int kPlaceCoordinatesFlag = 31;
 const QString kCologneLatitude = QStringLiteral("140:56:0000:N");
 const QString kCologneLongitude = QStringLiteral("186:57:0000:E");
@@ -577,17 +570,8 @@ TEST_F(BildRulesFixture, TheXmlFormListsTheLinkRowsAfterTheFields)
 
 // ---- the delete cascade on both backends ----
 
-class PictureDeleteOnBackend : public ::testing::TestWithParam<uint8_t>
+class PictureDeleteOnBackend : public ZStoreOnBackend
 {
-protected:
-    void SetUp() override
-    {
-        if (GetParam() == sqlMySql)
-            ORVENA_REQUIRE_MARIADB();
-        Store = std::make_unique<ZStoreCatalogue>(GetParam());
-        ASSERT_TRUE(Store->Db);
-    }
-    std::unique_ptr<ZStoreCatalogue> Store;
 };
 
 TEST_P(PictureDeleteOnBackend, ADeletedPictureTakesItsRowsAndCountsAndItsFilesAfterTheCommit)
@@ -665,11 +649,8 @@ TEST_P(PictureDeleteOnBackend, ARolledBackDeleteKeepsTheStoreFiles)
     EXPECT_NE(Store->Read<ZBild>(picture), nullptr);
 }
 
-const auto BackendName = [](const ::testing::TestParamInfo<uint8_t> &info) {
-    return info.param == sqlFirebird ? std::string("Firebird") : std::string("MariaDb");
-};
 INSTANTIATE_TEST_SUITE_P(Backends, PictureDeleteOnBackend, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)),
-                         BackendName);
+                         StoreBackendName);
 
 // ---- a gallery that another session holds ----
 

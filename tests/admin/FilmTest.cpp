@@ -310,15 +310,6 @@ TEST_F(FilmFixture, TextsCopiesAndKinds)
     EXPECT_EQ(Store.Create<ZFilmGroup>()->GetNodeId(), niFilmGroup);
 }
 
-class ZRecordedMenu : public ZExplorerMenu
-{
-public:
-    QMap<QString, bool> Visible;
-    QMap<QString, QString> Captions;
-    void SetCommandVisible(const QString &name, bool visible) override { Visible.insert(name, visible); }
-    void SetCommandCaption(const QString &name, const QString &caption) override { Captions.insert(name, caption); }
-};
-
 TEST_F(FilmFixture, ThePopupOffersImportOnlyWhereItCanGo)
 {
     const QString fullVolume = Store.AddVolume(QStringLiteral("Voll"), QStringLiteral("/full/"), 0, QString(), NewRecordKey(),

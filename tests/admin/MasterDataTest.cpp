@@ -14,13 +14,6 @@
 
 namespace {
 
-int TableIndex(const char *name)
-{
-    const ZTableDecl *decl = TableDeclByName(QString::fromLatin1(name));
-    EXPECT_NE(decl, nullptr) << name;
-    return decl ? decl->index : 0;
-}
-
 class ZRecordedFilterPanel : public ZFilterPanelLink
 {
 public:
@@ -28,15 +21,6 @@ public:
     ~ZRecordedFilterPanel() override { SetFilterPanelLink(nullptr); }
     void RemoveFilterItem(const QString &listName, const QString &key) override { Removed.append(listName + QLatin1Char(':') + key); }
     QStringList Removed;
-};
-
-class ZRecordedMenu : public ZExplorerMenu
-{
-public:
-    QMap<QString, bool> Visible;
-    QMap<QString, QString> Captions;
-    void SetCommandVisible(const QString &name, bool visible) override { Visible.insert(name, visible); }
-    void SetCommandCaption(const QString &name, const QString &caption) override { Captions.insert(name, caption); }
 };
 
 // ---- the classes ----
@@ -132,16 +116,9 @@ const std::vector<ZCascadeCase> &CascadeCases()
     return cases;
 }
 
-class MasterDataOnBackend : public ::testing::TestWithParam<uint8_t>
+class MasterDataOnBackend : public ZStoreOnBackend
 {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == sqlMySql)
-            ORVENA_REQUIRE_MARIADB();
-        Store = std::make_unique<ZStoreCatalogue>(GetParam());
-        ASSERT_TRUE(Store->Db);
-    }
 
     // A row of the table whose column refers to the key.
     QString AddReferrer(const ZReferrer &referrer, const QString &key)
@@ -171,7 +148,6 @@ protected:
         Store->Db->CommitTransaction();
     }
 
-    std::unique_ptr<ZStoreCatalogue> Store;
 };
 
 TEST_P(MasterDataOnBackend, EachDeleteRemovesOrResetsExactlyTheRowsThatReferToIt)
@@ -316,11 +292,8 @@ TEST_P(MasterDataOnBackend, DeletingHardwareTakesTheCameraOffTheFilmAndItsPictur
     EXPECT_EQ(Store->Read<ZBild>(picture)->FieldByID(ZBild::FieldKamera)->AsString(), QStringLiteral("-"));
 }
 
-const auto BackendName = [](const ::testing::TestParamInfo<uint8_t> &info) {
-    return info.param == sqlFirebird ? std::string("Firebird") : std::string("MariaDb");
-};
 INSTANTIATE_TEST_SUITE_P(Backends, MasterDataOnBackend, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)),
-                         BackendName);
+                         StoreBackendName);
 
 // ---- topic paths and the cycle guard ----
 
