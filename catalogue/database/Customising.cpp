@@ -241,6 +241,19 @@ void ZCustomising::WriteRows()
                   data.Type == kInteger ? QString::number(data.IntValue) : data.StrValue);
 }
 
+void ZCustomising::ClearIfHolds(int key, const QString &value)
+{
+    if (!Contains(key) || GetString(key) != value)
+        return;
+    SetString(key, QString());
+    try {
+        WriteRows();
+    } catch (...) {
+        SetString(key, value);
+        throw;
+    }
+}
+
 bool ZCustomising::SaveCustomising()
 {
     if (!FDataBase)

@@ -85,6 +85,11 @@ public:
     // Runs in the caller's transaction and raises what the backend raises.
     void WriteRows();
 
+    // A record being deleted stops being the setting's value: the key is emptied when it holds
+    // the value, and the rows are written in the caller's transaction. On a write error the
+    // key keeps its value and the error is raised.
+    void ClearIfHolds(int key, const QString &value);
+
 private:
     ZDataBase *FDataBase;
     // By the key's decimal text, as the rows are written.

@@ -14,7 +14,10 @@
 #include "database/backends/FirebirdBackend.h"
 #include "database/backends/QtSqlBackend.h"
 #include "entities/Bild.h"
+#include "entities/BildLinks.h"
 #include "entities/Entry.h"
+#include "entities/OrtePersonen.h"
+#include "entities/Stammdaten.h"
 #include "entities/Users.h"
 #include "records/ColumnTable.h"
 #include "records/Session.h"
@@ -263,7 +266,8 @@ QString EmbeddedFirebirdFolder()
 
 ZDataBase::ZDataBase()
 {
-    static const bool registered = (RegisterUserEntities(), RegisterPictureEntities(), true);
+    static const bool registered = (RegisterUserEntities(), RegisterPictureEntities(), RegisterBildLinkEntities(),
+                                     RegisterStammdatenEntities(), RegisterOrtePersonenEntities(), true);
     (void)registered;
     FSpezialFields = std::make_unique<ZSpezialFields>([this] { return FSqlDialect; });
     for (const ZTableDecl &decl : AllTableDecls()) {

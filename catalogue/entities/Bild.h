@@ -6,11 +6,48 @@
 #include "entities/Entry.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
+class ZBild;
 class ZFilm;
 class ZVolume;
+
+// A favourite, an export definition or a gallery object that a picture is dropped on: their
+// entities take the picture in as their rules say.
+class ZPictureCollector
+{
+public:
+    virtual ~ZPictureCollector() = default;
+    // Locks what the picture is added to for editing (a gallery object: its gallery), telling the
+    // user when another session holds it; false then.
+    virtual bool TryLockForPictures() = 0;
+    // Adds the picture by its key; true when it was added.
+    virtual bool AddPicture(const QString &pictureKey) = 0;
+};
+
+// An export definition, whose numbered entries a deleted picture leaves.
+class ZPictureEntries
+{
+public:
+    virtual ~ZPictureEntries() = default;
+    // Deletes the entries of the picture and numbers the rest 1, 2, 3, ... in their order.
+    virtual void RemovePicture(const QString &pictureKey) = 0;
+};
+
+// The picture browser above, which redraws a picture whose look changed. Installed by the main
+// window; tests install fakes.
+class ZPictureBrowserLink
+{
+public:
+    virtual ~ZPictureBrowserLink() = default;
+    virtual void RefreshPicture(const ZBild &picture) = 0;
+};
+
+// Not owned; nullptr removes it.
+void SetPictureBrowserLink(ZPictureBrowserLink *link);
+ZPictureBrowserLink *PictureBrowserLink();
 
 class ZBild : public ZEntry
 {
@@ -132,7 +169,55 @@ public:
     // records the file where it is, any other value stores a copy).
     void LoadPictureFile(const QString &fileName, int mode);
 
+    // ---- rules ----
+    // Assigns the picture to a record dropped on it: a person, animal, object, hardware, topic,
+    // place, geo object, quality level, favourite, export definition, gallery object or film (a
+    // move to that film). True when something was assigned; cancel tells the caller to stop.
+    // Runs in a transaction level of its own: a refusal ends only that level, and the store
+    // files of a move follow the outermost commit.
+    bool AssignTo(ZEntry &target, bool &cancel);
+
+    // A link row when none exists; the remove operations delete the picture's rows of the record.
+    void AddObject(const ZDataRecord &object);
+    void RemoveObject(const ZDataRecord &object);
+    void AddPerson(const ZDataRecord &person);
+    void RemovePerson(const ZDataRecord &person);
+    void AddAnimal(const ZDataRecord &animal);
+    void RemoveAnimal(const ZDataRecord &animal);
+    // Also saves the picture, so its topic count is rewritten; false when the link existed.
+    bool AddTopic(const ZDataRecord &topic);
+    void RemoveTopic(const ZDataRecord &topic);
+    // A camera becomes kamera unless the film has one, a lens objektiv; photo paper is never
+    // linked; other hardware gets a link row.
+    void AddHardware(const ZDataRecord &hardware);
+    void RemoveHardware(const ZDataRecord &hardware);
+    // Manual keywords: keyword as typed, word its normalised form.
+    void AddKeyword(const QString &keyword, const QString &word);
+    void RemoveKeyword(const QString &word);
+    // The words of caption, captionexport, langtext and standpunkt, sorted, without duplicates.
+    QStringList AutomaticWords() const;
+    // Writes the automatic word rows; with keepManual no row for a word that is a manual keyword.
+    void RebuildWordIndex(bool keepManual);
+
+    void InsertRecord() override;
+    // Rewrites the topic count and the automatic words on every effective save.
+    void UpdateRecord() override;
+    // The rows that refer to the picture go, the counters of its film and slide tray go down;
+    // its store files are removed once the delete has committed.
+    void DeleteRecord() override;
+    // The fields, then its hardware, object, person, animal and word rows.
+    void WriteXml(ZXmlNode element, bool expandReferences) override;
+
 private:
+    // The rules' parts of AssignTo: the film move and the places.
+    bool MoveToFilm(ZFilm &target, bool &cancel);
+    void AssignPlace(ZEntry &place, uint32_t pictureField);
+    void AssignGeoObject(const ZEntry &geoObject);
+    void CopyCoordinatesFrom(const ZDataRecord &source, uint32_t latitudeField, uint32_t longitudeField);
+    // Inserts a link row unless one of the picture and the record exists; true when inserted.
+    bool AddLink(int tableIndex, const QString &column, uint32_t field, const ZDataRecord &record);
+    void RemoveLinks(const QString &table, const QString &column, const ZDataRecord &record);
+
     void CityChanged();
     void RegionChanged();
     void CountryChanged();

@@ -1,7 +1,10 @@
 // The entity base: object-type flags, user-defined columns, texts, copies and explorer nodes.
+#include "GloVar.h"
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
 #include "entities/Entry.h"
 #include "records/ColumnTable.h"
 #include "records/TableRegistry.h"
@@ -22,6 +25,12 @@ ZExplorerTree *&InstalledTree()
 {
     static ZExplorerTree *tree = nullptr;
     return tree;
+}
+
+ZFilterPanelLink *&InstalledFilterPanel()
+{
+    static ZFilterPanelLink *link = nullptr;
+    return link;
 }
 
 ZPropertyDialogFactory *&InstalledFactory()
@@ -59,6 +68,16 @@ void SetExplorerTree(ZExplorerTree *tree)
 ZExplorerTree *ExplorerTree()
 {
     return InstalledTree();
+}
+
+void SetFilterPanelLink(ZFilterPanelLink *link)
+{
+    InstalledFilterPanel() = link;
+}
+
+ZFilterPanelLink *FilterPanelLink()
+{
+    return InstalledFilterPanel();
 }
 
 void SetPropertyDialogFactory(ZPropertyDialogFactory *factory)
@@ -325,4 +344,30 @@ void ZEntry::PrepareExplorerMenu(ZExplorerMenu &menu)
     menu.SetCommandVisible(QStringLiteral("Pop_Kopieren"),
                            HasRight(code, kRightView) && HasRight(code, kRightCreate) && type.CanCopy);
     menu.SetCommandVisible(QStringLiteral("Pop_KnotenAktualisieren"), true);
+}
+
+void ZEntry::ShowNewObjectItem(ZExplorerMenu &menu, const QString &typeCode, int captionText)
+{
+    menu.SetCommandVisible(QStringLiteral("Pop_NeuesObjectAnlegen"), HasRight(typeCode, kRightCreate));
+    menu.SetCommandCaption(QStringLiteral("Pop_NeuesObjectAnlegen"), GetLangText(captionText));
+}
+
+void ZEntry::RemoveFromFilterPanel(const QString &listName) const
+{
+    if (ZFilterPanelLink *panel = FilterPanelLink())
+        panel->RemoveFilterItem(listName, Ukey());
+}
+
+void ZEntry::ClearSettingHolding(int key)
+{
+    if (Customising && static_cast<ZRecordContext *>(Customising->DataBase()) == DataBase()) {
+        Customising->ClearIfHolds(key, Ukey());
+        return;
+    }
+    Execute({QStringLiteral("update customising set custdata = '' where custkey = ? and custdata = ?"), {key, Ukey()}});
+}
+
+void ZEntry::DeleteGallerySources()
+{
+    Execute({QStringLiteral("delete from galleryimages where source = ?"), {Ukey()}});
 }

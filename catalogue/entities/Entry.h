@@ -98,6 +98,17 @@ public:
 protected:
     ZEntry(ZRecordContext *database, const QString &typeCode);
 
+    // The popup's new-object item: visible with the create right on the code, titled with the
+    // language text.
+    static void ShowNewObjectItem(ZExplorerMenu &menu, const QString &typeCode, int captionText);
+    // The record's item leaves the filter panel's list, when the panel is there.
+    void RemoveFromFilterPanel(const QString &listName) const;
+    // The gallery pictures whose source is this record.
+    void DeleteGallerySources();
+    // The record stops being the value of the per-database setting: through the settings object
+    // when it is this database's, so object and table agree; else in the table alone.
+    void ClearSettingHolding(int key);
+
 private:
     // The entity's columns from the column table, beyond the fields it has already.
     void AddDeclaredFields();

@@ -67,7 +67,23 @@ public:
     virtual ~ZExplorerMenu() = default;
     // name: the command's component name, e.g. "Pop_Loeschen".
     virtual void SetCommandVisible(const QString &name, bool visible) = 0;
+    virtual void SetCommandCaption(const QString &name, const QString &caption) = 0;
 };
+
+// The filter panel's lists of persons, animals, objects and quality levels: a deleted record
+// leaves them. Installed by the main window; tests install fakes.
+class ZFilterPanelLink
+{
+public:
+    virtual ~ZFilterPanelLink() = default;
+    // listName: the list's component name, e.g. "Lv_Personen". Removes the first item that holds
+    // the key; nothing when none does.
+    virtual void RemoveFilterItem(const QString &listName, const QString &key) = 0;
+};
+
+// Not owned; nullptr removes it.
+void SetFilterPanelLink(ZFilterPanelLink *link);
+ZFilterPanelLink *FilterPanelLink();
 
 // Not owned; nullptr removes it.
 void SetExplorerTree(ZExplorerTree *tree);

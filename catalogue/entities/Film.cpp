@@ -30,6 +30,11 @@ constexpr int kPreviewFolderText = 456;
 constexpr int kThumbnailFolderText = 457;
 
 constexpr int kCapacityFlag = 11;
+constexpr int kDefaultFilmGroupKey = 30003;
+constexpr int kNewFilmText = 30;
+constexpr int kNamesOutsideVolumeText = 9602;
+// The names the volume note lists before it ends with "...".
+constexpr int kListedNames = 10;
 
 constexpr int kRightCreate = 1;
 constexpr int kRightEdit = 2;
@@ -166,14 +171,26 @@ void ZFilm::VolumeChanging()
 
 void ZFilm::VolumeChanged()
 {
-    RewritePictureFileNames(FieldByID(FieldVolume)->AsString(), [](const QString &path, QString &name) {
+    QStringList outside;
+    RewritePictureFileNames(FieldByID(FieldVolume)->AsString(), [&outside](const QString &path, QString &name) {
         // Only a name below the volume becomes relative: cutting the length of the path off any
         // other name would leave a fragment that points nowhere.
-        if (path.isEmpty() || !name.startsWith(path))
+        if (path.isEmpty() || !name.startsWith(path)) {
+            if (!name.isEmpty())
+                outside.append(name);
             return false;
+        }
         name = name.mid(path.size(), 1000);
         return true;
     });
+    if (outside.isEmpty())
+        return;
+    if (outside.size() > kListedNames) {
+        outside = outside.mid(0, kListedNames);
+        outside.append(QStringLiteral("..."));
+    }
+    ZFieldOwner *volume = ReferencedRecord(this, FieldVolume);
+    ShowWarningMessage(FormatLangText(kNamesOutsideVolumeText, {CaptionOf(volume), outside.join(QLatin1Char('\n'))}));
 }
 
 // ---- capacity and positions ----
@@ -362,7 +379,7 @@ void ZFilm::UpdateRecord()
 
 void ZFilm::DeleteRecord()
 {
-    Execute({QStringLiteral("delete from galleryimages where source = ?"), {Ukey()}});
+    DeleteGallerySources();
     QStringList folders;
     for (const QString &folder : {GetPictureFolder(), GetPreviewFolder(), GetThumbnailFolder()})
         if (!folder.isEmpty())
@@ -382,13 +399,13 @@ void ZFilm::DeleteRecord()
 void ZFilmGroup::PrepareExplorerMenu(ZExplorerMenu &menu)
 {
     ZEntry::PrepareExplorerMenu(menu);
-    menu.SetCommandVisible(QStringLiteral("Pop_NeuesObjectAnlegen"), HasRight(QStringLiteral("0100"), kRightCreate));
+    ShowNewObjectItem(menu, QStringLiteral("0100"), kNewFilmText);
 }
 
 void ZFilmGroup::DeleteRecord()
 {
     const QVariantList key{Ukey()};
     Execute({QStringLiteral("update filme set filmgroup = '-' where filmgroup = ?"), key});
-    Execute({QStringLiteral("update customising set custdata = ''  where custkey = 30003 and custdata = ?"), key});
+    ClearSettingHolding(kDefaultFilmGroupKey);
     ZEntry::DeleteRecord();
 }

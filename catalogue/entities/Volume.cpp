@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int kNewStoragePlaceText = 37;
+
 constexpr int tFilme = 2;
 constexpr int tVolumes = 21;
 constexpr int tLagerplaetze = 23;
@@ -319,7 +321,7 @@ void ZVolume::DeleteRecord()
 void ZLagerOrt::PrepareExplorerMenu(ZExplorerMenu &menu)
 {
     ZEntry::PrepareExplorerMenu(menu);
-    menu.SetCommandVisible(QStringLiteral("Pop_NeuesObjectAnlegen"), HasRight(QStringLiteral("0701"), kRightCreate));
+    ShowNewObjectItem(menu, QStringLiteral("0701"), kNewStoragePlaceText);
 }
 
 void ZLagerOrt::DeleteRecord()

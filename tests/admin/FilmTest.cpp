@@ -164,10 +164,17 @@ TEST_F(FilmFixture, LeavingAVolumeMakesFileNamesAbsoluteJoiningOneMakesThemRelat
 
     const QString elsewhere = Store.AddPicture(film, 2, [](ZBild &p) { p.FieldByID(ZBild::FieldFileName)->SetAsString(QStringLiteral("/elsewhere/b.jpg")); });
     std::unique_ptr<ZDataRecord> volumeRow = Store.Db->GetTable(21)->FindByUkey(volume);
+    ZShippedTexts texts;
+    ZScriptedPrompter prompter;
     edited->FieldByID(ZFilm::FieldVolume)->SetAsDataRecord(volumeRow.get());
     EXPECT_EQ(PictureText(onVolume, ZBild::FieldFileName), QStringLiteral("2004/a.jpg"));
-    // A name outside the volume is not cut to a fragment.
+    // A name outside the volume is not cut to a fragment, and the user learns which stayed whole.
     EXPECT_EQ(PictureText(elsewhere, ZBild::FieldFileName), QStringLiteral("/elsewhere/b.jpg"));
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages().at(0).Kind, ZMessageKind::Warning);
+    EXPECT_TRUE(prompter.Messages().at(0).Text.contains(QStringLiteral("Platte")));
+    EXPECT_TRUE(prompter.Messages().at(0).Text.contains(QStringLiteral("/elsewhere/b.jpg")));
+    EXPECT_FALSE(prompter.Messages().at(0).Text.contains(QStringLiteral("2004/a.jpg")));
 }
 
 // ---- pictures in and out ----
@@ -276,15 +283,13 @@ TEST_F(FilmFixture, ADeletedFilmGroupReleasesItsFilmsAndTheDefaultGroup)
 {
     const QString group = Store.AddRow(tFilmgroups, QStringLiteral("Reisen"));
     const QString film = Store.AddFilm(1, QString(), [&](ZFilm &f) { f.FieldByID(ZFilm::FieldFilmGroup)->LoadStorageText(group); });
-    Store.Db->ExecSql(QStringLiteral("delete from customising where custkey = 30003"));
-    Store.AddRow(tCustomising, QStringLiteral("Film group"), [&](ZDataRecord &r) {
-        r.Fields().FieldByName(QStringLiteral("custkey"))->SetAsInteger(30003);
-        r.Fields().FieldByName(QStringLiteral("custtype"))->SetAsString(QStringLiteral("S"));
-        r.Fields().FieldByName(QStringLiteral("custdata"))->SetAsString(group);
-    });
+    Store.Settings->SetString(30003, group);
+    Store.Settings->WriteRows();
     std::unique_ptr<ZDataRecord> row = Store.Db->GetTable(tFilmgroups)->FindByUkey(group);
     row->DeleteRecord();
     EXPECT_EQ(Store.Read<ZFilm>(film)->FieldByID(ZFilm::FieldFilmGroup)->AsString(), QStringLiteral("-"));
+    // The settings object and the table agree afterwards.
+    EXPECT_EQ(Store.Settings->GetString(30003), QString());
     EXPECT_EQ(Store.Db->GetTable(tCustomising)->CountWhere(QStringLiteral("custkey = 30003 and custdata = ?"), {group}), 0);
     EXPECT_EQ(Store.Db->GetTable(tFilmgroups)->FindByUkey(group), nullptr);
 }
@@ -304,13 +309,6 @@ TEST_F(FilmFixture, TextsCopiesAndKinds)
     EXPECT_EQ(Store.Create<ZFilmGroup>()->GetTypeCode(), QStringLiteral("0023"));
     EXPECT_EQ(Store.Create<ZFilmGroup>()->GetNodeId(), niFilmGroup);
 }
-
-class ZRecordedMenu : public ZExplorerMenu
-{
-public:
-    QMap<QString, bool> Visible;
-    void SetCommandVisible(const QString &name, bool visible) override { Visible.insert(name, visible); }
-};
 
 TEST_F(FilmFixture, ThePopupOffersImportOnlyWhereItCanGo)
 {

@@ -16,6 +16,7 @@
 #include "entities/Volume.h"
 #include "imaging/Bitmap.h"
 #include "records/ColumnTable.h"
+#include "records/TableRegistry.h"
 #include "store/PictureStore.h"
 
 #include <QDir>
@@ -364,3 +365,41 @@ protected:
     ZShippedTexts Texts;
     QString Film;
 };
+
+// The registry index of a table by its name.
+inline int TableIndex(const char *name)
+{
+    const ZTableDecl *decl = TableDeclByName(QString::fromLatin1(name));
+    EXPECT_NE(decl, nullptr) << name;
+    return decl ? decl->index : 0;
+}
+
+// The explorer popup as the entities prepare it.
+class ZRecordedMenu : public ZExplorerMenu
+{
+public:
+    QMap<QString, bool> Visible;
+    QMap<QString, QString> Captions;
+    void SetCommandVisible(const QString &name, bool visible) override { Visible.insert(name, visible); }
+    void SetCommandCaption(const QString &name, const QString &caption) override { Captions.insert(name, caption); }
+};
+
+// A store catalogue on the backend of the test's parameter (sqlFirebird or sqlMySql); skipped
+// without the test MariaDB.
+class ZStoreOnBackend : public ::testing::TestWithParam<uint8_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == sqlMySql)
+            ORVENA_REQUIRE_MARIADB();
+        Store = std::make_unique<ZStoreCatalogue>(GetParam());
+        ASSERT_TRUE(Store->Db);
+    }
+    std::unique_ptr<ZStoreCatalogue> Store;
+};
+
+inline std::string StoreBackendName(const ::testing::TestParamInfo<uint8_t> &info)
+{
+    return info.param == sqlFirebird ? std::string("Firebird") : std::string("MariaDb");
+}
