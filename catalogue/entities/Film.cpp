@@ -28,6 +28,8 @@ constexpr uint32_t kFilmTypeMaker = 101;
 constexpr int kPictureFolderText = 460;
 constexpr int kPreviewFolderText = 456;
 constexpr int kThumbnailFolderText = 457;
+// The new-object command of a film group's node makes a film.
+constexpr int kNewFilmText = 30;
 
 constexpr int kCapacityFlag = 11;
 
@@ -383,6 +385,7 @@ void ZFilmGroup::PrepareExplorerMenu(ZExplorerMenu &menu)
 {
     ZEntry::PrepareExplorerMenu(menu);
     menu.SetCommandVisible(QStringLiteral("Pop_NeuesObjectAnlegen"), HasRight(QStringLiteral("0100"), kRightCreate));
+    menu.SetCommandCaption(QStringLiteral("Pop_NeuesObjectAnlegen"), GetLangText(kNewFilmText));
 }
 
 void ZFilmGroup::DeleteRecord()

@@ -29,6 +29,8 @@ constexpr int tLagerplaetze = 23;
 constexpr int kProgramFolderText = 785;
 constexpr int kDatabaseFolderText = 645;
 constexpr int kVolumeCycleText = 9460;
+// The new-object command of a storage location's node makes a storage place in it.
+constexpr int kNewStoragePlaceText = 37;
 constexpr int kInsertMediumText = 9461;
 
 constexpr int kRightCreate = 1;
@@ -320,6 +322,7 @@ void ZLagerOrt::PrepareExplorerMenu(ZExplorerMenu &menu)
 {
     ZEntry::PrepareExplorerMenu(menu);
     menu.SetCommandVisible(QStringLiteral("Pop_NeuesObjectAnlegen"), HasRight(QStringLiteral("0701"), kRightCreate));
+    menu.SetCommandCaption(QStringLiteral("Pop_NeuesObjectAnlegen"), GetLangText(kNewStoragePlaceText));
 }
 
 void ZLagerOrt::DeleteRecord()

@@ -309,7 +309,9 @@ class ZRecordedMenu : public ZExplorerMenu
 {
 public:
     QMap<QString, bool> Visible;
+    QMap<QString, QString> Captions;
     void SetCommandVisible(const QString &name, bool visible) override { Visible.insert(name, visible); }
+    void SetCommandCaption(const QString &name, const QString &caption) override { Captions.insert(name, caption); }
 };
 
 TEST_F(FilmFixture, ThePopupOffersImportOnlyWhereItCanGo)
@@ -344,6 +346,31 @@ TEST_F(FilmFixture, ThePopupOffersImportOnlyWhereItCanGo)
     Store.Read<ZVolume>(fullVolume)->PrepareExplorerMenu(volumeMenu);
     EXPECT_FALSE(volumeMenu.Visible.value(QStringLiteral("Pop_Importieren")));
     EXPECT_TRUE(volumeMenu.Visible.value(QStringLiteral("Pop_VolumeShowDir")));
+}
+
+// The popup's new-object command is one component for every node; its caption says what a
+// film group's or storage location's node makes.
+TEST_F(FilmFixture, TheNewObjectCommandIsNamedAfterWhatItMakes)
+{
+    ZShippedTexts texts;
+    struct Case
+    {
+        const char *Name;
+        std::unique_ptr<ZEntry> Entity;
+        int Text;
+    };
+    Case cases[] = {
+        {"film group", Store.Create<ZFilmGroup>(), 30},
+        {"storage location", Store.Create<ZLagerOrt>(), 37},
+    };
+    for (Case &row : cases) {
+        SCOPED_TRACE(row.Name);
+        ZRecordedMenu menu;
+        row.Entity->PrepareExplorerMenu(menu);
+        EXPECT_TRUE(menu.Visible.value(QStringLiteral("Pop_NeuesObjectAnlegen")));
+        EXPECT_FALSE(GetLangText(row.Text).isEmpty());
+        EXPECT_EQ(menu.Captions.value(QStringLiteral("Pop_NeuesObjectAnlegen")), GetLangText(row.Text));
+    }
 }
 
 } // namespace

@@ -230,7 +230,9 @@ class ZFakeMenu : public ZExplorerMenu
 {
 public:
     QMap<QString, bool> Visible;
+    QMap<QString, QString> Captions;
     void SetCommandVisible(const QString &name, bool visible) override { Visible.insert(name, visible); }
+    void SetCommandCaption(const QString &name, const QString &caption) override { Captions.insert(name, caption); }
 };
 
 // Loads a language file with the texts the records and entities ask for, for one test.
