@@ -9,7 +9,7 @@ int main(int argc, char **argv)
 {
     ReuseFreedMemory();
     OrvenaApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvena"));
+    UseGermanConventions();
     int result = 1;
     // An exception outside any event (while starting or ending) gets the same box as one
     // inside the loop, and the program ends with 1.

@@ -4,7 +4,10 @@
 // database. The rows go through the program's own entity layer, so the catalogue is what the
 // program itself would have written: the settings a new catalogue gets, the three store volumes
 // in a folder named after FILE beside it, and for every picture a preview and a thumbnail
-// written by the store's own writers (small generated pictures, each of its own colours).
+// written by the store's own writers (small generated pictures, each of its own colours). The
+// sample fills every panel: a catalogue caption, cameras, lenses and film types, and per picture
+// its shooting date and time, exposure, camera, a description and the EXIF rows an import of a
+// camera's file writes, with the tag captions the EXIF panel shows.
 // --verify reads every thumbnail and preview back through the store's loaders afterwards.
 #include "BenchCatalogue.h"
 #include "GloVar.h"
@@ -22,6 +25,7 @@
 #include "store/PictureStore.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -35,6 +39,11 @@ namespace {
 
 constexpr int tFilme = 2;
 constexpr int tBilder = 3;
+constexpr int tFilmtypen = 4;
+constexpr int tHersteller = 14;
+constexpr int tHardware = 17;
+constexpr int tExifdata = 50;
+constexpr int tExifimport = 51;
 constexpr int tPersonen = 11;
 constexpr int tThemen = 15;
 constexpr int tLaender = 24;
@@ -50,6 +59,50 @@ const char *const kTopics[] = {"Landschaft", "Architektur", "Familie", "Reise", 
                                "Sport", "Feste", "Wasser", "Berge"};
 const char *const kKeywords[] = {"Sonnenuntergang", "Brücke", "Kirche", "Hafen", "Wald", "Schnee", "Blüte",
                                  "Marktplatz", "Leuchtturm", "Burg", "Strand", "Fluss", "Straße", "Garten"};
+const char *const kDescriptions[] = {
+    "Am frühen Morgen, noch vor den ersten Besuchern.",
+    "Aufgenommen vom gegenüberliegenden Ufer, mit Stativ.",
+    "Gegenlicht; der Himmel ist eine Blende überbelichtet.",
+    "Aus dem Zugfenster, auf der Rückfahrt.",
+    "Der Blick von oben, nach dem Aufstieg über die Treppe.",
+};
+
+// Cameras and lenses of invented makers, with the EXIF make and model an import matches.
+struct ZCamera
+{
+    const char *caption;
+    const char *maker;
+    const char *make;
+    const char *model;
+    bool digital;
+};
+const ZCamera kCameras[] = {
+    {"Nordlicht K7", "Kamerawerk Nord", "KAMERAWERK NORD", "Nordlicht K7", true},
+    {"Nordlicht Z2", "Kamerawerk Nord", "KAMERAWERK NORD", "Nordlicht Z2", true},
+    {"Falke 35 (Kleinbild)", "Falke Optik", "FALKE OPTIK", "Falke 35", false},
+};
+const char *const kLenses[] = {"Zoom 24-105 mm 1:4", "Festbrennweite 50 mm 1:1,8"};
+struct ZFilmKind
+{
+    const char *caption;
+    int iso;
+};
+const ZFilmKind kFilmKinds[] = {{"Digital", 200}, {"Diafilm 100", 100}, {"Farbnegativ 400", 400}};
+// The EXIF panel's captions of the tags the sample's rows carry.
+const char *const kExifCaptions[][2] = {
+    {"Make", "Hersteller"},           {"Model", "Modell"},           {"ExposureTime", "Belichtungszeit"},
+    {"FNumber", "Blende"},            {"FocalLength", "Brennweite"}, {"ISOSpeedRatings", "ISO-Empfindlichkeit"},
+    {"DateTimeOriginal", "Aufnahmezeitpunkt"},
+};
+// Exposure times as the field keeps them (negative: the reciprocal of a fraction of a second)
+// and as EXIF writes them.
+const struct
+{
+    double stored;
+    const char *exif;
+} kExposures[] = {{-1000, "1/1000"}, {-250, "1/250"}, {-125, "1/125"}, {-60, "1/60"}, {2, "2"}};
+const double kApertures[] = {2.8, 4.0, 5.6, 8.0, 11.0};
+
 struct ZPlace
 {
     const char *country;
@@ -170,6 +223,9 @@ int Generate(const QString &out, int films, int pictures, bool thumbnails)
     ZCustomising settings(&database);
     Customising = &settings;
     WriteNewCatalogueSettings(settings);
+    settings.SetString(30005, QStringLiteral("Beispielkatalog – Reisen und Familie"));
+    if (!settings.SaveCustomising())
+        throw std::runtime_error("the settings could not be saved");
     CreateStoreVolumes(database, out);
     QRandomGenerator random(20261215);
 
@@ -204,6 +260,29 @@ int Generate(const QString &out, int films, int pictures, bool thumbnails)
             static_cast<ZCoordField *>(r.Fields().FieldByName(QStringLiteral("longitude")))->SetShiftedLongitude(180.0 + place.longitude);
         }));
     }
+    std::vector<std::unique_ptr<ZDataRecord>> makers, cameras, lenses, filmKinds;
+    QMap<QString, ZDataRecord *> makerByName;
+    for (const ZCamera &camera : kCameras) {
+        const QString make = QString::fromLatin1(camera.make);
+        if (!makerByName.contains(make)) {
+            makers.push_back(Insert(database, tHersteller, QString::fromUtf8(camera.maker)));
+            makerByName.insert(make, makers.back().get());
+        }
+        cameras.push_back(Insert(database, tHardware, QString::fromUtf8(camera.caption), [&](ZDataRecord &r) {
+            SetRef(r, "hersteller", *makerByName.value(make));
+            Set(r, "exifmake", make);
+            Set(r, "exifmodel", QString::fromLatin1(camera.model));
+            r.Fields().FieldByName(QStringLiteral("digital"))->SetAsBoolean(camera.digital);
+        }));
+    }
+    for (const char *lens : kLenses)
+        lenses.push_back(Insert(database, tHardware, QString::fromUtf8(lens), [&](ZDataRecord &r) {
+            r.Fields().FieldByName(QStringLiteral("externallense"))->SetAsBoolean(true);
+        }));
+    for (const ZFilmKind &kind : kFilmKinds)
+        filmKinds.push_back(Insert(database, tFilmtypen, QString::fromUtf8(kind.caption), [&](ZDataRecord &r) { SetInt(r, "iso", kind.iso); }));
+    for (const auto &caption : kExifCaptions)
+        Insert(database, tExifimport, QString::fromUtf8(caption[1]), [&](ZDataRecord &r) { Set(r, "tag", QString::fromLatin1(caption[0])); });
     database.CommitTransaction();
 
     QElapsedTimer clock;
@@ -211,12 +290,26 @@ int Generate(const QString &out, int films, int pictures, bool thumbnails)
     for (int f = 1; f <= films; ++f) {
         // The store files of a film are written when its rows are committed.
         database.BeginTransaction();
+        // A film is of one kind and went through one camera; the first days of a trip each.
+        const size_t kind = size_t(f - 1) % filmKinds.size();
+        ZDataRecord &camera = *cameras[size_t(f - 1) % cameras.size()];
+        const QDate firstDay = QDate(2026, 1, 10).addDays((f - 1) * 37);
         const std::unique_ptr<ZDataRecord> film = Insert(database, tFilme, QStringLiteral("Film %1").arg(f), [&](ZDataRecord &r) {
             SetInt(r, "nummer", f);
             SetInt(r, "bilder", pictures);
+            SetRef(r, "filmtyp", *filmKinds[kind]);
+            SetRef(r, "kamera", camera);
+            r.Fields().FieldByName(QStringLiteral("eingelegt"))->SetAsDate(firstDay);
         });
+        const QString make = camera.Fields().FieldByName(QStringLiteral("exifmake"))->AsString();
+        const QString model = camera.Fields().FieldByName(QStringLiteral("exifmodel"))->AsString();
         for (int p = 1; p <= pictures; ++p) {
             const size_t cityIndex = random.bounded(static_cast<quint32>(cities.size()));
+            const QDateTime taken(firstDay.addDays((p - 1) / 12), QTime(8, 0).addSecs(int(random.bounded(11 * 3600))));
+            const auto &exposure = kExposures[random.bounded(5)];
+            const double aperture = kApertures[random.bounded(5)];
+            const int lens = int(random.bounded(2));
+            const int focalLength = lens == 1 ? 50 : 24 + int(random.bounded(82));
             const std::unique_ptr<ZDataRecord> picture =
                 Insert(database, tBilder, QStringLiteral("Bild %1-%2 %3").arg(f).arg(p).arg(QString::fromUtf8(kKeywords[p % 14])),
                        [&](ZDataRecord &r) {
@@ -228,6 +321,15 @@ int Generate(const QString &out, int films, int pictures, bool thumbnails)
                            Set(r, "crc32", QStringLiteral("%1").arg(random.generate(), 8, 16, QLatin1Char('0')).toUpper());
                            SetRef(r, "stadt", *cities[cityIndex]);
                            SetRef(r, "copyright", *persons[random.bounded(static_cast<quint32>(persons.size()))]);
+                           r.Fields().FieldByName(QStringLiteral("makedate"))->SetAsDate(taken.date());
+                           r.Fields().FieldByName(QStringLiteral("maketime"))->SetAsTime(taken.time());
+                           r.Fields().FieldByName(QStringLiteral("belichtungszeit"))->SetAsFloat(exposure.stored);
+                           r.Fields().FieldByName(QStringLiteral("blende"))->SetAsFloat(aperture);
+                           r.Fields().FieldByName(QStringLiteral("brennweite"))->SetAsFloat(focalLength);
+                           SetRef(r, "kamera", camera);
+                           SetRef(r, "objektiv", *lenses[size_t(lens)]);
+                           r.Fields().FieldByName(QStringLiteral("langtext"))->SetAsString(
+                               QString::fromUtf8(kDescriptions[random.bounded(5)]));
                            if (thumbnails) {
                                auto &bild = dynamic_cast<ZBild &>(r);
                                const ZBitmap bitmap = TexturedPicture(kPictureWidth, kPictureHeight, quint32(f * 100003 + p));
@@ -235,6 +337,21 @@ int Generate(const QString &out, int films, int pictures, bool thumbnails)
                                database.WriteThumbnail(bild, bitmap);
                            }
                        });
+            const QList<QPair<QString, QString>> exif = {
+                {QStringLiteral("Make"), make},
+                {QStringLiteral("Model"), model},
+                {QStringLiteral("ExposureTime"), QString::fromLatin1(exposure.exif)},
+                {QStringLiteral("FNumber"), QString::number(aperture, 'f', 1)},
+                {QStringLiteral("FocalLength"), QString::number(focalLength)},
+                {QStringLiteral("ISOSpeedRatings"), QString::number(kFilmKinds[kind].iso)},
+                {QStringLiteral("DateTimeOriginal"), taken.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"))},
+            };
+            for (const auto &entry : exif)
+                Insert(database, tExifdata, QString(), [&](ZDataRecord &r) {
+                    SetRef(r, "bild", *picture);
+                    Set(r, "tag", entry.first);
+                    Set(r, "data", entry.second);
+                });
             Insert(database, tBildpersonen, QString(), [&](ZDataRecord &r) {
                 SetRef(r, "bild", *picture);
                 SetRef(r, "person", *persons[random.bounded(static_cast<quint32>(persons.size()))]);

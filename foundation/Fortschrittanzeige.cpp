@@ -2,6 +2,7 @@
 
 #include "Language.h"
 #include "SqlTrace.h"
+#include "Tools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,12 +88,6 @@ const int g_startNice = ReadNice();
 ZPrioritySetter g_prioritySetter;
 
 // ---- texts ----
-
-// The info lines show paths shortened to fit, the middle giving way.
-QString FitPath(const QString &path, const QLabel *label)
-{
-    return label->fontMetrics().elidedText(path, Qt::ElideMiddle, label->width());
-}
 
 // Whole seconds as a time of day in the user's format; Qt's long time format carries the time
 // zone, which a duration has none of.
@@ -350,7 +345,7 @@ void SetProgressPath(const QString &path)
     TDlgFortschrittanzeige *dlg = ProgressWindow();
     if (!dlg)
         return;
-    dlg->Lbl_InfoText->setText(FitPath(path, dlg->Lbl_InfoText));
+    dlg->Lbl_InfoText->setText(FitPathToLabel(path, dlg->Lbl_InfoText));
     QCoreApplication::processEvents();
 }
 
@@ -454,7 +449,7 @@ void TDlgReorgAnzeige::SetPictureText(const QString &text)
 
 void TDlgReorgAnzeige::SetPicturePath(const QString &path)
 {
-    Lbl_Bild->setText(FitPath(path, Lbl_Bild));
+    Lbl_Bild->setText(FitPathToLabel(path, Lbl_Bild));
 }
 
 void TDlgReorgAnzeige::SetCounterText(const QString &text)

@@ -3,6 +3,10 @@
 #include "Language.h"
 #include "Prompter.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <exception>
 
 OrvenaApplication::OrvenaApplication(int &argc, char **argv)
@@ -32,4 +36,17 @@ void ShowUnhandledException(const std::exception &error)
 void ShowUnhandledException()
 {
     Prompter().message(ZMessageKind::Error, GetFormText(QStringLiteral("OrvenaApplication"), QStringLiteral("UnknownError")), mbOK);
+}
+
+bool UseGermanConventions()
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }

@@ -18,3 +18,8 @@ public:
 // outside any event (start-up).
 void ShowUnhandledException(const std::exception &error);
 void ShowUnhandledException();
+
+// German numbers, sizes and dates whatever LANG says, and Qt's own dialogs and buttons in
+// German (its translation "qtbase_de", which the translator installed on the application loads
+// from Qt's translations folder). False when that translation is missing: Qt's texts stay English.
+bool UseGermanConventions();

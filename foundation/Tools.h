@@ -117,6 +117,27 @@ struct ZReadableFormat
 // text 788 |*.* and then, sorted as texts, "|description (masks)|masks" per format.
 QString BuildPictureFileFilter(const QList<ZReadableFormat> &formats);
 
+// ---- file sizes, paths fitted to labels, required edits ----
+class QFontMetrics;
+class QLabel;
+class QLineEdit;
+
+// The size of the file in bytes; 0 when it does not exist.
+int64_t FileSizeOf(const QString &fileName);
+// The path shortened until it fits the width in pixels: the root (a drive or a server's share)
+// and the file name stay, the folders between lose characters from the front behind "/..."
+// down to "root/.../name", which is returned even when it is still too wide. A path that fits
+// is returned unchanged, without a trailing separator.
+QString FitPathToWidth(const QString &path, const QFontMetrics &metrics, int width);
+// The same for the label's font and width.
+QString FitPathToLabel(const QString &path, const QLabel *label);
+// True when the edit holds text; otherwise error 88, the edit's tab page to the front, the
+// focus into the edit, and false.
+bool CheckRequiredEdit(QLineEdit *edit);
+// The reverse sense for a file name: false when the edit holds text; otherwise error 195, its
+// tab page to the front, the focus into it, and true.
+bool IsEmptyFileEdit(QLineEdit *edit);
+
 // ---- shell file operations ----
 // Our own operations (platform/ShellOps.h) with the shell's questions and error boxes going
 // through the prompter. Nothing is replaced without the user's yes, not even where the shell

@@ -1,6 +1,7 @@
 #include "Tools.h"
 
 #include "GloVar.h"
+#include "Language.h"
 #include "MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 
 namespace {
+
+constexpr int kInvalidParameterText = 9550;
 
 QString WithSeparator(const QString &folder)
 {
@@ -89,7 +92,7 @@ void ParseCommandLine(const QStringList &arguments)
         } else if (argument.startsWith(QLatin1String("-u"))) {
             ProgramParameters.UserName = value;
         } else {
-            ShowErrorMessage(QStringLiteral("Invalid Parameter: \"") + argument + QLatin1Char('"'));
+            ShowErrorMessage(FormatLangText(kInvalidParameterText, {argument}));
         }
     }
 }

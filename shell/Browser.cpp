@@ -31,7 +31,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <set>
 
 TDlgBrowser *DlgBrowser = nullptr;
@@ -53,6 +55,7 @@ struct ZDefaultColumn
     int Type;
     int Width;
 };
+constexpr int kDesignedDigitWidth = 6;
 constexpr ZDefaultColumn kDefaultColumns[] = {{3, 75}, {6, 250}, {7, 70}, {9, 75}, {10, 120}, {11, 80}, {12, 80}};
 
 QAction *MainAction(ZAppAction command)
@@ -484,7 +487,8 @@ void TDlgBrowser::BuildColumns()
 {
     QHeaderView *header = ListViewer->header();
     header->setVisible(DataBase != nullptr);
-    if (BrowserColumns.isEmpty())
+    const bool defaults = BrowserColumns.isEmpty();
+    if (defaults)
         for (const ZDefaultColumn &column : kDefaultColumns)
             BrowserColumns.append(new ZBrowserColumnConfig{column.Type, column.Width});
     const ZWaitCursor cursor;
@@ -501,6 +505,15 @@ void TDlgBrowser::BuildColumns()
     for (int section = 0; section < header->count(); ++section)
         header->moveSection(header->visualIndex(section), section);
     FBuildingColumns = false;
+    // The designed widths were made for a font with digits 6 pixels wide; a wider font widens
+    // them alike, and no default column is narrower than its title.
+    if (defaults) {
+        const double scale =
+            std::max(1.0, ListViewer->fontMetrics().horizontalAdvance(QLatin1Char('0')) / double(kDesignedDigitWidth));
+        for (int section = 0; section < BrowserColumns.size(); ++section)
+            BrowserColumns[section]->Width =
+                std::max(int(std::lround(BrowserColumns[section]->Width * scale)), header->sectionSizeHint(section));
+    }
     for (int section = 0; section < BrowserColumns.size(); ++section)
         header->resizeSection(section, std::clamp(BrowserColumns[section]->Width, kMinColumnWidth, kMaxColumnWidth));
     ShowSortIndicator();

@@ -141,7 +141,7 @@ void ZDatabaseOpener::OpenDatabaseFile(const QString &fileName, bool readOnly)
             CloseDatabase();
         } catch (const std::exception &error) {
             CloseDatabase();
-            ShowErrorMessage(QString::fromUtf8(error.what()));
+            ShowErrorMessage(OpenFailureText(fileName, error));
         }
     }
     FHost.BringToFront();
@@ -239,7 +239,7 @@ bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)
     } catch (const std::exception &error) {
         // Nothing has shown these yet; an open that silently does nothing would look like success.
         CloseDatabase();
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        ShowErrorMessage(OpenFailureText(fileName, error));
         return false;
     }
 }

@@ -15,9 +15,12 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <cmath>
 
 TMainForm *MainForm = nullptr;
 bool Closing = false;
@@ -109,6 +112,8 @@ void TMainForm::arrangeDesignedDocks()
     }
     dxPanelPreview->raise();
     resizeDocks({dxPanelExplorer, dxPanelBrowser}, {260, 764}, Qt::Horizontal);
+    FExplorerShare = 260.0 / 1024.0;
+    dxPanelExplorer->installEventFilter(this);
     resizeDocks({dxPanelExplorer, dxPanelSystem}, {380, 240}, Qt::Vertical);
     resizeDocks({dxPanelBrowser, dxPanelPreview}, {400, 220}, Qt::Vertical);
 }
@@ -124,7 +129,8 @@ void TMainForm::FormCreate()
     FactoryDockLayout = saveState();
     Config->RestoreFormPosition(this);
     if (const std::optional<QByteArray> saved = FLayoutStore->ReadBinary(LayoutKeyPath, kDockLayoutValue))
-        restoreState(*saved); // an unreadable layout leaves the designed one
+        if (restoreState(*saved)) // an unreadable layout leaves the designed one
+            FExplorerShare = 0.0;
 
     const QList<QDockWidget *> panels = {dxPanelExplorer,    dxPanelSystem,      dxPanelBrowser,
                                          dxPanelPreview,     dxPanelEXIFData,    dxPanelProperties,
@@ -158,6 +164,39 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+// Without a central widget Qt shares a change of the window's width among the dock areas by
+// their sizes, and the tree grows as much as the browser beside it; the browser's tabs were
+// cut to a few letters then.
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FLaidOutWidth = width();
+    if (!ExplorerBesideBrowser() || width() <= 0)
+        return;
+    if (FExplorerShare <= 0.0) {
+        FExplorerShare = double(dxPanelExplorer->width()) / width();
+        return;
+    }
+    const int left = int(std::lround(FExplorerShare * width()));
+    resizeDocks({dxPanelExplorer, dxPanelBrowser}, {left, width() - left}, Qt::Horizontal);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // A new width of the tree in a window of the same width is the user's drag of the separator.
+    if (watched == dxPanelExplorer && event->type() == QEvent::Resize && width() == FLaidOutWidth && width() > 0
+        && ExplorerBesideBrowser())
+        FExplorerShare = double(dxPanelExplorer->width()) / width();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::ExplorerBesideBrowser() const
+{
+    return dockWidgetArea(dxPanelExplorer) == Qt::LeftDockWidgetArea && dockWidgetArea(dxPanelBrowser) == Qt::RightDockWidgetArea
+           && !dxPanelExplorer->isFloating() && !dxPanelBrowser->isFloating() && dxPanelExplorer->isVisible()
+           && dxPanelBrowser->isVisible();
 }
 
 void TMainForm::FormShow()

@@ -160,6 +160,8 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -195,6 +197,11 @@ private:
     // The hosts of the docked forms, in the order of the dock panels above.
     QList<QWidget *> FDockedForms;
     bool FShown = false;
+    // The explorer's part of the window's width, kept through resizes of the window and moved
+    // by the user's drag of the separator; 0 until a restored layout has been measured.
+    double FExplorerShare = 0.0;
+    int FLaidOutWidth = 0;
+    bool ExplorerBesideBrowser() const;
 
     std::array<QAction *, AppActionCount> FActions{};
     std::array<std::function<void()>, AppActionCount> FHandlers;

@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "Tools.h"
 #include "database/DataBase.h"
 #include "database/backends/FirebirdBackend.h"
 
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 
 namespace {
 
@@ -88,8 +90,10 @@ void ZMainDatabase::OpenDatabase()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(FileDialogFilter(GetLangText(kOpenFilterText)));
-    if (Config)
-        dialog.setDirectory(Config->GetOpenDirectory());
+    // A remembered folder that is gone (a removed disk, a renamed folder) would leave Qt in
+    // the working folder; the documents are the better start then.
+    const QString folder = Config ? Config->GetOpenDirectory() : QString();
+    dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : GetSpecialFolder(CSIDL_PERSONAL));
     auto *readOnly = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dialog);
     readOnly->setObjectName(QStringLiteral("Chk_ReadOnly"));
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
@@ -139,6 +143,9 @@ void ZMainDatabase::SetTitle(const QString &title)
     if (!FForm)
         return;
 
+    // The application title is the window's too; Qt leaves a window title that ends with it
+    // as it is, so the name is not repeated after the database caption.
+    QGuiApplication::setApplicationDisplayName(title);
     FForm->setWindowTitle(title);
 }
 

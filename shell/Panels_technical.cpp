@@ -6,6 +6,7 @@
 #include "Language.h"
 #include "PrgConfig.h"
 #include "ThumbCache.h"
+#include "Tools.h"
 #include "entities/Bild.h"
 
 #include <QFileInfo>
@@ -65,10 +66,20 @@ TDlgTechnicalInfo::TDlgTechnicalInfo(QWidget *parent)
     for (const auto &row : rows) {
         data->addWidget(NewLabel(this, row.Caption, row.Text), line, 0);
         *row.Value = NewDataLabel(this, row.ValueName);
-        data->addWidget(*row.Value, line, 1);
+        if (row.Value == &Lbl_Groesse) {
+            // The unit stands right behind the number, not at the far edge of a wide panel; a
+            // number is short enough to keep its width.
+            Lbl_Groesse->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            auto *size = new QHBoxLayout;
+            size->addWidget(Lbl_Groesse);
+            size->addWidget(NewLabel(this, "Label6", "KByte"));
+            size->addStretch(1);
+            data->addLayout(size, line, 1);
+        } else {
+            data->addWidget(*row.Value, line, 1);
+        }
         ++line;
     }
-    data->addWidget(NewLabel(this, "Label6", "KByte"), line - 1, 2);
     data->setColumnStretch(1, 1);
 
     Grp_Cache = new QGroupBox(QStringLiteral("Bilder-Cache"), this);
@@ -124,7 +135,7 @@ void TDlgTechnicalInfo::SetFileNameText(const QString &text)
 {
     FFileNameText = text;
     const int width = Lbl_Orgnam->width();
-    Lbl_Orgnam->setText(width > 0 ? Lbl_Orgnam->fontMetrics().elidedText(text, Qt::ElideMiddle, width) : text);
+    Lbl_Orgnam->setText(width > 0 ? FitPathToWidth(text, Lbl_Orgnam->fontMetrics(), width) : text);
     Lbl_Orgnam->setToolTip(text);
 }
 

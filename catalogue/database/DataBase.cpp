@@ -209,6 +209,8 @@ void PrepareFirebirdClient()
         throw EDatabaseError(FormatLangText(kEmbeddedEngineText, {reason}));
 }
 
+} // namespace
+
 // Host and database name of the session from an ADO connection string.
 void SessionFromConnectString(const QString &connectString, uint8_t dialect)
 {
@@ -242,8 +244,6 @@ QDate ParseServerDate(const QString &text)
         throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
     return date;
 }
-
-} // namespace
 
 void SetDatabaseActivityHandler(ZDatabaseActivity handler)
 {
@@ -566,7 +566,7 @@ bool ZDataBase::OpenBackend(const QString &fileName, uint8_t dialect)
         return true;
     } catch (const std::exception &error) {
         FBackend.reset();
-        ShowInfo(QString::fromUtf8(error.what()));
+        ShowErrorMessage(OpenFailureText(fileName, error));
         return false;
     }
 }
@@ -681,21 +681,24 @@ int ZDataBase::TakeRowLimit()
     return limit;
 }
 
+QString ServerDateStatement(uint8_t dialect)
+{
+    switch (dialect) {
+    case sqlFirebird: return QStringLiteral("select current_date from rdb$database");
+    case sqlMySql: return QStringLiteral("select date_format(sysdate(), \"%Y-%c-%e\")");
+    case sqlMsSql:
+        return QStringLiteral("select convert(varchar(4),year(getdate()))+'-'+convert(varchar(2),month(getdate()))"
+                              "+'-'+convert(varchar(2),day(getdate()))");
+    case sqlOracle: return QStringLiteral("select to_char(sysdate,'YYYY-MM-DD') from dual");
+    default: return QString();
+    }
+}
+
 QDate ZDataBase::GetServerDate()
 {
     QString text;
     try {
-        QString select;
-        switch (FSqlDialect) {
-        case sqlFirebird: select = QStringLiteral("select current_date from rdb$database"); break;
-        case sqlMySql: select = QStringLiteral("select date_format(sysdate(), \"%Y-%c-%e\")"); break;
-        case sqlMsSql:
-            select = QStringLiteral("select convert(varchar(4),year(getdate()))+'-'+convert(varchar(2),month(getdate()))"
-                                    "+'-'+convert(varchar(2),day(getdate()))");
-            break;
-        case sqlOracle: select = QStringLiteral("select to_char(sysdate,'YYYY-MM-DD') from dual"); break;
-        default: break;
-        }
+        const QString select = ServerDateStatement(FSqlDialect);
         if (select.isEmpty() || !FQuery) {
             const QDate today = QDate::currentDate();
             text = QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day());

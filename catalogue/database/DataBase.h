@@ -36,6 +36,22 @@ void SetTransactionIndicatorHandler(ZTransactionIndicator handler);
 void SetEmbeddedFirebirdFolder(const QString &folder);
 QString EmbeddedFirebirdFolder();
 
+// The session's host (lower case) and database name from an ADO connection string, whose keys
+// count without case: the database is the "Initial Catalog" for SQL Server, the "User ID" for
+// Oracle. Without a session nothing happens.
+void SessionFromConnectString(const QString &connectString, uint8_t dialect);
+// What the user reads when a catalogue cannot be opened: the language file's text for the cause
+// the error points to (no catalogue or damaged, in use, no access, server not reachable, else a
+// general one), naming the file and what to do, with the engine's own text beneath it.
+QString OpenFailureText(const QString &fileName, const std::exception &error);
+
+// The statement that reads the server's date as text "yyyy-m-d" (the form differs per dialect);
+// empty where the date comes from elsewhere.
+QString ServerDateStatement(uint8_t dialect);
+// The date of such a text: the digits before the first "-", between the two, and at most two
+// after the second; leading zeros or none. A text that gives no date raises EConvertError.
+QDate ParseServerDate(const QString &text);
+
 // A store file that could not be written: the text number and its two arguments.
 struct ZStoreWriteFailure
 {

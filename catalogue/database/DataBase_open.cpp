@@ -15,6 +15,7 @@
 #include "records/MemTable.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -46,6 +47,45 @@ constexpr uint32_t kUserDataNumber = 101;
 constexpr uint32_t kUserDataObject = 102;
 constexpr uint32_t kUserDataType = 103;
 constexpr int kVersionKey = 30000;
+
+constexpr int kOpenDamagedText = 9551;
+constexpr int kOpenInUseText = 9552;
+constexpr int kOpenNoAccessText = 9553;
+constexpr int kOpenUnreachableText = 9554;
+constexpr int kOpenFailedText = 9555;
+
+// The engines' error numbers by what the user can do about them. Firebird's are nine digits,
+// those of MySQL, SQL Server and Oracle shorter, so one table serves every backend.
+int OpenFailureTextOf(int code)
+{
+    switch (code) {
+    case 335544323: // isc_bad_db_format: no database file at all
+    case 335544335: // isc_db_corrupt
+    case 335544344: // isc_io_error: a read past the end of a cut-off file
+    case 335544379: // isc_wrong_ods
+    case 1049:      // MySQL: unknown database
+        return kOpenDamagedText;
+    case 335544345: // isc_lock_conflict
+    case 335544510: // isc_lock_timeout
+    case 335544528: // isc_shutdown: the database is shut down for maintenance
+        return kOpenInUseText;
+    case 335544352: // isc_no_priv
+    case 335544472: // isc_login
+    case 1044:      // MySQL: no access to the database
+    case 1045:      // MySQL: user or password wrong
+    case 1017:      // Oracle: user or password wrong
+    case 18456:     // SQL Server: login failed
+        return kOpenNoAccessText;
+    case 335544721: // isc_network_error
+    case 2002:      // MySQL: no server at the socket
+    case 2003:      // MySQL: no server at the host
+    case 2005:      // MySQL: unknown host
+    case 12154:     // Oracle: service name unknown
+    case 12541:     // Oracle: no listener
+        return kOpenUnreachableText;
+    default: return kOpenFailedText;
+    }
+}
 
 const QString kConvertingSuffix = QStringLiteral(".converting");
 
@@ -195,6 +235,19 @@ void ZDataBase::SetConvertTableUpdate(ZConvertTableUpdate update)
 }
 
 // ---- file name, opening, closing ----
+
+QString OpenFailureText(const QString &fileName, const std::exception &error)
+{
+    int text = kOpenFailedText;
+    const QFileInfo info(fileName);
+    // The engine reports a file it may not read as an I/O error like a damaged one; the file's
+    // own rights tell them apart.
+    if (info.suffix().toLower() == QLatin1String("fdb") && info.exists() && !info.isReadable())
+        text = kOpenNoAccessText;
+    else if (const auto *database = dynamic_cast<const EDatabaseError *>(&error))
+        text = OpenFailureTextOf(database->Code());
+    return FormatLangText(text, {QDir::toNativeSeparators(fileName), QString::fromUtf8(error.what()).trimmed()});
+}
 
 void ZDataBase::SetFileName(const QString &fileName)
 {

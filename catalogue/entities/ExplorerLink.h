@@ -60,13 +60,14 @@ public:
     virtual bool Rebuilding() const = 0;
 };
 
-// The explorer's popup, whose commands an entity shows or hides before it opens.
+// The explorer's popup, whose commands an entity shows or hides and names before it opens.
 class ZExplorerMenu
 {
 public:
     virtual ~ZExplorerMenu() = default;
     // name: the command's component name, e.g. "Pop_Loeschen".
     virtual void SetCommandVisible(const QString &name, bool visible) = 0;
+    // The caption the command shows in this popup, as for a new object of the node's kind.
     virtual void SetCommandCaption(const QString &name, const QString &caption) = 0;
 };
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kNewStoragePlaceText = 37;
-
 constexpr int tFilme = 2;
 constexpr int tVolumes = 21;
 constexpr int tLagerplaetze = 23;
@@ -31,6 +29,8 @@ constexpr int tLagerplaetze = 23;
 constexpr int kProgramFolderText = 785;
 constexpr int kDatabaseFolderText = 645;
 constexpr int kVolumeCycleText = 9460;
+// The new-object command of a storage location's node makes a storage place in it.
+constexpr int kNewStoragePlaceText = 37;
 constexpr int kInsertMediumText = 9461;
 
 constexpr int kRightCreate = 1;

@@ -68,6 +68,9 @@ struct ZFileData
     bool operator==(const ZFileData &) const = default;
 };
 
+// The file-locator value holding a, b, c and d in that order.
+ZFileData MakeFileData(int32_t a, int32_t b, int32_t c, int32_t d);
+
 // One column of an in-memory table (the old-file loaders read table streams into them).
 enum class ZFieldDefType { String, Float, Integer, LargeInt };
 struct ZFieldDef

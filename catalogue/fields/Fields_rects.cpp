@@ -100,6 +100,11 @@ int32_t ZRectField::GetHeight() const
 
 // ---- ZFileDataField ----
 
+ZFileData MakeFileData(int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    return ZFileData{a, b, c, d};
+}
+
 ZFileData ZFileDataField::AsFileData() const
 {
     return FValue;

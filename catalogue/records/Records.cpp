@@ -37,6 +37,17 @@ EDatabaseError::EDatabaseError(const QString &message, ZDbErrorKind kind, int co
 {
 }
 
+bool IsValidRecord(const ZDataRecord *record)
+{
+    const ZField *key = record ? record->FieldByID(0) : nullptr;
+    return key && !key->IsNull();
+}
+
+bool IsValidRef(const ZDataRecord *record)
+{
+    return IsValidRecord(record);
+}
+
 // ---- construction ----
 
 ZDataRecord::ZDataRecord(ZRecordContext *database) : ZDataRecord(database, QStringLiteral("0012")) {}

@@ -292,6 +292,11 @@ private:
     QString FTypeCode;
 };
 
+// The record exists and its key field (field 0) exists and is not null.
+bool IsValidRecord(const ZDataRecord *record);
+// The same test, for a referenced record.
+bool IsValidRef(const ZDataRecord *record);
+
 // A class reference: makes a new record of its class for the database (the entities' virtual
 // constructor).
 using ZRecordClass = std::unique_ptr<ZDataRecord> (*)(ZRecordContext *database);

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
+#include "ShippedLanguage.h"
 #include "Tools.h"
 #include "entities/Entry.h"
 #include "records/ColumnTable.h"
@@ -24,6 +25,11 @@ constexpr int tFilmtypen = 4;
 constexpr int tHardware = 17;
 constexpr int tCustomising = 54;
 constexpr int tBenutzer = 42;
+constexpr int tAttributes = 64;
+constexpr int tAttrgroups = 66;
+constexpr int tAttrgrpattr = 68;
+constexpr int tAttrobjgroups = 69;
+constexpr int tAttrobjdata = 70;
 
 std::unique_ptr<ZDataRecord> InsertRow(ZDataBase &database, int table, const std::function<void(ZDataRecord &)> &fill = {})
 {
@@ -204,6 +210,66 @@ TEST_P(DataBaseOnBackend, AUserColumnIsAddedOnceAndDroppedAgain)
     EXPECT_NE(db.GetTable(tBilder)->FindByUkey(picture->Ukey()), nullptr);
 }
 
+// Two groups, one with an EXIF and a text attribute; two pictures carrying them.
+TEST_P(DataBaseOnBackend, AttributeLookupsKeepToTheirGroupObjectAndExifKind)
+{
+    ZDataBase &db = *FDataBase;
+    const auto attribute = [&](int dataType) {
+        return InsertRow(db, tAttributes, [&](ZDataRecord &r) { Set(r, "datatype", dataType); })->Ukey();
+    };
+    const auto group = [&](const QStringList &attributes) {
+        const QString key = InsertRow(db, tAttrgroups, [](ZDataRecord &r) { Set(r, "enabled", true); })->Ukey();
+        for (const QString &a : attributes)
+            InsertRow(db, tAttrgrpattr, [&](ZDataRecord &r) {
+                Set(r, "attrgroup", key);
+                Set(r, "attribute", a);
+            });
+        return key;
+    };
+    const auto objectGroup = [&](const QString &object, const QString &groupKey) {
+        return InsertRow(db, tAttrobjgroups, [&](ZDataRecord &r) {
+                   Set(r, "objekt", object);
+                   Set(r, "objtype", QStringLiteral("1000"));
+                   Set(r, "attrgroup", groupKey);
+               })->Ukey();
+    };
+    const auto value = [&](const QString &objectGroupKey, const QString &attributeKey) {
+        return InsertRow(db, tAttrobjdata, [&](ZDataRecord &r) {
+                   Set(r, "objgroup", objectGroupKey);
+                   Set(r, "attribute", attributeKey);
+                   Set(r, "attrdata", QStringLiteral("1/250"));
+               })->Ukey();
+    };
+    const QString exposure = attribute(6);
+    const QString note = attribute(1);
+    const QString lens = attribute(6);
+    const QString camera = group({exposure, note});
+    const QString optics = group({lens});
+    const QString first = NewRecordKey();
+    const QString second = NewRecordKey();
+    const QString firstCamera = objectGroup(first, camera);
+    const QString firstOptics = objectGroup(first, optics);
+    const QString secondCamera = objectGroup(second, camera);
+    const QString firstExposure = value(firstCamera, exposure);
+    const QString firstNote = value(firstCamera, note);
+    const QString firstLens = value(firstOptics, lens);
+    const QString secondExposure = value(secondCamera, exposure);
+
+    EXPECT_EQ(db.GetExifAttributes(camera), QStringList{exposure}) << "the text attribute is no EXIF value";
+    EXPECT_EQ(db.GetExifAttributes(optics), QStringList{lens});
+    EXPECT_EQ(db.GetObjectAttrGroups(camera, first), QStringList{firstCamera});
+    EXPECT_EQ(db.GetObjectAttrGroups(optics, first), QStringList{firstOptics});
+    EXPECT_EQ(db.GetObjectAttrGroups(camera, second), QStringList{secondCamera});
+    EXPECT_TRUE(db.GetObjectAttrGroups(optics, second).isEmpty());
+
+    db.DeleteExifAttrValues(first);
+    ZTable *values = db.GetTable(tAttrobjdata);
+    EXPECT_EQ(values->FindByUkey(firstExposure), nullptr);
+    EXPECT_EQ(values->FindByUkey(firstLens), nullptr) << "EXIF values of every group of the picture go";
+    EXPECT_NE(values->FindByUkey(firstNote), nullptr) << "a typed value stays";
+    EXPECT_NE(values->FindByUkey(secondExposure), nullptr) << "another picture's values stay";
+}
+
 TEST_P(DataBaseOnBackend, TheServerDateIsToday)
 {
     const QDate today = QDate::currentDate();
@@ -308,9 +374,58 @@ TEST(DataBaseOpen, AWrongPasswordShowsTheServersMessageAndAllowsAnotherTry)
     WriteConnectionFile(path, params);
     ZDataBase db;
     db.SetDatabaseFileName(path);
+    ZShippedTexts texts;
     EXPECT_FALSE(db.Connect(sqlMySql));
     ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+    const QString text = prompter.Messages()[0].Text;
+    EXPECT_TRUE(text.startsWith(FormatLangText(9553, {path, QString()}))) << text.toStdString();
+    EXPECT_GT(text.size(), FormatLangText(9553, {path, QString()}).size()) << "the server's own text follows";
     EXPECT_EQ(db.Backend(), nullptr);
+}
+
+// The engine's text alone says nothing to most users; the German text before it names the cause
+// and what to do.
+TEST(DataBaseOpen, AFailedOpenNamesTheCauseInGermanAboveTheEnginesText)
+{
+    ZShippedTexts texts;
+    const QString missing = QStringLiteral("/nirgends/archiv.fdb");
+    struct Case
+    {
+        const char *Name;
+        int Code;
+        int Text;
+    };
+    const Case cases[] = {
+        {"NoDatabaseFile", 335544323, 9551},  {"CutOffFile", 335544344, 9551},     {"LockTimeOut", 335544510, 9552},
+        {"ShutDown", 335544528, 9552},        {"FirebirdLogin", 335544472, 9553}, {"MySqlPassword", 1045, 9553},
+        {"NoServer", 335544721, 9554},        {"MySqlNoHost", 2003, 9554},        {"UnknownCode", 335544569, 9555},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const EDatabaseError error(QStringLiteral("engine text\nSQL code: -902"), ZDbErrorKind::Other, c.Code);
+        EXPECT_EQ(OpenFailureText(missing, error), FormatLangText(c.Text, {missing, QStringLiteral("engine text\nSQL code: -902")}));
+    }
+    EXPECT_EQ(OpenFailureText(missing, std::runtime_error("no backend")), FormatLangText(9555, {missing, QStringLiteral("no backend")}));
+
+    // A file that is no database at all, as the user meets it.
+    QTemporaryDir dir;
+    const QString junk = dir.filePath(QStringLiteral("notizen.fdb"));
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64 * 1024, 'x'));
+    }
+    SetEmbeddedFirebirdFolder(FirebirdTestFolder());
+    ZScriptedPrompter prompter;
+    ZDataBase db;
+    db.SetDatabaseFileName(junk);
+    EXPECT_FALSE(db.Connect(sqlFirebird));
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+    const QString head = FormatLangText(9551, {junk, QString()});
+    EXPECT_TRUE(prompter.Messages()[0].Text.startsWith(head)) << prompter.Messages()[0].Text.toStdString();
+    EXPECT_GT(prompter.Messages()[0].Text.size(), head.size());
 }
 
 } // namespace

@@ -344,4 +344,29 @@ TEST_F(FilmFixture, ThePopupOffersImportOnlyWhereItCanGo)
     EXPECT_TRUE(volumeMenu.Visible.value(QStringLiteral("Pop_VolumeShowDir")));
 }
 
+// The popup's new-object command is one component for every node; its caption says what a
+// film group's or storage location's node makes.
+TEST_F(FilmFixture, TheNewObjectCommandIsNamedAfterWhatItMakes)
+{
+    ZShippedTexts texts;
+    struct Case
+    {
+        const char *Name;
+        std::unique_ptr<ZEntry> Entity;
+        int Text;
+    };
+    Case cases[] = {
+        {"film group", Store.Create<ZFilmGroup>(), 30},
+        {"storage location", Store.Create<ZLagerOrt>(), 37},
+    };
+    for (Case &row : cases) {
+        SCOPED_TRACE(row.Name);
+        ZRecordedMenu menu;
+        row.Entity->PrepareExplorerMenu(menu);
+        EXPECT_TRUE(menu.Visible.value(QStringLiteral("Pop_NeuesObjectAnlegen")));
+        EXPECT_FALSE(GetLangText(row.Text).isEmpty());
+        EXPECT_EQ(menu.Captions.value(QStringLiteral("Pop_NeuesObjectAnlegen")), GetLangText(row.Text));
+    }
+}
+
 } // namespace

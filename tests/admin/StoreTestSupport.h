@@ -9,6 +9,7 @@
 #include "LanguageSource.h"
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
+#include "ShippedLanguage.h"
 #include "database/Customising.h"
 #include "database/CustomisingLoad.h"
 #include "entities/Bild.h"
@@ -83,29 +84,6 @@ inline QImage ReadPicture(const QString &path)
 {
     return QImage(path);
 }
-
-// The shipped texts for one test.
-class ZShippedTexts
-{
-public:
-    ZShippedTexts()
-    {
-        QFile source(QStringLiteral(ORVENA_SOURCE_DIR "/resources/orvena.de.txt"));
-        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-        QByteArray lng;
-        QString error;
-        EXPECT_TRUE(BuildLanguageFile(source.readAll(), lng, error)) << error.toStdString();
-        QFile file(FDir.filePath(QStringLiteral("orvena.lng")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(lng);
-        file.close();
-        EXPECT_TRUE(LoadLanguageFileFrom(file.fileName()));
-    }
-    ~ZShippedTexts() { FreeLanguageFile(); }
-
-private:
-    QTemporaryDir FDir;
-};
 
 // Records what the loaders ask of the corrections of the import layer. Grey turns every pixel
 // into (0, 0, 0) and exposure adds the brightness to the red channel, so a test sees from the

@@ -5,6 +5,7 @@
 #include "database/DataBase.h"
 #include "entities/Entry.h"
 #include "entities/Users.h"
+#include "records/Session.h"
 #include "records/TableRegistry.h"
 
 namespace {
@@ -118,6 +119,73 @@ TEST(DataBaseState, WithoutABackendItIsNoServerAndStatementsAreInternalErrors)
     EXPECT_EQ(database.FindRecordByUkey(QString()), nullptr);
     EXPECT_FALSE(database.OpenFirebird(QStringLiteral("/nonexistent/x.fdb")));
     EXPECT_EQ(prompter.InternalErrors().size(), 1);
+}
+
+// ---- what a server connection takes from its texts ----
+
+TEST(ConnectString, GivesTheSessionHostAndDatabaseWithKeysInAnyCase)
+{
+    struct Case
+    {
+        const char *Name;
+        QString ConnectString;
+        uint8_t Dialect;
+        QString Host;
+        QString Database;
+    };
+    const Case cases[] = {
+        {"SqlServerByNetworkAddress",
+         "Provider=SQLOLEDB.1;NETWORK ADDRESS=Server01.Example.DE;Initial Catalog=Bilder;User ID=anna", sqlMsSql,
+         "server01.example.de", "Bilder"},
+        {"DataSourceWhenNoNetworkAddress", "provider=sqloledb;data source= ARCHIV ;initial catalog=Fotos", sqlMsSql,
+         "archiv", "Fotos"},
+        {"NetworkAddressBeforeDataSource", "Data Source=alt;Network Address=Neu", sqlMsSql, "neu", ""},
+        {"OracleNamesTheUser", "Provider=OraOLEDB.Oracle;Data Source=ORCL;user id=Fotograf;Password=x", sqlOracle,
+         "orcl", "Fotograf"},
+        {"ItemsWithoutValueAreSkipped", "Data Source;=x;Data Source=host", sqlMsSql, "host", ""},
+    };
+    ZSession *saved = Session;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZSession session;
+        Session = &session;
+        SessionFromConnectString(c.ConnectString, c.Dialect);
+        EXPECT_EQ(session.ServerHost, c.Host);
+        EXPECT_EQ(session.DatabaseName, c.Database);
+    }
+    Session = nullptr;
+    SessionFromConnectString(QStringLiteral("Data Source=x"), sqlMsSql); // no session: nothing to fill
+    Session = saved;
+}
+
+// SQL Server builds its date from numbers without leading zeros, Oracle with them; both come
+// back as the same date.
+TEST(ServerDate, EachDialectsTextFormGivesTheDate)
+{
+    EXPECT_TRUE(ServerDateStatement(sqlMsSql).contains(QStringLiteral("getdate()")));
+    EXPECT_TRUE(ServerDateStatement(sqlOracle).contains(QStringLiteral("to_char(sysdate,'YYYY-MM-DD')")));
+    EXPECT_TRUE(ServerDateStatement(sqlOracle).endsWith(QStringLiteral("from dual")));
+    EXPECT_TRUE(ServerDateStatement(4).isEmpty()) << "an old catalogue file being read has no server";
+    struct Case
+    {
+        const char *Name;
+        QString Text;
+        QDate Date;
+    };
+    const Case cases[] = {
+        {"SqlServerWithoutZeros", "2026-1-5", QDate(2026, 1, 5)},
+        {"SqlServerTwoDigits", "2026-12-15", QDate(2026, 12, 15)},
+        {"OracleWithZeros", "2026-01-05", QDate(2026, 1, 5)},
+        {"OracleMayCarryATime", "2026-01-05 00:00:00", QDate(2026, 1, 5)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ParseServerDate(c.Text), c.Date);
+    }
+    for (const char *bad : {"", "2026-13-01", "2026-02-30", "heute", "2026-1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(ParseServerDate(QString::fromLatin1(bad)), EConvertError);
+    }
 }
 
 } // namespace

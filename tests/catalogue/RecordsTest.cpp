@@ -230,6 +230,30 @@ TEST(RecordLayout, IsSameComparesKeysAndNeverMatchesAMissingOne)
     EXPECT_FALSE(ZDataRecord::IsSame(&a, &b));
 }
 
+TEST(RecordLayout, AValidRecordOrReferenceIsOneWithAKey)
+{
+    ZFakeRecordContext db;
+    ZDataRecord record(&db);
+    for (bool (*check)(const ZDataRecord *) : {IsValidRecord, IsValidRef}) {
+        record.FieldByID(FieldIdUkey)->Clear();
+        EXPECT_FALSE(check(nullptr));
+        EXPECT_FALSE(check(&record)) << "a record whose key is null";
+        record.FieldByID(FieldIdUkey)->SetAsString(kTestKey);
+        EXPECT_TRUE(check(&record));
+    }
+}
+
+TEST(RecordLayout, MakeFileDataKeepsTheOrderOfItsFourNumbers)
+{
+    EXPECT_EQ(MakeFileData(1, 1024, 2048, 7), (ZFileData{1, 1024, 2048, 7}));
+    ZFakeRecordContext db;
+    ZDataRecord record(&db);
+    ZFileDataField *locator = record.AddFileDataField(168, QStringLiteral("pixfile"));
+    ASSERT_NE(locator, nullptr);
+    locator->SetAsFileData(MakeFileData(2, 10, 20, 30));
+    EXPECT_EQ(locator->AsStorageText(), QStringLiteral("2,10,20,30"));
+}
+
 // ---- writing and stamps ----
 
 TEST(RecordWriting, InsertStampsTheCreatorClearsUpdatedAndRunsTheBoundStatement)

@@ -7,6 +7,7 @@
 
 #include "GloVar.h"
 #include "ScriptedPrompter.h"
+#include "ShippedLanguage.h"
 #include "SqlTrace.h"
 #include "Tools.h"
 
@@ -55,9 +56,12 @@ protected:
         ProgramDir = FRoot + QStringLiteral("prog/");
         FConfig = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", FRoot + QStringLiteral("cfg"));
         FHome = std::make_unique<ScopedEnv>("HOME", FRoot + QStringLiteral("home"));
+        // The errors are checked in the user's German.
+        FTexts = std::make_unique<ZShippedTexts>();
     }
     void TearDown() override
     {
+        FTexts.reset();
         ProgramDir = FSavedProgramDir;
         ProgramParameters = FSavedParameters;
     }
@@ -83,6 +87,7 @@ protected:
     ZProgramParameters FSavedParameters;
     std::unique_ptr<ScopedEnv> FConfig;
     std::unique_ptr<ScopedEnv> FHome;
+    std::unique_ptr<ZShippedTexts> FTexts;
 };
 
 struct CommandLineCase
@@ -178,7 +183,7 @@ QList<CommandLineCase> CommandLineCases()
     }
     {
         CommandLineCase &c = add("MonitorSwitchMustStandAlone", {"-sx"});
-        c.Errors = QStringList{"Invalid Parameter: \"-sx\""};
+        c.Errors = QStringList{"Ungültiger Parameter: \"-sx\""};
     }
     {
         CommandLineCase &c = add("UserAndPassword", {"-uanna", "-pGeheim 1"});
@@ -197,7 +202,7 @@ QList<CommandLineCase> CommandLineCases()
     {
         CommandLineCase &c = add("EveryUnknownOptionIsReportedAndParsingGoesOn", {"-x", "-", "-s", "-Zz"});
         c.SqlMonitor = true;
-        c.Errors = QStringList{"Invalid Parameter: \"-x\"", "Invalid Parameter: \"-\"", "Invalid Parameter: \"-Zz\""};
+        c.Errors = QStringList{"Ungültiger Parameter: \"-x\"", "Ungültiger Parameter: \"-\"", "Ungültiger Parameter: \"-Zz\""};
     }
     {
         CommandLineCase &c = add("ExistingFileIsTheStartFile", {"{files}a.fdb"});

@@ -1,10 +1,15 @@
+#include <QCoreApplication>
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include "GloVar.h"
 #include "Language.h"
 #include "LanguageSource.h"
+#include "OrvenaApplication.h"
 #include "strcrypt.h"
 
 namespace {
@@ -226,4 +231,27 @@ TEST(LanguageSource, BuildRefusesFaultySources)
         EXPECT_FALSE(BuildLanguageFile(c.source, lng, error)) << c.name;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << c.name << ": " << error.toStdString();
     }
+}
+
+// Qt's dialogs and the number and date texts speak German whatever LANG says.
+TEST(GermanConventions, QtTextsNumbersAndDatesAreGerman)
+{
+    const QLocale saved;
+    const QString lookIn = QStringLiteral("Look in:");
+    const bool loaded = UseGermanConventions();
+    const QString fileDialogText = QCoreApplication::translate("QFileDialog", "Look in:");
+    const QString number = QLocale().toString(4000);
+    const QString date = QLocale().toString(QDate(2026, 12, 15), QStringLiteral("dd.MM.yyyy"));
+    const QString shortDate = QLocale().dateFormat(QLocale::ShortFormat);
+    // The other tests of this run keep the locale and the texts they started with.
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>())
+        delete translator;
+    QLocale::setDefault(saved);
+
+    EXPECT_TRUE(loaded) << "Qt's German translation (Debian package qt6-translations-l10n) is missing";
+    EXPECT_NE(fileDialogText, lookIn);
+    EXPECT_EQ(number, QStringLiteral("4.000"));
+    EXPECT_EQ(date, QStringLiteral("15.12.2026"));
+    EXPECT_EQ(shortDate, QStringLiteral("dd.MM.yy"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
 }

@@ -159,8 +159,9 @@ TEST_F(Progress, GeneralWindowStepsInfoAndPath)
     const QString shown = dlg->Lbl_InfoText->text();
     EXPECT_LT(shown.size(), path.size());
     EXPECT_LE(dlg->Lbl_InfoText->fontMetrics().horizontalAdvance(shown), dlg->Lbl_InfoText->width());
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home"))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("bild0001.jpg"))) << shown.toStdString();
+    // The folders give way from the front; the last of them and the name stay readable.
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/..."))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/Urlaub/bild0001.jpg"))) << shown.toStdString();
     SetProgressPath(QStringLiteral("/kurz.jpg"));
     EXPECT_EQ(dlg->Lbl_InfoText->text(), QStringLiteral("/kurz.jpg"));
 }

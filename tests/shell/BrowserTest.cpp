@@ -351,6 +351,24 @@ TEST_F(BrowserTest, TheGridHandsNothingOverWhilePicturesAreBeingDeleted)
     EXPECT_EQ(handed.first().first().value<std::shared_ptr<ZBild>>()->Ukey(), FKeys[2]);
 }
 
+// The designed widths are pixels for a smaller font than this system's: unscaled, the title
+// "Aufnahmedatum" and a size "4000 x 3000" were cut off.
+TEST_F(BrowserTest, DefaultColumnsShowTheirTitlesAndTypicalValuesWhole)
+{
+    TDlgBrowser browser;
+    browser.BuildColumns();
+    QHeaderView *header = browser.ListViewer->header();
+    const QFontMetrics metrics = browser.ListViewer->fontMetrics();
+    const QList<QPair<int, QString>> values = {{1, QStringLiteral("Bild 12-345 Sonnenuntergang")},
+                                               {2, QStringLiteral("15.12.2026")},
+                                               {3, QStringLiteral("4000 x 3000")}};
+    for (int section = 0; section < header->count(); ++section)
+        EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section)) << "title of section " << section;
+    for (const auto &[section, value] : values)
+        EXPECT_GT(header->sectionSize(section), metrics.horizontalAdvance(value) + 8) << value.toStdString();
+    EXPECT_GT(header->sectionSize(1), header->sectionSize(0)) << "the designed proportions stay";
+}
+
 TEST_F(BrowserTest, ColumnsAreSavedInDisplayOrderAndLoadedBack)
 {
     TDlgBrowser browser;
@@ -358,7 +376,10 @@ TEST_F(BrowserTest, ColumnsAreSavedInDisplayOrderAndLoadedBack)
     ASSERT_EQ(BrowserColumns.size(), 7) << "the default set";
     EXPECT_TRUE(!browser.ListViewer->header()->isHidden()) << "a database is open";
     QHeaderView *header = browser.ListViewer->header();
-    EXPECT_EQ(header->sectionSize(1), 250);
+    EXPECT_GE(header->sectionSize(1), 250);
+    QList<int> built;
+    for (int i = 0; i < 7; ++i)
+        built.append(header->sectionSize(i));
     header->moveSection(2, 0); // type 7 to the front; StoreColumnLayout runs
     header->resizeSection(1, 111);
     ASSERT_EQ(BrowserColumns.size(), 7);
@@ -373,7 +394,7 @@ TEST_F(BrowserTest, ColumnsAreSavedInDisplayOrderAndLoadedBack)
     ResetSortOrder();
     browser.LoadColumns();
     const QList<int> types = {7, 3, 6, 9, 10, 11, 12};
-    const QList<int> widths = {70, 75, 111, 75, 120, 80, 80};
+    const QList<int> widths = {built[2], built[0], 111, built[3], built[4], built[5], built[6]};
     ASSERT_EQ(BrowserColumns.size(), 7);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(BrowserColumns[i]->ColumnType, types[i]) << i;
@@ -387,7 +408,7 @@ TEST_F(BrowserTest, ColumnsAreSavedInDisplayOrderAndLoadedBack)
     EXPECT_EQ(browser.Model()->ColumnType(0), 7);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(header->visualIndex(i), i) << "built in the stored order";
-    EXPECT_EQ(header->sectionSize(0), 70);
+    EXPECT_EQ(header->sectionSize(0), built[2]);
     EXPECT_EQ(header->sectionSize(2), 111);
     EXPECT_EQ(header->sortIndicatorSection(), 2);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QThread>
 
 
@@ -68,6 +69,8 @@ TEST_F(MainDatabaseTest, TheStartFileOfTheCommandLineOpensAndCloses)
     ASSERT_NE(DataBase, nullptr);
     EXPECT_EQ(DataBase->DatabaseFileName(), FFile);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvena 6.1 [Archiv Süd]"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), form.windowTitle())
+        << "the application title takes the title, and Qt adds no second name to the window's";
     EXPECT_EQ(form.dxPanelExplorer->windowTitle(), QStringLiteral("Archiv Süd"));
     EXPECT_TRUE(form.Action(actClose)->isEnabled());
     EXPECT_EQ(Config->GetDataBase(), FFile) << "the file opened is remembered";
@@ -75,6 +78,7 @@ TEST_F(MainDatabaseTest, TheStartFileOfTheCommandLineOpensAndCloses)
     form.Action(actClose)->trigger();
     EXPECT_EQ(DataBase, nullptr);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvena 6.1"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvena 6.1"));
     EXPECT_EQ(form.dxPanelExplorer->windowTitle(), GetLangText(645));
 }
 

@@ -81,6 +81,35 @@ TEST_F(MainFormTest, BuildsTheTenDockPanelsAsDesigned)
     EXPECT_EQ(Config, nullptr) << "the settings live as long as the main window";
 }
 
+// The explorer's share of the width is kept when the window grows or shrinks, and a drag of
+// the separator sets a new share.
+TEST_F(MainFormTest, TheTreeKeepsItsShareOfTheWidthThroughResizes)
+{
+    TMainForm form;
+    form.resize(1024, 700);
+    ShowAndWait(form);
+    const auto settle = [&](int width) {
+        form.resize(width, 700);
+        QTest::qWait(50);
+        ASSERT_EQ(form.width(), width);
+    };
+    const auto share = [&] { return double(form.dxPanelExplorer->width()) / form.width(); };
+    settle(1024);
+    const double designed = share();
+    EXPECT_NEAR(designed, 260.0 / 1024.0, 0.03);
+    settle(1600);
+    EXPECT_NEAR(share(), designed, 0.02) << "the tree grew by far more than its share";
+    settle(900);
+    EXPECT_NEAR(share(), designed, 0.02);
+
+    form.resizeDocks({form.dxPanelExplorer, form.dxPanelBrowser}, {400, 500}, Qt::Horizontal); // the user's drag
+    QTest::qWait(50);
+    const double dragged = share();
+    EXPECT_GT(dragged, designed + 0.1);
+    settle(1400);
+    EXPECT_NEAR(share(), dragged, 0.02);
+}
+
 TEST_F(MainFormTest, EndSavesPositionAndLayoutsAndTheNextStartRestoresThem)
 {
     const QRect placed(40, 30, 700, 500);

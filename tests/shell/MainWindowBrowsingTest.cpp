@@ -179,6 +179,10 @@ void EnrichCatalogue(ZSampleCatalogue &sample, const QString &folder)
     database.CommitTransaction();
     database.RunCommitActions();
 
+    // The import's rows replace those the generator gave the picture; without the generator's
+    // tag captions the panel shows each tag by its own name.
+    database.ExecSql(QStringLiteral("delete from exifdata where bild = ?"), {}, {sample.ImportedKey});
+    database.ExecSql(QStringLiteral("delete from exifimport"), {}, {});
     for (const QString &line : std::as_const(sample.ExifLines)) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         AddCaptionedRow(database, tExifdata, QString(), [&](ZDataRecord &row) {

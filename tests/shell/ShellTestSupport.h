@@ -14,22 +14,7 @@
 #include "Main.h"
 #include "PrgConfig.h"
 #include "RegistryStore.h"
-
-// The language file built from the shipped source, written to path.
-inline bool WriteProgramLanguageFile(const QString &path)
-{
-    QFile source(QStringLiteral(ORVENA_SOURCE_DIR "/resources/orvena.de.txt"));
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray lng;
-    QString error;
-    if (!BuildLanguageFile(source.readAll(), lng, error)) {
-        ADD_FAILURE() << error.toStdString();
-        return false;
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(lng) == lng.size();
-}
+#include "ShippedLanguage.h"
 
 class ShellTest : public ::testing::Test
 {
