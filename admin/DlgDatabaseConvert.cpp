@@ -2,6 +2,7 @@
 #include "DlgDatabaseConvert.h"
 
 #include "DlgUpdateTables.h"
+#include "FormParts.h"
 #include "Fortschrittanzeige.h"
 #include "database/DataBase.h"
 
@@ -31,13 +32,6 @@ protected:
         style()->standardIcon(QStyle::SP_MessageBoxQuestion).paint(&painter, rect());
     }
 };
-
-QLabel *NewLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 QPushButton *NewButton(const QString &name, const QString &text, QWidget *parent)
 {

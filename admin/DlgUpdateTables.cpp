@@ -1,6 +1,8 @@
 // The table-update dialogs: fields, actions, and the run frame around the engine.
 #include "DlgUpdateTables.h"
 
+#include "FormParts.h"
+
 #include "Fortschrittanzeige.h"
 #include "Language.h"
 #include "MessageBoxes.h"
@@ -41,38 +43,6 @@ public:
     ZRunProgress(const ZRunProgress &) = delete;
     ZRunProgress &operator=(const ZRunProgress &) = delete;
 };
-
-QLabel *NewLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QLineEdit *NewEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-QAction *NewAction(const QString &name, const QString &text, const QString &hint, QObject *parent)
-{
-    auto *action = new QAction(text, parent);
-    action->setObjectName(name);
-    action->setToolTip(hint);
-    return action;
-}
-
-QToolButton *NewButton(const QString &name, QAction *action, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumWidth(90);
-    return button;
-}
 
 // Each entry routine: the dialog over the active form, shown modally, then freed.
 template <class T>

@@ -2,6 +2,7 @@
 // What the catalogue generator and the benchmarks do alike to a new catalogue: the settings the
 // new-database wizard writes, and the three store volumes in a folder named after the catalogue
 // file, beside it, as the program lays out a local catalogue's picture store.
+#include "NewDatabase.h"
 #include "database/Customising.h"
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
@@ -22,24 +23,10 @@ inline void DefaultToOffscreenPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// As on a 1920 x 1080 screen, with stored copies and the high-quality zoom filter.
 inline void WriteNewCatalogueSettings(ZCustomising &settings)
 {
-    settings.SetBool2Flag(1, true);
-    for (const int key : {10002, 10003, 10004})
-        settings.SetInteger(key, 81);
-    settings.SetInteger(10007, 100);
-    settings.SetInteger(10008, 100);
-    settings.SetInteger(10013, 300);
-    settings.SetInteger(10014, 200);
-    settings.SetInteger(10012, 8);
-    settings.SetInteger(10005, 1920);
-    settings.SetInteger(10006, 1050);
-    for (const int flag : {3, 4, 5, 6, 7, 8, 11, 27})
-        settings.SetBool1Flag(flag, true);
-    settings.SetInteger(10009, 2);
-    settings.SetInteger(10010, 2);
-    if (!settings.SaveCustomising())
-        throw std::runtime_error("the settings could not be saved");
+    WriteNewDatabaseSettings(settings, QSize(1920, 1080), false, 2);
 }
 
 inline void CreateStoreVolumes(ZDataBase &database, const QString &catalogueFile)

@@ -7,6 +7,7 @@
 #include "Fortschrittanzeige.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +54,7 @@ public:
     ZConfirmAnswer confirm(const QString &key, bool withUpdate) override;
     void internalError(const QString &id) override;
     QString browse(const ZBrowseRequest &request) override;
+    QString saveFile(const ZSaveRequest &request) override;
     void recordLocked(const ZRecordLockedInfo &info) override;
 };
 
@@ -69,6 +71,20 @@ void QtPrompter::internalError(const QString &id)
 QString QtPrompter::browse(const ZBrowseRequest &request)
 {
     return RunDirectoryBrowser(request);
+}
+
+QString QtPrompter::saveFile(const ZSaveRequest &request)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(ActiveOwnerForm(), request.Caption, request.StartFolder);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(request.Filter);
+    dialog->setDefaultSuffix(request.DefaultSuffix);
+    QString chosen;
+    if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().constFirst();
+    delete dialog.data();
+    return chosen;
 }
 
 void QtPrompter::recordLocked(const ZRecordLockedInfo &info)
@@ -94,6 +110,11 @@ void ZPrompter::internalError(const QString &id)
 }
 
 QString ZPrompter::browse(const ZBrowseRequest & /*request*/)
+{
+    return QString();
+}
+
+QString ZPrompter::saveFile(const ZSaveRequest & /*request*/)
 {
     return QString();
 }

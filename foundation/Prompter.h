@@ -29,6 +29,15 @@ struct ZBrowseRequest
     QString ExtensionMask; // file mode: the files listed, lower case, as "*.jpg;*.tif;"
 };
 
+// A file name to save to. The chooser asks itself before an existing file is replaced.
+struct ZSaveRequest
+{
+    QString Caption;
+    QString Filter;        // as a file dialog takes it: "Name (*.a)"
+    QString DefaultSuffix; // added to a name given without an extension, without the dot
+    QString StartFolder;
+};
+
 // What the record-locked box names: the locked object's type and designation, both empty
 // when the caller found the lock itself.
 struct ZRecordLockedInfo
@@ -52,6 +61,9 @@ public:
     // Shows the folder or file chooser; the full path chosen, empty when cancelled. A prompter
     // that does not know the chooser cancels.
     virtual QString browse(const ZBrowseRequest &request);
+    // Shows the save chooser; the full path chosen, empty when cancelled. A prompter that does
+    // not know the chooser cancels.
+    virtual QString saveFile(const ZSaveRequest &request);
     // Shows the record-locked box; by default a warning message naming type and designation.
     virtual void recordLocked(const ZRecordLockedInfo &info);
 };

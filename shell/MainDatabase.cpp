@@ -1,5 +1,7 @@
 #include "MainDatabase.h"
 
+#include "DlgLogin.h"
+#include "DlgNewInternalDatabase.h"
 #include "DlgReorgRequired.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -20,15 +22,13 @@
 namespace {
 
 constexpr int kOpenFilterText = 469;
-constexpr int kLoginMissingText = 9400;
 constexpr int kReorganisationMissingText = 9401;
 
 } // namespace
 
-bool ZMainOpenServices::Login(ZDataBase &)
+bool ZMainOpenServices::Login(ZDataBase &database)
 {
-    ShowErrorMessage(GetLangText(kLoginMissingText));
-    return false;
+    return ExecuteLogin(database);
 }
 
 bool ZMainOpenServices::AskReorgRequired()
@@ -109,6 +109,22 @@ void ZMainDatabase::OpenDatabase()
         FOpener.CloseDatabase();
     }
     FOpener.OpenDatabaseFile(fileName, readOnly->isChecked());
+}
+
+void ZMainDatabase::NewDatabase()
+{
+    if (!FForm)
+        return;
+    QString path;
+    ExecuteNewDatabaseWizard(path);
+    if (path.isEmpty())
+        return;
+    if (DataBase) {
+        FForm->FormCloseQuery();
+        Closing = false;
+        FOpener.CloseDatabase();
+    }
+    FOpener.OpenDatabaseFile(path, false);
 }
 
 void ZMainDatabase::CloseDatabase(bool rebuildMenus)

@@ -13,8 +13,8 @@
 
 class TMainForm;
 
-// The administration dialogs that exist; login and reorganisation come with their own
-// dialogs and say so until then.
+// The administration dialogs: the login, and the reorganisation, which says so until it has
+// its own dialog.
 class ZMainOpenServices : public ZOpenServices
 {
 public:
@@ -43,8 +43,8 @@ public:
     ZDatabaseOpener &Opener() { return FOpener; }
 
     // ZDatabaseCommands
-    void NewDatabase() override {}
-    bool CanCreateDatabase() const override { return false; }
+    // The new-database wizard; the catalogue it made is opened.
+    void NewDatabase() override;
     void OpenDatabase() override;
     void CloseDatabase(bool rebuildMenus) override;
     void OpenDatabaseFile(const QString &fileName, bool readOnly) override;

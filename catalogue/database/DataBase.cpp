@@ -190,16 +190,6 @@ ZEntityFactory EntityFactoryOf(const ZTableDecl &decl)
     return [code](ZRecordContext *database) { return std::unique_ptr<ZDataRecord>(new ZTableEntry(database, code)); };
 }
 
-QString LocalDbUser()
-{
-    return Config ? Config->GetLocalDbUser() : QStringLiteral("sysdba");
-}
-
-QString LocalDbPassword()
-{
-    return Config ? Config->GetLocalDbPassword() : QStringLiteral("pondwhirl");
-}
-
 // The embedded engine's configuration is written before the first client call; a remote
 // Firebird server needs the client library set up the same way.
 void PrepareFirebirdClient()
@@ -243,6 +233,16 @@ QDate ParseServerDate(const QString &text)
     if (!okYear || !okMonth || !okDay || !date.isValid())
         throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
     return date;
+}
+
+QString LocalDbUser()
+{
+    return Config ? Config->GetLocalDbUser() : QStringLiteral("sysdba");
+}
+
+QString LocalDbPassword()
+{
+    return Config ? Config->GetLocalDbPassword() : QStringLiteral("pondwhirl");
 }
 
 void SetDatabaseActivityHandler(ZDatabaseActivity handler)

@@ -35,6 +35,9 @@ void SetTransactionIndicatorHandler(ZTransactionIndicator handler);
 // sets it to a folder in the user's data folder at start, tests to their temporary folder.
 void SetEmbeddedFirebirdFolder(const QString &folder);
 QString EmbeddedFirebirdFolder();
+// The account a local catalogue file is created and opened with: the settings, with their defaults.
+QString LocalDbUser();
+QString LocalDbPassword();
 
 // The session's host (lower case) and database name from an ADO connection string, whose keys
 // count without case: the database is the "Initial Catalog" for SQL Server, the "User ID" for

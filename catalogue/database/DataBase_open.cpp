@@ -106,16 +106,6 @@ QString Extension(const QString &fileName)
     return QFileInfo(fileName).suffix().toLower();
 }
 
-QString LocalDbUser()
-{
-    return Config ? Config->GetLocalDbUser() : QStringLiteral("sysdba");
-}
-
-QString LocalDbPassword()
-{
-    return Config ? Config->GetLocalDbPassword() : QStringLiteral("pondwhirl");
-}
-
 bool HasReadOnlyAttribute(const QString &fileName)
 {
     return QFileInfo::exists(fileName) && !(QFile::permissions(fileName) & QFileDevice::WriteOwner);

@@ -1,6 +1,7 @@
 // The table-update dialogs: the unattended protocol (the dialog closes itself, whatever the
 // outcome, and says whether the run succeeded), the confirmation of an interactive run, and the
 // connect actions of the ADO dialog.
+#include "CatalogueFixture.h"
 #include "DlgUpdateTables.h"
 #include "FirebirdTestEnv.h"
 #include "GloVar.h"
@@ -42,18 +43,6 @@ public:
 private:
     QTimer FTimer;
 };
-
-QStringList ReadColumn(ZBackend &backend, const QString &select)
-{
-    ZDataSet &data = backend.DataSet();
-    data.SetStatement(select, {});
-    data.Open();
-    QStringList values;
-    for (; !data.Eof(); data.Next())
-        values.append(data.FieldValue(0).toString().trimmed());
-    data.Close();
-    return values;
-}
 
 class DlgUpdateTablesTest : public ::testing::Test
 {

@@ -1,10 +1,13 @@
 // The main window with its database controller: the start database from the command line and
 // from the remembered setting, the title and explorer caption around open and close, and the
-// open of a catalogue that needs the login the program does not have yet.
+// open of a catalogue that needs a login, and of one the new-database wizard made.
 #include "CatalogueFixture.h"
 #include "Defs.h"
+#include "DlgLogin.h"
+#include "DlgNewInternalDatabase.h"
 #include "MainDatabase.h"
 #include "ObjectTypes.h"
+#include "Passwords.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
 #include "database/DataBase.h"
@@ -12,6 +15,10 @@
 #include "records/Session.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
@@ -64,7 +71,7 @@ TEST_F(MainDatabaseTest, TheStartFileOfTheCommandLineOpensAndCloses)
     TMainForm form;
     ZMainDatabase controller(form);
     EXPECT_TRUE(form.Action(actOpen)->isEnabled());
-    EXPECT_FALSE(form.Action(actNew)->isEnabled()) << "there is no new-database wizard yet";
+    EXPECT_TRUE(form.Action(actNew)->isEnabled());
     ShowAndWaitForAutoOpen(form);
     ASSERT_NE(DataBase, nullptr);
     EXPECT_EQ(DataBase->DatabaseFileName(), FFile);
@@ -134,7 +141,7 @@ TEST_F(MainDatabaseTest, ARememberedFileThatIsGoneOpensNothing)
     EXPECT_TRUE(prompter.Messages().isEmpty());
 }
 
-TEST_F(MainDatabaseTest, ACatalogueWithUsersSaysThatTheLoginIsMissing)
+TEST_F(MainDatabaseTest, ACatalogueWithUsersOpensAfterTheLoginAndStaysClosedWhenItIsCancelled)
 {
     {
         ZDataBase db;
@@ -143,16 +150,64 @@ TEST_F(MainDatabaseTest, ACatalogueWithUsersSaysThatTheLoginIsMissing)
         std::unique_ptr<ZDataRecord> user = db.GetTable(tUsers)->CreateRecord();
         user->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
         user->Fields().FieldByName(QStringLiteral("kurzzeichen"))->SetAsString(QStringLiteral("MM"));
+        user->Fields().FieldByName(QStringLiteral("passwort"))->SetAsString(HashPassword(QStringLiteral("ABC12")));
+        user->Fields().FieldByName(QStringLiteral("aktiv"))->SetAsBoolean(true);
+        user->FieldByID(106)->SetAsBoolean(true);
         user->InsertRecord();
     }
     TMainForm form;
     ZMainDatabase controller(form);
     ZScriptedPrompter prompter;
+    // The login is a modal dialog of its own: answered from the event loop it runs, once it shows.
+    QTimer poll;
+    const auto answerLogin = [&poll](bool logIn) {
+        poll.disconnect();
+        QObject::connect(&poll, &QTimer::timeout, [&poll, logIn] {
+            auto *login = qobject_cast<TDlgLogin *>(QApplication::activeModalWidget());
+            if (!login)
+                return;
+            poll.stop();
+            if (!logIn) {
+                login->reject();
+                return;
+            }
+            login->Edit_User->setText(QStringLiteral("mm"));
+            login->Edit_Password->setText(QStringLiteral("abc12"));
+            login->Btn_AnmeldenClick();
+        });
+        poll.start(10);
+    };
+    answerLogin(false);
     controller.OpenDatabaseFile(FFile, false);
+    EXPECT_FALSE(poll.isActive()) << "no login dialog";
     EXPECT_EQ(DataBase, nullptr);
-    ASSERT_EQ(prompter.Messages().size(), 1);
-    EXPECT_EQ(prompter.Messages().constFirst().Text, GetLangText(9400));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvena 6.1"));
+
+    answerLogin(true);
+    controller.OpenDatabaseFile(FFile, false);
+    EXPECT_FALSE(poll.isActive()) << "no login dialog";
+    EXPECT_NE(DataBase, nullptr);
+    EXPECT_EQ(FSession.UserShortSign, QStringLiteral("MM"));
+    EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    controller.CloseDatabase(true);
+}
+
+TEST_F(MainDatabaseTest, ACatalogueMadeByTheWizardOpens)
+{
+    QTemporaryDir dir;
+    ZNewDatabaseSpec spec;
+    spec.Folder = dir.path() + QLatin1Char('/');
+    spec.Name = QStringLiteral("Neues Archiv");
+    ZScriptedPrompter prompter;
+    CreateNewDatabase(spec);
+    TMainForm form;
+    ZMainDatabase controller(form);
+    EXPECT_TRUE(form.Action(actNew)->isEnabled());
+    controller.OpenDatabaseFile(NewDatabasePath(spec), false);
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_EQ(DataBase->DatabaseFileName(), NewDatabasePath(spec));
+    EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    controller.CloseDatabase(true);
 }
 
 TEST_F(MainDatabaseTest, TheControllerMayOutliveTheWindow)

@@ -21,6 +21,19 @@
 #include <functional>
 #include <memory>
 
+// The first column of every row the select returns, trimmed.
+inline QStringList ReadColumn(ZBackend &backend, const QString &select)
+{
+    ZDataSet &data = backend.DataSet();
+    data.SetStatement(select, {});
+    data.Open();
+    QStringList values;
+    for (; !data.Eof(); data.Next())
+        values.append(data.FieldValue(0).toString().trimmed());
+    data.Close();
+    return values;
+}
+
 // The path of a new local catalogue with the whole schema; empty (and a test failure) when the
 // template cannot be made.
 inline QString NewFirebirdCatalogueFile(const QString &stem)

@@ -91,6 +91,19 @@ public:
     }
     const QList<ZBrowseRequest> &BrowseRequests() const { return FBrowse.Requests; }
 
+    // The save chooser: answers from their own queue like the folder chooser.
+    void AnswerSave(const QString &path) { FSave.Answers.append(path); }
+    QString saveFile(const ZSaveRequest &request) override
+    {
+        FSave.SaveRequests.append(request);
+        if (FSave.Answers.isEmpty()) {
+            ADD_FAILURE() << "unscripted save choice: " << request.Caption.toStdString();
+            return QString();
+        }
+        return FSave.Answers.takeFirst();
+    }
+    const QList<ZSaveRequest> &SaveRequests() const { return FSave.SaveRequests; }
+
     // The record-locked box: only recorded, it has a single button.
     void recordLocked(const ZRecordLockedInfo &info) override { FRecordLocked.append(info); }
     const QList<ZRecordLockedInfo> &RecordLockedBoxes() const { return FRecordLocked; }
@@ -115,7 +128,8 @@ private:
     {
         QStringList Answers;
         QList<ZBrowseRequest> Requests;
+        QList<ZSaveRequest> SaveRequests;
         ~BrowseScript() { EXPECT_TRUE(Answers.isEmpty()) << Answers.size() << " scripted choice(s) were never asked for"; }
-    } FBrowse;
+    } FBrowse, FSave;
     QList<ZRecordLockedInfo> FRecordLocked;
 };

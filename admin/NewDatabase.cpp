@@ -1,0 +1,284 @@
+// The creation step of a new catalogue and the server check of the wizard's connection pages.
+#include "NewDatabase.h"
+
+#include "DlgUpdateTables.h"
+#include "Fortschrittanzeige.h"
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "ObjectTypes.h"
+#include "Passwords.h"
+#include "UserColumns.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "database/DataBase.h"
+#include "database/backends/FirebirdBackend.h"
+#include "database/backends/QtSqlBackend.h"
+#include "records/ColumnTable.h"
+#include "records/Session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace usercolumns;
+
+constexpr int kSettingsNotSavedText = 9322;
+constexpr int kRoleCaptionText = 427;
+constexpr int kAdminCaptionText = 428;
+constexpr int kNotEmptyText = 454;
+constexpr int kFolderNotMadeText = 9653;
+constexpr int kCannotOpenText = 9654;
+
+// The session's short sign while the wizard's rows are written, restored however it ends.
+class ZWizardUser
+{
+public:
+    ZWizardUser()
+    {
+        if (Session) {
+            FSaved = Session->UserShortSign;
+            Session->UserShortSign = QStringLiteral("WIZARD");
+        }
+    }
+    ~ZWizardUser()
+    {
+        if (Session)
+            Session->UserShortSign = FSaved;
+    }
+    ZWizardUser(const ZWizardUser &) = delete;
+    ZWizardUser &operator=(const ZWizardUser &) = delete;
+
+private:
+    QString FSaved;
+};
+
+ZConnectParams ServerParams(const ZConnectionValues &values)
+{
+    ZConnectParams params;
+    SetHostAndPort(params, values.Host.trimmed());
+    params.Database = values.Database.trimmed();
+    params.User = values.User.trimmed();
+    params.Password = values.Password.trimmed();
+    return params;
+}
+
+QString AdoConnectString(const ZConnectionValues &values)
+{
+    return values.Connect.trimmed();
+}
+
+std::unique_ptr<ZBackend> ConnectServer(ZNewDatabaseKind kind, const ZConnectionValues &values)
+{
+    switch (kind) {
+    case ZNewDatabaseKind::Firebird: {
+        QString reason;
+        if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
+            throw std::runtime_error(reason.toStdString());
+        return OpenFirebirdDatabase(ServerParams(values));
+    }
+    case ZNewDatabaseKind::MySql: return OpenMySqlDatabase(ServerParams(values));
+    case ZNewDatabaseKind::SQL2000:
+    case ZNewDatabaseKind::Oracle: {
+        const uint8_t dialect = kind == ZNewDatabaseKind::SQL2000 ? sqlMsSql : sqlOracle;
+        ZConnectParams params;
+        params.ConnectString = OdbcConnectStringFromAdo(AdoConnectString(values), dialect);
+        return OpenOdbcDatabase(dialect, params);
+    }
+    case ZNewDatabaseKind::Internal: break;
+    }
+    return nullptr;
+}
+
+QString TablesQuery(ZNewDatabaseKind kind)
+{
+    switch (kind) {
+    case ZNewDatabaseKind::Firebird:
+        return QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0");
+    case ZNewDatabaseKind::MySql: return QStringLiteral("show tables");
+    case ZNewDatabaseKind::SQL2000:
+        return QStringLiteral("select table_name from information_schema.tables where table_type = 'BASE TABLE'");
+    case ZNewDatabaseKind::Oracle: return QStringLiteral("select table_name from user_tables");
+    case ZNewDatabaseKind::Internal: break;
+    }
+    return QString();
+}
+
+ZConnectionKind ConnectionKindOf(ZNewDatabaseKind kind)
+{
+    switch (kind) {
+    case ZNewDatabaseKind::MySql: return ZConnectionKind::MySql;
+    case ZNewDatabaseKind::SQL2000: return ZConnectionKind::Ado;
+    case ZNewDatabaseKind::Oracle: return ZConnectionKind::Oracle;
+    default: return ZConnectionKind::Firebird;
+    }
+}
+
+void CreateLocalFile(const QString &path)
+{
+    QString reason;
+    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
+        throw std::runtime_error(reason.toStdString());
+    ZConnectParams params;
+    params.Database = path;
+    params.User = LocalDbUser();
+    params.Password = LocalDbPassword();
+    // The path and account travel in the parameter block, never in statement text, so a path
+    // with a quote in it cannot change the statement.
+    CreateFirebirdDatabase(params).reset();
+}
+
+// The schema through the backend's table-update dialog, unattended; a run that stops leaves its
+// dialog's message behind and the creation goes on, as the schema check of the next open
+// offers the update again.
+void RunSchemaUpdate(const ZNewDatabaseSpec &spec, const QString &path)
+{
+    QWidget *owner = ActiveOwnerForm();
+    switch (spec.Kind) {
+    case ZNewDatabaseKind::Internal:
+    case ZNewDatabaseKind::Firebird:
+    case ZNewDatabaseKind::MySql: {
+        const bool local = spec.Kind == ZNewDatabaseKind::Internal;
+        QPointer<TDlgMySQLUpdateTables> dialog;
+        if (spec.Kind == ZNewDatabaseKind::MySql)
+            dialog = TDlgOrvena::create<TDlgMySQLUpdateTables>(owner);
+        else
+            dialog = TDlgOrvena::create<TDlgFirebirdUpdateTables>(owner);
+        dialog->Edit_Host->setText(local ? QString() : spec.Server.Host.trimmed());
+        dialog->Edit_Datenbank->setText(local ? path : spec.Server.Database.trimmed());
+        dialog->Edit_Username->setText(local ? LocalDbUser() : spec.Server.User.trimmed());
+        dialog->Edit_Password->setText(local ? LocalDbPassword() : spec.Server.Password.trimmed());
+        dialog->ExecuteUnattended();
+        delete dialog.data();
+        break;
+    }
+    case ZNewDatabaseKind::SQL2000:
+    case ZNewDatabaseKind::Oracle: {
+        QPointer<TDlgADOUpdateTables> dialog;
+        if (spec.Kind == ZNewDatabaseKind::SQL2000)
+            dialog = TDlgOrvena::create<TDlgADOUpdateTables>(owner);
+        else
+            dialog = TDlgOrvena::create<TDlgOracleUpdateTables>(owner);
+        dialog->Edit_Verbindung->setText(AdoConnectString(spec.Server));
+        dialog->Action_ConnectExecute();
+        if (dialog && dialog->Connected())
+            dialog->ExecuteUnattended();
+        delete dialog.data();
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void WriteNewDatabaseSettings(ZCustomising &settings, const QSize &screen, bool externalReference, int antiAliasing)
+{
+    settings.SetBool2Flag(1, true);
+    for (const int key : {10002, 10003, 10004})
+        settings.SetInteger(key, 81);
+    settings.SetInteger(10007, 100);
+    settings.SetInteger(10008, 100);
+    settings.SetInteger(10013, 300);
+    settings.SetInteger(10014, 200);
+    settings.SetInteger(10012, 8);
+    settings.SetInteger(10005, screen.width());
+    settings.SetInteger(10006, screen.height() - 30);
+    for (const int flag : {3, 4, 5, 6, 7, 8, 11, 27})
+        settings.SetBool1Flag(flag, true);
+    settings.SetBool1Flag(2, externalReference);
+    settings.SetInteger(10009, antiAliasing);
+    settings.SetInteger(10010, antiAliasing);
+    if (!settings.SaveCustomising())
+        throw std::runtime_error(GetLangText(kSettingsNotSavedText).toStdString());
+}
+
+namespace {
+
+void CreateFirstAdministrator(ZDataBase &database, const ZNewDatabaseSpec &spec)
+{
+    std::unique_ptr<ZDataRecord> role = database.GetTable(tRollen)->CreateRecord();
+    const QString roleKey = NewRecordKey();
+    role->FieldByID(FieldIdUkey)->SetAsString(roleKey);
+    role->FieldByID(FieldIdCaption)->SetAsString(GetLangText(kRoleCaptionText));
+    role->FieldByID(RoleActive)->SetAsBoolean(true);
+    role->InsertRecord();
+
+    std::unique_ptr<ZDataRecord> user = database.GetTable(tBenutzer)->CreateRecord();
+    user->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    user->FieldByID(UserRole)->SetAsString(roleKey);
+    user->FieldByID(UserShortSign)->SetAsString(spec.ShortSign.trimmed().toUpper());
+    user->FieldByID(FieldIdCaption)->SetAsString(GetLangText(kAdminCaptionText));
+    user->FieldByID(UserPassword)->SetAsString(HashPassword(spec.Password));
+    user->FieldByID(UserAdmin)->SetAsBoolean(true);
+    user->FieldByID(UserActive)->SetAsBoolean(true);
+    user->InsertRecord();
+}
+
+} // namespace
+
+
+QString NewDatabaseExtension(ZNewDatabaseKind kind)
+{
+    return kind == ZNewDatabaseKind::Internal ? QStringLiteral(".fdb") : ConnectionFileExtension(ConnectionKindOf(kind));
+}
+
+QString NewDatabasePath(const ZNewDatabaseSpec &spec)
+{
+    return spec.Folder + spec.Name + NewDatabaseExtension(spec.Kind);
+}
+
+bool CheckServerDatabaseEmpty(ZNewDatabaseKind kind, const ZConnectionValues &values)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct ZRestoreCursor { ~ZRestoreCursor() { QApplication::restoreOverrideCursor(); } } restore;
+    try {
+        std::unique_ptr<ZBackend> backend = ConnectServer(kind, values);
+        ZDataSet &data = backend->DataSet();
+        data.SetStatement(TablesQuery(kind), {});
+        data.Open();
+        const bool empty = data.Eof();
+        data.Close();
+        if (!empty) {
+            ShowErrorMessage(GetLangText(kNotEmptyText));
+            return false;
+        }
+        return true;
+    } catch (const std::exception &error) {
+        ShowErrorMessage(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+void CreateNewDatabase(const ZNewDatabaseSpec &spec)
+{
+    const QString path = NewDatabasePath(spec);
+    if (spec.Kind == ZNewDatabaseKind::Internal) {
+        CreateLocalFile(path);
+    } else {
+        WriteConnectionFile(path, ConnectionKindOf(spec.Kind), true, spec.Server);
+    }
+    RunSchemaUpdate(spec, path);
+
+    const QString storeFolder = spec.Folder + spec.Name;
+    if (!QDir().mkpath(storeFolder))
+        throw std::runtime_error(FormatLangText(kFolderNotMadeText, {storeFolder}).toStdString());
+
+    ZDataBase database;
+    database.SetFileName(path);
+    if (!database.OpenDatabase())
+        throw std::runtime_error(FormatLangText(kCannotOpenText, {path}).toStdString());
+    ZWizardUser wizard;
+    for (const QString &key : {InternalPictureVolumeKey, InternalPreviewVolumeKey, InternalThumbVolumeKey}) {
+        QString made;
+        CreateInternalVolume(database, key, spec.Name, made);
+    }
+    ZCustomising settings(&database);
+    WriteNewDatabaseSettings(settings, spec.Screen, spec.ExternalReference, spec.AntiAliasing);
+    if (spec.UserManagement)
+        CreateFirstAdministrator(database, spec);
+}
+

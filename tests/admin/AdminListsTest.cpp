@@ -1,0 +1,269 @@
+// The administrators' lists: users and roles with their delete guards, the lock and connection
+// rows between two sessions, and the file formats with their edit dialog.
+#include "CatalogueFixture.h"
+#include "DlgBenutzerverwaltung.h"
+#include "DlgDatabaseFolders.h"
+#include "DlgSperren.h"
+#include "GloVar.h"
+#include "Language.h"
+#include "ScriptedPrompter.h"
+#include "database/CustomisingLoad.h"
+#include "entities/Users.h"
+#include "records/ColumnTable.h"
+#include "records/Session.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int tSperren = 41;
+constexpr int tBenutzer = 42;
+constexpr int tVerbindungen = 43;
+constexpr int tRollen = 44;
+constexpr int tDateiformate = 58;
+
+// The property dialog of the editing layer: changes the record as a user would and saves it.
+class ZFakeEditor : public ZEntityEditor
+{
+public:
+    std::function<void(ZEntry &)> Change;
+    QString EditEntity(std::unique_ptr<ZEntry> record) override
+    {
+        if (Change)
+            Change(*record);
+        record->UpdateRecord();
+        return record->FieldByID(FieldIdUkey)->AsString();
+    }
+};
+
+class AdminListsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FPrevious = Session;
+        Session = &FSession;
+    }
+    void TearDown() override
+    {
+        SetEntityEditor(nullptr);
+        Session = FPrevious;
+    }
+
+    static QString AddUser(ZDataBase &db, const QString &sign, const QString &role, bool admin, bool active)
+    {
+        return AddCaptionedRow(db, tBenutzer, QStringLiteral("Name ") + sign, [&](ZDataRecord &r) {
+            r.Fields().FieldByName(QStringLiteral("kurzzeichen"))->SetAsString(sign);
+            r.Fields().FieldByName(QStringLiteral("rolle"))->SetAsString(role);
+            r.Fields().FieldByName(QStringLiteral("aktiv"))->SetAsBoolean(active);
+            r.FieldByID(106)->SetAsBoolean(admin);
+        });
+    }
+
+    static int RowOf(TDlgBenutzerverwaltung &dialog, const QString &key)
+    {
+        for (int row = 0; row < dialog.RowCount(); ++row)
+            if (dialog.RowKey(row) == key)
+                return row;
+        return -1;
+    }
+
+    ZSession FSession;
+    ZSession *FPrevious = nullptr;
+};
+
+} // namespace
+
+TEST_F(AdminListsTest, ARoleThatUsersHoldIsNotDeleted)
+{
+    auto db = OpenFirebirdCatalogue(QStringLiteral("roles"));
+    ASSERT_NE(db, nullptr);
+    const QString held = AddCaptionedRow(*db, tRollen, QStringLiteral("b-Redaktion"));
+    const QString free = AddCaptionedRow(*db, tRollen, QStringLiteral("A-Gäste"));
+    AddUser(*db, QStringLiteral("MM"), held, false, true);
+    ZScriptedPrompter prompter;
+    TDlgBenutzerverwaltung dialog(*db);
+    ASSERT_TRUE(dialog.OnRolesPage());
+    ASSERT_EQ(dialog.RowCount(), 2);
+    EXPECT_EQ(dialog.RowKey(0), free); // sorted by caption without regard to case
+
+    dialog.SetCurrentRow(1);
+    dialog.Action_DeleteExecute();
+    EXPECT_EQ(prompter.Texts(), QStringList{GetLangText(407)});
+    EXPECT_EQ(prompter.Messages()[0].Buttons, mbCancel);
+    EXPECT_EQ(dialog.RowCount(), 2);
+    prompter.Clear();
+
+    dialog.SetCurrentRow(0);
+    prompter.Answer(mrYes);
+    dialog.Action_DeleteExecute();
+    EXPECT_EQ(prompter.Texts(), QStringList{GetLangText(49)});
+    EXPECT_EQ(dialog.RowCount(), 1);
+    EXPECT_EQ(dialog.CurrentRow(), 0);
+    EXPECT_EQ(db->GetTable(tRollen)->FindByUkey(free), nullptr);
+    EXPECT_NE(db->GetTable(tRollen)->FindByUkey(held), nullptr);
+}
+
+TEST_F(AdminListsTest, TheLastActiveAdministratorIsNeitherDeletedNorDemoted)
+{
+    auto db = OpenFirebirdCatalogue(QStringLiteral("users"));
+    ASSERT_NE(db, nullptr);
+    const QString role = AddCaptionedRow(*db, tRollen, QStringLiteral("Alle"));
+    const QString a = AddUser(*db, QStringLiteral("AA"), role, true, true);
+    const QString b = AddUser(*db, QStringLiteral("BB"), role, true, true);
+    const QString c = AddUser(*db, QStringLiteral("CC"), role, false, true);
+    const QString d = AddUser(*db, QStringLiteral("DD"), role, true, false);
+    ZScriptedPrompter prompter;
+    TDlgBenutzerverwaltung dialog(*db);
+    dialog.PageControl->setCurrentWidget(dialog.Sheet_Benutzer);
+    ASSERT_EQ(dialog.RowCount(), 4);
+
+    // Of two active administrators either may go; then the other is the last.
+    dialog.SetCurrentRow(RowOf(dialog, a));
+    prompter.Answer(mrYes);
+    dialog.Action_DeleteExecute();
+    dialog.SetCurrentRow(RowOf(dialog, b));
+    dialog.Action_DeleteExecute();
+    EXPECT_EQ(prompter.Texts(), (QStringList{GetLangText(49), GetLangText(399)}));
+    EXPECT_NE(db->GetTable(tBenutzer)->FindByUkey(b), nullptr);
+    prompter.Clear();
+
+    // Editing may not take the last one's rights or activity away either.
+    ZFakeEditor editor;
+    editor.Change = [](ZEntry &user) { user.FieldByID(106)->SetAsBoolean(false); };
+    SetEntityEditor(&editor);
+    dialog.SetCurrentRow(RowOf(dialog, b));
+    dialog.Action_EditExecute();
+    EXPECT_EQ(prompter.Texts(), QStringList{GetLangText(399)});
+    EXPECT_TRUE(db->GetTable(tBenutzer)->FindByUkey(b)->FieldByID(106)->AsBoolean());
+    prompter.Clear();
+    // A non-administrator's edit goes through.
+    editor.Change = [](ZEntry &user) { user.FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Neu")); };
+    dialog.SetCurrentRow(RowOf(dialog, c));
+    dialog.Action_EditExecute();
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+    EXPECT_EQ(db->GetTable(tBenutzer)->FindByUkey(c)->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Neu"));
+
+    // The inactive administrator and the plain user may go; then the sole user may too.
+    for (const QString &key : {d, c, b}) {
+        dialog.SetCurrentRow(RowOf(dialog, key));
+        prompter.Answer(mrYes);
+        dialog.Action_DeleteExecute();
+        EXPECT_EQ(db->GetTable(tBenutzer)->FindByUkey(key), nullptr);
+    }
+    EXPECT_EQ(prompter.Texts(), QStringList(3, GetLangText(49)));
+    EXPECT_EQ(dialog.RowCount(), 0);
+}
+
+TEST_F(AdminListsTest, LockAndConnectionRowsOfOneSessionAreDeletedFromAnother)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    std::unique_ptr<ZDataBase> first = OpenMariaDbCatalogue(server);
+    ASSERT_NE(first, nullptr);
+    ZDataBase second;
+    second.AttachBackend(OpenMySqlDatabase(server.Params()), false);
+    FSession.UserShortSign = QStringLiteral("MM");
+
+    ZScriptedPrompter prompter;
+    {
+        TDlgSperren empty(second);
+        empty.Action_RefreshExecute();
+        EXPECT_EQ(empty.RowCount(), 0);
+        empty.Action_DeleteExecute();
+    }
+    std::unique_ptr<ZSperre> lock = ZSperre::CreateLock(*first, QStringLiteral("USER_MANAGEMENT"));
+    ASSERT_TRUE(lock->Held());
+    EXPECT_FALSE(ZSperre::CreateLock(second, QStringLiteral("USER_MANAGEMENT"))->Held());
+
+    TDlgSperren locks(second);
+    locks.Action_RefreshExecute();
+    ASSERT_EQ(locks.RowCount(), 1);
+    prompter.Answer(mrNo);
+    locks.Action_DeleteExecute();
+    EXPECT_EQ(locks.RowCount(), 1);
+    prompter.Answer(mrYes);
+    locks.Action_DeleteExecute();
+    EXPECT_EQ(locks.RowCount(), 0);
+    // The question names the lock and who holds it.
+    ASSERT_EQ(prompter.Messages().size(), 2);
+    EXPECT_EQ(prompter.Messages()[1].Text, FormatLangText(9656, {QStringLiteral("USER_MANAGEMENT"), QStringLiteral("MM"),
+                                                                  FSession.ComputerName}));
+    EXPECT_EQ(second.GetTable(tSperren)->CountAll(), 0);
+    EXPECT_TRUE(ZSperre::CreateLock(second, QStringLiteral("USER_MANAGEMENT"))->Held());
+    prompter.Clear();
+
+    for (int i = 0; i < 3; ++i)
+        first->GetTable(tVerbindungen)->CreateRecord()->InsertRecord();
+    TDlgVerbindungen connections(second);
+    connections.Action_RefreshExecute();
+    ASSERT_EQ(connections.RowCount(), 3);
+    // A row the other session removed meanwhile goes from the list without a question.
+    connections.SetCurrentRow(2);
+    first->GetTable(tVerbindungen)->FindByUkey(connections.RowKey(2))->DeleteRecord();
+    connections.Action_DeleteExecute();
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+    EXPECT_EQ(connections.RowCount(), 2);
+    EXPECT_EQ(connections.CurrentRow(), 1); // the last node went: the one before it is selected
+    prompter.Answer(mrYes);
+    connections.Action_DeleteExecute();
+    ASSERT_EQ(prompter.Confirmations().size(), 1);
+    EXPECT_EQ(prompter.Confirmations()[0].Key, QStringLiteral("CONNECTION_DELETE"));
+    EXPECT_EQ(first->GetTable(tVerbindungen)->CountAll(), 1);
+}
+
+TEST_F(AdminListsTest, FileFormatsAreSavedAnewAndTheEditDialogTakesOnlyExtensionKeys)
+{
+    auto db = OpenFirebirdCatalogue(QStringLiteral("formats"));
+    ASSERT_NE(db, nullptr);
+    const QString old = AddCaptionedRow(*db, tDateiformate, QStringLiteral("Kodak"), [](ZDataRecord &r) {
+        r.FieldByID(101)->SetAsString(QStringLiteral("kdc;dcr"));
+    });
+    TDlgDatabaseDateiformate dialog;
+    LoadFileFormats(*db, dialog);
+    ASSERT_EQ(dialog.FormatCount(), 1);
+    EXPECT_EQ(dialog.FormatExtensions(0), QStringLiteral("kdc;dcr"));
+    dialog.AddFormat(QStringLiteral(" Fuji "), QStringLiteral("raf "));
+    SaveFileFormats(*db, dialog);
+    const std::unique_ptr<ZResultSet> rows = db->GetTable(tDateiformate)->SelectAll(true);
+    QStringList saved;
+    while (rows->Next()) {
+        EXPECT_NE(rows->Current()->FieldByID(FieldIdUkey)->AsString(), old);
+        saved << rows->Current()->FieldByID(FieldIdCaption)->AsString() + QLatin1Char('=') + rows->Current()->FieldByID(101)->AsString();
+    }
+    saved.sort();
+    EXPECT_EQ(saved, (QStringList{QStringLiteral("Fuji=raf"), QStringLiteral("Kodak=kdc;dcr")}));
+
+    TDlgEditDateiformat edit;
+    edit.show();
+    EXPECT_FALSE(edit.Action_Okay->isEnabled());
+    QTest::keyClicks(edit.Edit_Extensions, QStringLiteral("JpG. ;_x-1"));
+    EXPECT_EQ(edit.Edit_Extensions->text(), QStringLiteral("jpg;_x1"));
+    edit.Edit_Bezeichung->setText(QStringLiteral("   "));
+    EXPECT_FALSE(edit.Action_Okay->isEnabled());
+    edit.Edit_Bezeichung->setText(QStringLiteral("JPEG"));
+    EXPECT_TRUE(edit.Action_Okay->isEnabled());
+}
+
+TEST_F(AdminListsTest, TheAdministratorsRoutinesDoNothingWithoutAllRights)
+{
+    auto db = OpenFirebirdCatalogue(QStringLiteral("rights"));
+    ASSERT_NE(db, nullptr);
+    ZDataBase *previous = DataBase;
+    DataBase = db.get();
+    FSession.AllRights = false;
+    ZScriptedPrompter prompter;
+    // Each would open a modal dialog with all rights; without them they return at once.
+    ExecuteUserManagement();
+    ExecuteRecordLocks();
+    ExecuteConnections();
+    EXPECT_FALSE(ExecuteDatabaseFolders());
+    EXPECT_FALSE(ExecuteFileFormats());
+    DataBase = previous;
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+}
