@@ -75,28 +75,40 @@ double Floor(const QString &folder, int &values)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The page lists the folder and is scrolled through, a page at a time, until every row has
-// been painted and so filled.
-double Page(TDlgBrowser &browser, const QString &folder, int &filled)
+// The page lists the folder; then every row is filled. painted: the view is scrolled through a
+// page at a time and paints each; otherwise each row's columns are asked of the model as a
+// paint asks them, without the text drawing of the platform.
+double Page(TDlgBrowser &browser, const QString &folder, bool painted, int &filled)
 {
     browser.ClearFiles();
     QElapsedTimer timer;
     timer.start();
     browser.SetFileFolder(folder);
     QTreeView *view = browser.SystemListViewEx;
-    QScrollBar *bar = view->verticalScrollBar();
-    // The view lays its new rows out on its next event round, as it does on screen.
-    QApplication::processEvents();
-    view->viewport()->repaint();
-    for (int value = bar->minimum(); value < bar->maximum();) {
-        value = std::min(bar->maximum(), value + bar->pageStep());
-        bar->setValue(value);
+    ZFileListModel *model = browser.FileModel();
+    if (painted) {
+        QScrollBar *bar = view->verticalScrollBar();
+        // The view lays its new rows out on its next event round, as it does on screen.
+        QApplication::processEvents();
+        view->doItemsLayout();
         view->viewport()->repaint();
+        for (int value = bar->minimum(); value < bar->maximum();) {
+            value = std::min(bar->maximum(), value + bar->pageStep());
+            bar->setValue(value);
+            view->viewport()->repaint();
+        }
+        // The first page again: its first paint can come before the view has laid its rows out.
+        bar->setValue(bar->minimum());
+        view->viewport()->repaint();
+    } else {
+        for (int row = 0; row < model->Count(); ++row)
+            for (int column = 0; column < ZFileListModel::ColumnCount; ++column)
+                (void)model->data(model->index(row, column), Qt::DisplayRole);
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     filled = 0;
     for (int row = 0; row < browser.FileCount(); ++row)
-        filled += browser.FileModel()->ExDataRead(row) && !browser.FileModel()->ExData(row).DateText.isEmpty() ? 1 : 0;
+        filled += model->ExDataRead(row) && !model->ExData(row).DateText.isEmpty() ? 1 : 0;
     return ms;
 }
 
@@ -127,21 +139,24 @@ int Run(const QString &gencat, int count, const QString &work)
         browser.ActionFilterDublets->setChecked(true);
 
         int values = 0;
-        int filled = 0;
+        int filled[2] = {0, 0};
         Floor(folder, values); // the files into the system's cache for both sides
-        double best[2] = {1e300, 1e300};
+        double best[3] = {1e300, 1e300, 1e300};
         for (int round = 0; round < 3; ++round) {
-            best[0] = std::min(best[0], Page(browser, folder, filled));
-            best[1] = std::min(best[1], Floor(folder, values));
+            best[0] = std::min(best[0], Page(browser, folder, false, filled[0]));
+            best[1] = std::min(best[1], Page(browser, folder, true, filled[1]));
+            best[2] = std::min(best[2], Floor(folder, values));
         }
-        if (filled != count || browser.FileCount() != count) {
-            std::fprintf(stderr, "the page listed %d files and filled %d of %d\n", browser.FileCount(), filled, count);
-            return 1;
-        }
-        std::printf("files:              %d (CRC over the first %d KiB)\n", count, int(settings.GetInteger(10012)));
-        std::printf("file page:          %.1f ms (%.3f ms a file)\n", best[0], best[0] / count);
-        std::printf("listing plus Exiv2: %.1f ms (%.3f ms a file, %d values)\n", best[1], best[1] / count, values);
-        std::printf("ratio=%.2f\n", best[0] / best[1]);
+        for (int side = 0; side < 2; ++side)
+            if (filled[side] != count || browser.FileCount() != count) {
+                std::fprintf(stderr, "the page listed %d files and filled %d of %d\n", browser.FileCount(), filled[side], count);
+                return 1;
+            }
+        std::printf("files:                 %d (CRC over the first %d KiB)\n", count, int(settings.GetInteger(10012)));
+        std::printf("file page, rows filled: %.1f ms (%.3f ms a file)\n", best[0], best[0] / count);
+        std::printf("file page, painted:     %.1f ms (%.3f ms a file)\n", best[1], best[1] / count);
+        std::printf("listing plus Exiv2:     %.1f ms (%.3f ms a file, %d values)\n", best[2], best[2] / count, values);
+        std::printf("ratio=%.2f\n", best[0] / best[2]);
     }
     Customising = nullptr;
     DataBase = nullptr;
