@@ -72,3 +72,22 @@ void ParseExifDateTime(const QString &text, QDate &date, QTime &time);
 // -round(d / n), the x of 1/x seconds (1/250 gives -250, 5/2 gives 2; ties to even). A zero or
 // non-numeric part, or a text without "/", raises EConvertError.
 int ParseRational(const QString &text);
+
+// ---- shot values ----
+// What the browser's file list shows of a picture file, read without decoding the picture.
+// Zero stands for a value the file does not carry.
+struct ZExifShotValues
+{
+    // "DateTimeOriginal", else "DateTimeDigitized", else "DateTime"; empty when none.
+    QString DateTime;
+    double FocalLength = 0;
+    double FNumber = 0;
+    double ApertureValue = 0;     // APEX
+    double ExposureTime = 0;      // seconds
+    double ShutterSpeedValue = 0; // APEX
+    // The picture's size as the file's header gives it; 0 when the reader does not know it.
+    int PixelWidth = 0;
+    int PixelHeight = 0;
+};
+// False, with values untouched, when Exiv2 cannot read the file at all.
+bool ReadExifShotValues(const QString &fileName, ZExifShotValues &values);

@@ -178,6 +178,7 @@ TDlgBrowser::TDlgBrowser(QWidget *parent) : QWidget(parent)
     FThumbViewActive = !(Config && Config->GetBrowserViewStyle() == 3);
     ThumbViewer->setVisible(FThumbViewActive);
     ListViewer->setVisible(!FThumbViewActive);
+    CreateFilePage();
     TranslateForm(this);
 }
 
@@ -620,6 +621,8 @@ ZBrowserState TDlgBrowser::BrowserState() const
     state.Page = ActivePage();
     state.PictureCount = PictureCount();
     state.SelectedPictures = SelectedCount();
+    state.FileCount = FileCount();
+    state.SelectedFiles = static_cast<int>(SelectedFiles().size());
     return state;
 }
 

@@ -9,17 +9,24 @@
 
 #include <QItemSelection>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QAction;
+class QComboBox;
 class QListView;
 class QMimeData;
+class QToolBar;
+class QTreeView;
+class ZFileListModel;
 class QStackedWidget;
 class QTimer;
 class TOrvenaListView;
@@ -39,6 +46,10 @@ inline constexpr const char *PictureKeysMimeType = "application/x-orvena-picture
 QMimeData *CreatePictureKeysMimeData(const QStringList &keys);
 // Empty when the data carries no picture keys.
 QStringList PictureKeysFromMimeData(const QMimeData *data);
+
+// The file filter of the picture library's formats as the file page's type combo takes it
+// (BuildPictureFileFilter).
+QString PictureLibraryFileFilter();
 
 // The list's order: the three keys of BrowserSortOrder (sort texts by CompareUmlaut, each key
 // with its direction), then film number and position ascending. Negative, 0 or positive.
@@ -62,6 +73,48 @@ public:
     TOrvenaListView *ListViewer = nullptr;
     QTimer *ThumbViewerSelectTimer = nullptr;
     QTimer *ListViewerSelectTimer = nullptr;
+
+    // ---- the file page (Browser_files.cpp) ----
+    QToolBar *FileToolBar = nullptr;
+    QComboBox *Cb_FileTypesEx = nullptr;
+    QAction *ActionFilterDublets = nullptr;
+    QAction *ActionRefresh = nullptr;
+    QAction *ActionRotateJPGLossless = nullptr;
+    QAction *ActionSelectAllImages = nullptr;
+    QAction *ActionImportImages = nullptr;
+    QAction *ActionShowEXIFData = nullptr;
+    QTreeView *SystemListViewEx = nullptr;
+    // What the file page asks of the import: the import dialog with the files (none: without
+    // files) and the lossless rotation of JPEG files (true on OK). Installed at start; without
+    // them the two actions stay disabled.
+    std::function<void(const QStringList &files)> ImportFiles;
+    std::function<bool(const QStringList &files)> RotateJpgLossless;
+    // The system folder tree the file list is linked to; its focus counts as the list's for the
+    // import.
+    QPointer<QWidget> LinkedFolderTree;
+
+    // Name and mask pairs separated by "|"; entry 0 is selected and the list refreshed.
+    void SetFileTypeFilters(const QString &filter);
+    // The folder the list shows; the list is read again.
+    void SetFileFolder(const QString &folder);
+    QString FileFolder() const { return FFileFolder; }
+    // Empties the list and reads the folder again (hourglass), then updates the actions.
+    void RefreshFiles();
+    // Empty and forgets its folder (the program ends).
+    void ClearFiles();
+    int FileCount() const;
+    // Full paths of the selected entries in list order.
+    QStringList SelectedFiles() const;
+    // After the import took the file: gone with the duplicate filter on, else deselected.
+    void UpdateImportedFile(const QString &path);
+    // After the file changed: its values are read again and the panels shown it again.
+    void RefreshFile(const QString &path);
+    // The file page's own actions follow the main window's states.
+    void ApplyBrowserActionStates(const ZBrowserActionStates &states);
+    ZFileListModel *FileModel() const { return FFileModel; }
+    void ActionRotateJPGLosslessExecute();
+    void ActionSelectAllImagesExecute();
+    void ActionImportImagesExecute();
 
     // ---- fill protocol ----
     // Begins the bulk update and clears the browser.
@@ -148,6 +201,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void CreateFilePage();
+    void FileTypeChanged(int index);
+    void FileSelectionChanged();
+    void FileActivated(const QModelIndex &index);
+    void FilesListed();
+
     void HandToPanels(const std::shared_ptr<ZBild> &picture);
     void UpdateMainActions();
     void EnableListActions(bool enabled);
@@ -180,6 +239,13 @@ private:
     QPoint FMouseDownPoint{kNoPoint, kNoPoint};
     bool FMouseDownOnSelected = false;
     bool FDoubleClicked = false;
+    ZFileListModel *FFileModel = nullptr;
+    QString FFileFolder;
+    // Parallel to the combo's entries, each mask ending in ";".
+    QStringList FFileMasks;
+    QString FFileMask;
+    bool FImportAllowed = false;
+    bool FRotateAllowed = false;
     static constexpr int kNoPoint = 2147483647;
 };
 

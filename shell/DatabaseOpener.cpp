@@ -180,6 +180,7 @@ bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)
             return false;
         }
         RegisterUserFileFormats(db);
+        FHost.FileFormatsChanged();
         if (db.IsServer()
             && db.GetTable(kLocksTable)->CountWhere(QStringLiteral("lockkey = ?"), {QStringLiteral("LOGIN_DISABLED")}) > 0) {
             ShowErrorMessage(GetLangText(kLoginDisabledText));
@@ -264,6 +265,7 @@ void ZDatabaseOpener::CloseDatabase(bool rebuildMenus)
         FDataBase.reset();
     }
     UnregisterUserFileFormats();
+    FHost.FileFormatsChanged();
     FHost.SetExplorerRebuildSuppressed(false);
     ClearRights();
     if (Session)

@@ -50,6 +50,8 @@ public:
     virtual void ResetViews() {}
     // Explorer, browser and panels filled for the open database.
     virtual void SetUpViews() {}
+    // The picture library's formats changed: the catalogue's own came or went.
+    virtual void FileFormatsChanged() {}
     virtual void BringToFront() {}
 };
 

@@ -191,6 +191,12 @@ void ZMainDatabase::ResetViews()
         FHooks.Reset();
 }
 
+void ZMainDatabase::FileFormatsChanged()
+{
+    if (FForm && FHooks.FormatsChanged)
+        FHooks.FormatsChanged();
+}
+
 void ZMainDatabase::SetUpViews()
 {
     if (FHooks.SetUp)

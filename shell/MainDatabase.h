@@ -28,6 +28,7 @@ struct ZViewHooks
     std::function<void()> Reset;    // back to no database, before the database goes
     std::function<void()> SetUp;    // filled for the open database
     std::function<void(bool)> SuppressRebuild;
+    std::function<void()> FormatsChanged; // the picture library's formats changed
 };
 
 class ZMainDatabase : public ZDatabaseCommands, public ZOpenHost
@@ -57,6 +58,7 @@ public:
     void SetExplorerRebuildSuppressed(bool suppressed) override;
     void ResetViews() override;
     void SetUpViews() override;
+    void FileFormatsChanged() override;
     void BringToFront() override;
 
 private:

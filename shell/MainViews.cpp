@@ -2,6 +2,9 @@
 
 #include "Browser.h"
 #include "Defs.h"
+#include "DlgBrowserAdjustThumbs.h"
+#include "DlgBrowserSortieren.h"
+#include "DlgBrowserSpalten.h"
 #include "Explorer.h"
 #include "ExplorerListing.h"
 #include "GloVar.h"
@@ -9,6 +12,7 @@
 #include "MainDatabase.h"
 #include "Panels.h"
 #include "PrgConfig.h"
+#include "SystemExplorer.h"
 #include "ThumbCache.h"
 #include "entities/Bild.h"
 
@@ -102,6 +106,14 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     TDlgExplorer *explorer = TDlgExplorer::CreateExplorer(DockContent(form.dxPanelExplorer));
     explorer->SetPictureSink(&BrowserSink);
 
+    QWidget *systemHost = DockContent(form.dxPanelSystem);
+    auto *system = new TDlgSystemExplorer(systemHost);
+    systemHost->layout()->addWidget(system);
+    DlgSystemExplorer = system;
+    system->LinkFileList(browser);
+    browser->SetFileTypeFilters(PictureLibraryFileFilter());
+    QObject::connect(&form, &TMainForm::BrowserActionsUpdated, browser, &TDlgBrowser::ApplyBrowserActionStates);
+
     CreateInformationPanels(form);
 
     form.SetBrowserStateSource([] { return DlgBrowser ? DlgBrowser->BrowserState() : ZBrowserState(); });
@@ -119,6 +131,26 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
         if (DlgBrowser)
             DlgBrowser->SelectAll();
     });
+    form.SetActionHandler(actBrowserColumns, [] {
+        if (!DlgBrowser)
+            return;
+        DlgBrowser->StoreColumnLayout();
+        if (ExecuteBrowserColumns()) {
+            DlgBrowser->BuildColumns();
+            DlgBrowser->SaveColumns();
+        }
+    });
+    form.SetActionHandler(actBrowserSort, [] {
+        if (ExecuteBrowserSort() && DlgBrowser)
+            DlgBrowser->ApplySort();
+    });
+    form.SetActionHandler(actBrowserAdjustThumbs, [&form] {
+        if (!DlgBrowser)
+            return;
+        DlgBrowser->ShowThumbnailView();
+        MarkBrowserView(form);
+        ExecuteBrowserAdjustThumbs(*DlgBrowser);
+    });
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actBrowserRefresh, [] {
         if (DlgExplorer)
@@ -132,8 +164,12 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
         if (DlgExplorer)
             DlgExplorer->ClearTree();
         TDlgExifDatenAnzeige::ClearTagCaptions();
+        if (DlgSystemExplorer)
+            DlgSystemExplorer->ResetVolumeMarks();
     };
     hooks.SetUp = [&form] {
+        if (DlgSystemExplorer)
+            DlgSystemExplorer->ReloadVolumeMarks();
         if (DlgBrowser) {
             DlgBrowser->ResetThumbSize();
             DlgBrowser->LoadColumns();
@@ -151,6 +187,10 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     hooks.SuppressRebuild = [](bool suppressed) {
         if (DlgExplorer)
             DlgExplorer->RebuildSuppressed = suppressed;
+    };
+    hooks.FormatsChanged = [] {
+        if (DlgBrowser)
+            DlgBrowser->SetFileTypeFilters(PictureLibraryFileFilter());
     };
     controller.SetViewHooks(std::move(hooks));
 }

@@ -1,0 +1,187 @@
+// The browser's file page on a folder of generated JPEG files with EXIF:
+//   filepage_bench --gencat PATH [--files N]
+// The page lists the folder with the EXIF columns and the duplicate filter on (against a
+// generated catalogue of as many pictures) and is scrolled through until every row is filled;
+// the floor is a plain listing of the folder plus one Exiv2 read of each file, in the same run.
+// Each side runs three times, interleaved; the best of each counts. The last line is
+// "ratio=<page / floor>".
+#include "BenchCatalogue.h"
+#include "Browser.h"
+#include "FileListModel.h"
+#include "GloVar.h"
+#include "Language.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "imaging/Bitmap.h"
+#include "imaging/Codecs.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void WriteFiles(const QString &folder, int count)
+{
+    ZBitmap bitmap(320, 240);
+    for (int i = 0; i < count; ++i) {
+        bitmap.Fill(qRgb(i % 256, (i * 7) % 256, (i * 13) % 256));
+        const QString file = folder + QStringLiteral("/bild%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+        SaveJpegFile(bitmap, file, 85);
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(file).toStdString());
+        image->readMetadata();
+        Exiv2::ExifData &exif = image->exifData();
+        exif["Exif.Image.Make"] = std::string("Bench");
+        exif["Exif.Image.Model"] = std::string("Generator 1");
+        exif["Exif.Photo.DateTimeOriginal"] = QStringLiteral("2024:%1:%2 10:11:12")
+                                                  .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                                  .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                                  .toStdString();
+        exif["Exif.Photo.FNumber"] = Exiv2::URational(28 + i % 50, 10);
+        exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 60 + i % 500);
+        exif["Exif.Photo.FocalLength"] = Exiv2::URational(180 + i % 1000, 10);
+        exif["Exif.Photo.ISOSpeedRatings"] = uint16_t(100);
+        image->writeMetadata();
+    }
+}
+
+// The plainest way to the same data: list the folder, let Exiv2 read each file's EXIF.
+double Floor(const QString &folder, int &values)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    values = 0;
+    for (const QFileInfo &file : files) {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(file.absoluteFilePath()).toStdString());
+        image->readMetadata();
+        const Exiv2::ExifData &exif = image->exifData();
+        for (const char *key : {"Exif.Photo.DateTimeOriginal", "Exif.Photo.FNumber", "Exif.Photo.ExposureTime",
+                                "Exif.Photo.FocalLength"})
+            values += exif.findKey(Exiv2::ExifKey(key)) != exif.end() ? 1 : 0;
+        values += image->pixelWidth() > 0 ? 1 : 0;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The page lists the folder; then every row is filled. painted: the view is scrolled through a
+// page at a time and paints each; otherwise each row's columns are asked of the model as a
+// paint asks them, without the text drawing of the platform.
+double Page(TDlgBrowser &browser, const QString &folder, bool painted, int &filled)
+{
+    browser.ClearFiles();
+    QElapsedTimer timer;
+    timer.start();
+    browser.SetFileFolder(folder);
+    QTreeView *view = browser.SystemListViewEx;
+    ZFileListModel *model = browser.FileModel();
+    if (painted) {
+        QScrollBar *bar = view->verticalScrollBar();
+        // The view lays its new rows out on its next event round, as it does on screen.
+        QApplication::processEvents();
+        view->doItemsLayout();
+        view->viewport()->repaint();
+        for (int value = bar->minimum(); value < bar->maximum();) {
+            value = std::min(bar->maximum(), value + bar->pageStep());
+            bar->setValue(value);
+            view->viewport()->repaint();
+        }
+        // The first page again: its first paint can come before the view has laid its rows out.
+        bar->setValue(bar->minimum());
+        view->viewport()->repaint();
+    } else {
+        for (int row = 0; row < model->Count(); ++row)
+            for (int column = 0; column < ZFileListModel::ColumnCount; ++column)
+                (void)model->data(model->index(row, column), Qt::DisplayRole);
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    filled = 0;
+    for (int row = 0; row < browser.FileCount(); ++row)
+        filled += model->ExDataRead(row) && !model->ExData(row).DateText.isEmpty() ? 1 : 0;
+    return ms;
+}
+
+int Run(const QString &gencat, int count, const QString &work)
+{
+    const QString folder = work + QStringLiteral("/bilder");
+    QDir().mkpath(folder);
+    WriteFiles(folder, count);
+    const QString file = work + QStringLiteral("/filepage.fdb");
+    if (!GenerateOneFilmCatalogue(gencat, count, file))
+        return 1;
+    ZDataBase database;
+    if (!AttachLocalCatalogue(database, file))
+        return 1;
+    DataBase = &database;
+    ZCustomising settings(&database);
+    Customising = &settings;
+    LoadLanguageFileFrom(work + QStringLiteral("/none.lng"));
+
+    {
+        TDlgBrowser browser;
+        browser.resize(1000, 700);
+        browser.SetActivePage(1);
+        browser.show();
+        QApplication::processEvents();
+        browser.SetFileTypeFilters(PictureLibraryFileFilter());
+        browser.ActionShowEXIFData->setChecked(true);
+        browser.ActionFilterDublets->setChecked(true);
+
+        int values = 0;
+        int filled[2] = {0, 0};
+        Floor(folder, values); // the files into the system's cache for both sides
+        double best[3] = {1e300, 1e300, 1e300};
+        for (int round = 0; round < 3; ++round) {
+            best[0] = std::min(best[0], Page(browser, folder, false, filled[0]));
+            best[1] = std::min(best[1], Page(browser, folder, true, filled[1]));
+            best[2] = std::min(best[2], Floor(folder, values));
+        }
+        for (int side = 0; side < 2; ++side)
+            if (filled[side] != count || browser.FileCount() != count) {
+                std::fprintf(stderr, "the page listed %d files and filled %d of %d\n", browser.FileCount(), filled[side], count);
+                return 1;
+            }
+        std::printf("files:                 %d (CRC over the first %d KiB)\n", count, int(settings.GetInteger(10012)));
+        std::printf("file page, rows filled: %.1f ms (%.3f ms a file)\n", best[0], best[0] / count);
+        std::printf("file page, painted:     %.1f ms (%.3f ms a file)\n", best[1], best[1] / count);
+        std::printf("listing plus Exiv2:     %.1f ms (%.3f ms a file, %d values)\n", best[2], best[2] / count, values);
+        std::printf("ratio=%.2f\n", best[0] / best[2]);
+    }
+    Customising = nullptr;
+    DataBase = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    DefaultToOffscreenPlatform();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("gencat"), QStringLiteral("the catalogue generator"), QStringLiteral("path")});
+    parser.addOption({QStringLiteral("files"), QStringLiteral("JPEG files in the folder"), QStringLiteral("n"), QStringLiteral("2000")});
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("gencat"))) {
+        std::fprintf(stderr, "usage: filepage_bench --gencat PATH [--files N]\n");
+        return 2;
+    }
+    try {
+        QTemporaryDir temporary;
+        return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("files")).toInt(), temporary.path());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
