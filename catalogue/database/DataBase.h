@@ -224,7 +224,9 @@ public:
     void FitBitmap(ZBild &picture, const ZBitmap &source, bool applyClipping, ZBitmap &target, int filter,
                    int maxHeight, int maxWidth);
     static void ShrinkBitmap(ZBitmap &bitmap, int maxWidth, int maxHeight, int filter);
-    void DrawMissingPicture(ZBild &picture, ZBitmap &bitmap);
+    // missingFile names the file looked for; empty names the picture's own file (its stored copy
+    // or its original).
+    void DrawMissingPicture(ZBild &picture, ZBitmap &bitmap, const QString &missingFile = QString());
     void DrawMissingThumbnail(ZBitmap &bitmap);
 
     // Store files follow the database: an action that writes, moves or deletes them runs at
@@ -325,6 +327,11 @@ public:
 private:
     // Raises while an inner rollback has ended the transaction the caller still writes in.
     void CheckNotAborted() const;
+    // The statement run without its trace line (the caller writes one), with its monitor entries.
+    int64_t RunStatement(const QString &statement, const QVariantList &values);
+    // The SQL monitor ("-s"), which logs nothing while it is off.
+    void MonitorSql(const QString &category, const QString &text) const;
+    void MonitorCurrentError() const;
     bool OpenBackend(const QString &fileName, uint8_t dialect);
     ZBackend &RequireBackend(const char *id) const;
     int QueryMaximum(const QString &select);

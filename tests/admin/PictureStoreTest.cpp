@@ -609,6 +609,28 @@ TEST_F(StoreFixture, AMissingStoredCopyIsReplacedByThePlaceholder)
     EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(600, 400));
 }
 
+TEST_F(StoreFixture, ThePlaceholderNamesTheFileLookedFor)
+{
+    // A stored copy has no file name in its row: the text used to end after the colon, the same
+    // for every missing picture. Two pictures of one film differ only in the path looked for.
+    const auto textBand = [](const ZBitmap &bitmap) {
+        QByteArray band;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 100; x < 500; ++x)
+                band.append(static_cast<char>(qGreen(bitmap.Pixel(x, y))));
+        return band;
+    };
+    ZBitmap first;
+    ZBitmap second;
+    bool aborted = false;
+    std::unique_ptr<ZBild> a = Store.NewPicture(Film, 1);
+    std::unique_ptr<ZBild> b = Store.NewPicture(Film, 2);
+    Store.Db->LoadOriginal(*a, first, aborted);
+    Store.Db->LoadOriginal(*b, second, aborted);
+    ASSERT_EQ(QSize(first.Width(), first.Height()), QSize(600, 400));
+    EXPECT_NE(textBand(first), textBand(second));
+}
+
 // ---- the medium request while loading ----
 
 TEST_F(StoreFixture, AFileOnAMissingMediumIsAskedForCancelStopsTheLoad)
