@@ -66,12 +66,12 @@ QString StoredCopyName(const ZBild &picture)
     return folder + picture.Ukey().toLower() + QStringLiteral(".pix.jpg");
 }
 
-bool TryLoad(const QString &fileName, ZBitmap &bitmap)
+bool TryLoad(const QString &fileName, ZBitmap &bitmap, const ZImageLoadOptions &decode = {})
 {
     if (fileName.isEmpty())
         return false;
     try {
-        LoadImageFile(fileName, bitmap);
+        LoadImageFile(fileName, bitmap, decode);
         return true;
     } catch (const std::exception &) {
         return false;
@@ -151,30 +151,30 @@ void ApplyCorrections(const ZBild &picture, ZBitmap &bitmap, int options)
 
 void ZDataBase::LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted)
 {
+    LoadOriginalIO(picture, bitmap, aborted);
+}
+
+void ZDataBase::LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted, const ZImageLoadOptions &decode)
+{
     FinishStoreWrites();
     aborted = false;
     if (picture.FieldByID(ZBild::FieldFileName)->IsNull()) {
-        if (!TryLoad(StoredCopyName(picture), bitmap))
+        if (!TryLoad(StoredCopyName(picture), bitmap, decode))
             DrawMissingPicture(picture, bitmap);
         return;
     }
     const QString fileName = picture.GetFullFileName();
     if (QFileInfo::exists(fileName)) {
-        if (!TryLoad(fileName, bitmap))
+        if (!TryLoad(fileName, bitmap, decode))
             DrawMissingPicture(picture, bitmap);
         return;
     }
     if (const std::unique_ptr<ZVolume> volume = picture.GetVolume()) {
-        if (!volume->AskForMedium(fileName, aborted) || !TryLoad(fileName, bitmap))
+        if (!volume->AskForMedium(fileName, aborted) || !TryLoad(fileName, bitmap, decode))
             DrawMissingPicture(picture, bitmap);
         return;
     }
     DrawMissingPicture(picture, bitmap);
-}
-
-void ZDataBase::LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted)
-{
-    LoadOriginal(picture, bitmap, aborted);
 }
 
 bool ZDataBase::LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &aborted)
@@ -204,7 +204,7 @@ bool ZDataBase::LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &abo
     return false;
 }
 
-bool ZDataBase::LoadPicture(ZBild &picture, ZBitmap &bitmap, int options)
+bool ZDataBase::LoadPicture(ZBild &picture, ZBitmap &bitmap, int options, const ZImageLoadOptions &decode)
 {
     bool aborted = false;
     if (!picture.FieldByID(ZBild::FieldClipping)->IsNull()) {
@@ -215,7 +215,7 @@ bool ZDataBase::LoadPicture(ZBild &picture, ZBitmap &bitmap, int options)
         if (!CopyClipping(picture, original, bitmap))
             bitmap = std::move(original);
     } else {
-        LoadOriginalIO(picture, bitmap, aborted);
+        LoadOriginalIO(picture, bitmap, aborted, decode);
         if (aborted)
             return false;
     }

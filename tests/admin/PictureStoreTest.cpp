@@ -445,6 +445,31 @@ TEST_F(StoreFixture, WithoutClippingTheWholeOriginalIsLoaded)
     EXPECT_EQ(loaded, TestBitmap(5, 4));
 }
 
+TEST_F(StoreFixture, TheWholeOriginalIsDecodedAtTheScaleAskedFor)
+{
+    // The preview's "show original" used to decode every JPEG at full size whatever the
+    // Load_JPG_Fullscreen setting said.
+    const QString file = Store.Path(QStringLiteral("in/whole.jpg"));
+    ASSERT_TRUE(WriteQtPicture(file, 64, 48, "JPG"));
+    std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+    picture->FieldByID(ZBild::FieldFileName)->SetAsString(file);
+    struct Case
+    {
+        const char *Name;
+        int Scale;
+        QSize Expected;
+    };
+    const Case cases[] = {{"full size", 1, {64, 48}}, {"half", 2, {32, 24}}, {"eighth", 8, {8, 6}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZImageLoadOptions decode;
+        decode.JpegScale = c.Scale;
+        ZBitmap loaded;
+        ASSERT_TRUE(Store.Db->LoadPicture(*picture, loaded, loNoCorrections, decode));
+        EXPECT_EQ(QSize(loaded.Width(), loaded.Height()), c.Expected);
+    }
+}
+
 // ---- corrections ----
 
 class CorrectionFixture : public StoreFixture
