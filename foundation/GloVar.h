@@ -23,6 +23,8 @@ struct ZProgramParameters
     bool UseIniFile = false;
     QString IniFileName;
     QString StartFile;
+    // A bare argument that named no file (missing, or a folder): reported once the window shows.
+    QString RejectedStartFile;
     bool SqlTrace = false;
     QString SqlTraceFile;
     bool SqlMonitor = false;

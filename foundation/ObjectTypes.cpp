@@ -199,8 +199,11 @@ bool HasRight(const QString &code, int level, bool allRights)
 
 bool HasRight(const QString &code, int level)
 {
+    // The rights belong to the session; with none there is nobody to hold them.
     const ZAllRightsReader &reader = AllRightsReader();
-    return HasRight(code, level, reader ? reader() : true);
+    if (!reader)
+        return false;
+    return HasRight(code, level, reader());
 }
 
 void SetAllRightsReader(ZAllRightsReader reader)

@@ -229,6 +229,12 @@ TDlgOrvena::TDlgOrvena(const QString &formName, QWidget *parent)
     setObjectName(formName);
 }
 
+void TDlgOrvena::reject()
+{
+    if (isWindow())
+        QDialog::reject();
+}
+
 void TDlgOrvena::translate()
 {
     if (m_translated)

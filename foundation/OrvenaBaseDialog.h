@@ -27,6 +27,10 @@ public:
     void translate();
     void TranslateComponent(QObject *component);
 
+    // A form docked into the main window is no window: Escape would hide it for good, and
+    // nothing the user can do short of a restart shows it again.
+    void reject() override;
+
     // Constructs a form and translates it, as every entry routine creates its dialog.
     template <class T, class... Args>
     static T *create(Args &&...args)

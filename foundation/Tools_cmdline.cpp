@@ -67,8 +67,14 @@ void ParseCommandLine(const QStringList &arguments)
 
     for (const QString &argument : arguments) {
         if (!argument.startsWith(QLatin1Char('-'))) {
-            if (QFileInfo(argument).isFile())
-                ProgramParameters.StartFile = argument;
+            // Absolute, so the catalogue remembered from it opens from any working folder later.
+            const QFileInfo file(argument);
+            if (file.isFile()) {
+                ProgramParameters.StartFile = QDir::cleanPath(file.absoluteFilePath());
+                ProgramParameters.RejectedStartFile.clear();
+            } else {
+                ProgramParameters.RejectedStartFile = argument;
+            }
             continue;
         }
         const QString value = argument.mid(2, 1000);

@@ -225,7 +225,9 @@ void TDlgPreview::ShowPicture(ZBild &picture)
     ZBitmap bitmap;
     if (!ShowOriginal) {
         DataBase->LoadPreview(picture, bitmap, options);
-    } else if (!DataBase->LoadPicture(picture, bitmap, options)) {
+    } else if (!DataBase->LoadPicture(picture, bitmap, options,
+                                      DecodeOptions(Config ? Config->GetLoadJpgFullscreen() : 0,
+                                                    Config ? Config->GetLoadRawFullscreen() : 1, ImageViewer->size()))) {
         // The user declined to insert the medium: the view stays as it was.
         return;
     }

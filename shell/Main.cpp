@@ -5,6 +5,7 @@
 #include "BarLayout.h"
 #include "GloVar.h"
 #include "MenuBuilder.h"
+#include "MessageBoxes.h"
 #include "OrvenaBaseDialog.h"
 #include "PanelHandOver.h"
 #include "PrgConfig.h"
@@ -12,6 +13,7 @@
 #include "database/DataBase.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
@@ -29,6 +31,7 @@ namespace {
 
 const QString kDockLayoutValue = QStringLiteral("DockLayout");
 const QString kBarLayoutValue = QStringLiteral("BarLayout");
+constexpr int kRejectedStartFileText = 9500;
 
 } // namespace
 
@@ -210,10 +213,13 @@ void TMainForm::FormShow()
 void TMainForm::AutoOpenTimerTimer()
 {
     AutoOpenTimer->stop();
-    Starting = false;
+    if (!ProgramParameters.RejectedStartFile.isEmpty())
+        ShowLangErrorFmt(kRejectedStartFileText, {QDir::toNativeSeparators(ProgramParameters.RejectedStartFile)});
     const QString fileName = AutoOpenFileName();
     if (FDatabaseCommands && !fileName.isEmpty())
         FDatabaseCommands->OpenDatabaseFile(fileName, false);
+    // Only now: what the open does must still know it runs as part of the start.
+    Starting = false;
 }
 
 QString TMainForm::AutoOpenFileName() const

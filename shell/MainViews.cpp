@@ -83,6 +83,17 @@ void RefreshExplorer()
         DlgExplorer->RebuildExplorerTree();
 }
 
+// The view the user picks is the one the next open applies, each page keeping its own.
+void StoreBrowserViewStyle(int style)
+{
+    if (!Config)
+        return;
+    if (DlgBrowser && DlgBrowser->ActivePage() != 0)
+        Config->SetSystemBrowserViewStyle(style);
+    else
+        Config->SetBrowserViewStyle(style);
+}
+
 // A trigger toggles the checkable action, so a second click on the view shown would release its
 // button and leave the other view's down: the view shown decides which of the two is checked.
 void MarkBrowserView(TMainForm &form)
@@ -118,11 +129,13 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
 
     form.SetBrowserStateSource([] { return DlgBrowser ? DlgBrowser->BrowserState() : ZBrowserState(); });
     form.SetActionHandler(actBrowserThumbNails, [&form] {
+        StoreBrowserViewStyle(kThumbnailViewStyle);
         if (DlgBrowser)
             DlgBrowser->ShowThumbnailView();
         MarkBrowserView(form);
     });
     form.SetActionHandler(actBrowserDetailView, [&form] {
+        StoreBrowserViewStyle(kDetailViewStyle);
         if (DlgBrowser)
             DlgBrowser->ShowDetailView();
         MarkBrowserView(form);

@@ -95,6 +95,7 @@ void TMainForm::SetBrowserStateSource(std::function<ZBrowserState()> source)
 bool TMainForm::HasHandler(ZAppAction command) const
 {
     switch (command) {
+    case actQuit: return true;
     case actNew: return FDatabaseCommands != nullptr && FDatabaseCommands->CanCreateDatabase();
     case actOpen:
     case actClose: return FDatabaseCommands != nullptr;
@@ -105,6 +106,9 @@ bool TMainForm::HasHandler(ZAppAction command) const
 void TMainForm::RunAction(ZAppAction command)
 {
     switch (command) {
+    case actQuit:
+        close();
+        return;
     case actNew:
         if (FDatabaseCommands)
             FDatabaseCommands->NewDatabase();

@@ -478,6 +478,7 @@ ZBackend &ZDataBase::RequireBackend(const char *id) const
 
 void ZDataBase::AttachBackend(std::unique_ptr<ZBackend> backend, bool localFile)
 {
+    MonitorSql(QStringLiteral("connect"), FDatabaseFileName);
     FBackend = std::move(backend);
     FSqlDialect = FBackend->Dialect();
     FLocalFile = localFile;
@@ -491,6 +492,8 @@ void ZDataBase::CloseBackend()
     DeleteSessionLocks();
     FLockBackend.reset();
     FQuery.reset();
+    if (FBackend)
+        MonitorSql(QStringLiteral("disconnect"), FDatabaseFileName);
     FBackend.reset();
     FTransactionDepth = 0;
     FTransactionAborted = false;
@@ -601,17 +604,13 @@ void ZDataBase::PingMySql()
 
 int64_t ZDataBase::ExecSql(const QString &format, const QVariantList &formatArgs, const QVariantList &values)
 {
-    ZActivity activity;
     const QString statement = formatArgs.isEmpty() ? format : FormatText(format, formatArgs);
     LastQueryResult.TableName = QStringLiteral("ExecSQL()");
     LastQueryResult.Condition = statement;
     StartTiming(kExecSqlSlot);
     int64_t rows = 0;
     try {
-        ZBackend &backend = RequireBackend("D7A2E5B8C1F04396A0D3E6B9C2F5A817");
-        CheckNotAborted();
-        PingMySql();
-        rows = backend.Execute(statement, values);
+        rows = RunStatement(statement, values);
     } catch (...) {
         StopTiming(kExecSqlSlot);
         WriteSqlTrace(QStringLiteral("ExecSQL()"), statement, 0, ElapsedMs(kExecSqlSlot));
@@ -624,11 +623,28 @@ int64_t ZDataBase::ExecSql(const QString &format, const QVariantList &formatArgs
     return rows;
 }
 
+int64_t ZDataBase::RunStatement(const QString &statement, const QVariantList &values)
+{
+    ZActivity activity;
+    ZBackend &backend = RequireBackend("D7A2E5B8C1F04396A0D3E6B9C2F5A817");
+    CheckNotAborted();
+    PingMySql();
+    MonitorSql(QStringLiteral("execute"), statement);
+    try {
+        return backend.Execute(statement, values);
+    } catch (...) {
+        MonitorCurrentError();
+        throw;
+    }
+}
+
+// The record that runs a statement writes its trace line itself, with its table's name: a line
+// here too would give every record statement two.
 ZExecResult ZDataBase::Execute(const ZStatement &statement)
 {
     ZExecResult result;
     try {
-        result.RowsAffected = ExecSql(statement.Text, {}, statement.Values);
+        result.RowsAffected = RunStatement(statement.Text, statement.Values);
     } catch (const EDatabaseError &error) {
         result.Ok = false;
         result.Error = QString::fromUtf8(error.what());
@@ -636,6 +652,24 @@ ZExecResult ZDataBase::Execute(const ZStatement &statement)
         result.Code = error.Code();
     }
     return result;
+}
+
+void ZDataBase::MonitorSql(const QString &category, const QString &text) const
+{
+    if (SQLMonitor)
+        SQLMonitor->Log(category, text);
+}
+
+// Called inside a catch block; the exception goes on to the caller unchanged.
+void ZDataBase::MonitorCurrentError() const
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        MonitorSql(QStringLiteral("error"), QString::fromUtf8(error.what()));
+    } catch (...) {
+        MonitorSql(QStringLiteral("error"), QString());
+    }
 }
 
 int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
@@ -649,6 +683,7 @@ int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
     PingMySql();
     ZDataSet &dataSet = backend.DataSet();
     int64_t rows = 0;
+    MonitorSql(QStringLiteral("execute"), select.Text);
     try {
         dataSet.SetStatement(select.Text, select.Values);
         dataSet.Open();
@@ -661,6 +696,7 @@ int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
         }
         dataSet.Close();
     } catch (...) {
+        MonitorCurrentError();
         if (dataSet.Active())
             dataSet.Close();
         StopTiming(kSelectSlot);

@@ -3,6 +3,7 @@
 // statement executor with activity, timing and trace, the user-defined column definitions,
 // the film cache and the lookups and picture queries many dialogs share.
 #include "database/backends/Backend.h"
+#include "imaging/Codecs.h"
 #include "entities/Entry.h"
 #include "records/Query.h"
 #include "records/Records.h"
@@ -226,13 +227,15 @@ public:
     // The original: the stored copy, the file, or the file after the volume's medium was asked
     // for; the missing-picture placeholder otherwise. aborted: the user cancelled the request.
     void LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted);
-    void LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted);
+    // As LoadOriginal, with the decoder's scale for the view the bitmap goes to.
+    void LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted, const ZImageLoadOptions &decode = {});
     // The original file's bytes; false, with the placeholder as BMP in the stream, when there
     // is no original.
     bool LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &aborted);
     // The original clipped, turned and corrected (options: the ZLoadOption bits); false when
     // the user cancelled the medium request.
-    bool LoadPicture(ZBild &picture, ZBitmap &bitmap, int options);
+    // decode applies where the whole original is loaded; a clipping is cut from the full size.
+    bool LoadPicture(ZBild &picture, ZBitmap &bitmap, int options, const ZImageLoadOptions &decode = {});
     // The stored preview, corrected; the placeholder when it cannot be read.
     void LoadPreview(ZBild &picture, ZBitmap &bitmap, int options);
     // Into the database's one thumbnail bitmap, which the next call overwrites. A file that
@@ -243,7 +246,9 @@ public:
     void FitBitmap(ZBild &picture, const ZBitmap &source, bool applyClipping, ZBitmap &target, int filter,
                    int maxHeight, int maxWidth);
     static void ShrinkBitmap(ZBitmap &bitmap, int maxWidth, int maxHeight, int filter);
-    void DrawMissingPicture(ZBild &picture, ZBitmap &bitmap);
+    // missingFile names the file looked for; empty names the picture's own file (its stored copy
+    // or its original).
+    void DrawMissingPicture(ZBild &picture, ZBitmap &bitmap, const QString &missingFile = QString());
     void DrawMissingThumbnail(ZBitmap &bitmap);
 
     // Store files follow the database: an action that writes, moves or deletes them runs at
@@ -344,6 +349,11 @@ public:
 private:
     // Raises while an inner rollback has ended the transaction the caller still writes in.
     void CheckNotAborted() const;
+    // The statement run without its trace line (the caller writes one), with its monitor entries.
+    int64_t RunStatement(const QString &statement, const QVariantList &values);
+    // The SQL monitor ("-s"), which logs nothing while it is off.
+    void MonitorSql(const QString &category, const QString &text) const;
+    void MonitorCurrentError() const;
     bool OpenBackend(const QString &fileName, uint8_t dialect);
     ZBackend &RequireBackend(const char *id) const;
     int QueryMaximum(const QString &select);

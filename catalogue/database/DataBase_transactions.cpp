@@ -39,6 +39,7 @@ void ZDataBase::BeginTransaction()
         return;
     }
     PingMySql();
+    MonitorSql(QStringLiteral("start transaction"), QString());
     backend.StartTransaction();
     FTransactionDepth = 1;
     FTransactionAborted = false;
@@ -60,8 +61,10 @@ void ZDataBase::CommitTransaction()
         throw EDatabaseError(GetLangText(kTransactionAbortedText));
     }
     try {
+        MonitorSql(QStringLiteral("commit"), QString());
         FBackend->Commit();
     } catch (...) {
+        MonitorCurrentError();
         DropCommitActions();
         try {
             FBackend->Rollback();
@@ -77,8 +80,10 @@ void ZDataBase::RollbackTransaction()
 {
     if (FTransactionDepth == 0 || !FBackend)
         return;
-    if (!FTransactionAborted)
+    if (!FTransactionAborted) {
+        MonitorSql(QStringLiteral("rollback"), QString());
         FBackend->Rollback();
+    }
     DropCommitActions();
     FTransactionAborted = --FTransactionDepth > 0;
     if (FTransactionDepth == 0)

@@ -3,6 +3,7 @@
 #include "entities/Bild.h"
 
 #include "MessageBoxes.h"
+#include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "Tools.h"
 #include "database/DataBase.h"
@@ -251,7 +252,7 @@ QString ZBild::GetPixFileName() const
         return QString();
     const ZFilm *film = SharedFilm();
     const QString folder = film ? film->GetPictureFolder() : QString();
-    if (folder.isEmpty() || Ukey().isEmpty())
+    if (folder.isEmpty() || !IsRecordKey(Ukey()))
         return QString();
     return folder + Ukey().toLower() + QStringLiteral(".pix.jpg");
 }
@@ -260,7 +261,7 @@ QString ZBild::GetPreviewFileName() const
 {
     const ZFilm *film = SharedFilm();
     const QString folder = film ? film->GetPreviewFolder() : QString();
-    if (folder.isEmpty() || Ukey().isEmpty())
+    if (folder.isEmpty() || !IsRecordKey(Ukey()))
         return QString();
     return folder + Ukey().toLower() + QStringLiteral(".prv.jpg");
 }
@@ -269,7 +270,7 @@ QString ZBild::GetThumbnailFileName() const
 {
     const ZFilm *film = SharedFilm();
     const QString folder = film ? film->GetThumbnailFolder() : QString();
-    if (folder.isEmpty() || Ukey().isEmpty())
+    if (folder.isEmpty() || !IsRecordKey(Ukey()))
         return QString();
     return folder + Ukey().toLower() + QStringLiteral(".thb.jpg");
 }

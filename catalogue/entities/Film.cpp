@@ -26,6 +26,7 @@ constexpr uint32_t kFilmTypeFotos = 104;
 constexpr uint32_t kFilmTypeMaker = 101;
 
 constexpr int kPictureFolderText = 460;
+constexpr int kNoStoreKeyText = 9501;
 constexpr int kPreviewFolderText = 456;
 constexpr int kThumbnailFolderText = 457;
 
@@ -61,7 +62,7 @@ ZFieldOwner *ReferencedRecord(const ZFieldOwner *record, uint32_t id)
 // The film's folder under a root of the store; empty while the root is unknown.
 QString FolderUnder(const QString &root, const QString &filmKey)
 {
-    if (root.isEmpty() || filmKey.isEmpty())
+    if (root.isEmpty() || !IsRecordKey(filmKey))
         return QString();
     const QString base = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     return base + filmKey.toLower() + QLatin1Char('/');
@@ -294,6 +295,12 @@ std::unique_ptr<ZVolume> ZFilm::GetVolume() const
     return std::unique_ptr<ZVolume>(volume);
 }
 
+void RequireStoreKey(const QString &key)
+{
+    if (!IsRecordKey(key))
+        throw EDatabaseError(FormatLangText(kNoStoreKeyText, {key}));
+}
+
 QString ZFilm::GetPictureFolder() const
 {
     ZDataBase *database = OwnerOf(*this);
@@ -316,6 +323,7 @@ void ZFilm::CreateFilmFolders()
 {
     if (!DataBase() || DataBase()->Loading())
         return;
+    RequireStoreKey(Ukey());
     auto create = [this](const QString &folder, int text) {
         if (folder.size() <= 2 || QFileInfo(folder).isDir())
             return;
@@ -367,18 +375,23 @@ void ZFilm::CopyFrom(const ZDataRecord *other)
 
 void ZFilm::InsertRecord()
 {
+    if (DataBase() && !DataBase()->Loading())
+        RequireStoreKey(Ukey());
     ZEntry::InsertRecord();
     CreateFilmFolders();
 }
 
 void ZFilm::UpdateRecord()
 {
+    if (DataBase() && !DataBase()->Loading())
+        RequireStoreKey(Ukey());
     ZEntry::UpdateRecord();
     CreateFilmFolders();
 }
 
 void ZFilm::DeleteRecord()
 {
+    RequireStoreKey(Ukey());
     DeleteGallerySources();
     QStringList folders;
     for (const QString &folder : {GetPictureFolder(), GetPreviewFolder(), GetThumbnailFolder()})

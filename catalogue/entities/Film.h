@@ -23,6 +23,11 @@ public:
     explicit EFilmFolderError(const QString &message);
 };
 
+// Film and picture keys become folder and file names of the picture store. A key that is no
+// record key (a converted old file, a crafted server row: "..", "a/b") would reach outside the
+// store: the operation is refused with EDatabaseError, before anything is written or removed.
+void RequireStoreKey(const QString &key);
+
 class ZFilm : public ZEntry
 {
 public:

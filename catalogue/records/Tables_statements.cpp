@@ -1,12 +1,16 @@
 // The table statements that run on the database's backend: find by key, count, select into
 // result sets, delete by condition, existence of a value.
 #include "MessageBoxes.h"
+#include "SqlTrace.h"
 #include "records/Records.h"
 #include "records/Tables.h"
 
 #include <QRegularExpression>
 
 namespace {
+
+// The slot the records time their own statements on.
+constexpr int kDeleteTimer = 1;
 
 // Reads column 0 of the single row of a count.
 int CountOf(ZRecordContext &database, const QString &traceName, const ZStatement &statement)
@@ -102,13 +106,18 @@ std::unique_ptr<ZResultSet> ZTable::SelectWhere(const QString &condition, bool o
         text += QStringLiteral(" where ") + condition;
     const int limit = database.TakeRowLimit();
     text = ApplyRowLimit(database.SqlDialect(), text, limit);
-    auto result = std::make_unique<ZResultSet>(ownsRecords);
+    // Held here until the select is through: a set that does not own its records lets them go
+    // when it ends, so one that a failing select left behind would leak what it had read.
+    std::vector<std::unique_ptr<ZDataRecord>> records;
     database.RunSelect(FName, {text, values}, [&](const ZDataRow &row) {
         std::unique_ptr<ZDataRecord> record = CreateRecord();
         record->LoadFromDataSet(row);
-        result->Add(std::move(record));
-        return limit <= 0 || result->Count() < limit;
+        records.push_back(std::move(record));
+        return limit <= 0 || static_cast<int>(records.size()) < limit;
     });
+    auto result = std::make_unique<ZResultSet>(ownsRecords);
+    for (std::unique_ptr<ZDataRecord> &record : records)
+        result->Add(std::move(record));
     return result;
 }
 
@@ -120,9 +129,12 @@ int ZTable::DeleteWhere(const QString &condition, const QVariantList &values)
                          + QStringLiteral(" where ukey = ?");
     int deleted = 0;
     while (doomed->Next()) {
+        StartTiming(kDeleteTimer);
         const ZExecResult result = database.Executor().Execute({text, {doomed->Current()->Ukey()}});
+        StopTiming(kDeleteTimer);
         if (!result.Ok)
             throw EDatabaseError(result.Error, result.Kind, result.Code);
+        WriteSqlTrace(FName, text, result.RowsAffected, ElapsedMs(kDeleteTimer));
         ++deleted;
     }
     return deleted;

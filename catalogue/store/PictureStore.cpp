@@ -6,6 +6,7 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "MessageBoxes.h"
+#include "ObjectTypes.h"
 #include "Tools.h"
 #include "WorkerPriority.h"
 #include "database/Customising.h"
@@ -322,6 +323,8 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     ZFilm *film = picture.GetFilm();
     if (!film || picture.Ukey().isEmpty())
         ShowInternalError("0C7E3A9D6B2F41E8A5D1C4B7E0F3A926");
+    RequireStoreKey(film->Ukey());
+    RequireStoreKey(picture.Ukey());
 
     const bool asCopy = byReference == 0;
     const int copyWidth = settings.GetInteger(kCopyWidth);
@@ -457,7 +460,7 @@ void ZDataBase::WritePreview(ZBild &picture, const ZBitmap &bitmap)
     const ZCustomising &settings = StoreSettings();
     const ZFilm *film = picture.GetFilm();
     const QString folder = film ? film->GetPreviewFolder() : QString();
-    if (folder.isEmpty() || picture.Ukey().isEmpty())
+    if (folder.isEmpty() || !IsRecordKey(picture.Ukey()))
         return;
     ZBitmap target;
     FitBitmap(picture, bitmap, true, target, static_cast<int>(settings.GetPreviewFilter()),
@@ -470,7 +473,7 @@ void ZDataBase::WriteThumbnail(ZBild &picture, const ZBitmap &bitmap)
     const ZCustomising &settings = StoreSettings();
     const ZFilm *film = picture.GetFilm();
     const QString folder = film ? film->GetThumbnailFolder() : QString();
-    if (folder.isEmpty() || picture.Ukey().isEmpty())
+    if (folder.isEmpty() || !IsRecordKey(picture.Ukey()))
         return;
     ZBitmap target;
     FitBitmap(picture, bitmap, true, target, static_cast<int>(settings.GetThumbnailFilter()),

@@ -5,6 +5,7 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "MessageBoxes.h"
+#include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "database/Customising.h"
 #include "entities/Bild.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -59,17 +61,17 @@ QString StoredCopyName(const ZBild &picture)
 {
     const ZFilm *film = picture.GetFilm();
     const QString folder = film ? film->GetPictureFolder() : QString();
-    if (folder.isEmpty() || picture.Ukey().isEmpty())
+    if (folder.isEmpty() || !IsRecordKey(picture.Ukey()))
         return QString();
     return folder + picture.Ukey().toLower() + QStringLiteral(".pix.jpg");
 }
 
-bool TryLoad(const QString &fileName, ZBitmap &bitmap)
+bool TryLoad(const QString &fileName, ZBitmap &bitmap, const ZImageLoadOptions &decode = {})
 {
     if (fileName.isEmpty())
         return false;
     try {
-        LoadImageFile(fileName, bitmap);
+        LoadImageFile(fileName, bitmap, decode);
         return true;
     } catch (const std::exception &) {
         return false;
@@ -149,30 +151,30 @@ void ApplyCorrections(const ZBild &picture, ZBitmap &bitmap, int options)
 
 void ZDataBase::LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted)
 {
+    LoadOriginalIO(picture, bitmap, aborted);
+}
+
+void ZDataBase::LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted, const ZImageLoadOptions &decode)
+{
     FinishStoreWrites();
     aborted = false;
     if (picture.FieldByID(ZBild::FieldFileName)->IsNull()) {
-        if (!TryLoad(StoredCopyName(picture), bitmap))
+        if (!TryLoad(StoredCopyName(picture), bitmap, decode))
             DrawMissingPicture(picture, bitmap);
         return;
     }
     const QString fileName = picture.GetFullFileName();
     if (QFileInfo::exists(fileName)) {
-        if (!TryLoad(fileName, bitmap))
+        if (!TryLoad(fileName, bitmap, decode))
             DrawMissingPicture(picture, bitmap);
         return;
     }
     if (const std::unique_ptr<ZVolume> volume = picture.GetVolume()) {
-        if (!volume->AskForMedium(fileName, aborted) || !TryLoad(fileName, bitmap))
+        if (!volume->AskForMedium(fileName, aborted) || !TryLoad(fileName, bitmap, decode))
             DrawMissingPicture(picture, bitmap);
         return;
     }
     DrawMissingPicture(picture, bitmap);
-}
-
-void ZDataBase::LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted)
-{
-    LoadOriginal(picture, bitmap, aborted);
 }
 
 bool ZDataBase::LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &aborted)
@@ -202,7 +204,7 @@ bool ZDataBase::LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &abo
     return false;
 }
 
-bool ZDataBase::LoadPicture(ZBild &picture, ZBitmap &bitmap, int options)
+bool ZDataBase::LoadPicture(ZBild &picture, ZBitmap &bitmap, int options, const ZImageLoadOptions &decode)
 {
     bool aborted = false;
     if (!picture.FieldByID(ZBild::FieldClipping)->IsNull()) {
@@ -213,7 +215,7 @@ bool ZDataBase::LoadPicture(ZBild &picture, ZBitmap &bitmap, int options)
         if (!CopyClipping(picture, original, bitmap))
             bitmap = std::move(original);
     } else {
-        LoadOriginalIO(picture, bitmap, aborted);
+        LoadOriginalIO(picture, bitmap, aborted, decode);
         if (aborted)
             return false;
     }
@@ -227,7 +229,7 @@ void ZDataBase::LoadPreview(ZBild &picture, ZBitmap &bitmap, int options)
     FinishStoreWrites();
     // The preview was written clipped and turned: only the corrections remain.
     if (!TryLoad(picture.GetPreviewFileName(), bitmap)) {
-        DrawMissingPicture(picture, bitmap);
+        DrawMissingPicture(picture, bitmap, picture.GetPreviewFileName());
         return;
     }
     ApplyCorrections(picture, bitmap, options);
@@ -456,7 +458,7 @@ void ZDataBase::ShrinkBitmap(ZBitmap &bitmap, int maxWidth, int maxHeight, int f
 
 // ---- placeholders ----
 
-void ZDataBase::DrawMissingPicture(ZBild &picture, ZBitmap &bitmap)
+void ZDataBase::DrawMissingPicture(ZBild &picture, ZBitmap &bitmap, const QString &missingFile)
 {
     QImage image(kPlaceholderWidth, kPlaceholderHeight, QImage::Format_RGB32);
     image.fill(QColor(255, 0, 0));
@@ -469,7 +471,12 @@ void ZDataBase::DrawMissingPicture(ZBild &picture, ZBitmap &bitmap)
             QFont font(QStringLiteral("Arial"));
             font.setPointSize(8);
             painter.setFont(font);
-            const QString text = FormatLangText(kMissingPictureText, {picture.FieldByID(ZBild::FieldFileName)->AsString()});
+            // A stored copy has no file name of its own: the path looked for is what the user can check.
+            QString fileName = missingFile;
+            if (fileName.isEmpty())
+                fileName = picture.FieldByID(ZBild::FieldFileName)->IsNull() ? StoredCopyName(picture)
+                                                                              : picture.GetFullFileName();
+            const QString text = FormatLangText(kMissingPictureText, {QDir::toNativeSeparators(fileName)});
             const QFontMetrics metrics(font);
             // The text's top at y = 10, as the canvas draws text.
             painter.drawText(kPlaceholderWidth / 2 - metrics.horizontalAdvance(text) / 2, 10 + metrics.ascent(), text);

@@ -8,6 +8,7 @@
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
 #include "ShippedLanguage.h"
+#include "SqlTrace.h"
 #include "Tools.h"
 #include "entities/Entry.h"
 #include "records/ColumnTable.h"
@@ -125,6 +126,36 @@ TEST_P(DataBaseOnBackend, EveryStatementWritesOneTraceLine)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("ExecSQL()")));
     EXPECT_TRUE(lines[0].contains(QStringLiteral("delete from bilder where ukey = ?")));
     EXPECT_EQ(LastQueryResult.TableName, QStringLiteral("bilder"));
+}
+
+TEST_P(DataBaseOnBackend, ARecordStatementWritesOneTraceLineAndTheMonitorLogsIt)
+{
+    ZDataBase &db = *FDataBase;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZSqlMonitor *former = SQLMonitor;
+    ZSqlMonitor monitor(dir.filePath(QStringLiteral("sqlmonitor.log")));
+    monitor.SetActive(true);
+    SQLMonitor = &monitor;
+    std::unique_ptr<ZDataRecord> row;
+    QStringList traced;
+    {
+        ZTraceCapture trace;
+        db.BeginTransaction();
+        row = InsertRow(db, tHardware);
+        db.CommitTransaction();
+        traced = trace.Lines();
+    }
+    SQLMonitor = former;
+    // The record's line names its table; the executor under it used to add an "ExecSQL()" line.
+    ASSERT_EQ(traced.size(), 1) << traced.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(traced[0].contains(QStringLiteral("| hardware |"))) << traced[0].toStdString();
+
+    QFile log(monitor.FileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "\"-s\" switched the monitor on, but nothing wrote to it";
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("| execute | insert into"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("| commit |"))) << text.toStdString();
 }
 
 TEST_P(DataBaseOnBackend, TheRowLimitHoldsForExactlyOneSelect)

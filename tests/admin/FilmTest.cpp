@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
+#include "records/Session.h"
 
 #include <QMap>
 
@@ -279,6 +280,44 @@ TEST_F(FilmFixture, ADeletedFilmsFoldersGoToTheTrashOnlyAfterTheCommit)
     EXPECT_TRUE(QFileInfo(Store.TrashFiles() + QLatin1Char('/') + key.toLower()).isDir());
 }
 
+TEST_F(FilmFixture, AKeyThatIsNoRecordKeyNeverBecomesAStorePath)
+{
+    // Rows as a converted old file or a crafted server row can hold them: deleting the film used
+    // to send the store root's parent to the trash.
+    const QString cases[] = {QStringLiteral(".."), QStringLiteral("../../escape"), QStringLiteral("a/b")};
+    int number = 40;
+    for (const QString &bad : cases) {
+        SCOPED_TRACE(bad.toStdString());
+        const QString good = Store.AddFilm(++number);
+        Store.Db->ExecSql(QStringLiteral("update filme set ukey = ? where ukey = ?"), {}, {bad, good});
+        std::unique_ptr<ZFilm> film = Store.Read<ZFilm>(bad);
+        ASSERT_NE(film, nullptr);
+        EXPECT_TRUE(film->GetPictureFolder().isEmpty());
+        EXPECT_TRUE(film->GetPreviewFolder().isEmpty());
+        EXPECT_TRUE(film->GetThumbnailFolder().isEmpty());
+
+        Store.Db->BeginTransaction();
+        EXPECT_THROW(film->DeleteRecord(), EDatabaseError);
+        EXPECT_THROW(film->UpdateRecord(), EDatabaseError);
+        EXPECT_EQ(Store.Db->PendingCommitActions(), 0);
+        Store.Db->RollbackTransaction();
+        EXPECT_NE(Store.Read<ZFilm>(bad), nullptr) << "refused, not deleted";
+        EXPECT_TRUE(QDir(Store.TrashFiles()).isEmpty());
+        Store.Db->ExecSql(QStringLiteral("update filme set ukey = ? where ukey = ?"), {}, {good, bad});
+    }
+
+    // A picture whose key is no record key gets no store files written.
+    const QString film = Store.AddFilm(60);
+    std::unique_ptr<ZBild> picture = Store.NewPicture(film, 1);
+    picture->FieldByID(FieldIdUkey)->SetAsString(QStringLiteral("../../escape"));
+    EXPECT_TRUE(picture->GetPreviewFileName().isEmpty());
+    EXPECT_TRUE(picture->GetThumbnailFileName().isEmpty());
+    const QString source = Store.Path(QStringLiteral("source.jpg"));
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(source, "JPG"));
+    EXPECT_THROW(Store.Db->ImportPictureFile(*picture, source, 0), EDatabaseError);
+    EXPECT_EQ(Store.Db->PendingCommitActions(), 0);
+}
+
 TEST_F(FilmFixture, ADeletedFilmGroupReleasesItsFilmsAndTheDefaultGroup)
 {
     const QString group = Store.AddRow(tFilmgroups, QStringLiteral("Reisen"));
@@ -312,6 +351,8 @@ TEST_F(FilmFixture, TextsCopiesAndKinds)
 
 TEST_F(FilmFixture, ThePopupOffersImportOnlyWhereItCanGo)
 {
+    // The rights come from the session, as in the program: without one there are none.
+    ZSession session;
     const QString fullVolume = Store.AddVolume(QStringLiteral("Voll"), QStringLiteral("/full/"), 0, QString(), NewRecordKey(),
                                                false, [](ZVolume &v) { v.FieldByID(ZVolume::FieldMaxSize)->SetAsInteger(1); });
     Store.AddFilm(90, fullVolume, [](ZFilm &f) { f.FieldByID(ZFilm::FieldSize)->SetAsInteger(5); });

@@ -445,6 +445,31 @@ TEST_F(StoreFixture, WithoutClippingTheWholeOriginalIsLoaded)
     EXPECT_EQ(loaded, TestBitmap(5, 4));
 }
 
+TEST_F(StoreFixture, TheWholeOriginalIsDecodedAtTheScaleAskedFor)
+{
+    // The preview's "show original" used to decode every JPEG at full size whatever the
+    // Load_JPG_Fullscreen setting said.
+    const QString file = Store.Path(QStringLiteral("in/whole.jpg"));
+    ASSERT_TRUE(WriteQtPicture(file, 64, 48, "JPG"));
+    std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+    picture->FieldByID(ZBild::FieldFileName)->SetAsString(file);
+    struct Case
+    {
+        const char *Name;
+        int Scale;
+        QSize Expected;
+    };
+    const Case cases[] = {{"full size", 1, {64, 48}}, {"half", 2, {32, 24}}, {"eighth", 8, {8, 6}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZImageLoadOptions decode;
+        decode.JpegScale = c.Scale;
+        ZBitmap loaded;
+        ASSERT_TRUE(Store.Db->LoadPicture(*picture, loaded, loNoCorrections, decode));
+        EXPECT_EQ(QSize(loaded.Width(), loaded.Height()), c.Expected);
+    }
+}
+
 // ---- corrections ----
 
 class CorrectionFixture : public StoreFixture
@@ -607,6 +632,28 @@ TEST_F(StoreFixture, AMissingStoredCopyIsReplacedByThePlaceholder)
     Store.Db->LoadOriginal(*picture, bitmap, aborted);
     EXPECT_FALSE(aborted);
     EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(600, 400));
+}
+
+TEST_F(StoreFixture, ThePlaceholderNamesTheFileLookedFor)
+{
+    // A stored copy has no file name in its row: the text used to end after the colon, the same
+    // for every missing picture. Two pictures of one film differ only in the path looked for.
+    const auto textBand = [](const ZBitmap &bitmap) {
+        QByteArray band;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 100; x < 500; ++x)
+                band.append(static_cast<char>(qGreen(bitmap.Pixel(x, y))));
+        return band;
+    };
+    ZBitmap first;
+    ZBitmap second;
+    bool aborted = false;
+    std::unique_ptr<ZBild> a = Store.NewPicture(Film, 1);
+    std::unique_ptr<ZBild> b = Store.NewPicture(Film, 2);
+    Store.Db->LoadOriginal(*a, first, aborted);
+    Store.Db->LoadOriginal(*b, second, aborted);
+    ASSERT_EQ(QSize(first.Width(), first.Height()), QSize(600, 400));
+    EXPECT_NE(textBand(first), textBand(second));
 }
 
 // ---- the medium request while loading ----

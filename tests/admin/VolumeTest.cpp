@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
+#include "records/Session.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ class VolumeFixture : public ::testing::Test
 protected:
     ZStoreCatalogue Store;
     ZProgramDir Program{QStringLiteral("/opt/orvena/")};
+    // The rights come from the session, as in the program: without one there are none.
+    ZSession Session;
 
     QString Resolve(const QString &key)
     {

@@ -333,8 +333,9 @@ TEST_F(SessionTest, RightsChecksReadTheSessionsAllRightsFlag)
         EXPECT_TRUE(HasRight(pictures, 2));
         session.AllRights = false;
     }
-    // A freed session leaves no reader behind that would read freed memory.
-    EXPECT_TRUE(HasRight(pictures, 2));
+    // A freed session leaves no reader behind that would read freed memory, and without a
+    // session nobody holds a right.
+    EXPECT_FALSE(HasRight(pictures, 2));
 }
 
 TEST_F(SessionTest, TheNewestSessionKeepsTheReaderWhenAnOlderOneIsFreed)

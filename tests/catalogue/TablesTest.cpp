@@ -642,4 +642,49 @@ TEST_F(ResultSetTest, ASetThatDoesNotOwnItsRecordsLeavesThemToTheReader)
     EXPECT_EQ(kept->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Erste"));
 }
 
+// A select that fails after some rows: the records read so far belong to nobody yet.
+class ZFailingSelectDataBase : public ZFakeDataBase
+{
+public:
+    int RowsBeforeFailure = 2;
+    int64_t RunSelect(const QString &, const ZStatement &, const std::function<bool(const ZDataRow &)> &onRow) override
+    {
+        struct : ZDataRow
+        {
+            bool ByColumnName() const override { return true; }
+            std::optional<QString> ColumnText(const QString &) const override { return QString(); }
+            std::optional<QString> ColumnText(int) const override { return QString(); }
+        } row;
+        for (int i = 0; i < RowsBeforeFailure; ++i)
+            onRow(row);
+        throw EDatabaseError(QStringLiteral("connection lost"));
+    }
+};
+
+class ZCountedEntity : public ZTableEntity
+{
+public:
+    ZCountedEntity(ZRecordContext *database, int &alive) : ZTableEntity(database, QStringLiteral("0044")), FAlive(alive)
+    {
+        ++FAlive;
+    }
+    ~ZCountedEntity() override { --FAlive; }
+
+private:
+    int &FAlive;
+};
+
+TEST(ResultSetSelect, ASelectThatThrowsPartWayFreesTheRecordsItRead)
+{
+    for (const bool owns : {true, false}) {
+        SCOPED_TRACE(owns ? "owning set" : "set that leaves its records to the reader");
+        ZFailingSelectDataBase database;
+        int alive = 0;
+        ZTable table(&database, [&alive](ZRecordContext *db) { return std::unique_ptr<ZDataRecord>(new ZCountedEntity(db, alive)); },
+                     QStringLiteral("rollen"));
+        EXPECT_THROW(table.SelectWhere(QString(), owns), EDatabaseError);
+        EXPECT_EQ(alive, 0);
+    }
+}
+
 } // namespace

@@ -99,6 +99,7 @@ struct CommandLineCase
     bool UseIniFile = false;
     QString IniFileName = QStringLiteral("{data}orvena.ini");
     QString StartFile;
+    QString RejectedStartFile;
     bool SqlTrace = false;
     QString SqlTraceFile = QStringLiteral("{prog}sqltrace.log");
     bool SqlMonitor = false;
@@ -208,8 +209,14 @@ QList<CommandLineCase> CommandLineCases()
         CommandLineCase &c = add("ExistingFileIsTheStartFile", {"{files}a.fdb"});
         c.StartFile = "{files}a.fdb";
     }
-    add("MissingFileIsIgnoredSilently", {"{files}missing.fdb"});
-    add("FolderIsNoStartFile", {"{files}folder"});
+    {
+        CommandLineCase &c = add("MissingFileIsNoStartFileAndIsReported", {"{files}missing.fdb"});
+        c.RejectedStartFile = "{files}missing.fdb";
+    }
+    {
+        CommandLineCase &c = add("FolderIsNoStartFileAndIsReported", {"{files}folder"});
+        c.RejectedStartFile = "{files}folder";
+    }
     {
         CommandLineCase &c = add("LastOfTwoExistingFilesWins", {"{files}a.fdb", "{files}b.ocf"});
         c.StartFile = "{files}b.ocf";
@@ -217,7 +224,9 @@ QList<CommandLineCase> CommandLineCases()
     {
         CommandLineCase &c = add("MissingFileLeavesEarlierStartFile", {"{files}a.fdb", "{files}missing.fdb"});
         c.StartFile = "{files}a.fdb";
+        c.RejectedStartFile = "{files}missing.fdb";
     }
+    add("ALaterFileReplacesTheReportOfAMissingOne", {"{files}missing.fdb", "{files}a.fdb"}).StartFile = "{files}a.fdb";
     return cases;
 }
 
@@ -244,6 +253,7 @@ TEST_F(CommandLineTest, Cases)
         EXPECT_EQ(ProgramParameters.UseIniFile, c.UseIniFile);
         EXPECT_EQ(ProgramParameters.IniFileName, Expand(c.IniFileName));
         EXPECT_EQ(ProgramParameters.StartFile, Expand(c.StartFile));
+        EXPECT_EQ(ProgramParameters.RejectedStartFile, Expand(c.RejectedStartFile));
         EXPECT_EQ(ProgramParameters.SqlTrace, c.SqlTrace);
         EXPECT_EQ(ProgramParameters.SqlTraceFile, Expand(c.SqlTraceFile));
         EXPECT_EQ(ProgramParameters.SqlMonitor, c.SqlMonitor);
@@ -256,6 +266,22 @@ TEST_F(CommandLineTest, Cases)
             EXPECT_EQ(m.Buttons, int(mbOK));
         }
     }
+}
+
+TEST_F(CommandLineTest, ARelativeStartFileIsTakenAbsolute)
+{
+    // The start file is remembered as the last catalogue: relative, it named nothing once the
+    // program started from another folder.
+    Touch(FRoot + QStringLiteral("files/a.fdb"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FRoot + QStringLiteral("files")));
+    ZScriptedPrompter prompter;
+    ParseCommandLine({QStringLiteral("./a.fdb")});
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QFileInfo(ProgramParameters.StartFile).isAbsolute()) << ProgramParameters.StartFile.toStdString();
+    EXPECT_FALSE(ProgramParameters.StartFile.contains(QStringLiteral("./")));
+    EXPECT_EQ(QFileInfo(ProgramParameters.StartFile).canonicalFilePath(),
+              QFileInfo(FRoot + QStringLiteral("files/a.fdb")).canonicalFilePath());
 }
 
 TEST_F(CommandLineTest, WithoutArgumentsReadsTheProgramsOwnWithoutItsName)

@@ -257,8 +257,12 @@ TEST_F(ObjectRightsTest, AnswersFromTheTableWithItsFallBacks)
 
 TEST_F(ObjectRightsTest, ReadsTheSessionFlagThroughTheInstalledReader)
 {
-    // Before the session installs its reader the program holds all rights, as a fresh session does.
-    EXPECT_TRUE(HasRight(QStringLiteral("1000"), 3));
+    // Without a session nobody holds a right, not even one left granted in the table: the old
+    // default of "all rights" let any code path that ran before login or after close do anything.
+    EXPECT_FALSE(HasRight(QStringLiteral("1000"), 3));
+    Grant(QStringLiteral("0100"), true, true, true, true);
+    EXPECT_FALSE(HasRight(QStringLiteral("0100"), 0));
+    Grant(QStringLiteral("0100"), false, false, false, false);
 
     bool allRights = false;
     SetAllRightsReader([&allRights] { return allRights; });

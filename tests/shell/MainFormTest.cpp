@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "BarLayout.h"
+#include "DatabaseCommands.h"
+#include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -275,6 +277,52 @@ TEST_F(MainFormTest, AutoOpenTakesTheStartFileBeforeTheRememberedDatabase)
         Config->SetDataBase(row.LastDataBase);
         EXPECT_EQ(form.AutoOpenFileName(), row.Expected) << row.Name;
     }
+}
+
+// Records what the auto-open asks of the controller and whether the start was still on then.
+class ZRecordingCommands : public ZDatabaseCommands
+{
+public:
+    void NewDatabase() override {}
+    void OpenDatabase() override {}
+    void OpenDatabaseFile(const QString &fileName, bool) override
+    {
+        Opened.append(fileName);
+        StartingDuringOpen = Starting;
+    }
+    void CloseDatabase(bool) override {}
+    QStringList Opened;
+    bool StartingDuringOpen = false;
+};
+
+TEST_F(MainFormTest, AutoOpenReportsARejectedStartFileAndEndsTheStartAfterTheOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString lastFile = dir.filePath(QStringLiteral("last.fdb"));
+    QFile(lastFile).open(QIODevice::WriteOnly);
+    const QString missing = dir.filePath(QStringLiteral("gibt-es-nicht.fdb"));
+    ProgramParameters.RejectedStartFile = missing;
+
+    ZScriptedPrompter prompter;
+    ZRecordingCommands commands;
+    TMainForm form; // makes the settings object
+    Config->SetRememberLastDataBase(true);
+    Config->SetDataBase(lastFile);
+    form.SetDatabaseCommands(&commands);
+    QSignalSpy fired(form.AutoOpenTimer, &QTimer::timeout);
+    ShowAndWait(form);
+    ASSERT_TRUE(fired.wait());
+
+    // Said in German with the path, then the remembered catalogue opens as before.
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages().first().Kind, ZMessageKind::Error);
+    EXPECT_TRUE(prompter.Messages().first().Text.contains(QDir::toNativeSeparators(missing)));
+    EXPECT_TRUE(prompter.Messages().first().Text.contains(QStringLiteral("gibt es nicht")));
+    EXPECT_EQ(commands.Opened, QStringList{lastFile});
+    EXPECT_TRUE(commands.StartingDuringOpen) << "the open is still part of the start";
+    EXPECT_FALSE(Starting);
+    form.SetDatabaseCommands(nullptr);
 }
 
 TEST_F(MainFormTest, ClosingIsAlwaysAllowedAndSetsClosing)

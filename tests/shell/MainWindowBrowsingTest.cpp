@@ -275,8 +275,14 @@ protected:
         for (const QString &name : icons.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(icons.filePath(name), ProgramDir + QStringLiteral("icons/") + name));
 
-        // As the program starts: the window, its database controller, the views, then the start
-        // file of the command line opened by the auto-open timer once the window shows.
+        StartProgram();
+    }
+
+    // As the program starts: the window, its database controller, the views, then the start
+    // file of the command line opened by the auto-open timer once the window shows.
+    void StartProgram()
+    {
+        Starting = true;
         ProgramParameters.StartFile = Sample->File;
         Form = std::make_unique<TMainForm>();
         Controller = std::make_unique<ZMainDatabase>(*Form);
@@ -292,12 +298,17 @@ protected:
             << "opening asked: " << FPrompter->Messages().value(0).Text.toStdString();
     }
 
-    void TearDown() override
+    // The program's end: the window first (it closes the catalogue through the controller),
+    // then the controller.
+    void EndProgram()
     {
-        // The program's order: the window first (it closes the catalogue through the
-        // controller), then the controller.
         Form.reset();
         Controller.reset();
+    }
+
+    void TearDown() override
+    {
+        EndProgram();
         FPrompter.reset();
         SetPictureCorrections(nullptr);
         TDlgExifDatenAnzeige::ClearTagCaptions();
@@ -458,6 +469,68 @@ TEST_F(MainWindowBrowsingTest, TheFilmFillsAPageOfStoredThumbnailsThenTheDetailL
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(thumbnails->isChecked());
     EXPECT_FALSE(details->isChecked());
+}
+
+TEST_F(MainWindowBrowsingTest, EscapeInTheTreeLeavesTheTreeShown)
+{
+    // The explorer is a form docked into the window: Escape used to reject it as a dialog, which
+    // hid it until the program restarted.
+    struct Case
+    {
+        const char *name;
+        Qt::MouseButton button;
+    };
+    const Case cases[] = {{"a top-level node selected, then Escape", Qt::LeftButton},
+                          {"a node right-clicked, then Escape", Qt::RightButton}};
+    QTreeView *tree = DlgExplorer->VTree;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZExplorerModel *model = DlgExplorer->Model;
+        ASSERT_GT(model->RootCount(), 0);
+        const QModelIndex films = model->IndexOf(model->Root(0));
+        QTest::mouseClick(tree->viewport(), c.button, {}, tree->visualRect(films).center());
+        QTest::keyClick(tree, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(DlgExplorer->isVisible());
+        EXPECT_TRUE(tree->isVisible());
+        EXPECT_TRUE(tree->visualRect(films).isValid());
+    }
+    SaveScreenshot(*Form, QStringLiteral("tree-after-escape.png"));
+}
+
+TEST_F(MainWindowBrowsingTest, BeendenIsEnabledAndClosesTheWindow)
+{
+    QAction *quit = Form->Action(actQuit);
+    ASSERT_NE(quit, nullptr);
+    SaveScreenshot(*Form, QStringLiteral("quit-enabled.png"));
+    EXPECT_TRUE(quit->isEnabled()) << "an action without a handler is never enabled";
+    quit->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Closing);
+}
+
+TEST_F(MainWindowBrowsingTest, TheChosenBrowserViewIsTheNextStartsView)
+{
+    struct Case
+    {
+        const char *name;
+        ZAppAction chosen;
+        bool thumbnails;
+    };
+    const Case cases[] = {{"thumbnails", actBrowserThumbNails, true}, {"details", actBrowserDetailView, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Form->Action(c.chosen)->trigger();
+        ASSERT_EQ(DlgBrowser->ThumbnailViewVisible(), c.thumbnails);
+        EndProgram();
+        Closing = false;
+        StartProgram();
+        ASSERT_NE(DlgBrowser, nullptr);
+        EXPECT_EQ(DlgBrowser->ThumbnailViewVisible(), c.thumbnails);
+        EXPECT_TRUE(Form->Action(c.chosen)->isChecked());
+        SaveScreenshot(*Form, QStringLiteral("restart-%1.png").arg(QLatin1String(c.name)));
+    }
 }
 
 TEST_F(MainWindowBrowsingTest, TheFocusedThumbnailReachesTheDockedPanels)

@@ -546,6 +546,8 @@ TEST_F(PreviewPanelTest, ShowsThePreviewOrTheOriginalAndTheChoiceSurvivesARestar
     EXPECT_EQ(preview->ImageViewer->PopupMenu(), preview->PopupMenu);
     EXPECT_FALSE(preview->Pop_VorschaubildAnzeigen->isVisible());
 
+    // Decoded at full size, so the original's own size shows (the default decodes for the view).
+    Config->SetLoadJpgFullscreen(1);
     preview->Pop_OriginalAnzeigen->trigger();
     EXPECT_TRUE(preview->ShowOriginal);
     EXPECT_EQ(preview->ImageViewer->Image().size(), QSize(800, 600)) << "redrawn at once";
