@@ -390,6 +390,8 @@ TEST_F(FilmFixture, ThePopupOffersImportOnlyWhereItCanGo)
 TEST_F(FilmFixture, TheNewObjectCommandIsNamedAfterWhatItMakes)
 {
     ZShippedTexts texts;
+    // The create right comes from the session, as in the program: without one there is none.
+    ZSession session;
     struct Case
     {
         const char *Name;

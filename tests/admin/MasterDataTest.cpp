@@ -7,6 +7,7 @@
 #include "entities/BildLinks.h"
 #include "entities/OrtePersonen.h"
 #include "entities/Stammdaten.h"
+#include "records/Session.h"
 #include "records/TableRegistry.h"
 
 #include <tuple>
@@ -433,6 +434,8 @@ TEST_F(MasterDataFixture, CountriesPersonsAndHardwareTypes)
 TEST_F(MasterDataFixture, NewItemsInThePopupAreTitledForWhatTheyMake)
 {
     ZShippedTexts texts;
+    // The create rights come from the session, as in the program: without one there are none.
+    ZSession session;
     struct Case
     {
         const char *Table;

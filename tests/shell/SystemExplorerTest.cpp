@@ -12,6 +12,7 @@
 #include "ScriptedPrompter.h"
 #include "SystemExplorer.h"
 #include "entities/Volume.h"
+#include "records/Session.h"
 
 #include <QApplication>
 #include <QFile>
@@ -114,6 +115,8 @@ protected:
         return panel.ShellTreeData(path);
     }
 
+    // The menu's rights come from the session, as in the program: without one there are none.
+    ZSession FSession;
     QTemporaryDir FDir;
     QString FRoot;
     QString FFotos;
