@@ -220,40 +220,40 @@ TDlgNewInternalDatabase::TDlgNewInternalDatabase(QWidget *parent)
     ActivatePage(Sheet_What_);
 }
 
-ZNewDatabaseSpec TDlgNewInternalDatabase::Spec() const
+ZNewDatabaseRequest TDlgNewInternalDatabase::Request() const
 {
-    ZNewDatabaseSpec spec;
+    ZNewDatabaseRequest request;
     if (Rb_What_Firebird->isChecked())
-        spec.Kind = ZNewDatabaseKind::Firebird;
+        request.Kind = ZNewDatabaseKind::Firebird;
     else if (Rb_What_MySQL->isChecked())
-        spec.Kind = ZNewDatabaseKind::MySql;
+        request.Kind = ZNewDatabaseKind::MySql;
     else if (Rb_What_SQL2000->isChecked())
-        spec.Kind = ZNewDatabaseKind::SQL2000;
+        request.Kind = ZNewDatabaseKind::SQL2000;
     else if (Rb_What_Oracle->isChecked())
-        spec.Kind = ZNewDatabaseKind::Oracle;
-    spec.Folder = Lbl_Verzeichnis->text();
-    spec.Name = Edit_Name->text();
-    switch (spec.Kind) {
+        request.Kind = ZNewDatabaseKind::Oracle;
+    request.Folder = Lbl_Verzeichnis->text();
+    request.Name = Edit_Name->text();
+    switch (request.Kind) {
     case ZNewDatabaseKind::Firebird:
-        spec.Server = {Edit_FB_Host->text(), Edit_FB_Database->text(), Edit_FB_User->text(), Edit_FB_Password->text(), {}};
+        request.Server = {Edit_FB_Host->text(), Edit_FB_Database->text(), Edit_FB_User->text(), Edit_FB_Password->text(), {}};
         break;
     case ZNewDatabaseKind::MySql:
-        spec.Server = {Edit_MySQL_Host->text(), Edit_MySQL_Database->text(), Edit_MySQL_User->text(),
+        request.Server = {Edit_MySQL_Host->text(), Edit_MySQL_Database->text(), Edit_MySQL_User->text(),
                        Edit_MySQL_Password->text(), {}};
         break;
-    case ZNewDatabaseKind::SQL2000: spec.Server.Connect = Edit_SQL2000_Connect->text(); break;
-    case ZNewDatabaseKind::Oracle: spec.Server.Connect = Edit_Oracle_Connect->text(); break;
+    case ZNewDatabaseKind::SQL2000: request.Server.Connect = Edit_SQL2000_Connect->text(); break;
+    case ZNewDatabaseKind::Oracle: request.Server.Connect = Edit_Oracle_Connect->text(); break;
     case ZNewDatabaseKind::Internal: break;
     }
-    spec.UserManagement = Chk_UserManagement->isChecked();
-    spec.ShortSign = Edit_Kurzzeichen->text();
-    spec.Password = Edit_Password->text();
-    spec.ExternalReference = Rb_Save_External->isChecked();
-    spec.AntiAliasing = Rb_Alias_None->isChecked() ? 0 : Rb_Alias_High->isChecked() ? 2 : 1;
+    request.UserManagement = Chk_UserManagement->isChecked();
+    request.ShortSign = Edit_Kurzzeichen->text();
+    request.Password = Edit_Password->text();
+    request.ExternalReference = Rb_Save_External->isChecked();
+    request.AntiAliasing = Rb_Alias_None->isChecked() ? 0 : Rb_Alias_High->isChecked() ? 2 : 1;
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen)
-        spec.Screen = screen->size();
-    return spec;
+        request.Screen = screen->size();
+    return request;
 }
 
 QWidget *TDlgNewInternalDatabase::KindPage() const
@@ -305,7 +305,7 @@ void TDlgNewInternalDatabase::ActivatePage(QWidget *page)
         FNext = Sheet_User_;
         head = 414;
         focus = Edit_Name;
-        Lbl_Extension->setText(NewDatabaseExtension(Spec().Kind));
+        Lbl_Extension->setText(NewDatabaseExtension(Request().Kind));
     } else if (page == Sheet_User_) {
         FBack = Sheet_Name_;
         FNext = Sheet_Save_;
@@ -363,7 +363,7 @@ bool TDlgNewInternalDatabase::CheckUserPage()
 bool TDlgNewInternalDatabase::CheckPage()
 {
     QWidget *page = PageControl->currentWidget();
-    const ZNewDatabaseSpec spec = Spec();
+    const ZNewDatabaseRequest request = Request();
     if (page == Sheet_Verz_) {
         if (Lbl_Verzeichnis->text().isEmpty()) {
             ShowErrorMessage(GetLangText(kFolderEmptyText));
@@ -371,7 +371,7 @@ bool TDlgNewInternalDatabase::CheckPage()
             return false;
         }
     } else if (page == Sheet_FBExtern_ || page == Sheet_MySQL_ || page == Sheet_SQL2000_ || page == Sheet_Oracle_) {
-        if (!CheckServerDatabaseEmpty(spec.Kind, spec.Server)) {
+        if (!CheckServerDatabaseEmpty(request.Kind, request.Server)) {
             ActivatePage(page);
             return false;
         }
@@ -381,14 +381,14 @@ bool TDlgNewInternalDatabase::CheckPage()
             Edit_Name->setFocus();
             return false;
         }
-        if (QFileInfo::exists(NewDatabasePath(spec))) {
+        if (QFileInfo::exists(NewDatabasePath(request))) {
             // A local file is never replaced; a connection file only after the user agreed.
-            if (spec.Kind == ZNewDatabaseKind::Internal) {
+            if (request.Kind == ZNewDatabaseKind::Internal) {
                 ShowErrorMessage(GetLangText(kFileExistsText));
                 Edit_Name->setFocus();
                 return false;
             }
-            if (AskYesNo(FormatLangText(kReplaceFileText, {NewDatabasePath(spec)})) != mrYes) {
+            if (AskYesNo(FormatLangText(kReplaceFileText, {NewDatabasePath(request)})) != mrYes) {
                 Edit_Name->setFocus();
                 return false;
             }
@@ -409,8 +409,8 @@ void TDlgNewInternalDatabase::Btn_NextClick()
         ActivatePage(FNext);
         return;
     }
-    CreateNewDatabase(Spec());
-    FResultPath = NewDatabasePath(Spec());
+    CreateNewDatabase(Request());
+    FResultPath = NewDatabasePath(Request());
     accept();
 }
 

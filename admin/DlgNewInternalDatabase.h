@@ -65,8 +65,8 @@ public:
     QPushButton *Btn_Next;
     QPushButton *Btn_Cancel;
 
-    // The spec of the pages as they stand.
-    ZNewDatabaseSpec Spec() const;
+    // What the pages ask for as they stand.
+    ZNewDatabaseRequest Request() const;
     // The database path once the wizard ended with OK.
     const QString &ResultPath() const { return FResultPath; }
 

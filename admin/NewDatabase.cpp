@@ -135,23 +135,23 @@ void CreateLocalFile(const QString &path)
 // The schema through the backend's table-update dialog, unattended; a run that stops leaves its
 // dialog's message behind and the creation goes on, as the schema check of the next open
 // offers the update again.
-void RunSchemaUpdate(const ZNewDatabaseSpec &spec, const QString &path)
+void RunSchemaUpdate(const ZNewDatabaseRequest &request, const QString &path)
 {
     QWidget *owner = ActiveOwnerForm();
-    switch (spec.Kind) {
+    switch (request.Kind) {
     case ZNewDatabaseKind::Internal:
     case ZNewDatabaseKind::Firebird:
     case ZNewDatabaseKind::MySql: {
-        const bool local = spec.Kind == ZNewDatabaseKind::Internal;
+        const bool local = request.Kind == ZNewDatabaseKind::Internal;
         QPointer<TDlgMySQLUpdateTables> dialog;
-        if (spec.Kind == ZNewDatabaseKind::MySql)
+        if (request.Kind == ZNewDatabaseKind::MySql)
             dialog = TDlgOrvena::create<TDlgMySQLUpdateTables>(owner);
         else
             dialog = TDlgOrvena::create<TDlgFirebirdUpdateTables>(owner);
-        dialog->Edit_Host->setText(local ? QString() : spec.Server.Host.trimmed());
-        dialog->Edit_Datenbank->setText(local ? path : spec.Server.Database.trimmed());
-        dialog->Edit_Username->setText(local ? LocalDbUser() : spec.Server.User.trimmed());
-        dialog->Edit_Password->setText(local ? LocalDbPassword() : spec.Server.Password.trimmed());
+        dialog->Edit_Host->setText(local ? QString() : request.Server.Host.trimmed());
+        dialog->Edit_Datenbank->setText(local ? path : request.Server.Database.trimmed());
+        dialog->Edit_Username->setText(local ? LocalDbUser() : request.Server.User.trimmed());
+        dialog->Edit_Password->setText(local ? LocalDbPassword() : request.Server.Password.trimmed());
         dialog->ExecuteUnattended();
         delete dialog.data();
         break;
@@ -159,11 +159,11 @@ void RunSchemaUpdate(const ZNewDatabaseSpec &spec, const QString &path)
     case ZNewDatabaseKind::SQL2000:
     case ZNewDatabaseKind::Oracle: {
         QPointer<TDlgADOUpdateTables> dialog;
-        if (spec.Kind == ZNewDatabaseKind::SQL2000)
+        if (request.Kind == ZNewDatabaseKind::SQL2000)
             dialog = TDlgOrvena::create<TDlgADOUpdateTables>(owner);
         else
             dialog = TDlgOrvena::create<TDlgOracleUpdateTables>(owner);
-        dialog->Edit_Verbindung->setText(AdoConnectString(spec.Server));
+        dialog->Edit_Verbindung->setText(AdoConnectString(request.Server));
         dialog->Action_ConnectExecute();
         if (dialog && dialog->Connected())
             dialog->ExecuteUnattended();
@@ -198,7 +198,7 @@ void WriteNewDatabaseSettings(ZCustomising &settings, const QSize &screen, bool 
 
 namespace {
 
-void CreateFirstAdministrator(ZDataBase &database, const ZNewDatabaseSpec &spec)
+void CreateFirstAdministrator(ZDataBase &database, const ZNewDatabaseRequest &request)
 {
     std::unique_ptr<ZDataRecord> role = database.GetTable(tRollen)->CreateRecord();
     const QString roleKey = NewRecordKey();
@@ -210,9 +210,9 @@ void CreateFirstAdministrator(ZDataBase &database, const ZNewDatabaseSpec &spec)
     std::unique_ptr<ZDataRecord> user = database.GetTable(tBenutzer)->CreateRecord();
     user->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
     user->FieldByID(UserRole)->SetAsString(roleKey);
-    user->FieldByID(UserShortSign)->SetAsString(spec.ShortSign.trimmed().toUpper());
+    user->FieldByID(UserShortSign)->SetAsString(request.ShortSign.trimmed().toUpper());
     user->FieldByID(FieldIdCaption)->SetAsString(GetLangText(kAdminCaptionText));
-    user->FieldByID(UserPassword)->SetAsString(HashPassword(spec.Password));
+    user->FieldByID(UserPassword)->SetAsString(HashPassword(request.Password));
     user->FieldByID(UserAdmin)->SetAsBoolean(true);
     user->FieldByID(UserActive)->SetAsBoolean(true);
     user->InsertRecord();
@@ -226,9 +226,9 @@ QString NewDatabaseExtension(ZNewDatabaseKind kind)
     return kind == ZNewDatabaseKind::Internal ? QStringLiteral(".fdb") : ConnectionFileExtension(ConnectionKindOf(kind));
 }
 
-QString NewDatabasePath(const ZNewDatabaseSpec &spec)
+QString NewDatabasePath(const ZNewDatabaseRequest &request)
 {
-    return spec.Folder + spec.Name + NewDatabaseExtension(spec.Kind);
+    return request.Folder + request.Name + NewDatabaseExtension(request.Kind);
 }
 
 bool CheckServerDatabaseEmpty(ZNewDatabaseKind kind, const ZConnectionValues &values)
@@ -253,17 +253,17 @@ bool CheckServerDatabaseEmpty(ZNewDatabaseKind kind, const ZConnectionValues &va
     }
 }
 
-void CreateNewDatabase(const ZNewDatabaseSpec &spec)
+void CreateNewDatabase(const ZNewDatabaseRequest &request)
 {
-    const QString path = NewDatabasePath(spec);
-    if (spec.Kind == ZNewDatabaseKind::Internal) {
+    const QString path = NewDatabasePath(request);
+    if (request.Kind == ZNewDatabaseKind::Internal) {
         CreateLocalFile(path);
     } else {
-        WriteConnectionFile(path, ConnectionKindOf(spec.Kind), true, spec.Server);
+        WriteConnectionFile(path, ConnectionKindOf(request.Kind), true, request.Server);
     }
-    RunSchemaUpdate(spec, path);
+    RunSchemaUpdate(request, path);
 
-    const QString storeFolder = spec.Folder + spec.Name;
+    const QString storeFolder = request.Folder + request.Name;
     if (!QDir().mkpath(storeFolder))
         throw std::runtime_error(FormatLangText(kFolderNotMadeText, {storeFolder}).toStdString());
 
@@ -274,11 +274,11 @@ void CreateNewDatabase(const ZNewDatabaseSpec &spec)
     ZWizardUser wizard;
     for (const QString &key : {InternalPictureVolumeKey, InternalPreviewVolumeKey, InternalThumbVolumeKey}) {
         QString made;
-        CreateInternalVolume(database, key, spec.Name, made);
+        CreateInternalVolume(database, key, request.Name, made);
     }
     ZCustomising settings(&database);
-    WriteNewDatabaseSettings(settings, spec.Screen, spec.ExternalReference, spec.AntiAliasing);
-    if (spec.UserManagement)
-        CreateFirstAdministrator(database, spec);
+    WriteNewDatabaseSettings(settings, request.Screen, request.ExternalReference, request.AntiAliasing);
+    if (request.UserManagement)
+        CreateFirstAdministrator(database, request);
 }
 

@@ -13,7 +13,7 @@ class ZCustomising;
 enum class ZNewDatabaseKind { Internal, Firebird, MySql, SQL2000, Oracle };
 
 // What the wizard's pages collected.
-struct ZNewDatabaseSpec
+struct ZNewDatabaseRequest
 {
     ZNewDatabaseKind Kind = ZNewDatabaseKind::Internal;
     QString Folder; // with a trailing separator
@@ -29,7 +29,7 @@ struct ZNewDatabaseSpec
 
 QString NewDatabaseExtension(ZNewDatabaseKind kind);
 // Folder + name + the kind's extension.
-QString NewDatabasePath(const ZNewDatabaseSpec &spec);
+QString NewDatabasePath(const ZNewDatabaseRequest &request);
 
 // The server page's check: the connection works and the database holds no table. False after
 // the error box (language text 454 for a database that is not empty).
@@ -40,7 +40,7 @@ bool CheckServerDatabaseEmpty(ZNewDatabaseKind kind, const ZConnectionValues &va
 // Saves them; raises when they cannot be saved.
 void WriteNewDatabaseSettings(ZCustomising &settings, const QSize &screen, bool externalReference, int antiAliasing);
 
-// Creates the catalogue the spec describes. Errors raise; the session's short sign is restored
+// Creates the catalogue the request describes. Errors raise; the session's short sign is restored
 // in every case. An existing database or connection file is never replaced: the caller has
 // asked before (the local file is refused by the "Name" page).
-void CreateNewDatabase(const ZNewDatabaseSpec &spec);
+void CreateNewDatabase(const ZNewDatabaseRequest &request);

@@ -43,13 +43,13 @@ protected:
     }
     void TearDown() override { Session = FPrevious; }
 
-    ZNewDatabaseSpec LocalSpec(const QString &folder) const
+    ZNewDatabaseRequest LocalRequest(const QString &folder) const
     {
-        ZNewDatabaseSpec spec;
-        spec.Folder = folder;
-        spec.Name = QStringLiteral("Bilder d'Ärger");
-        spec.Screen = QSize(1280, 1024);
-        return spec;
+        ZNewDatabaseRequest request;
+        request.Folder = folder;
+        request.Name = QStringLiteral("Bilder d'Ärger");
+        request.Screen = QSize(1280, 1024);
+        return request;
     }
 
     ZSession FSession;
@@ -64,13 +64,13 @@ TEST_F(NewDatabaseTest, ALocalCatalogueWithAQuoteAndAnUmlautInItsPathIsCreatedWh
     const QString folder = dir.filePath(QStringLiteral("O'Brien Ü")) + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(folder));
     ZScriptedPrompter prompter;
-    ZNewDatabaseSpec spec = LocalSpec(folder);
-    spec.UserManagement = true;
-    spec.ShortSign = QStringLiteral(" adm ");
-    spec.Password = QStringLiteral(" geheim7 ");
-    spec.ExternalReference = false;
-    spec.AntiAliasing = 2;
-    CreateNewDatabase(spec);
+    ZNewDatabaseRequest request = LocalRequest(folder);
+    request.UserManagement = true;
+    request.ShortSign = QStringLiteral(" adm ");
+    request.Password = QStringLiteral(" geheim7 ");
+    request.ExternalReference = false;
+    request.AntiAliasing = 2;
+    CreateNewDatabase(request);
     EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(FSession.UserShortSign, QStringLiteral("MM"));
 
@@ -124,10 +124,10 @@ TEST_F(NewDatabaseTest, WithoutUserManagementNoRoleAndNoUserAreMade)
 {
     QTemporaryDir dir;
     ZScriptedPrompter prompter;
-    const ZNewDatabaseSpec spec = LocalSpec(dir.path() + QLatin1Char('/'));
-    CreateNewDatabase(spec);
+    const ZNewDatabaseRequest request = LocalRequest(dir.path() + QLatin1Char('/'));
+    CreateNewDatabase(request);
     ZDataBase db;
-    db.SetFileName(NewDatabasePath(spec));
+    db.SetFileName(NewDatabasePath(request));
     ASSERT_TRUE(db.OpenDatabase());
     EXPECT_EQ(db.GetTable(tRollen)->CountAll(), 0);
     EXPECT_EQ(db.GetTable(tBenutzer)->CountAll(), 0);
@@ -142,18 +142,18 @@ TEST_F(NewDatabaseTest, AServerCatalogueIsMadeThroughItsConnectionFileAndAFullDa
     ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
     QTemporaryDir dir;
     ZScriptedPrompter prompter;
-    ZNewDatabaseSpec spec = LocalSpec(dir.path() + QLatin1Char('/'));
-    spec.Kind = ZNewDatabaseKind::MySql;
-    spec.Server = {QStringLiteral(" %1:%2 ").arg(server.Params().Host).arg(server.Params().Port), server.Name(),
+    ZNewDatabaseRequest request = LocalRequest(dir.path() + QLatin1Char('/'));
+    request.Kind = ZNewDatabaseKind::MySql;
+    request.Server = {QStringLiteral(" %1:%2 ").arg(server.Params().Host).arg(server.Params().Port), server.Name(),
                    server.Params().User, server.Params().Password, {}};
-    EXPECT_TRUE(CheckServerDatabaseEmpty(spec.Kind, spec.Server));
-    CreateNewDatabase(spec);
+    EXPECT_TRUE(CheckServerDatabaseEmpty(request.Kind, request.Server));
+    CreateNewDatabase(request);
     EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
 
-    const QString path = NewDatabasePath(spec);
+    const QString path = NewDatabasePath(request);
     EXPECT_TRUE(path.endsWith(QLatin1String(".mysql")));
     EXPECT_EQ(ZIniFile(path).ReadString(QStringLiteral("database"), QStringLiteral("host"), {}),
-              spec.Server.Host.trimmed());
+              request.Server.Host.trimmed());
     ZDataBase db;
     db.SetFileName(path);
     ASSERT_TRUE(db.OpenDatabase());
@@ -161,7 +161,7 @@ TEST_F(NewDatabaseTest, AServerCatalogueIsMadeThroughItsConnectionFileAndAFullDa
     EXPECT_NE(db.GetTable(tVolumes)->FindByUkey(InternalThumbVolumeKey), nullptr);
     EXPECT_EQ(ZCustomising(&db).GetInteger(10012), 8);
 
-    EXPECT_FALSE(CheckServerDatabaseEmpty(spec.Kind, spec.Server));
+    EXPECT_FALSE(CheckServerDatabaseEmpty(request.Kind, request.Server));
     EXPECT_EQ(prompter.Texts(), QStringList{GetLangText(454)});
 }
 

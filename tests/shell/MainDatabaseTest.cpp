@@ -195,17 +195,17 @@ TEST_F(MainDatabaseTest, ACatalogueWithUsersOpensAfterTheLoginAndStaysClosedWhen
 TEST_F(MainDatabaseTest, ACatalogueMadeByTheWizardOpens)
 {
     QTemporaryDir dir;
-    ZNewDatabaseSpec spec;
-    spec.Folder = dir.path() + QLatin1Char('/');
-    spec.Name = QStringLiteral("Neues Archiv");
+    ZNewDatabaseRequest request;
+    request.Folder = dir.path() + QLatin1Char('/');
+    request.Name = QStringLiteral("Neues Archiv");
     ZScriptedPrompter prompter;
-    CreateNewDatabase(spec);
+    CreateNewDatabase(request);
     TMainForm form;
     ZMainDatabase controller(form);
     EXPECT_TRUE(form.Action(actNew)->isEnabled());
-    controller.OpenDatabaseFile(NewDatabasePath(spec), false);
+    controller.OpenDatabaseFile(NewDatabasePath(request), false);
     ASSERT_NE(DataBase, nullptr);
-    EXPECT_EQ(DataBase->DatabaseFileName(), NewDatabasePath(spec));
+    EXPECT_EQ(DataBase->DatabaseFileName(), NewDatabasePath(request));
     EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
     controller.CloseDatabase(true);
 }
