@@ -515,12 +515,18 @@ bool ZDataBase::Connect(uint8_t dialect)
     }
     if (!opened)
         return false;
+    // The first read of the catalogue: a user who may not read its tables gets nothing open,
+    // rather than a catalogue whose every select fails.
     try {
         const std::unique_ptr<ZResultSet> rows = GetTable(1)->SelectAll(true);
         while (rows->Next())
             AddUserDataDef(*rows->Current());
     } catch (const std::exception &error) {
-        ShowFatalMessage(QString::fromUtf8(error.what()));
+        const QString text = OpenFailureText(FDatabaseFileName, error);
+        ClearUserDataDefs();
+        CloseBackend();
+        ShowErrorMessage(text);
+        return false;
     }
     return true;
 }

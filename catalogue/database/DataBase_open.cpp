@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QProgressBar>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNotCatalogueText = 409;
@@ -36,6 +38,13 @@ constexpr int kEmbeddedEngineText = 9320;
 constexpr int kDamagedFileText = 9350;
 constexpr int kOldStructureText = 9351;
 constexpr int kTablesNotMadeText = 9352;
+constexpr int kNoTablesText = 9502;
+constexpr int kDamagedTableCodeText = 9503;
+
+bool IsTypeCode(const QByteArray &code)
+{
+    return code.size() == 4 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // isc_wrong_ods: the engine's refusal of a file of an on-disk structure it does not read (the
 // Firebird 1.5 files of older catalogues have structure 10, this engine reads 12 and up).
@@ -73,6 +82,8 @@ int OpenFailureTextOf(int code)
     case 335544472: // isc_login
     case 1044:      // MySQL: no access to the database
     case 1045:      // MySQL: user or password wrong
+    case 1142:      // MySQL: no right on a table
+    case 1143:      // MySQL: no right on a column
     case 1017:      // Oracle: user or password wrong
     case 18456:     // SQL Server: login failed
         return kOpenNoAccessText;
@@ -380,12 +391,20 @@ bool ZDataBase::ReadBinaryCatalogue(const QString &fileName)
         ShowLangError(kNotCatalogueText);
         return false;
     }
+    // A file of nothing but its header would convert into an empty catalogue without a word.
+    if (input.Remaining() < 4)
+        throw EOldCatalogueError(GetLangText(kNoTablesText));
     for (;;) {
+        const qint64 position = input.Position();
         QByteArray code = input.ReadUpTo(4);
         if (code.size() < 4)
             break;
         if (const qsizetype zero = code.indexOf('\0'); zero >= 0)
             code.truncate(zero);
+        // Every table has a code of four digits: anything else is no code the old program
+        // wrote, and passing over its stream would drop that table's rows without a word.
+        if (!IsTypeCode(code))
+            throw EOldCatalogueError(FormatLangText(kDamagedTableCodeText, {QString::number(position)}));
         if (ZTable *table = TableByTypeCode(QString::fromLatin1(code))) {
             form->Lbl_Datenbank_->setText(name + QStringLiteral(" (") + table->Name() + QLatin1Char(')'));
             StepGauge(form->TotalGauge);
@@ -415,7 +434,12 @@ bool ZDataBase::ReadXmlCatalogue(const QString &fileName)
     ZXmlStreamReader reader;
     if (!reader.Open(fileName))
         throw EDatabaseError(FormatLangText(kCannotReadText, {fileName, reader.ErrorText()}));
-    if (!reader.Read() || reader.Type() != ZXmlStreamReader::NodeType::Element || reader.Name() != QLatin1String("orvena")) {
+    // A document type, comments or processing instructions may stand before the root; the
+    // reader loads nothing a document type names.
+    bool found = reader.Read();
+    while (found && reader.Type() != ZXmlStreamReader::NodeType::Element)
+        found = reader.Read();
+    if (!found || reader.Name() != QLatin1String("orvena")) {
         ShowFatalMessage(QStringLiteral("Invalid XML document!"));
         return false;
     }

@@ -37,8 +37,9 @@ struct ZJpegError
 
 void EmitMessage(j_common_ptr cinfo, int level)
 {
-    // A file cut short would otherwise decode "successfully" with its missing part grey.
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    // A file cut short, or whose picture data stop at a marker before the picture is complete,
+    // would otherwise decode "successfully" with its missing part grey.
+    if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)) {
         ZJpegError *error = reinterpret_cast<ZJpegError *>(cinfo->err);
         std::snprintf(error->Message, sizeof error->Message, "the file ends before its picture data is complete");
         std::longjmp(error->Jump, 1);

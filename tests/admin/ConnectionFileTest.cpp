@@ -8,10 +8,12 @@
 #include "Language.h"
 #include "MariaDbTestServer.h"
 #include "ScriptedPrompter.h"
+#include "ShippedLanguage.h"
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "strcrypt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -205,4 +207,54 @@ TEST(ConnectionFile, AMySqlFileWrittenByTheDialogOpensTheServerCatalogue)
     EXPECT_EQ(db.Backend()->Params().Database, server.Name());
     EXPECT_EQ(db.Backend()->Params().User, server.Params().User);
     EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ConnectionFile, AServerUserWhoMayNotReadTheCatalogueOpensNothing)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    ASSERT_NE(OpenMariaDbCatalogue(server), nullptr);
+    // Writing but no reading: the server lets the user connect, every select is refused.
+    ZMariaDbAdminConnection admin(*MariaDbTestParams());
+    ASSERT_TRUE(admin.Ok()) << admin.Error().toStdString();
+    const QString user = QStringLiteral("orvena_w_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString password = QStringLiteral("Schreib1");
+    ASSERT_TRUE(admin.Exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(user, password))) << admin.Error().toStdString();
+    struct ZDropUser
+    {
+        ZMariaDbAdminConnection &Admin;
+        QString User;
+        ~ZDropUser()
+        {
+            Admin.Exec(QStringLiteral("DELETE FROM mysql.db WHERE User = ?"), {User});
+            Admin.Exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(User));
+        }
+    } dropUser{admin, user};
+    // The test server's user holds every right but not the one to grant: the right goes into the
+    // grant table itself.
+    ASSERT_TRUE(admin.Exec(QStringLiteral("INSERT INTO mysql.db (Host, Db, User, Insert_priv) VALUES ('%', ?, ?, 'Y')"),
+                           {server.Name(), user}))
+        << admin.Error().toStdString();
+    ASSERT_TRUE(admin.Exec(QStringLiteral("FLUSH PRIVILEGES"))) << admin.Error().toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("schreiben.mysql"));
+    const ZConnectionValues values{server.Params().Host + QLatin1Char(':') + QString::number(server.Params().Port),
+                                   server.Name(), user, password, {}};
+    WriteConnectionFile(path, ZConnectionKind::MySql, false, values);
+    const ZShippedTexts texts;
+    ZScriptedPrompter prompter;
+    ZDataBase db;
+    db.SetFileName(path);
+    EXPECT_FALSE(db.OpenDatabase());
+    ASSERT_EQ(prompter.Messages().size(), 1) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+    // The no-access text, with the server's refusal behind it.
+    const QString expected = FormatLangText(9553, {QDir::toNativeSeparators(path), QStringLiteral("-")}).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(prompter.Messages()[0].Text.startsWith(expected)) << prompter.Messages()[0].Text.toStdString();
+    EXPECT_TRUE(prompter.Messages()[0].Text.contains(QLatin1String("SELECT"))) << prompter.Messages()[0].Text.toStdString();
+    EXPECT_EQ(db.Backend(), nullptr);
+    EXPECT_TRUE(db.UserDataDefs(QStringLiteral("1000")).isEmpty());
 }

@@ -367,6 +367,30 @@ TEST_F(ConversionTest, AnXmlFileBecomesALocalDatabaseBesideIt)
     EXPECT_EQ(Column(backend, QStringLiteral("select custdata from customising where custkey = 30000")), QStringList{kVersion});
 }
 
+TEST_F(ConversionTest, AnXmlFileWithADocumentTypeConvertsWithoutLoadingWhatItNames)
+{
+    // Loaded, the broken DTD would stop the reader and the entity would put the secret into the
+    // caption.
+    Write(QStringLiteral("orvena.dtd"), "<!ELEMENT orvena (broken");
+    Write(QStringLiteral("geheim.txt"), "GEHEIM");
+    QByteArray oxf = GoodOxf();
+    const qsizetype rootAt = oxf.indexOf("<orvena");
+    oxf.insert(rootAt, "<!DOCTYPE orvena SYSTEM \"orvena.dtd\" [\n  <!ENTITY geheim SYSTEM \"geheim.txt\">\n]>\n"
+                       "<!-- vor der Wurzel -->\n");
+    oxf.replace("  Blick &#252;ber Z&#252;rich  ", "&geheim;");
+    oxf.replace("  Blick über Zürich  ", "&geheim;");
+    ASSERT_TRUE(oxf.contains("&geheim;"));
+    ZScriptedPrompter prompter;
+    const QString old = Write(QStringLiteral("Katalog.oxf"), oxf);
+    ZDataBase db;
+    ASSERT_TRUE(Open(db, old)) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+    ZBackend &backend = *db.Backend();
+    EXPECT_EQ(Count(backend, QStringLiteral("select count(*) from bilder")), 2);
+    EXPECT_FALSE(StorageText(db, 3, kKey1, QStringLiteral("caption")).contains(QLatin1String("GEHEIM")));
+    EXPECT_EQ(StorageText(db, 3, kKey1, QStringLiteral("makedate")), QStringLiteral("20010203"));
+}
+
 TEST_F(ConversionTest, DamagedOldFilesFailWithTheirMessageAndLeaveNothing)
 {
     const QByteArray bdb = GoodBdb();
@@ -394,6 +418,14 @@ TEST_F(ConversionTest, DamagedOldFilesFailWithTheirMessageAndLeaveNothing)
          damaged + QStringLiteral("Unknown field type (Cursor)")},
         {"no table stream", QStringLiteral("f.bdb"), ZBdbBuilder().Table("1000", "TPX0").Build(),
          damaged + QStringLiteral("Invalid stream format")},
+        {"only the header", QStringLiteral("l.bdb"), ZBdbBuilder().Build(), damaged + GetLangText(9502)},
+        {"header and a part of a code", QStringLiteral("m.bdb"), ZBdbBuilder().Build() + "10", damaged + GetLangText(9502)},
+        {"damaged table code", QStringLiteral("n.bdb"), ZBdbBuilder().Table("1000", pictures).Table("1\x7f" "00", pictures).Build(),
+         damaged + FormatLangText(9503, {QString::number(8 + 4 + pictures.size())})},
+        {"empty table code", QStringLiteral("o.bdb"), ZBdbBuilder().Table("", pictures).Build(),
+         damaged + FormatLangText(9503, {QStringLiteral("8")})},
+        {"DOCTYPE of another root", QStringLiteral("p.oxf"),
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE katalog>\n<katalog items=\"0\"/>", QStringLiteral("Invalid XML document!")},
         {"missing table file", QStringLiteral("g.bdb"), QByteArray(), QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden.")},
         {"another root", QStringLiteral("h.oxf"), "<?xml version=\"1.0\"?><katalog items=\"0\"/>", QStringLiteral("Invalid XML document!")},
         {"no XML at all", QStringLiteral("i.oxf"), "ORVENA", QStringLiteral("Invalid XML document!")},

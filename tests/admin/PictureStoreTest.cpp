@@ -289,6 +289,8 @@ TEST_F(StoreFixture, ABrokenFileShowsItsMessageAndIsSkippedWithoutFiles)
     const ZBrokenCase cases[] = {
         {"random bytes", "in/noise.jpg", [] { return QByteArray(4000, '\x5a'); }},
         {"cut JPEG", "in/cut.jpg", [] { return ValidJpeg().left(ValidJpeg().size() / 2); }},
+        {"cut JPEG with its end marker", "in/cut-closed.jpg",
+         [] { return ValidJpeg().left(ValidJpeg().size() / 2) + QByteArray("\xff\xd9", 2); }},
         {"PNG with an absurd size", "in/huge.png",
          [] {
              QByteArray png;

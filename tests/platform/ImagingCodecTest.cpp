@@ -511,6 +511,8 @@ TEST_F(ImagingCodecs, CorruptFilesGiveCleanErrors)
     const QByteArray jp2 = ReadAll(Path("good.jp2"));
     WriteAll(Path("cut.jpg"), jpeg.left(jpeg.size() / 2));
     WriteAll(Path("cut-header.jpg"), jpeg.left(30));
+    // Cut in its picture data but closed properly, as a broken copy or download leaves it.
+    WriteAll(Path("cut-closed.jpg"), jpeg.left(jpeg.size() / 2) + QByteArray("\xff\xd9", 2));
     WriteAll(Path("random.jpg"), RandomBytes(5000));
     WriteAll(Path("empty.jpg"), QByteArray());
     WriteAll(Path("huge-header.png"), PngWithSize(png, 1000000, 1000000));
@@ -534,6 +536,8 @@ TEST_F(ImagingCodecs, CorruptFilesGiveCleanErrors)
     const ZImageErrorKind tooLarge = ZImageErrorKind::TooLarge;
     const Case cases[] = {
         {"cut JPEG", [&](ZBitmap &b) { LoadJpegFile(Path("cut.jpg"), b); }, corrupt},
+        {"JPEG cut in its data, with its end marker", [&](ZBitmap &b) { LoadJpegFile(Path("cut-closed.jpg"), b); },
+         corrupt},
         {"JPEG cut in its header", [&](ZBitmap &b) { LoadJpegFile(Path("cut-header.jpg"), b); }, corrupt},
         {"cut JPEG in memory", [&](ZBitmap &b) { DecodeJpeg(jpeg.left(jpeg.size() / 2), b); }, corrupt},
         {"random bytes as JPEG", [&](ZBitmap &b) { LoadJpegFile(Path("random.jpg"), b); }, corrupt},
