@@ -237,6 +237,37 @@ void ZDataRecord::LoadFromDataSet(const ZDataRow &row)
         field->LoadStorageText(*text);
     }
     SetModified(false);
+    RememberStoredTexts();
+}
+
+void ZDataRecord::RememberStoredTexts()
+{
+    FStoredTexts.clear();
+    FStoredTexts.reserve(static_cast<size_t>(FFields.Count()));
+    for (const auto &field : FFields)
+        FStoredTexts.push_back(field->AsCopyText());
+}
+
+bool ZDataRecord::ChangedSinceRead(int index) const
+{
+    // A record that never came from a row (built in memory, or copied as a new row) writes every field.
+    if (FStoredTexts.size() != static_cast<size_t>(FFields.Count()))
+        return true;
+    return FFields.GetField(index)->AsCopyText() != FStoredTexts[static_cast<size_t>(index)];
+}
+
+void ZDataRecord::TakeNewerRow(const ZDataRecord &current)
+{
+    // The fields this session changed since it read the row are its edit and stay; every
+    // other field takes what another session may have committed since.
+    if (current.FFields.Count() != FFields.Count())
+        return;
+    for (int i = 0; i < FFields.Count(); ++i) {
+        const QString newer = current.FFields.GetField(i)->AsCopyText();
+        if (!ChangedSinceRead(i))
+            FFields.GetField(i)->LoadStorageText(newer);
+        FStoredTexts[static_cast<size_t>(i)] = newer;
+    }
 }
 
 void ZDataRecord::CopyFieldTexts(const ZDataRecord &other)
@@ -246,6 +277,9 @@ void ZDataRecord::CopyFieldTexts(const ZDataRecord &other)
     const int count = std::min(FFields.Count(), other.FFields.Count());
     for (int i = 0; i < count; ++i)
         FFields.GetField(i)->LoadStorageText(other.FFields.GetField(i)->AsCopyText());
+    // A copy of a row read from the database knows what that row held, as the original does.
+    FStoredTexts = other.FStoredTexts.size() == static_cast<size_t>(FFields.Count()) ? other.FStoredTexts
+                                                                                      : std::vector<QString>();
 }
 
 void ZDataRecord::CopyFrom(const ZDataRecord *other)
@@ -253,6 +287,7 @@ void ZDataRecord::CopyFrom(const ZDataRecord *other)
     if (!other || other->GetTypeCode() != GetTypeCode())
         return;
     CopyFieldTexts(*other);
+    FStoredTexts.clear();
     FFields.FieldByID(FieldIdUkey)->Clear();
     ZField *caption = FFields.FieldByID(FieldIdCaption);
     caption->SetAsString(GetLangText(kCopyPrefixText) + QLatin1Char(' ') + caption->AsString());
@@ -314,8 +349,13 @@ ZStatement ZDataRecord::BuildUpdateStatement(ZSqlTextMode mode) const
         ShowInternalError("14BC7BF3CBC3437E88A5C5741BF24B73");
     ZStatement statement;
     QStringList assignments;
+    const bool everyField = FDataBase && FDataBase->ForceUpdate();
     for (int i = 1; i < FFields.Count(); ++i) {
         const ZField *field = FFields.GetField(i);
+        // A field this session left alone is not written: another session may have changed it
+        // since the row was read. The stamps are written with every save.
+        if (!everyField && !ChangedSinceRead(i) && field->Id() != FieldIdUpdated && field->Id() != FieldIdEditor)
+            continue;
         QString assignment = field->QuotedColumnName(dialect) + QStringLiteral(" = ");
         if (mode == ZSqlTextMode::Bound) {
             assignment += QLatin1Char('?');
@@ -436,6 +476,13 @@ bool ZDataRecord::LockRecord(bool withReferences)
     CheckTable("01AD073BB23F42FDA8A1C2252ED5CAF0");
     if (!FDataBase->LockRows(FTableDecl->index, QStringLiteral("ukey"), Ukey()))
         return false;
+    // The row may have changed since this session read it; locked, it holds still until commit.
+    if (FStoredTexts.size() == static_cast<size_t>(FFields.Count())) {
+        const std::vector<std::unique_ptr<ZDataRecord>> current =
+            FDataBase->SelectByKey(FTableDecl->index, QStringLiteral("ukey"), Ukey());
+        if (current.size() == 1)
+            TakeNewerRow(*current.front());
+    }
     return withReferences ? LockReferencingRows() : true;
 }
 

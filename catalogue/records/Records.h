@@ -235,7 +235,7 @@ public:
     static bool IsSame(const ZDataRecord *record, const ZDataRecord *other);
 
     // Fills every field from the row. The record counts as unchanged afterwards: it holds what
-    // the database holds.
+    // the database holds, and remembers it: a save writes only the fields changed since.
     virtual void LoadFromDataSet(const ZDataRow &row);
 
     // The insert statement in the dialect, the table name behind the prefix.
@@ -260,7 +260,8 @@ public:
     // Field i takes field i of the other record, the key included (both have the same layout).
     void CopyFieldTexts(const ZDataRecord &other);
 
-    // Server databases only; everywhere else every lock succeeds at once.
+    // Server databases only; everywhere else every lock succeeds at once. A record read from the
+    // database re-reads its row once locked; the fields changed since it was read keep their values.
     virtual bool LockRecord(bool withReferences);
     virtual bool LockReferencingRows();
     virtual bool LockWithReferences();
@@ -281,8 +282,18 @@ private:
     QString QuotedTableName(uint8_t dialect, const QString &prefix) const;
     // " where ukey = ..." in the mode.
     QString KeyCondition(uint8_t dialect, ZSqlTextMode mode, QVariantList &values) const;
+    // The fields' texts are what the row holds now.
+    void RememberStoredTexts();
+    // Whether field i differs from what the row held when read; true for a record not read.
+    bool ChangedSinceRead(int index) const;
+    // The unchanged fields take the row's newer values.
+    void TakeNewerRow(const ZDataRecord &current);
 
     ZFieldList FFields;
+    // The texts of the fields as the row held them when read. A save keeps them: until its
+    // transaction commits, what it wrote is not yet the row's. Empty for a record that does not
+    // come from a row.
+    std::vector<QString> FStoredTexts;
     bool FModified = false;
     ZTable *FTable = nullptr;
     const ZTableDecl *FTableDecl = nullptr;

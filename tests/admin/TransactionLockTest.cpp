@@ -223,6 +223,55 @@ TEST_P(TwoUsers, NestedTransactionsCommitOnceAndAnInnerRollbackRollsAllBack)
     EXPECT_EQ(FB->GetTable(tFilme)->CountAll(), 1);
 }
 
+TEST_P(TwoUsers, AStaleRecordNeverOverwritesTheOthersCommittedChange)
+{
+    constexpr uint32_t kNummer = 101;
+    constexpr uint32_t kNoImport = 105;
+    // B changes its field before or after it locks the row: either way the caption A committed
+    // in between survives, and so does B's own change.
+    for (const bool changeBeforeLock : {true, false}) {
+        SCOPED_TRACE(changeBeforeLock ? "changed before the lock" : "changed after the lock");
+        const auto film = InsertRow(*FA, tFilme, [](ZDataRecord &r) {
+            r.FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Urlaub"));
+            r.FieldByID(kNummer)->SetAsInteger(1);
+        });
+        std::unique_ptr<ZDataRecord> stale = FB->GetTable(tFilme)->FindByUkey(film->Ukey());
+        ASSERT_NE(stale, nullptr);
+        if (changeBeforeLock)
+            stale->FieldByID(kNummer)->SetAsInteger(7);
+
+        {
+            ZSessionScope scope(FSessionA);
+            FA->BeginTransaction();
+            std::unique_ptr<ZDataRecord> mine = FA->GetTable(tFilme)->FindByUkey(film->Ukey());
+            ASSERT_NE(mine, nullptr);
+            ASSERT_TRUE(mine->LockForEdit());
+            mine->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Urlaub 2026"));
+            mine->FieldByID(kNoImport)->SetAsBoolean(true);
+            mine->UpdateRecord();
+            FA->CommitTransaction();
+        }
+
+        ZSessionScope scope(FSessionB);
+        FB->BeginTransaction();
+        ASSERT_TRUE(stale->LockForEdit());
+        // The lock showed B the row as it is now.
+        EXPECT_EQ(stale->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Urlaub 2026"));
+        EXPECT_TRUE(stale->FieldByID(kNoImport)->AsBoolean());
+        EXPECT_EQ(stale->FieldByID(kNummer)->AsInteger(), changeBeforeLock ? 7 : 1);
+        if (!changeBeforeLock)
+            stale->FieldByID(kNummer)->SetAsInteger(7);
+        stale->UpdateRecord();
+        FB->CommitTransaction();
+
+        const std::vector<std::unique_ptr<ZDataRecord>> saved = FA->SelectByKey(tFilme, QStringLiteral("ukey"), film->Ukey());
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved.front()->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Urlaub 2026"));
+        EXPECT_TRUE(saved.front()->FieldByID(kNoImport)->AsBoolean());
+        EXPECT_EQ(saved.front()->FieldByID(kNummer)->AsInteger(), 7);
+    }
+}
+
 TEST_P(TwoUsers, ARowLockOutsideATransactionIsAnInternalError)
 {
     EXPECT_THROW(FA->LockRows(*FA->GetTable(tFilme), QStringLiteral("ukey = ?"), {QStringLiteral("x")}), EInternalError);
@@ -248,6 +297,39 @@ TEST(LocalFileLocks, HoldWithoutRows)
     const auto film = InsertRow(*database, tFilme);
     EXPECT_TRUE(TryLockForEdit(*film));
     EXPECT_TRUE(prompter.Messages().isEmpty());
+}
+
+TEST(LocalFileStaleRecords, ASaveLeavesWhatItDidNotChange)
+{
+    ZScriptedPrompter prompter;
+    ZSession session;
+    ZSessionScope scope(session);
+    QString file;
+    std::unique_ptr<ZDataBase> first = OpenFirebirdCatalogue(QStringLiteral("local-stale"), &file);
+    ASSERT_NE(first, nullptr);
+    ZConnectParams params;
+    params.Database = file;
+    params.User = QStringLiteral("sysdba");
+    ZDataBase second;
+    second.SetDatabaseFileName(file);
+    second.AttachBackend(OpenFirebirdDatabase(params), true);
+    ASSERT_FALSE(second.IsServer());
+
+    const auto film = InsertRow(*first, tFilme, [](ZDataRecord &r) { r.FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Urlaub")); });
+    std::unique_ptr<ZDataRecord> stale = second.GetTable(tFilme)->FindByUkey(film->Ukey());
+    ASSERT_NE(stale, nullptr);
+    std::unique_ptr<ZDataRecord> mine = first->GetTable(tFilme)->FindByUkey(film->Ukey());
+    ASSERT_NE(mine, nullptr);
+    mine->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Urlaub 2026"));
+    mine->UpdateRecord();
+
+    stale->FieldByID(101)->SetAsInteger(7);
+    stale->UpdateRecord();
+
+    const std::vector<std::unique_ptr<ZDataRecord>> saved = first->SelectByKey(tFilme, QStringLiteral("ukey"), film->Ukey());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.front()->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Urlaub 2026"));
+    EXPECT_EQ(saved.front()->FieldByID(101)->AsInteger(), 7);
 }
 
 } // namespace

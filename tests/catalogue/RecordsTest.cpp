@@ -650,6 +650,73 @@ TEST(RecordLocks, TheFirstFailingLockEndsTheWalk)
     EXPECT_EQ(db.Locks.size(), 2);
 }
 
+// A read record writes back only what this session changed; locked, it takes the row's newer
+// values for every field it left alone.
+std::unique_ptr<ZTestProzessBad> ReadBath(ZFakeRecordContext &db, const QString &caption, const QString &position)
+{
+    auto record = std::make_unique<ZTestProzessBad>(&db);
+    ZFakeRow row;
+    row.ByName = false;
+    row.Positional = {kTestKey, caption, "00000000000000", "20200101000000", "MM", "", "-", position, "-"};
+    record->LoadFromDataSet(row);
+    return record;
+}
+
+TEST(RecordStaleRows, ASaveWritesTheChangedFieldsAndTheStampsOnly)
+{
+    ZFakeRecordContext db;
+    db.Dialect = sqlMySql;
+    auto record = ReadBath(db, QStringLiteral("Bad 1"), QStringLiteral("12"));
+    record->FieldByID(102)->SetAsInteger(20);
+    record->UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_EQ(db.Statements.first().Text,
+              QStringLiteral("update `prozessbaeder` set `updated` = ?, \n`editor` = ?, \n`position` = ? where `ukey` = ?"));
+    EXPECT_EQ(db.Statements.first().Values,
+              QVariantList({record->FieldByID(FieldIdUpdated)->AsBindValue(), QVariant(QStringLiteral("MM")),
+                            record->FieldByID(102)->AsBindValue(), QVariant(kTestKey)}));
+
+    // The reorganisation writes every field.
+    db.Statements.clear();
+    db.ForceUpdateFlag = true;
+    ReadBath(db, QStringLiteral("Bad 1"), QStringLiteral("12"))->UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_EQ(db.Statements.first().Values.size(), record->Fields().Count());
+}
+
+TEST(RecordStaleRows, ALockTakesTheNewerRowButKeepsWhatTheCallerChanged)
+{
+    ZFakeRecordContext db;
+    db.Dialect = sqlMySql;
+    db.SelectAnswer = [&db](const ZFakeRecordContext::Select &) {
+        std::vector<std::unique_ptr<ZDataRecord>> rows;
+        rows.push_back(ReadBath(db, QStringLiteral("Bad 2"), QStringLiteral("13")));
+        return rows;
+    };
+    auto record = ReadBath(db, QStringLiteral("Bad 1"), QStringLiteral("12"));
+    record->FieldByID(102)->SetAsInteger(20);
+    ASSERT_TRUE(record->LockForEdit());
+    ASSERT_EQ(db.Selects.size(), 1);
+    EXPECT_EQ(db.Selects.first().Column, QStringLiteral("ukey"));
+    EXPECT_EQ(db.Selects.first().Key, kTestKey);
+    EXPECT_EQ(record->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Bad 2"));
+    EXPECT_EQ(record->FieldByID(102)->AsInteger(), 20);
+
+    // The caption it took is the row's: the save leaves it alone.
+    record->UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_FALSE(db.Statements.first().Text.contains(QStringLiteral("`caption`")));
+    EXPECT_TRUE(db.Statements.first().Text.contains(QStringLiteral("`position`")));
+
+    // A record not read from a row has nothing to compare with: no re-read, and every field is written.
+    db.Selects.clear();
+    db.Statements.clear();
+    auto fresh = FilledBath(db);
+    ASSERT_TRUE(fresh->LockForEdit());
+    EXPECT_TRUE(db.Selects.isEmpty());
+    EXPECT_EQ(fresh->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Bad's \"A\\\""));
+}
+
 // ---- XML ----
 
 TEST(RecordXml, EveryFieldWritesItsElementInOrder)
