@@ -61,10 +61,10 @@ ZMainDatabase::ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> ser
 {
     FForm->SetDatabaseCommands(this);
     // A termination signal (a logout, a kill) closes the window as the user would, and the
-    // catalogue is closed in order. The program catches the signal itself; the client library
-    // is only kept from shutting the attachments down under us when its own thread sees it.
-    // The library's own catch is set up first, so that ours replaces it and the library's
-    // thread never sees the signal.
+    // catalogue is closed in order. The program catches the signal itself: the client library's
+    // signal thread may miss a signal that comes early, and where it took one, the detach at the
+    // end never returned. The library sets its catch up first, so that ours replaces it; should
+    // its thread see a signal all the same, it leaves the attachments alone.
     SetFirebirdSignalHandler([] {});
     QObject *context = FSignalContext.get();
     SetTerminationSignalHandler([this, context] {
