@@ -8,6 +8,7 @@
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "TerminationSignals.h"
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "database/backends/FirebirdBackend.h"
@@ -60,9 +61,13 @@ ZMainDatabase::ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> ser
 {
     FForm->SetDatabaseCommands(this);
     // A termination signal (a logout, a kill) closes the window as the user would, and the
-    // catalogue is closed in order, instead of the client library shutting it down under us.
+    // catalogue is closed in order. The program catches the signal itself: the client library's
+    // signal thread may miss a signal that comes early, and where it took one, the detach at the
+    // end never returned. The library sets its catch up first, so that ours replaces it; should
+    // its thread see a signal all the same, it leaves the attachments alone.
+    SetFirebirdSignalHandler([] {});
     QObject *context = FSignalContext.get();
-    SetFirebirdSignalHandler([this, context] {
+    SetTerminationSignalHandler([this, context] {
         QMetaObject::invokeMethod(
             context,
             [this] {
@@ -76,6 +81,7 @@ ZMainDatabase::ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> ser
 ZMainDatabase::~ZMainDatabase()
 {
     SetFirebirdSignalHandler({});
+    SetTerminationSignalHandler({});
     if (FForm)
         FForm->SetDatabaseCommands(nullptr);
     FOpener.CloseDatabase(false);

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -91,27 +92,50 @@ TEST_F(MainDatabaseTest, TheStartFileOfTheCommandLineOpensAndCloses)
 
 TEST_F(MainDatabaseTest, ATerminationSignalClosesTheWindowWithTheCatalogueStillAttached)
 {
-    ProgramParameters.StartFile = FFile;
-    TMainForm form;
-    ZMainDatabase controller(form);
-    ShowAndWaitForAutoOpen(form);
-    ASSERT_NE(DataBase, nullptr);
-    SendTerminationSignalAfterAttaching();
-    QDeadlineTimer deadline(10000);
-    while (form.isVisible() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
+    // The settings in an ini file once left the client library's thread to take the signal, and
+    // the detach afterwards never ended; a signal at once, before that thread was ready, was lost.
+    struct Case
+    {
+        const char *Name;
+        bool IniMode;
+        bool AtOnce;
+    };
+    for (const Case &c : {Case{"registry", false, false}, Case{"ini file", true, false},
+                          Case{"ini file, signal at once", true, true}, Case{"registry, signal at once", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        Starting = true;
+        Closing = false;
+        ProgramParameters.StartFile = FFile;
+        ProgramParameters.UseIniFile = c.IniMode;
+        ProgramParameters.IniFileName = ConfigPath(QStringLiteral("orvena.ini"));
+        TMainForm form;
+        ZMainDatabase controller(form);
+        ShowAndWaitForAutoOpen(form);
+        ASSERT_NE(DataBase, nullptr);
+        ASSERT_EQ(Config->GetSaveToIniFile(), c.IniMode);
+        if (c.AtOnce)
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+        else
+            SendTerminationSignalAfterAttaching();
+        QDeadlineTimer deadline(10000);
+        while (form.isVisible() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(Closing);
+        // The client library did not shut the attachment down: the catalogue still answers, and
+        // closes in order.
+        ASSERT_NE(DataBase, nullptr);
+        ZScriptedPrompter prompter;
+        EXPECT_NO_THROW(DataBase->CountConnections());
+        QElapsedTimer clock;
+        clock.start();
+        controller.CloseDatabase(false);
+        EXPECT_LT(clock.elapsed(), 5000) << "the catalogue took long to close";
+        EXPECT_EQ(DataBase, nullptr);
+        EXPECT_TRUE(prompter.Messages().empty());
     }
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(Closing);
-    // The client library did not shut the attachment down: the catalogue still answers, and
-    // closes in order.
-    ASSERT_NE(DataBase, nullptr);
-    ZScriptedPrompter prompter;
-    EXPECT_NO_THROW(DataBase->CountConnections());
-    controller.CloseDatabase(false);
-    EXPECT_EQ(DataBase, nullptr);
-    EXPECT_TRUE(prompter.Messages().empty());
 }
 
 TEST_F(MainDatabaseTest, TheRememberedDatabaseOpensOnlyWhenRememberingIsOn)
