@@ -6,6 +6,7 @@
 // Each side runs three times, interleaved; the best of each counts. The last line is
 // "ratio=<page / floor>".
 #include "BenchCatalogue.h"
+#include "BenchMain.h"
 #include "Browser.h"
 #include "FileListModel.h"
 #include "GloVar.h"
@@ -167,21 +168,6 @@ int Run(const QString &gencat, int count, const QString &work)
 
 int main(int argc, char **argv)
 {
-    DefaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("gencat"), QStringLiteral("the catalogue generator"), QStringLiteral("path")});
-    parser.addOption({QStringLiteral("files"), QStringLiteral("JPEG files in the folder"), QStringLiteral("n"), QStringLiteral("2000")});
-    parser.process(app);
-    if (!parser.isSet(QStringLiteral("gencat"))) {
-        std::fprintf(stderr, "usage: filepage_bench --gencat PATH [--files N]\n");
-        return 2;
-    }
-    try {
-        QTemporaryDir temporary;
-        return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("files")).toInt(), temporary.path());
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
+    return RunGencatBench(argc, argv, "filepage_bench", QStringLiteral("files"), QStringLiteral("JPEG files in the folder"),
+                          QStringLiteral("2000"), Run);
 }

@@ -4,6 +4,7 @@
 // handed to all six; the statements are counted through the database's activity handler. One
 // line per panel with its statements per hand-over, then "queries_per_handover=<all panels>".
 #include "BenchCatalogue.h"
+#include "BenchMain.h"
 #include "DlgPreview.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -128,21 +129,6 @@ int Run(const QString &gencat, int count, const QString &folder)
 
 int main(int argc, char **argv)
 {
-    DefaultToOffscreenPlatform();
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("gencat"), QStringLiteral("the catalogue generator"), QStringLiteral("path")});
-    parser.addOption({QStringLiteral("pictures"), QStringLiteral("pictures of the film"), QStringLiteral("n"), QStringLiteral("200")});
-    parser.process(app);
-    if (!parser.isSet(QStringLiteral("gencat"))) {
-        std::fprintf(stderr, "usage: panels_bench --gencat PATH [--pictures N]\n");
-        return 2;
-    }
-    try {
-        QTemporaryDir temporary;
-        return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("pictures")).toInt(), temporary.path());
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
+    return RunGencatBench(argc, argv, "panels_bench", QStringLiteral("pictures"), QStringLiteral("pictures of the film"),
+                          QStringLiteral("200"), Run);
 }

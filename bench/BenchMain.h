@@ -1,0 +1,36 @@
+#pragma once
+// The common start of the benchmarks that make their catalogue with gencat: the offscreen
+// platform, the options "--gencat PATH" and one count, a temporary folder, and errors as exit 1.
+#include "BenchCatalogue.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+// run(gencat, count, folder) does the work in folder; its result is the exit code.
+inline int RunGencatBench(int argc, char **argv, const char *name, const QString &countOption,
+                          const QString &countHelp, const QString &defaultCount,
+                          const std::function<int(const QString &, int, const QString &)> &run)
+{
+    DefaultToOffscreenPlatform();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("gencat"), QStringLiteral("the catalogue generator"), QStringLiteral("path")});
+    parser.addOption({countOption, countHelp, QStringLiteral("n"), defaultCount});
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("gencat"))) {
+        std::fprintf(stderr, "usage: %s --gencat PATH [--%s N]\n", name, qPrintable(countOption));
+        return 2;
+    }
+    try {
+        QTemporaryDir temporary;
+        return run(parser.value(QStringLiteral("gencat")), parser.value(countOption).toInt(), temporary.path());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
