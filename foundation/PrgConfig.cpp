@@ -530,6 +530,7 @@ void TPrgConfig::SetDataBase(const QString &value) { WriteString(kFiles, QString
 QString TPrgConfig::GetRenamePath() const { return ReadString(kDirectories, QStringLiteral("RenamePath"), ProgramDir); }
 void TPrgConfig::SetRenamePath(const QString &value) { WriteString(kDirectories, QStringLiteral("RenamePath"), value); }
 QString TPrgConfig::GetOpenDirectory() const { return ReadString(kDirectories, QStringLiteral("Open"), ProgramDir); }
+bool TPrgConfig::IsOpenDirectoryRemembered() const { return ValueExists(kDirectories, QStringLiteral("Open")); }
 void TPrgConfig::SetOpenDirectory(const QString &value) { WriteString(kDirectories, QStringLiteral("Open"), value); }
 QString TPrgConfig::GetPixOpenDirectory() const { return ReadString(kDirectories, QStringLiteral("PixOpen"), QString()); }
 void TPrgConfig::SetPixOpenDirectory(const QString &value) { WriteString(kDirectories, QStringLiteral("PixOpen"), value); }

@@ -193,6 +193,8 @@ public:
     QString GetRenamePath() const;
     void SetRenamePath(const QString &value);
     QString GetOpenDirectory() const;
+    // False until a catalogue was opened from a folder: the default names the program's own.
+    bool IsOpenDirectoryRemembered() const;
     void SetOpenDirectory(const QString &value);
     QString GetPixOpenDirectory() const;
     void SetPixOpenDirectory(const QString &value);

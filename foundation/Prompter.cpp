@@ -3,6 +3,7 @@
 #include "DirectoryBrowser.h"
 #include "DlgDatensatzGesperrt.h"
 #include "DlgInternalErrorBox.h"
+#include "FileDialogs.h"
 #include "DlgSindSieSicher.h"
 #include "Fortschrittanzeige.h"
 
@@ -75,9 +76,9 @@ QString QtPrompter::browse(const ZBrowseRequest &request)
 
 QString QtPrompter::saveFile(const ZSaveRequest &request)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(ActiveOwnerForm(), request.Caption, request.StartFolder);
+    QPointer<QFileDialog> dialog = new QFileDialog(ActiveOwnerForm(), request.Caption);
+    PrepareFileDialog(*dialog, request.StartFolder);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilter(request.Filter);
     dialog->setDefaultSuffix(request.DefaultSuffix);
     QString chosen;

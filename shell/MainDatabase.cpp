@@ -3,6 +3,7 @@
 #include "DlgLogin.h"
 #include "DlgNewInternalDatabase.h"
 #include "DlgReorgRequired.h"
+#include "FileDialogs.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
@@ -93,13 +94,12 @@ void ZMainDatabase::OpenDatabase()
         return;
     QFileDialog dialog(FForm.data());
     dialog.setObjectName(QStringLiteral("DlgOpenDataBase"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Until the user has opened a catalogue from a folder, the documents are the start: the
+    // program's own folder holds no catalogues on this platform.
+    const bool remembered = Config && Config->IsOpenDirectoryRemembered();
+    PrepareFileDialog(dialog, remembered ? Config->GetOpenDirectory() : QString());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(FileDialogFilter(GetLangText(kOpenFilterText)));
-    // A remembered folder that is gone (a removed disk, a renamed folder) would leave Qt in
-    // the working folder; the documents are the better start then.
-    const QString folder = Config ? Config->GetOpenDirectory() : QString();
-    dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : GetSpecialFolder(CSIDL_PERSONAL));
     auto *readOnly = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dialog);
     readOnly->setObjectName(QStringLiteral("Chk_ReadOnly"));
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))

@@ -386,6 +386,21 @@ TEST_F(PrgConfigTest, SlideShowDelayZeroMeansFive)
     EXPECT_EQ(config->SlideShow->GetDelay(), 3);
 }
 
+// The open dialog starts in the documents until a folder was chosen: the default names the
+// program's own folder, which holds no catalogues here.
+TEST_F(PrgConfigTest, OpenDirectoryIsRememberedOnlyOnceSet)
+{
+    for (const bool iniMode : {false, true}) {
+        QFile::remove(registryPath());
+        QFile::remove(iniPath());
+        auto config = open(iniMode);
+        EXPECT_FALSE(config->IsOpenDirectoryRemembered()) << iniMode;
+        EXPECT_EQ(config->GetOpenDirectory(), ProgramDir) << iniMode;
+        config->SetOpenDirectory(QStringLiteral("/bilder"));
+        EXPECT_TRUE(config->IsOpenDirectoryRemembered()) << iniMode;
+    }
+}
+
 // ---- ini mode switch ----
 
 TEST_F(PrgConfigTest, SwitchingIniModeOnAndOff)

@@ -1,0 +1,51 @@
+#include "FileDialogs.h"
+
+#include "SpecialFolders.h"
+#include "Tools.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+
+namespace {
+
+constexpr int kDateColumn = 3;
+
+class ZGermanDatesProxy : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kDateColumn) {
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+                const QDateTime time = files->lastModified(mapToSource(index));
+                if (time.isValid())
+                    return QLocale().toString(time, QLocale::ShortFormat);
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
+
+QString FileDialogStartFolder(const QString &remembered)
+{
+    // A remembered folder that is gone (a removed disk, a renamed folder) would leave Qt in the
+    // working folder, often the program's own.
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    return GetSpecialFolder(CSIDL_PERSONAL);
+}
+
+void PrepareFileDialog(QFileDialog &dialog, const QString &startFolder)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new ZGermanDatesProxy(&dialog));
+    dialog.setDirectory(FileDialogStartFolder(startFolder));
+}
