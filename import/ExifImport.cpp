@@ -45,6 +45,7 @@ constexpr uint32_t kAttrObjDataObjGroup = 101;
 constexpr uint32_t kAttrObjDataAttribute = 102;
 constexpr uint32_t kAttrObjDataAttrData = 103;
 constexpr uint32_t kAttributeExifCode = 108;
+constexpr uint32_t kExifImportTag = 101;
 
 const QString kPictureType = QStringLiteral("1000");
 const QString kIptcTopicGroup = QStringLiteral("2CF5EF7A609848398005105E09860BF8");
@@ -410,4 +411,24 @@ void ImportPictureMetadata(ZBild &picture, const QString &fileName)
 {
     ImportExifData(picture, fileName);
     ImportIptcData(picture, fileName);
+}
+
+void ReplaceExifImportList(ZDataBase &database, const QList<ZExifImportTag> &tags)
+{
+    ZTable &table = TableNamed(database, "exifimport");
+    database.BeginTransaction();
+    try {
+        database.ExecSql(QStringLiteral("delete from exifimport"));
+        for (const ZExifImportTag &tag : tags) {
+            std::unique_ptr<ZDataRecord> row = table.CreateRecord();
+            row->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+            row->FieldByID(FieldIdCaption)->SetAsString(tag.Caption.trimmed());
+            row->FieldByID(kExifImportTag)->SetAsString(tag.Tag.trimmed());
+            row->InsertRecord();
+        }
+        database.CommitTransaction();
+    } catch (...) {
+        database.RollbackTransaction();
+        throw;
+    }
 }

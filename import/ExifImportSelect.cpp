@@ -1,5 +1,6 @@
 #include "ExifImportSelect.h"
 
+#include "ActionButtons.h"
 #include "ExifReader.h"
 #include "Language.h"
 #include "MessageBoxes.h"
@@ -7,12 +8,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QPointer>
 #include <QStandardItemModel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,18 +52,7 @@ TDlgExifImportSelect::TDlgExifImportSelect(const QStringList &entries, QWidget *
     Action_Cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(Action_OK, &QAction::triggered, this, &QDialog::accept);
     connect(Action_Cancel, &QAction::triggered, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QAction *action : {Action_OK, Action_Cancel}) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-        auto *button = new QToolButton(this);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumWidth(90);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(NewActionButtonRow(this, {Action_OK, Action_Cancel}));
 }
 
 QStringList TDlgExifImportSelect::CheckedTags() const

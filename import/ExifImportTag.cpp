@@ -1,13 +1,13 @@
 #include "ExifImportTag.h"
 
+#include "ActionButtons.h"
+
 #include <QAction>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,18 +61,7 @@ TDlgExifImportTag::TDlgExifImportTag(QWidget *parent) : TDlgOrvena(QStringLitera
     Action_Cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(Action_OK, &QAction::triggered, this, &QDialog::accept);
     connect(Action_Cancel, &QAction::triggered, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QAction *action : {Action_OK, Action_Cancel}) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-        auto *button = new QToolButton(this);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumWidth(90);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(NewActionButtonRow(this, {Action_OK, Action_Cancel}));
 }
 
 void TDlgExifImportTag::showEvent(QShowEvent *event)

@@ -485,6 +485,24 @@ TEST_P(ExifImport, NoDataOrSwitchOffChangesNothing)
     EXPECT_TRUE(Prompter.Messages().isEmpty());
 }
 
+TEST_P(ExifImport, KeptTagListIsReplacedAsAWhole)
+{
+    AddExifImportTag(QStringLiteral("artist"));
+    const QString select = QStringLiteral("select tag, caption from exifimport");
+    ReplaceExifImportList(*Store->Db, {{QStringLiteral(" model "), QStringLiteral(" Modell ")},
+                                       {QStringLiteral("canon.whitebalance"), QString()}});
+    EXPECT_EQ(Column(select), QStringList({"canon.whitebalance|", "model|Modell"}));
+    EXPECT_FALSE(Store->Db->InTransaction());
+
+    // Within a caller's transaction it is the caller's: its rollback keeps the list as it was.
+    Store->Db->BeginTransaction();
+    ReplaceExifImportList(*Store->Db, {{QStringLiteral("make"), QStringLiteral("Marke")}});
+    Store->Db->RollbackTransaction();
+    EXPECT_EQ(Column(select), QStringList({"canon.whitebalance|", "model|Modell"}));
+    ReplaceExifImportList(*Store->Db, {});
+    EXPECT_TRUE(Column(select).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ExifImport, ::testing::Values(sqlFirebird, sqlMySql), StoreBackendName);
 
 } // namespace

@@ -237,15 +237,6 @@ protected:
     QTemporaryDir dir;
 };
 
-// "n n n ..." as Exiv2 reads the numbers of an array value.
-std::string Numbers(const QList<int> &values)
-{
-    QStringList parts;
-    for (int v : values)
-        parts.append(QString::number(v));
-    return parts.join(u' ').toStdString();
-}
-
 // A Canon array shorter than the table's positions gives the items it has and none beyond.
 TEST_F(ExifReaderDamaged, ShortCanonArrays)
 {

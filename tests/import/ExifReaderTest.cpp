@@ -38,15 +38,6 @@ QByteArray Utf16Le(const QString &text)
     return bytes;
 }
 
-// "n n n ..." as Exiv2 reads the numbers of an array value.
-std::string Numbers(const QList<int> &values)
-{
-    QStringList parts;
-    for (int v : values)
-        parts.append(QString::number(v));
-    return parts.join(u' ').toStdString();
-}
-
 QStringList EntriesNamed(const QStringList &list, const QString &name)
 {
     QStringList found;

@@ -7,11 +7,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <exiv2/exiv2.hpp>
 
 #include <functional>
+#include <string>
 
 inline void WritePlainJpeg(const QString &path)
 {
@@ -71,4 +73,13 @@ inline void WriteAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// "n n n ..." as Exiv2 reads the numbers of an array value.
+inline std::string Numbers(const QList<int> &values)
+{
+    QStringList parts;
+    for (int v : values)
+        parts.append(QString::number(v));
+    return parts.join(u' ').toStdString();
 }
