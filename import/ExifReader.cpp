@@ -1,6 +1,7 @@
 #include "ExifReader.h"
 
 #include "Cp1252.h"
+#include "IptcItems.h"
 #include "Tools.h"
 #include "fields/Fields.h"
 #include "imaging/FormatRegistry.h"
@@ -17,6 +18,12 @@
 #include <utility>
 
 namespace {
+
+// Exiv2 tells of every damaged entry on stderr; for us such an entry is simply not there.
+[[maybe_unused]] const bool Exiv2Muted = [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    return true;
+}();
 
 // ---- texts ----
 
@@ -120,6 +127,13 @@ public:
         if (!datum || datum->count() <= n)
             return 0;
         const Exiv2::TypeId type = datum->typeId();
+        // toRational would turn an unsigned part above 2^31 negative.
+        if (const auto *unsignedValue = dynamic_cast<const Exiv2::URationalValue *>(&datum->value())) {
+            const Exiv2::URational r = unsignedValue->value_.at(size_t(n));
+            if (r.second == 0)
+                return r.first == 0 ? 0 : std::nan("");
+            return static_cast<double>(r.first) / r.second;
+        }
         if (type == Exiv2::unsignedRational || type == Exiv2::signedRational) {
             const Exiv2::Rational r = datum->toRational(n);
             if (r.second == 0)
@@ -590,6 +604,72 @@ bool ReadExifData(const QString &fileName, QStringList &list)
     for (const QString &entry : std::as_const(entries))
         AddSorted(list, entry);
     return !list.isEmpty();
+}
+
+// ---- IPTC ----
+
+namespace {
+
+// Dataset 1:90 names the character set of the other records; ESC % G is UTF-8.
+bool DeclaresUtf8(const Exiv2::IptcData &data)
+{
+    for (const Exiv2::Iptcdatum &datum : data)
+        if (datum.record() == 1 && datum.tag() == 90)
+            return RawBytes(datum.value(), Exiv2::bigEndian).startsWith(QByteArray("\x1B%G", 3));
+    return false;
+}
+
+void CollectIptcEntries(const QString &fileName, QStringList &list, bool &added)
+{
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
+    if (!image.get())
+        return;
+    image->readMetadata();
+    const Exiv2::IptcData &data = image->iptcData();
+    if (data.empty())
+        return;
+    const bool utf8 = DeclaresUtf8(data);
+    const auto textOf = [utf8](const Exiv2::Iptcdatum &datum) {
+        QByteArray bytes = RawBytes(datum.value(), Exiv2::bigEndian);
+        const qsizetype nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        return TrimValue(utf8 ? QString::fromUtf8(bytes) : Cp1252ToString(bytes));
+    };
+    for (const ZIPTCItem &item : IPTCItemTable) {
+        QString value;
+        bool first = true;
+        for (const Exiv2::Iptcdatum &datum : data) {
+            if (datum.record() != item.RecordNo || datum.tag() != item.DataSetNo)
+                continue;
+            if (!first)
+                value += u',';
+            value += textOf(datum);
+            first = false;
+        }
+        value = TrimValue(value);
+        if (!value.isEmpty()) {
+            list.append(QString::fromLatin1(item.Key) + u'=' + value);
+            added = true;
+        }
+    }
+}
+
+} // namespace
+
+bool ReadIptcData(const QString &fileName, QStringList &list)
+{
+    // Entries are appended as they are made: on an error of the library half way the list
+    // keeps none of this file's, as with EXIF.
+    QStringList entries;
+    bool added = false;
+    try {
+        CollectIptcEntries(fileName, entries, added);
+    } catch (const std::exception &) {
+        return false;
+    }
+    list.append(entries);
+    return added;
 }
 
 // ---- parsers ----

@@ -61,6 +61,12 @@ void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list);
 // companion beside it is described by the companion.
 bool ReadExifData(const QString &fileName, QStringList &list);
 
+// Appends one entry per dataset of IPTCItemTable the file carries, in the table's order: the
+// items of a repeated dataset (Keywords) joined by ",", each trimmed. Text is UTF-8 where
+// dataset 1:90 declares it, else Windows-1252. True when an entry was added; the list is neither
+// cleared nor sorted, and any file Exiv2 recognises by its first bytes is read.
+bool ReadIptcData(const QString &fileName, QStringList &list);
+
 // ---- parsers ----
 // "YYYY:MM:DD HH:MM:SS", digits taken by position. Year 0 (the unknown date of EXIF) sets date
 // to the null date, the program's "no date", and leaves time alone. Otherwise date and then

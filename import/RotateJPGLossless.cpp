@@ -1,5 +1,6 @@
 #include "RotateJPGLossless.h"
 
+#include "ActionButtons.h"
 #include "DlgSindSieSicher.h"
 #include "Fortschrittanzeige.h"
 #include "WaitCursor.h"
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QToolButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
@@ -195,24 +195,11 @@ TDlgRotateJPGLossless::TDlgRotateJPGLossless(const QStringList &files, QWidget *
     Action_Cancel = new QAction(QStringLiteral("Abbrechen"), this);
     Action_Cancel->setObjectName(QStringLiteral("Action_Cancel"));
     Action_Cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    addAction(Action_Execute);
-    addAction(Action_Cancel);
     connect(Action_Execute, &QAction::triggered, this, &TDlgRotateJPGLossless::Action_ExecuteExecute);
     connect(Action_Cancel, &QAction::triggered, this, &QDialog::reject);
 
     Action_Execute->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    for (QAction *action : {Action_Execute, Action_Cancel})
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QAction *action : {Action_Execute, Action_Cancel}) {
-        auto *button = new QToolButton(this);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumWidth(90);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(NewActionButtonRow(this, {Action_Execute, Action_Cancel}));
     SetItemIndex(0);
 }
 

@@ -4,6 +4,7 @@
 // reads. The menu definition file names the commands by their value names without "act", so
 // names and order are part of that file format. The explorer's node kinds (ZNodeId) live in
 // the catalogue, which answers them for its entities: NodeId.h.
+#include "IptcItems.h"
 #include "entities/NodeId.h"
 
 #include <QString>
@@ -188,14 +189,5 @@ public:
     int Value = 0; // the quality list sorts by the level number kept here
 };
 
-// One IPTC-IIM dataset the program reads from picture files.
-struct ZIPTCItem
-{
-    int RecordNo;
-    int DataSetNo;
-    const char *Key;
-    const char *DisplayName;
-};
+// The IPTC datasets the program reads (ZIPTCItem, IPTCItemTable) live with the reader.
 
-constexpr int IPTCItemCount = 38;
-extern const std::array<ZIPTCItem, IPTCItemCount> IPTCItemTable;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ExifReader.h"
+#include "ExifTestFiles.h"
 #include "fields/Fields.h"
 #include "imaging/Codecs.h"
 #include "imaging/FormatRegistry.h"
@@ -24,38 +25,7 @@ static void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-// ---- helpers that make real picture files ----
-
-void WritePlainJpeg(const QString &path)
-{
-    ZBitmap bitmap(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            bitmap.SetPixel(x, y, uint8_t(x * 30), uint8_t(y * 30), 128);
-    SaveJpegFile(bitmap, path, 90);
-}
-
-// The EXIF block goes in through Exiv2 itself, as a camera or a tool would have written it.
-void WriteExif(const QString &path, const std::function<void(Exiv2::ExifData &)> &fill)
-{
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    image->readMetadata();
-    fill(image->exifData());
-    image->writeMetadata();
-}
-
-void WriteJpegWithExif(const QString &path, const std::function<void(Exiv2::ExifData &)> &fill)
-{
-    WritePlainJpeg(path);
-    WriteExif(path, fill);
-}
-
-void SetBytes(Exiv2::ExifData &data, const char *key, Exiv2::TypeId type, const QByteArray &bytes)
-{
-    Exiv2::Value::AutoPtr value = Exiv2::Value::create(type);
-    value->read(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()), Exiv2::littleEndian);
-    data.add(Exiv2::ExifKey(key), value.get());
-}
+// ---- helpers ----
 
 QByteArray Utf16Le(const QString &text)
 {
@@ -68,15 +38,6 @@ QByteArray Utf16Le(const QString &text)
     return bytes;
 }
 
-// "n n n ..." as Exiv2 reads the numbers of an array value.
-std::string Numbers(const QList<int> &values)
-{
-    QStringList parts;
-    for (int v : values)
-        parts.append(QString::number(v));
-    return parts.join(u' ').toStdString();
-}
-
 QStringList EntriesNamed(const QStringList &list, const QString &name)
 {
     QStringList found;
@@ -84,20 +45,6 @@ QStringList EntriesNamed(const QStringList &list, const QString &name)
         if (entry.startsWith(name + u'='))
             found.append(entry);
     return found;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 class ExifReaderFiles : public ::testing::Test
@@ -471,6 +418,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExifTagCase{"ExposureFraction", "Exif.Photo.ExposureTime", "1/250", "ExposureTime=1/250"},
         ExifTagCase{"ExposureSeconds", "Exif.Photo.ExposureTime", "5/2", "ExposureTime=2.5"},
         ExifTagCase{"ExposureZeroDenominator", "Exif.Photo.ExposureTime", "1/0", ""},
+        // The unsigned parts of a rational above 2^31 stay unsigned.
+        ExifTagCase{"ExposureLargeDenominator", "Exif.Photo.ExposureTime", "1/4294967295", "ExposureTime=1/4294967295"},
+        ExifTagCase{"FocalLengthLargeNumerator", "Exif.Photo.FocalLength", "4000000000/100000000", "FocalLength=40"},
         ExifTagCase{"ShutterSpeed", "Exif.Photo.ShutterSpeedValue", "797/100", "ShutterSpeedValue=1/251"},
         ExifTagCase{"ShutterSpeedLong", "Exif.Photo.ShutterSpeedValue", "-1/1", "ShutterSpeedValue=2"},
         ExifTagCase{"Aperture", "Exif.Photo.ApertureValue", "5/1", "ApertureValue=5.6"},

@@ -1,0 +1,22 @@
+#include "ActionButtons.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QWidget>
+
+QHBoxLayout *NewActionButtonRow(QWidget *dialog, std::initializer_list<QAction *> actions)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QAction *action : actions) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        dialog->addAction(action);
+        auto *button = new QToolButton(dialog);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setMinimumWidth(90);
+        row->addWidget(button);
+    }
+    return row;
+}
