@@ -1,7 +1,7 @@
 #pragma once
 // Fresh catalogues with the program's schema for tests: on the embedded Firebird a copy of a
-// template file made once per process, on the test MariaDB a database of its own per test with
-// the tables of a template database made once per server.
+// template file made once per test binary's run (or per process), on the test MariaDB a database
+// of its own per test with the tables of a template database made once per server.
 #include "../../bench/BenchCatalogue.h"
 #include "FirebirdTestEnv.h"
 #include "GloVar.h"
@@ -14,7 +14,10 @@
 #include "database/backends/QtSqlBackend.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -34,6 +37,59 @@ inline QStringList ReadColumn(ZBackend &backend, const QString &select)
     return values;
 }
 
+// A local catalogue with the whole schema at the path, made by the table update; false (and a
+// test failure) when it cannot be made.
+inline bool MakeFirebirdSchemaFile(const QString &path)
+{
+    ZConnectParams params;
+    params.Database = path;
+    params.User = QStringLiteral("sysdba");
+    QStringList log;
+    std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
+    if (!RunTableUpdate(*backend, {}, log)) {
+        ADD_FAILURE() << log.join(QLatin1Char('\n')).toStdString();
+        return false;
+    }
+    return true;
+}
+
+// The template every new local catalogue is copied from. Making one takes seconds, mostly the
+// engine's forced writes, and every test runs in a process of its own: where the test run names
+// a folder to share (ORVENA_TEST_SHARED_DIR, scripts/test), the first process of a test binary
+// makes it there and the others wait for it. It is named after the binary and its build, so a
+// new build never finds an old schema.
+inline QString FirebirdTemplateFile()
+{
+    const QString shared = qEnvironmentVariable("ORVENA_TEST_SHARED_DIR");
+    if (shared.isEmpty() || !QFileInfo(shared).isDir()) {
+        const QString path = NewTestDatabasePath(QStringLiteral("template"));
+        return MakeFirebirdSchemaFile(path) ? path : QString();
+    }
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    const QByteArray build = (program.canonicalFilePath() + QString::number(program.lastModified().toMSecsSinceEpoch()) +
+                              QString::number(program.size())).toUtf8();
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(build, QCryptographicHash::Sha1).toHex().left(16));
+    const QString path = QDir(shared).filePath(QStringLiteral("catalogue-%1.fdb").arg(name));
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) {
+        ADD_FAILURE() << "no lock for the template catalogue " << path.toStdString();
+        return QString();
+    }
+    if (QFileInfo::exists(path))
+        return path;
+    // Made under another name and renamed when complete: a process that dies half way leaves
+    // nothing the others would take for the template.
+    const QString partial = NewTestDatabasePath(QStringLiteral("template"));
+    if (!MakeFirebirdSchemaFile(partial))
+        return QString();
+    if (!QFile::rename(partial, path) && !(QFile::copy(partial, path) && QFile::remove(partial))) {
+        ADD_FAILURE() << "cannot place the template catalogue " << path.toStdString();
+        return QString();
+    }
+    return path;
+}
+
 // The path of a new local catalogue with the whole schema; empty (and a test failure) when the
 // template cannot be made.
 inline QString NewFirebirdCatalogueFile(const QString &stem)
@@ -41,17 +97,7 @@ inline QString NewFirebirdCatalogueFile(const QString &stem)
     static const QString templatePath = [] {
         // The database object prepares the engine from this folder too.
         SetEmbeddedFirebirdFolder(FirebirdTestFolder());
-        const QString path = NewTestDatabasePath(QStringLiteral("template"));
-        ZConnectParams params;
-        params.Database = path;
-        params.User = QStringLiteral("sysdba");
-        QStringList log;
-        std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
-        if (!RunTableUpdate(*backend, {}, log)) {
-            ADD_FAILURE() << log.join(QLatin1Char('\n')).toStdString();
-            return QString();
-        }
-        return path;
+        return FirebirdTemplateFile();
     }();
     if (templatePath.isEmpty())
         return QString();
