@@ -327,6 +327,12 @@ void TDlgEigenschaften::SetNumber(const QString &name, int value)
         spin->setValue(value);
 }
 
+void TDlgEigenschaften::SetColour(const QString &name, int64_t value)
+{
+    if (auto *box = Control<QComboBox>(name))
+        SelectColour(box, value);
+}
+
 int TDlgEigenschaften::Number(const QString &name) const
 {
     auto *spin = Control<QSpinBox>(name);
@@ -451,9 +457,14 @@ void TDlgEigenschaften::SaveDescribed()
                 field->SetAsStrings(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
             break;
         }
-        case ZControlKind::Colour:
-            field->SetAsInt64(static_cast<QComboBox *>(bound.Widget)->currentData().toLongLong());
+        case ZControlKind::Colour: {
+            // A member may show a default for an unset colour: left as shown, it stays unset.
+            const QVariant unset = bound.Widget->property("UnsetShows");
+            const qlonglong chosen = static_cast<QComboBox *>(bound.Widget)->currentData().toLongLong();
+            if (!unset.isValid() || unset.toLongLong() != chosen)
+                field->SetAsInt64(chosen);
             break;
+        }
         }
     }
 }

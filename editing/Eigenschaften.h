@@ -201,6 +201,8 @@ protected:
     QWidget *AddSheet(const QString &name, const QString &text);
     // The number in the spin box the description built for the field, as a member proposes it.
     void SetNumber(const QString &name, int value);
+    // The colour in the colour box of the name; one outside its list is added.
+    void SetColour(const QString &name, int64_t value);
     int Number(const QString &name) const;
     // Controls from the record and back, for the described part; the caption is the base's.
     void LoadDescribed();

@@ -7,6 +7,7 @@
 #include "Tools.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
+#include "entities/Stammdaten.h"
 #include "records/ColumnTable.h"
 
 #include <QComboBox>
@@ -109,6 +110,13 @@ void TDlgQualitaetsstufeEigenschaften::LoadFromRecord()
     TDlgEigenschaften::LoadFromRecord();
     if (IsNewRecord() && !EditedRecord()->IsCopy())
         SetNumber(QStringLiteral("Edit_Stufe"), DataBase->MaxQualityLevel() + 1);
+    // An unset colour shows as the entity's default, silver, and is saved so.
+    if (auto *quality = dynamic_cast<ZQualitaet *>(EditedRecord())) {
+        SetColour(QStringLiteral("Cb_ThumbColor"), quality->GetThumbColor()->AsInt64());
+        // A stored level without a colour keeps none while the user leaves the default.
+        if (!IsNewRecord() && quality->GetThumbColor() != quality->FieldByID(ZQualitaet::FieldThumbColor))
+            Control(QStringLiteral("Cb_ThumbColor"))->setProperty("UnsetShows", QVariant::fromValue<qlonglong>(ZQualitaet::DefaultThumbColor));
+    }
     Control(QStringLiteral("Edit_Stufe"))->setFocus();
 }
 
