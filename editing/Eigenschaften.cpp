@@ -365,6 +365,8 @@ void TDlgEigenschaften::PrepareForRecord()
 {
     const int userTab = MainPageControl->indexOf(Sheet_Benutzerdaten);
     MainPageControl->setTabVisible(userTab, FUserFieldsAllowed);
+    // The name is the active control unless the member's load chooses another.
+    Edit_Bezeichnung->setFocus();
     LoadFromRecord();
     if (FUserFieldsAllowed) {
         MainPageControl->removeTab(userTab);
@@ -379,7 +381,6 @@ void TDlgEigenschaften::PrepareForRecord()
         LoadUserFieldValues(FEditedRecord.get(), Sheet_Benutzerdaten);
     }
     MainPageControl->setCurrentIndex(0);
-    Edit_Bezeichnung->setFocus();
 }
 
 // ---- load and save ----

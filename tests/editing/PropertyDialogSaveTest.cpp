@@ -360,3 +360,61 @@ TEST_F(PropertyDialogTest, TheUserColumnOfADefinitionIsAddedByApplyToo)
     FDb->ExecSql(QStringLiteral("update filmarten set user3 = ?"), {}, {QStringLiteral("x")});
     EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
 }
+
+namespace {
+
+class ZCountingHost : public ZPropertyDialogHost
+{
+public:
+    ZCountingHost() { SetPropertyDialogHost(this); }
+    ~ZCountingHost() override { SetPropertyDialogHost(nullptr); }
+    void ClearPictures() override { ++Cleared; }
+    void AddVolumeMark(ZVolume &) override { ++Marked; }
+    int Cleared = 0;
+    int Marked = 0;
+};
+
+} // namespace
+
+TEST_F(PropertyDialogTest, TheBrowserEmptiesOnlyWhenWhatPicturesShowHasChanged)
+{
+    constexpr int tGeoobjekte = 52;
+    struct Case
+    {
+        const char *Name;
+        const char *Code;
+        int Table; // 0: a new record
+        bool Change;
+        int Cleared;
+    };
+    const Case cases[] = {
+        {"an existing film kind changed", "0101", tFilmarten, true, 1},
+        {"an existing film kind left as it was", "0101", tFilmarten, false, 0},
+        {"an existing geo object changed: pictures do not show it", "0037", tGeoobjekte, true, 0},
+        {"a new film kind", "0101", 0, true, 0},
+        {"a new user-field definition", "8888", 0, true, 1},
+    };
+    ZScriptedPrompter prompter;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZCountingHost host;
+        ZDialogScript script([&c](TDlgEigenschaften &dialog) {
+            if (c.Change)
+                dialog.Edit_Bezeichnung->setText(QStringLiteral("Geändert"));
+            EXPECT_TRUE(dialog.Action_OkayExecute());
+        });
+        QString key;
+        if (c.Table) {
+            const QString existing = AddCaptionedRow(*FDb, c.Table, QStringLiteral("Bestand"));
+            key = RunPropertyDialog(ReadEntry(c.Table, existing));
+        } else if (QLatin1String(c.Code) == QLatin1String("8888")) {
+            NewEntityOfType(QString::fromLatin1(c.Code), key,
+                            {{101, QStringLiteral("4")}, {102, QStringLiteral("0101")}, {103, QStringLiteral("2")}});
+        } else {
+            NewEntityOfType(QString::fromLatin1(c.Code), key);
+        }
+        EXPECT_FALSE(key.isEmpty());
+        EXPECT_EQ(host.Cleared, c.Cleared);
+        EXPECT_EQ(host.Marked, 0);
+    }
+}
