@@ -108,7 +108,7 @@ bool IsAnother(const ZEntry *found, const ZEntry &edited)
 void TDlgQualitaetsstufeEigenschaften::LoadFromRecord()
 {
     TDlgEigenschaften::LoadFromRecord();
-    if (IsNewRecord() && !EditedRecord()->IsCopy())
+    if (IsNewRecord())
         SetNumber(QStringLiteral("Edit_Stufe"), DataBase->MaxQualityLevel() + 1);
     // An unset colour shows as the entity's default, silver, and is saved so.
     if (auto *quality = dynamic_cast<ZQualitaet *>(EditedRecord())) {
@@ -177,7 +177,7 @@ void TDlgDiamagazinEigenschaften::LoadFromRecord()
 {
     FillSlideTrayGroupCombo();
     TDlgEigenschaften::LoadFromRecord();
-    if (IsNewRecord() && !EditedRecord()->IsCopy())
+    if (IsNewRecord())
         SetNumber(QStringLiteral("Edit_Nummer"), DataBase->MaxSlideTrayNumber() + 1);
 }
 

@@ -134,8 +134,8 @@ TEST_F(PropertyDialogTest, ALocationForATrayTakesTheStorageOfItsPicturesAway)
     EXPECT_EQ(Column(tDiamagazine, tray, QStringLiteral("lagerplatz")), first);
     const QString storage = QStringLiteral("select lagerort || '/' || lagerplatz || '/' || ablage from bilder "
                                            "where diamagazin = ?");
-    EXPECT_EQ(ReadColumnFor(*FDb->Backend(), storage, {tray}), QStringList{QStringLiteral("-/-/")});
-    EXPECT_EQ(ReadColumnFor(*FDb->Backend(), storage, {other}),
+    EXPECT_EQ(ReadColumn(*FDb->Backend(), storage, {tray}), QStringList{QStringLiteral("-/-/")});
+    EXPECT_EQ(ReadColumn(*FDb->Backend(), storage, {other}),
               QStringList{cellar + QLatin1Char('/') + second + QStringLiteral("/Kasten")});
 }
 
@@ -295,4 +295,72 @@ TEST_F(PropertyDialogTest, AFilmGroupKeepsItsNoFilmsFlag)
     NewEntityOfType(QStringLiteral("0023"), key);
     EXPECT_EQ(Column(tFilmgroups, key, QStringLiteral("caption")), QStringLiteral("Archiv"));
     EXPECT_EQ(Column(tFilmgroups, key, QStringLiteral("nofilms")), QStringLiteral("1"));
+}
+
+TEST_F(PropertyDialogTest, ACopyIsANewRecordWithTheSourcesValuesAndANumberOfItsOwn)
+{
+    const QString maker = AddCaptionedRow(*FDb, tHersteller, QStringLiteral("Leitz"));
+    const QString tray = AddCaptionedRow(*FDb, tDiamagazine, QStringLiteral("Magazin"), [&](ZDataRecord &r) {
+        Set(r, "nummer", QStringLiteral("7"));
+        Set(r, "steckplaetze", QStringLiteral("50"));
+        Set(r, "typ", QStringLiteral("LKM"));
+        Set(r, "hersteller", maker);
+    });
+    ZScriptedPrompter prompter;
+    QString shownName;
+    int shownNumber = 0;
+    ZDialogScript script([&](TDlgEigenschaften &dialog) {
+        shownName = dialog.Edit_Bezeichnung->text();
+        shownNumber = Spin(dialog, "Edit_Nummer")->value();
+        EXPECT_TRUE(dialog.Action_OkayExecute());
+    });
+    QString key;
+    // Any class of the tray's code will do: a copy asks only for the same type code.
+    const ZEntryClass trayClass = [](ZRecordContext *db) -> std::unique_ptr<ZEntry> {
+        return std::make_unique<ZTableEntry>(db, QStringLiteral("0600"));
+    };
+    CopyEntity(trayClass, *ReadEntry(tDiamagazine, tray), key);
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_NE(key, tray);
+    EXPECT_EQ(shownName, GetLangText(449) + QStringLiteral(" Magazin"));
+    EXPECT_EQ(shownNumber, 8);
+    EXPECT_EQ(Column(tDiamagazine, key, QStringLiteral("typ")), QStringLiteral("LKM"));
+    EXPECT_EQ(Column(tDiamagazine, key, QStringLiteral("hersteller")), maker);
+    EXPECT_EQ(Column(tDiamagazine, key, QStringLiteral("steckplaetze")), QStringLiteral("50"));
+    EXPECT_EQ(Column(tDiamagazine, tray, QStringLiteral("nummer")), QStringLiteral("7"));
+}
+
+TEST_F(PropertyDialogTest, OnAServerTheExplorersPropertiesEntryOpensNothingWhileAnotherSessionHoldsTheRow)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    std::unique_ptr<ZDataBase> mine = OpenMariaDbCatalogue(server);
+    ASSERT_NE(mine, nullptr);
+    DataBase = mine.get();
+    const QString kind = AddCaptionedRow(*mine, tFilmarten, QStringLiteral("Dia"));
+    ZDataBase other;
+    other.AttachBackend(OpenMySqlDatabase(server.Params()), false);
+    other.BeginTransaction();
+    std::unique_ptr<ZDataRecord> held = other.GetTable(tFilmarten)->FindByUkey(kind);
+    ASSERT_TRUE(held->LockForEdit());
+
+    ZScriptedPrompter prompter;
+    {
+        ZDialogScript script([](TDlgEigenschaften &dialog) { dialog.Action_CancelExecute(); });
+        EXPECT_TRUE(EditRecordProperties(QStringLiteral("0101"), kind).isEmpty());
+        QApplication::processEvents();
+        EXPECT_FALSE(script.Fired());
+        EXPECT_EQ(prompter.RecordLockedBoxes().size(), 1);
+        EXPECT_FALSE(mine->InTransaction());
+    }
+    other.RollbackTransaction();
+
+    ZDialogScript script([](TDlgEigenschaften &dialog) {
+        dialog.Edit_Bezeichnung->setText(QStringLiteral("Diapositiv"));
+        EXPECT_TRUE(dialog.Action_OkayExecute());
+    });
+    EXPECT_EQ(EditRecordProperties(QStringLiteral("0101"), kind), kind);
+    const QString caption = QStringLiteral("select caption from filmarten where ukey = ?");
+    EXPECT_EQ(ReadColumn(*other.Backend(), caption, {kind}), QStringList{QStringLiteral("Diapositiv")});
 }

@@ -38,19 +38,6 @@ constexpr int tExportgroups = 46;
 constexpr int tFilmgroups = 48;
 constexpr int tDiagroups = 49;
 
-// The first column of the rows the select returns with the values bound, trimmed.
-inline QStringList ReadColumnFor(ZBackend &backend, const QString &select, const QVariantList &values)
-{
-    ZDataSet &data = backend.DataSet();
-    data.SetStatement(select, values);
-    data.Open();
-    QStringList texts;
-    for (; !data.Eof(); data.Next())
-        texts.append(data.FieldValue(0).toString().trimmed());
-    data.Close();
-    return texts;
-}
-
 // Acts on the first property dialog of the form name (any, when empty) that runs modally after
 // it was made; Fired tells whether one did. A dialog that never comes leaves the script unfired.
 class ZDialogScript
