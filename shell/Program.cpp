@@ -1,6 +1,8 @@
 #include "Program.h"
 
+#include "Browser.h"
 #include "DlgDatabaseConvert.h"
+#include "Eigenschaften.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
@@ -11,6 +13,7 @@
 #include "PictureCorrections.h"
 #include "RawReader.h"
 #include "SqlTrace.h"
+#include "SystemExplorer.h"
 #include "Tools.h"
 #include "records/Session.h"
 
@@ -20,6 +23,22 @@
 #include <memory>
 
 namespace {
+
+// What the property dialogs change reaches the browser and the folder panel through it.
+class ZMainWindowDialogHost : public ZPropertyDialogHost
+{
+public:
+    void ClearPictures() override
+    {
+        if (DlgBrowser)
+            DlgBrowser->ClearPictures();
+    }
+    void AddVolumeMark(ZVolume &volume) override
+    {
+        if (DlgSystemExplorer)
+            DlgSystemExplorer->AddVolumeMark(volume, true);
+    }
+};
 
 // The end of the run, also when the start failed half-way: the main window (its destruction
 // saves position and layouts and frees the settings), then the language table, then the session.
@@ -31,6 +50,7 @@ struct RunEnd
     ~RunEnd()
     {
         delete MainForm;
+        SetPropertyDialogHost(nullptr);
         DatabaseController.reset();
         FreeLanguageFile();
         delete Session;
@@ -59,6 +79,10 @@ int RunOrvena(const QStringList &arguments)
     InstallDatabaseConvertHandlers();
     // The store applies a picture's grey scale and exposure values through them.
     InstallPictureCorrections();
+    // The entities open their property dialogs, and the catalogue its entity editor, from here on.
+    InstallPropertyDialogs();
+    static ZMainWindowDialogHost dialogHost;
+    SetPropertyDialogHost(&dialogHost);
     // Photoshop files are offered and read beside the library's own formats.
     RegisterPsdFormat();
     if (ProgramParameters.SqlMonitor)

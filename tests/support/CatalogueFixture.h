@@ -24,11 +24,11 @@
 #include <functional>
 #include <memory>
 
-// The first column of every row the select returns, trimmed.
-inline QStringList ReadColumn(ZBackend &backend, const QString &select)
+// The first column of every row the select returns with the values bound, trimmed.
+inline QStringList ReadColumn(ZBackend &backend, const QString &select, const QVariantList &bound = {})
 {
     ZDataSet &data = backend.DataSet();
-    data.SetStatement(select, {});
+    data.SetStatement(select, bound);
     data.Open();
     QStringList values;
     for (; !data.Eof(); data.Next())
