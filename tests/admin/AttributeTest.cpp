@@ -318,7 +318,18 @@ TEST_P(AttributeOnBackend, DeletingAnyAttributedEntityLeavesNoAttributeRows)
         EXPECT_EQ(Count("attrobjdata", QStringLiteral("objgroup = ?"), {group}), 0);
         EXPECT_EQ(Count("attrobjdata", QStringLiteral("objgroup = ?"), {kept}), 1);
     }
-    // Objects that go with their gallery by one statement take their values along too.
+    // Rows that go with their place or their gallery by one statement take their values along too.
+    const QString country = Row("laender");
+    const QString region = Row("regionen", {{"land", country}});
+    QStringList placeGroups;
+    for (const char *table : {"regionen", "staedte", "geoobjekte", "geogroups"}) {
+        const QString below = QLatin1String(table) == QLatin1String("regionen") ? region
+                                                                                 : Row(table, {{"land", country}, {"region", region}});
+        placeGroups.append(AddValue(attribute, below, QStringLiteral("0801"), QStringLiteral("x")));
+    }
+    Delete("laender", country);
+    for (const QString &placeGroup : placeGroups)
+        EXPECT_EQ(Count("attrobjdata", QStringLiteral("objgroup = ?"), {placeGroup}), 0);
     const QString gallery = Row("galleries");
     const QString object = Row("galleryobjects", {{"gallery", gallery}});
     const QString group = AddValue(attribute, object, QStringLiteral("0045"), QStringLiteral("x"));
