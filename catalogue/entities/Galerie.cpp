@@ -21,6 +21,7 @@ using namespace entrysupport;
 
 namespace {
 
+constexpr int tGalleries = 59;
 constexpr int tGalleryobjects = 60;
 constexpr int tGalleryimages = 61;
 constexpr int tGalleryincludes = 62;
@@ -96,7 +97,7 @@ QString FilePart(const QString &path)
 std::unique_ptr<ZGallery> GalleryOf(const ZDataRecord &record, uint32_t field)
 {
     const QString key = ReferenceKey(record, field);
-    ZTable *galleries = record.DataBase() ? record.DataBase()->GetTable(59) : nullptr;
+    ZTable *galleries = record.DataBase() ? record.DataBase()->GetTable(tGalleries) : nullptr;
     std::unique_ptr<ZDataRecord> row = (galleries && !key.isEmpty()) ? galleries->FindByUkey(key) : nullptr;
     auto *gallery = dynamic_cast<ZGallery *>(row.get());
     if (!gallery)
@@ -175,7 +176,7 @@ QString ZGallery::GetCssFileName() const
 std::unique_ptr<ZGallery> ZGallery::CopyGallery(const ZGallery &source)
 {
     ZWriteLevel level(DataBaseOf(*this, "5E0B8D3A1F6C4297B4E8A2D5C0F7B931"));
-    std::unique_ptr<ZDataRecord> row = DataBase()->GetTable(59)->CreateRecord();
+    std::unique_ptr<ZDataRecord> row = DataBase()->GetTable(tGalleries)->CreateRecord();
     std::unique_ptr<ZGallery> copy(dynamic_cast<ZGallery *>(row.release()));
     if (!copy)
         ShowInternalError("A3C6E9B2D5F84017A0C3E6B9D2F5A870");
