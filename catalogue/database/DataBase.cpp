@@ -13,11 +13,20 @@
 #include "WaitCursor.h"
 #include "database/backends/FirebirdBackend.h"
 #include "database/backends/QtSqlBackend.h"
+#include "entities/Attribute.h"
 #include "entities/Bild.h"
 #include "entities/BildLinks.h"
+#include "entities/Diamagazine.h"
 #include "entities/Entry.h"
+#include "entities/ExportDef.h"
+#include "entities/Favoriten.h"
+#include "entities/Galerie.h"
+#include "entities/Geo.h"
+#include "entities/Inquiry.h"
+#include "entities/Labor.h"
 #include "entities/OrtePersonen.h"
 #include "entities/Stammdaten.h"
+#include "entities/UserData.h"
 #include "entities/Users.h"
 #include "records/ColumnTable.h"
 #include "records/Session.h"
@@ -266,8 +275,11 @@ QString EmbeddedFirebirdFolder()
 
 ZDataBase::ZDataBase()
 {
-    static const bool registered = (RegisterUserEntities(), RegisterPictureEntities(), RegisterBildLinkEntities(),
-                                     RegisterStammdatenEntities(), RegisterOrtePersonenEntities(), true);
+    static const bool registered =
+        (RegisterUserEntities(), RegisterPictureEntities(), RegisterBildLinkEntities(), RegisterStammdatenEntities(),
+         RegisterOrtePersonenEntities(), RegisterFavoritenEntities(), RegisterDiamagazineEntities(),
+         RegisterExportDefEntities(), RegisterLaborEntities(), RegisterUserDataEntities(), RegisterGeoEntities(),
+         RegisterInquiryEntities(), RegisterGalerieEntities(), RegisterAttributeEntities(), true);
     (void)registered;
     FSpezialFields = std::make_unique<ZSpezialFields>([this] { return FSqlDialect; });
     for (const ZTableDecl &decl : AllTableDecls()) {
@@ -362,6 +374,9 @@ QString UserColumnName(const ZDataRecord &userData)
 
 void ZDataBase::AddUserDataDef(const ZDataRecord &userData)
 {
+    // The row registers itself when inserted: a second registration replaces the first, so one
+    // removal takes the definition away.
+    RemoveUserDataDef(userData);
     ZUserDataDef def;
     def.Key = userData.Ukey().left(32);
     def.DataType = IntegerOf(userData, kUserDataType);
@@ -394,11 +409,11 @@ QList<ZUserDataDef> ZDataBase::UserDataDefs(const QString &typeCode) const
     return FUserDataDefs.value(typeCode);
 }
 
-void ZDataBase::AddUserColumn(const ZDataRecord &userData)
+bool ZDataBase::HasUserColumn(const ZDataRecord &userData)
 {
     ZTable *table = TableByTypeCode(TextOf(userData, kUserDataObject));
     if (!table)
-        ShowInternalError("1D6B3F8A0C2E4975B4A1E7C3D9F05B26");
+        return false;
     const QString column = UserColumnName(userData);
     ZBackend &backend = RequireBackend("92E5C0A7B3D14F68A1C8E0B4D7F2A35C");
     PingMySql();
@@ -428,6 +443,17 @@ void ZDataBase::AddUserColumn(const ZDataRecord &userData)
     dataSet.Open();
     const bool exists = !dataSet.Eof();
     dataSet.Close();
+    return exists;
+}
+
+void ZDataBase::AddUserColumn(const ZDataRecord &userData)
+{
+    ZTable *table = TableByTypeCode(TextOf(userData, kUserDataObject));
+    if (!table)
+        ShowInternalError("1D6B3F8A0C2E4975B4A1E7C3D9F05B26");
+    const QString column = UserColumnName(userData);
+    ZBackend &backend = RequireBackend("0C7E2A5D8B1F4396A3E6C9B2D5F8A147");
+    const bool exists = HasUserColumn(userData);
     if (exists)
         return;
     ZDataRecord scratch(nullptr);

@@ -88,6 +88,8 @@ public:
     void RemoveUserDataDef(const ZDataRecord &userData);
     // Adds "user" + number to the table of the row's object type unless the column is there.
     void AddUserColumn(const ZDataRecord &userData);
+    // Whether the table of the row's object type has the column; false for a type without table.
+    bool HasUserColumn(const ZDataRecord &userData);
     void DropUserColumn(const ZDataRecord &userData);
     void ClearUserDataDefs();
 

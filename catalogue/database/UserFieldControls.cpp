@@ -5,7 +5,6 @@
 #include "GloVar.h"
 #include "OrvenaEdit.h"
 #include "database/DataBase.h"
-#include "entities/Entry.h"
 #include "records/ColumnTable.h"
 
 #include <QCheckBox>
@@ -73,8 +72,8 @@ std::vector<ZUserColumn> UserColumnsOf(const QString &typeCode)
     const std::unique_ptr<ZResultSet> rows = table->SelectWhere(QStringLiteral("objekt = ?"), true, {typeCode});
     while (rows->Next()) {
         const ZDataRecord &row = *rows->Current();
-        const auto *entry = dynamic_cast<const ZEntry *>(&row);
-        columns.push_back({entry ? entry->GetDisplayText() : TextOf(row, FieldIdCaption), IntegerOf(row, kNumber),
+        // The caption itself: the definition's display text carries its number in front.
+        columns.push_back({TextOf(row, FieldIdCaption), IntegerOf(row, kNumber),
                            IntegerOf(row, kKind), IntegerOf(row, kLength), IntegerOf(row, kDecimals),
                            FloatOf(row, kMinimum), FloatOf(row, kMaximum), TextOf(row, kUnit)});
     }

@@ -4,18 +4,33 @@
 
 #include "ObjectTypes.h"
 #include "database/DataBase.h"
+#include "entities/EntrySupport.h"
 #include "entities/Film.h"
 #include "records/Tables.h"
 
 namespace {
 
 constexpr int tFilme = 2;
+constexpr int tRegionen = 25;
+constexpr int tStaedte = 26;
+constexpr int tGeoobjekte = 52;
+constexpr int tGeogroups = 56;
 
 constexpr int kNewRegionText = 43;
 constexpr int kNewCityText = 44;
 constexpr int kNewPersonText = 40;
 
 constexpr int kRightCreate = 1;
+
+// The rows below a place go by plain statements; the attribute values they carry go first.
+void DeleteAttributesOfRows(ZRecordContext *database, std::initializer_list<int> tables, const QString &column,
+                            const QString &key)
+{
+    for (const int table : tables)
+        entrysupport::ForEachRow(database, table, column + QStringLiteral(" = ?"), {key}, [database](ZDataRecord &row) {
+            entrysupport::DeleteAttributeGroupsOf(database, row.Ukey());
+        });
+}
 
 // The two geo items every place offers.
 void ShowGeoItems(ZExplorerMenu &menu)
@@ -45,6 +60,7 @@ void ZLand::PrepareExplorerMenu(ZExplorerMenu &menu)
 void ZLand::DeleteRecord()
 {
     const QVariantList key{Ukey()};
+    DeleteAttributesOfRows(DataBase(), {tRegionen, tStaedte, tGeoobjekte, tGeogroups}, QStringLiteral("land"), Ukey());
     Execute({QStringLiteral("delete from regionen where land = ?"), key});
     Execute({QStringLiteral("delete from staedte where land = ?"), key});
     Execute({QStringLiteral("delete from geoobjekte where land = ?"), key});
@@ -64,6 +80,7 @@ void ZRegion::PrepareExplorerMenu(ZExplorerMenu &menu)
 void ZRegion::DeleteRecord()
 {
     const QVariantList key{Ukey()};
+    DeleteAttributesOfRows(DataBase(), {tStaedte, tGeoobjekte, tGeogroups}, QStringLiteral("region"), Ukey());
     Execute({QStringLiteral("delete from staedte where region = ?"), key});
     Execute({QStringLiteral("delete from geoobjekte where region = ?"), key});
     Execute({QStringLiteral("delete from geogroups where region = ?"), key});
@@ -82,6 +99,7 @@ void ZStadt::PrepareExplorerMenu(ZExplorerMenu &menu)
 void ZStadt::DeleteRecord()
 {
     const QVariantList key{Ukey()};
+    DeleteAttributesOfRows(DataBase(), {tGeoobjekte, tGeogroups}, QStringLiteral("stadt"), Ukey());
     Execute({QStringLiteral("delete from geoobjekte where stadt = ?"), key});
     Execute({QStringLiteral("delete from geogroups where stadt = ?"), key});
     DeleteGallerySources();

@@ -6,6 +6,7 @@
 #include "ObjectTypes.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
+#include "entities/EntrySupport.h"
 #include "entities/Film.h"
 #include "records/Tables.h"
 
@@ -29,25 +30,8 @@ constexpr int kParentCycleText = 9600;
 
 constexpr int kRightCreate = 1;
 
-const QString kNoKey = QStringLiteral("-");
-
-bool IsKey(const QString &key)
-{
-    return !key.isEmpty() && key != kNoKey;
-}
-
-// Each row of the table that satisfies the condition, as a record of its class, handed over in
-// turn; the rows are read first, so the action may change or delete them.
-void ForEachRow(ZRecordContext *database, int table, const QString &condition, const QVariantList &values,
-                const std::function<void(ZDataRecord &)> &action)
-{
-    ZTable *rows = database ? database->GetTable(table) : nullptr;
-    if (!rows)
-        return;
-    const std::unique_ptr<ZResultSet> result = rows->SelectWhere(condition, true, values);
-    while (result->Next())
-        action(*result->Current());
-}
+using entrysupport::ForEachRow;
+using entrysupport::IsKey;
 
 void DeleteEach(ZRecordContext *database, int table, const QString &column, const QString &key)
 {

@@ -4,6 +4,9 @@
 #include "ObjectTypes.h"
 #include "RecordFakes.h"
 #include "ScriptedPrompter.h"
+#include "database/DataBase.h"
+#include "entities/Labor.h"
+#include "entities/UserData.h"
 #include "records/ColumnTable.h"
 #include "xmlWrapper.h"
 
@@ -198,9 +201,14 @@ TEST(EntryCopies, CopyClassesAreTheListedKindsOnly)
     ZFakeRecordContext db;
     ZTestBad bath(&db);
     EXPECT_EQ(bath.GetCopyClass(), &CreateEntryOf<ZTestBad>);
-    // An allowed kind whose class is not registered has no class to make yet.
-    EXPECT_EQ(ZEntry::CopyClassOf(QStringLiteral("0011")), nullptr);
+    // The database's registry set-up gives every allowed kind its class.
+    const ZDataBase registry;
+    const ZEntryClass queries = ZEntry::CopyClassOf(QStringLiteral("0011"));
+    ASSERT_NE(queries, nullptr);
+    EXPECT_NE(dynamic_cast<ZUserQuery *>(queries(&db).get()), nullptr);
     EXPECT_EQ(prompter.InternalErrors().size(), 2);
+    // Later tests meet the program's own bath again.
+    RegisterEntityClass(QStringLiteral("ZBad"), &CreateEntryOf<ZBad>);
 }
 
 // ---- texts ----
