@@ -6,6 +6,7 @@
 
 #include "ShellOps.h"
 #include "imaging/Bitmap.h"
+#include "imaging/Codecs.h"
 
 #include <QImage>
 #include <QPointer>
@@ -28,6 +29,15 @@ int ViewerZoomStepIndex(int zoom);
 // The zoom a step in or out goes to: the step after, or before, ViewerZoomStepIndex.
 int ViewerZoomInTarget(int zoom);
 int ViewerZoomOutTarget(int zoom);
+
+// The framework's colour code: 0x00BBGGRR, or 0xFF0000nn for system colour nn.
+QColor ViewerColourOfCode(int32_t code, const QPalette &palette);
+// How a full-screen viewer decodes the file for a view of that size: JPEG by
+// Pictures\Load_JPG_Fullscreen (0 at the view's size), RAW at half size by Load_RAW_Fullscreen.
+ZImageLoadOptions FullscreenDecodeOptions(const QString &file, int viewWidth, int viewHeight);
+// Bands of about frameSize screen pixels at the zoom along the four edges, inside the picture;
+// nothing for a picture below 50 pixels either way.
+void DrawViewerFrame(QImage &image, int frameSize, double zoom, const QColor &colour);
 
 // One top-level entry of the file-system list, as the viewer reads it.
 struct ZShellListItem
