@@ -14,6 +14,7 @@
 #include "fields/Fields.h"
 #include "imaging/FormatRegistry.h"
 #include "records/RecordLock.h"
+#include "records/Session.h"
 #include "records/Tables.h"
 
 #include <QAction>
@@ -73,9 +74,10 @@ ZSlideTimerFactory &TimerFactory()
     return factory;
 }
 
+// As the main window's actions: without a session, or with all rights, nothing is refused.
 bool HasRightOn(const char *code, int level)
 {
-    return HasRight(QString::fromLatin1(code), level, false);
+    return !Session || Session->AllRights || HasRight(QString::fromLatin1(code), level, false);
 }
 
 } // namespace
