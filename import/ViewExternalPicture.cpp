@@ -154,9 +154,16 @@ ZExternalPictureView::ZExternalPictureView(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
+void ZExternalPictureView::SetScaledCopy(const QImage &scaled)
+{
+    FScaled = scaled;
+    update();
+}
+
 void ZExternalPictureView::SetPicture(const QImage &image)
 {
     FImage = image;
+    FScaled = QImage();
     FScroll = QPoint();
     update();
 }
@@ -244,7 +251,10 @@ void ZExternalPictureView::paintEvent(QPaintEvent *)
     // Centred while it is smaller than the area, else scrolled.
     const double x = size.width() < width() ? (width() - size.width()) / 2 : -FScroll.x();
     const double y = size.height() < height() ? (height() - size.height()) / 2 : -FScroll.y();
-    painter.drawImage(QRectF(QPointF(x, y), size), FImage);
+    if (!FScaled.isNull() && FScaled.size() == size.toSize())
+        painter.drawImage(QPointF(x, y), FScaled);
+    else
+        painter.drawImage(QRectF(QPointF(x, y), size), FImage);
 }
 
 void ZExternalPictureView::mouseDoubleClickEvent(QMouseEvent *)

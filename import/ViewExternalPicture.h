@@ -63,6 +63,9 @@ public:
 
     void SetPicture(const QImage &image);
     const QImage &Picture() const { return FImage; }
+    // The picture already scaled to the size the current zoom gives it, made where there was
+    // time (a worker decoding ahead): painted as it is while the sizes match. SetPicture drops it.
+    void SetScaledCopy(const QImage &scaled);
     // Percent; switches fitting and shrinking off.
     void SetZoom(double percent);
     // The zoom in force: with fitting or shrinking the one the area gives.
@@ -90,6 +93,7 @@ private:
     void clampScroll();
 
     QImage FImage;
+    QImage FScaled;
     double FZoom = 100;
     bool FAutoFit = false;
     bool FAutoShrink = false;

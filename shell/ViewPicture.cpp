@@ -75,6 +75,19 @@ ZSlideTimerFactory &TimerFactory()
 }
 
 // As the main window's actions: without a session, or with all rights, nothing is refused.
+// 32-bit pixels: the format Qt paints and scales fastest, made in one pass over the bitmap.
+QImage ToDisplayImage(const ZBitmap &bitmap)
+{
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint8_t *from = bitmap.ScanLine(y);
+        auto *to = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < bitmap.Width(); ++x)
+            to[x] = qRgb(from[3 * x + 2], from[3 * x + 1], from[3 * x]);
+    }
+    return image;
+}
+
 bool HasRightOn(const char *code, int level)
 {
     return !Session || Session->AllRights || HasRight(QString::fromLatin1(code), level, false);
@@ -106,16 +119,47 @@ int TransitionDuration(int rollOverDuration)
     }
 }
 
+ZViewerRecipe ViewerRecipe(const ZBild &picture, const ZViewerSwitches &switches)
+{
+    ZViewerRecipe recipe;
+    recipe.Rotation = picture.FieldByID(ZBild::FieldRotation)->AsInteger();
+    recipe.Gray = picture.FieldByID(ZBild::FieldGrayscale)->AsBoolean() && !switches.NoGrayScale;
+    recipe.Exposure = !switches.NoExposure;
+    if (recipe.Exposure) {
+        auto value = [&picture](uint32_t field) { return picture.FieldByID(field)->AsInteger(); };
+        recipe.Brightness = value(ZBild::FieldBrightness);
+        recipe.Red = value(ZBild::FieldBrightnessRed);
+        recipe.Green = value(ZBild::FieldBrightnessGreen);
+        recipe.Blue = value(ZBild::FieldBrightnessBlue);
+        recipe.Contrast = value(ZBild::FieldContrast);
+        const int own = value(ZBild::FieldGamma);
+        recipe.Gamma = own != 100 ? own : switches.GammaUse ? switches.GammaValue : 100;
+    }
+    return recipe;
+}
+
+void ApplyViewerRecipe(ZBitmap &bitmap, const ZViewerRecipe &recipe)
+{
+    switch (recipe.Rotation) {
+    case 1: RotateBitmapRight(bitmap); break;
+    case 2: RotateBitmap180(bitmap); break;
+    case 3: RotateBitmapLeft(bitmap); break;
+    default: break;
+    }
+    if (recipe.Gray)
+        ConvertToGrayscale(bitmap);
+    if (recipe.Exposure)
+        ApplyExposureCorrection(bitmap, recipe.Brightness, recipe.Red, recipe.Green, recipe.Blue, recipe.Contrast,
+                                recipe.Gamma);
+}
+
 bool BuildViewerPicture(ZDataBase &database, ZBild &picture, const ZViewerSwitches &switches,
-                        const ZImageLoadOptions &decode, ZBitmap &bitmap, ZBitmap *decodedAhead)
+                        const ZImageLoadOptions &decode, ZBitmap &bitmap)
 {
     bool aborted = false;
     const ZField *clipping = picture.FieldByID(ZBild::FieldClipping);
     if (clipping->IsNull() || switches.NoClipping) {
-        if (decodedAhead)
-            bitmap = std::move(*decodedAhead);
-        else
-            database.LoadOriginalIO(picture, bitmap, aborted, decode);
+        database.LoadOriginalIO(picture, bitmap, aborted, decode);
     } else {
         ZBitmap work;
         database.LoadOriginal(picture, work, aborted);
@@ -132,22 +176,7 @@ bool BuildViewerPicture(ZDataBase &database, ZBild &picture, const ZViewerSwitch
     }
     if (aborted)
         return false;
-    switch (picture.FieldByID(ZBild::FieldRotation)->AsInteger()) {
-    case 1: RotateBitmapRight(bitmap); break;
-    case 2: RotateBitmap180(bitmap); break;
-    case 3: RotateBitmapLeft(bitmap); break;
-    default: break;
-    }
-    if (picture.FieldByID(ZBild::FieldGrayscale)->AsBoolean() && !switches.NoGrayScale)
-        ConvertToGrayscale(bitmap);
-    if (!switches.NoExposure) {
-        const int own = picture.FieldByID(ZBild::FieldGamma)->AsInteger();
-        const int gamma = own != 100 ? own : switches.GammaUse ? switches.GammaValue : 100;
-        auto value = [&picture](uint32_t field) { return picture.FieldByID(field)->AsInteger(); };
-        ApplyExposureCorrection(bitmap, value(ZBild::FieldBrightness), value(ZBild::FieldBrightnessRed),
-                                value(ZBild::FieldBrightnessGreen), value(ZBild::FieldBrightnessBlue),
-                                value(ZBild::FieldContrast), gamma);
-    }
+    ApplyViewerRecipe(bitmap, ViewerRecipe(picture, switches));
     return true;
 }
 
@@ -552,7 +581,8 @@ void TDlgViewPicture::FormCreate()
     ImageViewer->SetBackground(surface);
     ImageViewer->parentWidget()->setAutoFillBackground(true);
     ImageViewer->parentWidget()->setPalette(own);
-    ImageViewer->SetSmooth(antiAliasing != 0);
+    FSmooth = antiAliasing != 0;
+    ImageViewer->SetSmooth(FSmooth);
     ImageViewer->SetAutoShrink(true);
     UpdateNavigationActions();
     if (layout())
@@ -616,8 +646,10 @@ void TDlgViewPicture::RemoveFromList(int position)
 {
     if (position < 0 || position >= PictureCount())
         return;
-    if (FPictures[size_t(position)]->Ukey() == FAheadKey)
+    if (FPictures[size_t(position)]->Ukey() == FAheadKey) {
         JoinReadAhead();
+        FAheadKey.clear();
+    }
     FPictures.erase(FPictures.begin() + position);
 }
 
@@ -738,11 +770,30 @@ void TDlgViewPicture::JoinReadAhead()
         FAheadThread.join();
 }
 
+void TDlgViewPicture::MakeAhead(ZReadAhead &ahead) const
+{
+    ZBitmap bitmap;
+    LoadImageFile(ahead.File, bitmap, ahead.Options);
+    ApplyViewerRecipe(bitmap, ahead.Recipe);
+    QImage image = ToDisplayImage(bitmap);
+    // The zoom the view will give it, as ZExternalPictureView computes it.
+    const double fit = image.isNull() || ahead.View.isEmpty()
+                           ? 100
+                           : std::min(double(ahead.View.width()) / image.width(), double(ahead.View.height()) / image.height()) * 100.0;
+    ahead.Zoom = ahead.Fit ? fit : ahead.Shrink ? std::min(fit, 100.0) : ahead.FixedZoom;
+    if (ahead.FrameWidth > 0)
+        DrawViewerFrame(image, ahead.FrameWidth, ahead.Zoom, ahead.FrameColour);
+    const QSize shown = QSizeF(image.width() * ahead.Zoom / 100.0, image.height() * ahead.Zoom / 100.0).toSize();
+    if (shown != image.size() && !shown.isEmpty())
+        ahead.Scaled = image.scaled(shown, Qt::IgnoreAspectRatio, ahead.Smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    ahead.Image = std::move(image);
+}
+
 void TDlgViewPicture::StartReadAhead()
 {
     JoinReadAhead();
     FAheadKey.clear();
-    FAheadOk = false;
+    FAhead = ZReadAhead();
     const int next = NextPosition();
     if (next < 0 || FClosed)
         return;
@@ -755,17 +806,46 @@ void TDlgViewPicture::StartReadAhead()
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     FAheadKey = picture.Ukey();
-    FAheadFile = file;
-    FAheadOptions = DecodeOptions(file);
-    FAheadBitmap = ZBitmap();
+    FAhead.Key = FAheadKey;
+    FAhead.File = file;
+    FAhead.Options = DecodeOptions(file);
+    FAhead.Recipe = ViewerRecipe(picture, FSwitches);
+    FAhead.View = ImageViewer->size();
+    FAhead.Fit = ImageViewer->AutoFit();
+    FAhead.Shrink = ImageViewer->AutoShrink();
+    FAhead.FixedZoom = ImageViewer->Zoom();
+    FAhead.Smooth = FSmooth;
+    FAhead.FrameWidth = FFrameWidth;
+    FAhead.FrameColour = FFrameColour;
     FAheadThread = std::thread([this] {
         try {
-            LoadImageFile(FAheadFile, FAheadBitmap, FAheadOptions);
-            FAheadOk = true;
+            MakeAhead(FAhead);
+            FAhead.Ok = true;
         } catch (const std::exception &) {
-            FAheadOk = false;
+            FAhead.Ok = false;
         }
     });
+}
+
+bool TDlgViewPicture::UseAhead(const ZBild &picture)
+{
+    if (FAheadKey != picture.Ukey())
+        return false;
+    JoinReadAhead();
+    FAheadKey.clear();
+    // Made for this file, these values, this view and its zoom mode, or not at all.
+    const bool valid = FAhead.Ok && FAhead.File == PictureOriginalFile(picture)
+                       && FAhead.Recipe == ViewerRecipe(picture, FSwitches) && FAhead.View == ImageViewer->size()
+                       && FAhead.Fit == ImageViewer->AutoFit() && FAhead.Shrink == ImageViewer->AutoShrink()
+                       && FAhead.FrameWidth == FFrameWidth && FAhead.Smooth == FSmooth
+                       && (picture.FieldByID(ZBild::FieldClipping)->IsNull() || FSwitches.NoClipping);
+    if (!valid)
+        return false;
+    ImageViewer->SetPicture(FAhead.Image);
+    if (!FAhead.Scaled.isNull() && std::abs(ImageViewer->Zoom() - FAhead.Zoom) < 1e-9)
+        ImageViewer->SetScaledCopy(FAhead.Scaled);
+    FAhead = ZReadAhead();
+    return true;
 }
 
 void TDlgViewPicture::ShowCurrentPicture(bool &aborted)
@@ -779,20 +859,20 @@ void TDlgViewPicture::ShowCurrentPicture(bool &aborted)
     if (transition)
         ImageViewer->PrepareTransition();
     ZBild &picture = *FCurrent;
-    ZBitmap bitmap;
-    ZBitmap *ahead = nullptr;
-    if (FAheadKey == picture.Ukey()) {
-        JoinReadAhead();
-        // The file must still be the one that was decoded, and at the view's scale now.
-        if (FAheadOk && FAheadFile == PictureOriginalFile(picture))
-            ahead = &FAheadBitmap;
-        FAheadKey.clear();
-    }
-    if (!BuildViewerPicture(*DataBase, picture, FSwitches, DecodeOptions(PictureOriginalFile(picture)), bitmap, ahead)) {
-        aborted = true;
-        ShowZoom();
-        ImageViewer->setUpdatesEnabled(true);
-        return;
+    if (!UseAhead(picture)) {
+        ZBitmap bitmap;
+        if (!BuildViewerPicture(*DataBase, picture, FSwitches, DecodeOptions(PictureOriginalFile(picture)), bitmap)) {
+            aborted = true;
+            ShowZoom();
+            ImageViewer->setUpdatesEnabled(true);
+            return;
+        }
+        QImage image = ToDisplayImage(bitmap);
+        ImageViewer->SetPicture(image);
+        if (FFrameWidth > 0) {
+            DrawViewerFrame(image, FFrameWidth, ImageViewer->Zoom(), FFrameColour);
+            ImageViewer->SetPicture(image);
+        }
     }
     const auto icon = [this](int panel, bool on, const QString &mark) { StatusPanels[size_t(panel)]->setText(on ? mark : QString()); };
     icon(0, picture.HasCorrections(), QStringLiteral("\u2600"));
@@ -800,12 +880,6 @@ void TDlgViewPicture::ShowCurrentPicture(bool &aborted)
     const bool gray = picture.FieldByID(ZBild::FieldGrayscale)->AsBoolean();
     icon(2, gray, QStringLiteral("\u25D0"));
     Action_GrayScale->setText(GetLangText(gray ? kTextGrayCaption : kTextColourCaption));
-    QImage image = bitmap.ToQImage();
-    ImageViewer->SetPicture(image);
-    if (FFrameWidth > 0) {
-        DrawViewerFrame(image, FFrameWidth, ImageViewer->Zoom(), FFrameColour);
-        ImageViewer->SetPicture(image);
-    }
     ShowZoom();
     ImageViewer->setUpdatesEnabled(true);
     if (FMode == 1 && FEffect > 0) {

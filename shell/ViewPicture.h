@@ -42,11 +42,24 @@ struct ZViewerSwitches
     int GammaValue = 100;
 };
 
-// The picture as the viewer shows it: the whole original decoded with the options (or the one
-// decoded ahead, when given), or the clipping cut from the full-size original, then turned,
-// grey and corrected. False when the user cancelled the request for the medium.
+// The pixel work a picture's own values ask for: turn, grey, exposure. Taken from the record on
+// the user-interface thread; applied anywhere.
+struct ZViewerRecipe
+{
+    int Rotation = 0;
+    bool Gray = false;
+    bool Exposure = false;
+    int Brightness = 0, Red = 0, Green = 0, Blue = 0, Contrast = 0, Gamma = 100;
+    bool operator==(const ZViewerRecipe &) const = default;
+};
+ZViewerRecipe ViewerRecipe(const ZBild &picture, const ZViewerSwitches &switches);
+void ApplyViewerRecipe(ZBitmap &bitmap, const ZViewerRecipe &recipe);
+
+// The picture as the viewer shows it: the whole original decoded with the options, or the
+// clipping cut from the full-size original, then the recipe applied. False when the user
+// cancelled the request for the medium.
 bool BuildViewerPicture(ZDataBase &database, ZBild &picture, const ZViewerSwitches &switches,
-                        const ZImageLoadOptions &decode, ZBitmap &bitmap, ZBitmap *decodedAhead = nullptr);
+                        const ZImageLoadOptions &decode, ZBitmap &bitmap);
 
 // The slide show's timer; tests install a fake one and fire it themselves.
 class ZSlideTimer
@@ -238,13 +251,30 @@ private:
     bool FAutoClose = false;
     std::unique_ptr<ZSlideTimer> FTimer;
 
-    // The read-ahead: the worker decodes the file of FAheadKey into FAheadBitmap.
+    // The read-ahead: the worker makes the next picture as it will be shown, for the view as it
+    // is now; it is used only while all of that still holds.
+    struct ZReadAhead
+    {
+        QString Key;
+        QString File;
+        ZImageLoadOptions Options;
+        ZViewerRecipe Recipe;
+        QSize View;
+        bool Fit = false, Shrink = true, Smooth = true;
+        double FixedZoom = 100;
+        int FrameWidth = 0;
+        QColor FrameColour;
+        QImage Image;  // with its frame
+        QImage Scaled; // Image at Zoom
+        double Zoom = 100;
+        bool Ok = false;
+    };
+    void MakeAhead(ZReadAhead &ahead) const;
+    bool UseAhead(const ZBild &picture);
     std::thread FAheadThread;
+    ZReadAhead FAhead;
     QString FAheadKey;
-    QString FAheadFile;
-    ZImageLoadOptions FAheadOptions;
-    ZBitmap FAheadBitmap;
-    bool FAheadOk = false;
+    bool FSmooth = true;
 };
 
 // The viewer while the main window shows it, else nullptr.

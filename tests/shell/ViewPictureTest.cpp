@@ -234,7 +234,7 @@ TEST_F(ViewPictureTest, TheNextPictureIsDecodedAheadAndShownAsABareDecodeGivesIt
     EXPECT_EQ(viewer.DecodedAheadKey(), FKeys[2]);
     ZBitmap bare;
     LoadImageFile(FPaths[1], bare, options);
-    EXPECT_EQ(viewer.ImageViewer->Picture(), bare.ToQImage());
+    EXPECT_EQ(viewer.ImageViewer->Picture().convertToFormat(QImage::Format_RGB888), bare.ToQImage());
     // At the last picture there is nothing ahead.
     viewer.Action_NextPictureExecute();
     EXPECT_TRUE(viewer.DecodedAheadKey().isEmpty());
