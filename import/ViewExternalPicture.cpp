@@ -88,6 +88,15 @@ ZImageLoadOptions FullscreenDecodeOptions(const QString &file, int viewWidth, in
     return options;
 }
 
+QRect ViewerPictureRect(const QSize &area, int viewSize)
+{
+    const int w = area.width();
+    const int h = area.height();
+    const int marginX = int((w - w / 100.0 * viewSize) / 2);
+    const int marginY = int((h - h / 100.0 * viewSize) / 2);
+    return QRect(marginX, marginY, std::max(0, w - 2 * marginX), std::max(0, h - 2 * marginY));
+}
+
 void DrawViewerFrame(QImage &image, int frameSize, double zoom, const QColor &colour)
 {
     if (frameSize <= 0 || image.width() < kFrameMinimum || image.height() < kFrameMinimum)
@@ -445,13 +454,7 @@ QString TDlgViewExternalPicture::CurrentFile() const
 
 void TDlgViewExternalPicture::layoutView()
 {
-    QWidget *area = View->parentWidget();
-    const int w = area->width();
-    const int h = area->height();
-    // The picture area's share of the window, centred.
-    const int marginX = int((w - w / 100.0 * FViewSize) / 2);
-    const int marginY = int((h - h / 100.0 * FViewSize) / 2);
-    View->setGeometry(marginX, marginY, std::max(0, w - 2 * marginX), std::max(0, h - 2 * marginY));
+    View->setGeometry(ViewerPictureRect(View->parentWidget()->size(), FViewSize));
 }
 
 void TDlgViewExternalPicture::resizeEvent(QResizeEvent *event)

@@ -35,6 +35,8 @@ QColor ViewerColourOfCode(int32_t code, const QPalette &palette);
 // How a full-screen viewer decodes the file for a view of that size: JPEG by
 // Pictures\Load_JPG_Fullscreen (0 at the view's size), RAW at half size by Load_RAW_Fullscreen.
 ZImageLoadOptions FullscreenDecodeOptions(const QString &file, int viewWidth, int viewHeight);
+// The picture area inside an area of that size: viewSize percent of it both ways, centred.
+QRect ViewerPictureRect(const QSize &area, int viewSize);
 // Bands of about frameSize screen pixels at the zoom along the four edges, inside the picture;
 // nothing for a picture below 50 pixels either way.
 void DrawViewerFrame(QImage &image, int frameSize, double zoom, const QColor &colour);

@@ -18,6 +18,7 @@
 #include "records/Tables.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -578,6 +579,9 @@ void TDlgViewPicture::FormCreate()
     own.setColor(QPalette::Window, surface);
     setPalette(own);
     setAutoFillBackground(true);
+    // The bar keeps the system's colours: its captions stay readable on any background.
+    ToolBar->setPalette(QApplication::palette(ToolBar));
+    ToolBar->setAutoFillBackground(true);
     ImageViewer->SetBackground(surface);
     ImageViewer->parentWidget()->setAutoFillBackground(true);
     ImageViewer->parentWidget()->setPalette(own);
@@ -600,16 +604,12 @@ void TDlgViewPicture::FormCreate()
     bool aborted = false;
     ShowCurrentPicture(aborted);
     FLoadAborted = aborted;
+    FLoadedViewSize = ImageViewer->size();
 }
 
 void TDlgViewPicture::LayoutView()
 {
-    QWidget *area = ImageViewer->parentWidget();
-    const int w = area->width();
-    const int h = area->height();
-    const int marginX = int((w - w / 100.0 * FViewSize) / 2);
-    const int marginY = int((h - h / 100.0 * FViewSize) / 2);
-    ImageViewer->setGeometry(marginX, marginY, std::max(1, w - 2 * marginX), std::max(1, h - 2 * marginY));
+    ImageViewer->setGeometry(ViewerPictureRect(ImageViewer->parentWidget()->size(), FViewSize));
 }
 
 void TDlgViewPicture::resizeEvent(QResizeEvent *event)
@@ -622,6 +622,13 @@ void TDlgViewPicture::showEvent(QShowEvent *event)
 {
     TDlgOrvena::showEvent(event);
     DlgViewPicture = this;
+    if (layout())
+        layout()->activate();
+    LayoutView();
+    // Loaded at creation for the view as it was then; the frame and the decoding scale follow
+    // the size the view has on screen.
+    if (ImageViewer->size() != FLoadedViewSize)
+        FShown = false;
     ShowPictureAndStatus();
     Action_AutoShrinkExecute();
 }

@@ -275,6 +275,7 @@ private:
     ZReadAhead FAhead;
     QString FAheadKey;
     bool FSmooth = true;
+    QSize FLoadedViewSize;
 };
 
 // The viewer while the main window shows it, else nullptr.
