@@ -11,6 +11,7 @@
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "Prompter.h"
 #include "ThumbCache.h"
 #include "ViewPicture.h"
 #include "Tools.h"
@@ -450,6 +451,85 @@ void ZPictureActions::ReloadExternalToInternal()
         FDialogs.ExecuteLoadExternalPictures(keys);
 }
 
+void ZPictureActions::ReloadInternalImage()
+{
+    const std::shared_ptr<ZBild> picture = FBrowser.GetSelectedPicture();
+    if (!DataBase || !picture || !FDialogs.ImportPictureData)
+        return;
+    if (picture->GetVolume()) {
+        ShowLangError(543);
+        return;
+    }
+    bool reloaded = false;
+    {
+        ZCommandTransaction transaction(*DataBase);
+        if (!TryLockForEdit(*picture)) {
+            transaction.Rollback();
+            return;
+        }
+        ZBrowseRequest request;
+        request.StartPath = Config ? Config->GetPixOpenDirectory() : QString();
+        request.FileMode = true;
+        const QString file = Prompter().browse(request);
+        if (!file.isEmpty()) {
+            ZWaitCursor hourglass;
+            if (Config)
+                Config->SetPixOpenDirectory(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+            picture->LoadPictureFile(file, 0);
+            FDialogs.ImportPictureData(*picture, file);
+            picture->UpdateRecord();
+            reloaded = true;
+        }
+        transaction.Commit();
+    }
+    // The new store files exist from the commit on.
+    if (reloaded) {
+        if (ThumbnailCache)
+            ThumbnailCache->RemoveEntry(picture->Ukey());
+        FBrowser.RefreshPicture(*picture);
+    }
+}
+
+void ZPictureActions::ReloadExternalImage()
+{
+    const std::shared_ptr<ZBild> picture = FBrowser.GetSelectedPicture();
+    if (!DataBase || !picture || !FDialogs.ExecuteOpenPictures || !FDialogs.ImportPictureData)
+        return;
+    QString start = Config ? Config->GetPixOpenDirectory() : QString();
+    // Begun before the lock, so the lock and the update end with one commit or rollback.
+    ZCommandTransaction transaction(*DataBase);
+    if (!TryLockForEdit(*picture)) {
+        transaction.Rollback();
+        return;
+    }
+    const std::unique_ptr<ZVolume> volume = picture->GetVolume();
+    if (volume) {
+        start = volume->ResolveVolumePath();
+        if (!QFileInfo(start).isDir()) {
+            transaction.Rollback();
+            ShowLangErrorFmt(240, {start, volume->FieldByID(FieldIdCaption)->AsString()});
+            return;
+        }
+    }
+    if (start.isEmpty())
+        start = ProgramDir;
+    const QStringList files = FDialogs.ExecuteOpenPictures(volume.get(), start);
+    if (files.isEmpty()) {
+        transaction.Rollback();
+        return;
+    }
+    {
+        ZWaitCursor hourglass;
+        picture->LoadPictureFile(files.first(), 1);
+        FDialogs.ImportPictureData(*picture, files.first());
+        picture->UpdateRecord();
+        transaction.Commit();
+    }
+    if (ThumbnailCache)
+        ThumbnailCache->RemoveEntry(picture->Ukey());
+    FBrowser.RefreshPicture(*picture);
+}
+
 void ZPictureActions::EquipSlideTray()
 {
     if (!DataBase || !FDialogs.ExecuteChooseSlideTray || !FDialogs.FillSlideTray)
@@ -624,6 +704,9 @@ void ZPictureActions::Install(TMainForm &form)
             [this] { AddToCollection(Table("exportdefs").RegistryIndex(), FDialogs.ExecuteChooseExport); });
     command(actRemoveFromList, true, [this] { RemoveFromList(); });
     command(actReloadExternalToInternal, bool(d.ExecuteLoadExternalPictures), [this] { ReloadExternalToInternal(); });
+    command(actReloadInternalImage, bool(d.ImportPictureData), [this] { ReloadInternalImage(); });
+    command(actReloadExternalImage, bool(d.ExecuteOpenPictures) && bool(d.ImportPictureData),
+            [this] { ReloadExternalImage(); });
     command(actImageOpenExternal, true, [this] { OpenExternal(); });
     const ZAppAction editors[] = {actImageExternal1, actImageExternal2, actImageExternal3};
     for (int n = 1; n <= 3; ++n)

@@ -46,6 +46,12 @@ struct ZPictureDialogs
     // The caller holds a transaction and the tray's edit lock.
     std::function<void(const QString &trayKey)> FillSlideTray;
     std::function<void(const QStringList &keys)> ExecuteLoadExternalPictures;
+    // The files chosen in the import's picture open dialog, on the volume (none: any), from the
+    // folder; empty when cancelled.
+    std::function<QStringList(class ZVolume *volume, const QString &startFolder)> ExecuteOpenPictures;
+    // Reads the file's EXIF and IPTC data into the picture (the import's ImportExifData and
+    // ImportIptcData); the record is not saved.
+    std::function<void(ZBild &picture, const QString &file)> ImportPictureData;
     std::function<void(const ZPictureList &pictures)> ExecuteLightTable;
     std::function<void(const ZPictureList &pictures)> ExecuteViewMap;
     std::function<void(const ZPictureList &pictures)> ExecuteDistanceTable;
@@ -92,6 +98,10 @@ public:
     // number 1 to 3: the configured editor.
     void OpenInEditor(int number);
     void ReloadExternalToInternal();
+    // A new stored copy from a file the user chooses; only for pictures on no volume.
+    void ReloadInternalImage();
+    // The picture points at another file the user chooses.
+    void ReloadExternalImage();
     void EquipSlideTray();
     void ViewInMap();
     void MeasureDistances();

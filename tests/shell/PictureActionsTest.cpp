@@ -463,3 +463,55 @@ TEST_F(PictureActionsLockTest, ALockedPictureEndsTheDeletionAndTheMoveWithoutCha
     EXPECT_EQ(FBrowser.PictureCount(), 2);
     EXPECT_FALSE(FMine->Deleting());
 }
+
+TEST_F(PictureActionsTest, ReloadingTakesTheChosenFileIntoTheStoreOrAsTheNewExternalFile)
+{
+    const QString stored = InsertFilePicture(1, QStringLiteral("gespeichert"), QString());
+    const QString external = InsertFilePicture(2, QStringLiteral("extern"), WriteJpeg(QStringLiteral("alt.jpg"), 20, 20, qRgb(0, 0, 0)));
+    const QString replacement = WriteJpeg(QStringLiteral("neu/neu.jpg"), 64, 48, qRgb(250, 250, 0));
+    TDlgBrowser &browser = ListAll();
+    QStringList imported;
+    int opened = 0;
+    QStringList chosen;
+    ZPictureDialogs dialogs;
+    dialogs.ImportPictureData = [&imported](ZBild &picture, const QString &file) { imported.append(picture.Ukey() + file); };
+    dialogs.ExecuteOpenPictures = [&](ZVolume *volume, const QString &) {
+        EXPECT_EQ(volume, nullptr);
+        ++opened;
+        return chosen;
+    };
+    ZPictureActions actions(browser, dialogs);
+
+    SelectRows({0});
+    {
+        ZScriptedPrompter prompter;
+        prompter.AnswerBrowse(QString()); // cancelled
+        actions.ReloadInternalImage();
+    }
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_FALSE(FDataBase->InTransaction());
+    {
+        ZScriptedPrompter prompter;
+        prompter.AnswerBrowse(replacement);
+        actions.ReloadInternalImage();
+    }
+    std::unique_ptr<ZBild> copy = Read(stored);
+    EXPECT_EQ(copy->FieldByID(ZBild::FieldWidth)->AsInteger(), 64);
+    EXPECT_TRUE(copy->FieldByID(ZBild::FieldFileName)->AsString().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(copy->GetPixFileName()));
+    EXPECT_EQ(imported, QStringList{stored + replacement});
+    EXPECT_EQ(Config->GetPixOpenDirectory(), QFileInfo(replacement).absolutePath() + QLatin1Char('/'));
+
+    SelectRows({1});
+    actions.ReloadExternalImage(); // nothing chosen
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(Read(external)->FieldByID(ZBild::FieldFileName)->AsString().endsWith(QStringLiteral("alt.jpg")));
+    EXPECT_FALSE(FDataBase->InTransaction());
+    chosen = QStringList{replacement};
+    actions.ReloadExternalImage();
+    std::unique_ptr<ZBild> moved = Read(external);
+    EXPECT_EQ(moved->GetFullFileName(), replacement);
+    EXPECT_EQ(moved->FieldByID(ZBild::FieldHeight)->AsInteger(), 48);
+    EXPECT_EQ(imported.size(), 2);
+    EXPECT_FALSE(FDataBase->InTransaction());
+}
