@@ -39,12 +39,9 @@ constexpr int kScrollStep = 50;
 constexpr int kMouseMovesToShowCursor = 20;
 constexpr int kFrameMinimum = 50;
 
-// The framework's colour code: 0x00BBGGRR, or 0xFF0000nn for system colour nn.
 QColor ColourOfCode(int32_t code, const QPalette &palette)
 {
-    if ((uint32_t(code) & 0xFF000000u) == 0xFF000000u)
-        return (code & 0xFF) == 15 ? palette.color(QPalette::Button) : palette.color(QPalette::Window);
-    return QColor(code & 0xFF, (code >> 8) & 0xFF, (code >> 16) & 0xFF);
+    return ViewerColourOfCode(code, palette);
 }
 
 bool IsJpegFile(const QString &fileName)
@@ -65,6 +62,52 @@ QImage NotFoundPicture()
 }
 
 } // namespace
+
+QColor ViewerColourOfCode(int32_t code, const QPalette &palette)
+{
+    if ((uint32_t(code) & 0xFF000000u) == 0xFF000000u)
+        return (code & 0xFF) == 15 ? palette.color(QPalette::Button) : palette.color(QPalette::Window);
+    return QColor(code & 0xFF, (code >> 8) & 0xFF, (code >> 16) & 0xFF);
+}
+
+ZImageLoadOptions FullscreenDecodeOptions(const QString &file, int viewWidth, int viewHeight)
+{
+    ZImageLoadOptions options;
+    QString companion;
+    if (IsJpegFile(file)) {
+        const int scale = Config ? Config->GetLoadJpgFullscreen() : 0;
+        if (scale == 0) {
+            options.MinWidth = options.MinHeight = std::max(1, std::min(viewWidth, viewHeight));
+        } else {
+            static constexpr int kScales[] = {1, 1, 2, 4, 8};
+            options.JpegScale = scale >= 0 && scale <= 4 ? kScales[scale] : 1;
+        }
+    } else if (FindCompanionFile(file, companion)) {
+        options.RawHalfSize = Config && Config->GetLoadRawFullscreen() == 1;
+    }
+    return options;
+}
+
+QRect ViewerPictureRect(const QSize &area, int viewSize)
+{
+    const int w = area.width();
+    const int h = area.height();
+    const int marginX = int((w - w / 100.0 * viewSize) / 2);
+    const int marginY = int((h - h / 100.0 * viewSize) / 2);
+    return QRect(marginX, marginY, std::max(0, w - 2 * marginX), std::max(0, h - 2 * marginY));
+}
+
+void DrawViewerFrame(QImage &image, int frameSize, double zoom, const QColor &colour)
+{
+    if (frameSize <= 0 || image.width() < kFrameMinimum || image.height() < kFrameMinimum)
+        return;
+    const int f = int(frameSize / (std::max(1.0, zoom) / 100.0));
+    QPainter painter(&image);
+    painter.fillRect(0, 0, image.width(), f + 1, colour);
+    painter.fillRect(0, 0, f + 1, image.height(), colour);
+    painter.fillRect(0, image.height() - f, image.width(), f, colour);
+    painter.fillRect(image.width() - f, 0, f, image.height(), colour);
+}
 
 int ViewerZoomStepIndex(int zoom)
 {
@@ -120,9 +163,16 @@ ZExternalPictureView::ZExternalPictureView(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
+void ZExternalPictureView::SetScaledCopy(const QImage &scaled)
+{
+    FScaled = scaled;
+    update();
+}
+
 void ZExternalPictureView::SetPicture(const QImage &image)
 {
     FImage = image;
+    FScaled = QImage();
     FScroll = QPoint();
     update();
 }
@@ -210,7 +260,10 @@ void ZExternalPictureView::paintEvent(QPaintEvent *)
     // Centred while it is smaller than the area, else scrolled.
     const double x = size.width() < width() ? (width() - size.width()) / 2 : -FScroll.x();
     const double y = size.height() < height() ? (height() - size.height()) / 2 : -FScroll.y();
-    painter.drawImage(QRectF(QPointF(x, y), size), FImage);
+    if (!FScaled.isNull() && FScaled.size() == size.toSize())
+        painter.drawImage(QPointF(x, y), FScaled);
+    else
+        painter.drawImage(QRectF(QPointF(x, y), size), FImage);
 }
 
 void ZExternalPictureView::mouseDoubleClickEvent(QMouseEvent *)
@@ -401,13 +454,7 @@ QString TDlgViewExternalPicture::CurrentFile() const
 
 void TDlgViewExternalPicture::layoutView()
 {
-    QWidget *area = View->parentWidget();
-    const int w = area->width();
-    const int h = area->height();
-    // The picture area's share of the window, centred.
-    const int marginX = int((w - w / 100.0 * FViewSize) / 2);
-    const int marginY = int((h - h / 100.0 * FViewSize) / 2);
-    View->setGeometry(marginX, marginY, std::max(0, w - 2 * marginX), std::max(0, h - 2 * marginY));
+    View->setGeometry(ViewerPictureRect(View->parentWidget()->size(), FViewSize));
 }
 
 void TDlgViewExternalPicture::resizeEvent(QResizeEvent *event)
@@ -438,34 +485,14 @@ void TDlgViewExternalPicture::LoadCurrentPicture()
     QImage image;
     try {
         ZBitmap bitmap;
-        ZImageLoadOptions options;
-        QString companion;
-        if (IsJpegFile(file)) {
-            const int scale = Config ? Config->GetLoadJpgFullscreen() : 0;
-            if (scale == 0) {
-                options.MinWidth = options.MinHeight = std::max(1, std::min(View->width(), View->height()));
-            } else {
-                static constexpr int kScales[] = {1, 1, 2, 4, 8};
-                options.JpegScale = scale >= 0 && scale <= 4 ? kScales[scale] : 1;
-            }
-        } else if (FindCompanionFile(file, companion)) {
-            options.RawHalfSize = Config && Config->GetLoadRawFullscreen() == 1;
-        }
-        LoadImageFile(file, bitmap, options);
+        LoadImageFile(file, bitmap, FullscreenDecodeOptions(file, View->width(), View->height()));
         image = bitmap.ToQImage();
     } catch (const EImageError &) {
         image = NotFoundPicture();
     }
     // The frame: bands about frame-size screen pixels wide at the zoom of this moment.
-    if (FShowFrame && FFrameSize > 0 && image.width() >= kFrameMinimum && image.height() >= kFrameMinimum) {
-        const double zoom = std::max(1.0, View->Zoom());
-        const int f = int(FFrameSize / (zoom / 100.0));
-        QPainter painter(&image);
-        painter.fillRect(0, 0, image.width(), f + 1, FFrameColour);
-        painter.fillRect(0, 0, f + 1, image.height(), FFrameColour);
-        painter.fillRect(0, image.height() - f, image.width(), f, FFrameColour);
-        painter.fillRect(image.width() - f, 0, f, image.height(), FFrameColour);
-    }
+    if (FShowFrame)
+        DrawViewerFrame(image, FFrameSize, View->Zoom(), FFrameColour);
     View->SetPicture(image);
     showZoom();
     View->setUpdatesEnabled(true);

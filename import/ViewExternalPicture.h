@@ -6,6 +6,7 @@
 
 #include "ShellOps.h"
 #include "imaging/Bitmap.h"
+#include "imaging/Codecs.h"
 
 #include <QImage>
 #include <QPointer>
@@ -28,6 +29,17 @@ int ViewerZoomStepIndex(int zoom);
 // The zoom a step in or out goes to: the step after, or before, ViewerZoomStepIndex.
 int ViewerZoomInTarget(int zoom);
 int ViewerZoomOutTarget(int zoom);
+
+// The framework's colour code: 0x00BBGGRR, or 0xFF0000nn for system colour nn.
+QColor ViewerColourOfCode(int32_t code, const QPalette &palette);
+// How a full-screen viewer decodes the file for a view of that size: JPEG by
+// Pictures\Load_JPG_Fullscreen (0 at the view's size), RAW at half size by Load_RAW_Fullscreen.
+ZImageLoadOptions FullscreenDecodeOptions(const QString &file, int viewWidth, int viewHeight);
+// The picture area inside an area of that size: viewSize percent of it both ways, centred.
+QRect ViewerPictureRect(const QSize &area, int viewSize);
+// Bands of about frameSize screen pixels at the zoom along the four edges, inside the picture;
+// nothing for a picture below 50 pixels either way.
+void DrawViewerFrame(QImage &image, int frameSize, double zoom, const QColor &colour);
 
 // One top-level entry of the file-system list, as the viewer reads it.
 struct ZShellListItem
@@ -53,6 +65,9 @@ public:
 
     void SetPicture(const QImage &image);
     const QImage &Picture() const { return FImage; }
+    // The picture already scaled to the size the current zoom gives it, made where there was
+    // time (a worker decoding ahead): painted as it is while the sizes match. SetPicture drops it.
+    void SetScaledCopy(const QImage &scaled);
     // Percent; switches fitting and shrinking off.
     void SetZoom(double percent);
     // The zoom in force: with fitting or shrinking the one the area gives.
@@ -80,6 +95,7 @@ private:
     void clampScroll();
 
     QImage FImage;
+    QImage FScaled;
     double FZoom = 100;
     bool FAutoFit = false;
     bool FAutoShrink = false;

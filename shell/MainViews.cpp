@@ -11,6 +11,7 @@
 #include "Main.h"
 #include "MainDatabase.h"
 #include "Panels.h"
+#include "PictureActions.h"
 #include "PrgConfig.h"
 #include "SystemExplorer.h"
 #include "ThumbCache.h"
@@ -164,6 +165,8 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
         MarkBrowserView(form);
         ExecuteBrowserAdjustThumbs(*DlgBrowser);
     });
+    // The subsystems whose dialogs the picture commands open install them again when they come.
+    InstallPictureActions(form, *browser, {});
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actBrowserRefresh, [] {
         if (DlgExplorer)
