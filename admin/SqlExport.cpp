@@ -29,7 +29,11 @@ constexpr qsizetype kWriteChunk = 256 * 1024;
 class ZScriptFiles
 {
 public:
-    ZScriptFiles(const QString &fileName, bool split) : FBaseName(fileName), FSplit(split) { TakeNextName(); }
+    ZScriptFiles(const QString &fileName, bool split) : FBaseName(fileName), FSplit(split)
+    {
+        FBuffer.reserve(2 * kWriteChunk);
+        TakeNextName();
+    }
 
     const QStringList &Written() const { return FWritten; }
 
@@ -85,7 +89,8 @@ private:
         }
         if (FFile->write(FBuffer) != FBuffer.size())
             FailFile(FCurrentName, FFile->errorString());
-        FBuffer.clear();
+        // Kept allocated: a buffer this size given back each time costs more than its writing.
+        FBuffer.resize(0);
     }
     void CloseCurrent()
     {
