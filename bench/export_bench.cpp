@@ -1,8 +1,8 @@
 // Dump script export of a generated catalogue of 100,000 pictures:
 //   export_bench --gencat PATH [--pictures N]
-// gencat makes one film of pictures on the embedded Firebird; their rows are copied with new
-// keys through the picture entity until the catalogue holds N pictures (gencat writes each
-// picture in a transaction of its own, too slow for 100,000). Then, in the same run:
+// gencat makes one film of 500 pictures on the embedded Firebird; the engine copies their rows
+// with new keys until the catalogue holds N pictures (gencat writes each picture in a
+// transaction of its own, too slow for 100,000). Then, in the same run:
 // E0  the rows of every table read into records alone, to show where the time goes;
 // E1  the MySQL dump script of every table (structure and data) from the Firebird catalogue;
 // E2  the floor: mariadb-dump of the same rows, loaded from that script by the mariadb client
