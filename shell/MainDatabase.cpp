@@ -2,14 +2,17 @@
 
 #include "DlgLogin.h"
 #include "DlgNewInternalDatabase.h"
+#include "Browser.h"
 #include "DlgReorgRequired.h"
 #include "FileDialogs.h"
+#include "DlgReorganisieren.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
 #include "TerminationSignals.h"
+#include "ThumbCache.h"
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "database/backends/FirebirdBackend.h"
@@ -24,7 +27,6 @@
 namespace {
 
 constexpr int kOpenFilterText = 469;
-constexpr int kReorganisationMissingText = 9401;
 
 } // namespace
 
@@ -40,8 +42,12 @@ bool ZMainOpenServices::AskReorgRequired()
 
 bool ZMainOpenServices::Reorganise(ZDataBase &)
 {
-    ShowErrorMessage(GetLangText(kReorganisationMissingText));
-    return false;
+    return ExecuteReorganisation([] {
+        if (DlgBrowser)
+            DlgBrowser->ClearPictures();
+        if (ThumbnailCache)
+            ThumbnailCache->ClearCache();
+    });
 }
 
 QString FileDialogFilter(const QString &filter)

@@ -1,0 +1,187 @@
+// Dump script export of a generated catalogue of 100,000 pictures:
+//   export_bench --gencat PATH [--pictures N]
+// gencat makes one film of 500 pictures on the embedded Firebird; the engine copies their rows
+// with new keys until the catalogue holds N pictures (gencat writes each picture in a
+// transaction of its own, too slow for 100,000). Then, in the same run:
+// E0  the rows of every table read into records alone, to show where the time goes;
+// E1  the MySQL dump script of every table (structure and data) from the Firebird catalogue;
+// E2  the floor: mariadb-dump of the same rows, loaded from that script by the mariadb client
+//     into a database of the private MariaDB (ORVENA_TEST_MYSQL_HOST, _PORT, _USER, _PASSWORD,
+//     as scripts/test-db writes them).
+// Both print seconds and MB/s of the script they write. The last line is "ratio=<E1 / E2>".
+#include "BenchMain.h"
+#include "GloVar.h"
+#include "ObjectTypes.h"
+#include "SqlExport.h"
+#include "entities/Bild.h"
+#include "records/ColumnTableData.h"
+#include "database/backends/QtSqlBackend.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kGenerated = 500;
+
+ZConnectParams ServerParams()
+{
+    ZConnectParams params;
+    params.Host = qEnvironmentVariable("ORVENA_TEST_MYSQL_HOST");
+    params.Port = qEnvironmentVariableIntValue("ORVENA_TEST_MYSQL_PORT");
+    params.User = qEnvironmentVariable("ORVENA_TEST_MYSQL_USER");
+    params.Password = qEnvironmentVariable("ORVENA_TEST_MYSQL_PASSWORD");
+    if (params.Host.isEmpty())
+        throw std::runtime_error("no MariaDB: start one with scripts/test-db and source its env file");
+    return params;
+}
+
+// A fresh database on the server for the copy; its name.
+QString CreateDatabase(const ZConnectParams &server)
+{
+    const QString name = QStringLiteral("orvena_export_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-admin"));
+        db.setHostName(server.Host);
+        db.setPort(server.Port > 0 ? server.Port : -1);
+        db.setUserName(server.User);
+        db.setPassword(server.Password);
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(name)))
+            throw std::runtime_error(query.lastError().text().toStdString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    return name;
+}
+
+void DropDatabase(const ZConnectParams &server, const QString &name)
+{
+    std::unique_ptr<ZBackend> backend = OpenMySqlDatabase(server);
+    backend->Execute(QStringLiteral("DROP DATABASE `%1`").arg(name), {});
+}
+
+std::vector<ZSqlExportEntry> AllTables(ZDataBase &database)
+{
+    std::vector<ZSqlExportEntry> entries;
+    for (int i = 1; i <= ZDataBase::TableCount(); ++i)
+        entries.push_back({i, true});
+    std::sort(entries.begin(), entries.end(), [&](const ZSqlExportEntry &a, const ZSqlExportEntry &b) {
+        return database.GetTable(a.TableIndex)->Name() < database.GetTable(b.TableIndex)->Name();
+    });
+    return entries;
+}
+
+double MegabytesPerSecond(qint64 bytes, double seconds)
+{
+    return seconds > 0 ? bytes / 1048576.0 / seconds : 0.0;
+}
+
+int Run(const QString &gencat, int pictures, const QString &folder)
+{
+    const ZConnectParams server = ServerParams();
+    const QString file = folder + QStringLiteral("/export.fdb");
+    if (!GenerateOneFilmCatalogue(gencat, std::min(kGenerated, pictures), file))
+        return 1;
+    ZDataBase database;
+    if (!AttachLocalCatalogue(database, file))
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        // New keys from the engine's UUIDs: the copies are made by the server in a few
+        // statements instead of one round through the entity layer per picture.
+        ZTable &table = *database.GetTable(columndata::tBilder);
+        const std::unique_ptr<ZDataRecord> record = table.CreateRecord();
+        QStringList columns;
+        for (int i = 1; i < record->Fields().Count(); ++i)
+            columns.append(record->Fields().GetField(i)->QuotedColumnName(sqlFirebird));
+        const QString columnList = columns.join(QLatin1Char(','));
+        database.BeginTransaction();
+        for (int count = table.CountAll(); count < pictures; count = table.CountAll()) {
+            database.ExecSql(QStringLiteral("insert into bilder (ukey,%1) select first %2 "
+                                            "replace(uuid_to_char(gen_uuid()), '-', ''),%1 from bilder")
+                                 .arg(columnList)
+                                 .arg(std::min(count, pictures - count)));
+        }
+        database.CommitTransaction();
+    }
+    std::printf("%d pictures in the catalogue after %.1f s of copying\n",
+                database.GetTable(columndata::tBilder)->CountAll(), timer.nsecsElapsed() / 1e9);
+    const std::vector<ZSqlExportEntry> entries = AllTables(database);
+    ZSqlExportOptions options;
+    options.Struktur = true;
+    options.DropTable = true;
+    options.ExportData = true;
+
+    // Where the time goes: the rows read into records alone, no statement built, nothing written.
+    timer.start();
+    int64_t rows = 0;
+    for (const ZSqlExportEntry &entry : entries) {
+        ZTable &table = *database.GetTable(entry.TableIndex);
+        std::unique_ptr<ZDataRecord> record = table.CreateRecord();
+        rows += database.RunSelect(table.Name(), {table.SelectAllText(sqlFirebird), {}}, [&](const ZDataRow &row) {
+            record->LoadFromDataSet(row);
+            return true;
+        });
+    }
+    std::printf("E0 %lld rows read into records: %.2f s\n", static_cast<long long>(rows), timer.nsecsElapsed() / 1e9);
+
+    const QString ours = folder + QStringLiteral("/ours.sql");
+    timer.start();
+    WriteSqlDumpScript(database, sqlMySql, entries, options, ours, QStringLiteral("bench"));
+    const double ourSeconds = timer.nsecsElapsed() / 1e9;
+    const qint64 ourBytes = QFileInfo(ours).size();
+    std::printf("E1 dump script: %.2f s, %.1f MB, %.1f MB/s\n", ourSeconds, ourBytes / 1048576.0,
+                MegabytesPerSecond(ourBytes, ourSeconds));
+
+    const QString name = CreateDatabase(server);
+    QProcessEnvironment withPassword = QProcessEnvironment::systemEnvironment();
+    withPassword.insert(QStringLiteral("MYSQL_PWD"), server.Password);
+    const QStringList login{QStringLiteral("--host=") + server.Host, QStringLiteral("--port=") + QString::number(server.Port),
+                            QStringLiteral("--user=") + server.User};
+    QProcess load;
+    load.setProcessEnvironment(withPassword);
+    load.setStandardInputFile(ours);
+    load.start(QStringLiteral("mariadb"), login + QStringList{name});
+    if (!load.waitForFinished(-1) || load.exitCode() != 0)
+        throw std::runtime_error("the script does not load: " + load.readAllStandardError().toStdString());
+
+    const QString floor = folder + QStringLiteral("/floor.sql");
+    QProcess dump;
+    dump.setStandardOutputFile(floor);
+    dump.setProcessEnvironment(withPassword);
+    timer.start();
+    // One insert per row, as the script has them.
+    dump.start(QStringLiteral("mariadb-dump"),
+               login + QStringList{QStringLiteral("--skip-extended-insert"), QStringLiteral("--single-transaction"), name});
+    if (!dump.waitForFinished(-1) || dump.exitCode() != 0)
+        throw std::runtime_error("mariadb-dump failed: " + dump.readAllStandardError().toStdString());
+    const double floorSeconds = timer.nsecsElapsed() / 1e9;
+    const qint64 floorBytes = QFileInfo(floor).size();
+    std::printf("E2 mariadb-dump: %.2f s, %.1f MB, %.1f MB/s\n", floorSeconds, floorBytes / 1048576.0,
+                MegabytesPerSecond(floorBytes, floorSeconds));
+    DropDatabase(server, name);
+    std::printf("ratio=%.2f\n", floorSeconds > 0 ? ourSeconds / floorSeconds : 0.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunGencatBench(argc, argv, "export_bench", QStringLiteral("pictures"),
+                          QStringLiteral("pictures in the catalogue"), QStringLiteral("100000"), Run);
+}
