@@ -117,8 +117,8 @@ void TDlgLoadExternalPictures::Action_ExecuteExecute()
             ZBild &picture = *Picture(row);
             const QString fileName = picture.GetFullFileName();
             picture.LoadPictureFile(fileName, 0);
-            ImportExifData(picture, fileName);
-            ImportIptcData(picture, fileName);
+            ReimportExifData(picture, fileName);
+            ReimportIptcData(picture, fileName);
             picture.UpdateRecord();
         }
     } catch (const EPictureSkipped &) {

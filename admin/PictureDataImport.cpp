@@ -11,13 +11,13 @@ void SetPictureDataImport(ZPictureDataImport *import)
     Installed = import;
 }
 
-void ImportExifData(ZBild &picture, const QString &fileName)
+void ReimportExifData(ZBild &picture, const QString &fileName)
 {
     if (Installed)
         Installed->ImportExifData(picture, fileName);
 }
 
-void ImportIptcData(ZBild &picture, const QString &fileName)
+void ReimportIptcData(ZBild &picture, const QString &fileName)
 {
     if (Installed)
         Installed->ImportIptcData(picture, fileName);

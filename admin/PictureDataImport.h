@@ -19,5 +19,5 @@ public:
 // Not owned; nullptr removes it.
 void SetPictureDataImport(ZPictureDataImport *import);
 // Both do nothing while none is installed.
-void ImportExifData(ZBild &picture, const QString &fileName);
-void ImportIptcData(ZBild &picture, const QString &fileName);
+void ReimportExifData(ZBild &picture, const QString &fileName);
+void ReimportIptcData(ZBild &picture, const QString &fileName);

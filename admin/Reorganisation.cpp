@@ -155,12 +155,12 @@ private:
     {
         try {
             if (FActions.Exif)
-                ImportExifData(picture, fileName);
+                ReimportExifData(picture, fileName);
         } catch (const std::exception &) {
         }
         try {
             if (FActions.Iptc)
-                ImportIptcData(picture, fileName);
+                ReimportIptcData(picture, fileName);
         } catch (const std::exception &) {
         }
         if (FActions.FileSize) {

@@ -3,6 +3,7 @@
 #include "Browser.h"
 #include "DlgDatabaseConvert.h"
 #include "Eigenschaften.h"
+#include "ExifImport.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
@@ -10,6 +11,7 @@
 #include "MainViews.h"
 #include "MessageBoxes.h"
 #include "OrvenaGraphics.h"
+#include "PictureDataImport.h"
 #include "PictureCorrections.h"
 #include "RawReader.h"
 #include "SqlTrace.h"
@@ -23,6 +25,14 @@
 #include <memory>
 
 namespace {
+
+// The reorganisation and the loading of external pictures read EXIF and IPTC data through it.
+class ZImportLayerPictureData : public ZPictureDataImport
+{
+public:
+    void ImportExifData(ZBild &picture, const QString &fileName) override { ::ImportExifData(picture, fileName); }
+    void ImportIptcData(ZBild &picture, const QString &fileName) override { ::ImportIptcData(picture, fileName); }
+};
 
 // What the property dialogs change reaches the browser and the folder panel through it.
 class ZMainWindowDialogHost : public ZPropertyDialogHost
@@ -79,6 +89,8 @@ int RunOrvena(const QStringList &arguments)
     InstallDatabaseConvertHandlers();
     // The store applies a picture's grey scale and exposure values through them.
     InstallPictureCorrections();
+    static ZImportLayerPictureData pictureData;
+    SetPictureDataImport(&pictureData);
     // The entities open their property dialogs, and the catalogue its entity editor, from here on.
     InstallPropertyDialogs();
     static ZMainWindowDialogHost dialogHost;
