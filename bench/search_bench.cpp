@@ -11,6 +11,7 @@
 #include "Browser.h"
 #include "Explorer.h"
 #include "GloVar.h"
+#include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "SearchDialogs.h"
 #include "ThumbCache.h"
