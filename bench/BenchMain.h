@@ -1,6 +1,7 @@
 #pragma once
 // The common start of the benchmarks that make their catalogue with gencat: the offscreen
-// platform, the options "--gencat PATH" and one count, a temporary folder, and errors as exit 1.
+// platform, the options "--gencat PATH" and one count, a temporary folder (or the one "--keep DIR"
+// names, kept for the next run), and errors as exit 1.
 #include "BenchCatalogue.h"
 
 #include <QApplication>
@@ -21,12 +22,15 @@ inline int RunGencatBench(int argc, char **argv, const char *name, const QString
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("gencat"), QStringLiteral("the catalogue generator"), QStringLiteral("path")});
     parser.addOption({countOption, countHelp, QStringLiteral("n"), defaultCount});
+    parser.addOption({QStringLiteral("keep"), QStringLiteral("folder for the catalogue, kept for the next run"), QStringLiteral("dir")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("gencat"))) {
-        std::fprintf(stderr, "usage: %s --gencat PATH [--%s N]\n", name, qPrintable(countOption));
+        std::fprintf(stderr, "usage: %s --gencat PATH [--%s N] [--keep DIR]\n", name, qPrintable(countOption));
         return 2;
     }
     try {
+        if (parser.isSet(QStringLiteral("keep")))
+            return run(parser.value(QStringLiteral("gencat")), parser.value(countOption).toInt(), parser.value(QStringLiteral("keep")));
         QTemporaryDir temporary;
         return run(parser.value(QStringLiteral("gencat")), parser.value(countOption).toInt(), temporary.path());
     } catch (const std::exception &error) {

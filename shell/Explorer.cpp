@@ -2,6 +2,8 @@
 // sorting, and the node searches the entities use.
 #include "Explorer.h"
 
+#include "ExplorerGuards.h"
+
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
@@ -41,19 +43,6 @@ bool DatabaseOpen()
     return DataBase && DataBase->Backend();
 }
 
-// Ends the tree's bulk update also when a statement fails halfway.
-class ZBulkUpdate
-{
-public:
-    explicit ZBulkUpdate(ZExplorerTree &tree) : FTree(tree) { FTree.BeginUpdate(); }
-    ~ZBulkUpdate() { FTree.EndUpdate(); }
-    ZBulkUpdate(const ZBulkUpdate &) = delete;
-    ZBulkUpdate &operator=(const ZBulkUpdate &) = delete;
-
-private:
-    ZExplorerTree &FTree;
-};
-
 } // namespace
 
 TDlgExplorer::TDlgExplorer(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgExplorer"), parent)
@@ -84,6 +73,10 @@ TDlgExplorer::TDlgExplorer(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgExpl
                     VTreeChange(Model->NodeOf(current));
             });
     VTree->installEventFilter(this);
+    VTree->viewport()->installEventFilter(this);
+    VTree->viewport()->setAcceptDrops(true);
+    SetNodeSearch([this](const QString &func, const ExplorerNodeData &node) { RunNodeSearch(func, node); });
+    CreatePopup();
 
     ImportDateTo = QDateTime::currentDateTime();
     ImportDateFrom = ImportDateTo.addDays(-7);
@@ -128,6 +121,8 @@ bool TDlgExplorer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == VTree && event->type() == QEvent::FocusIn)
         VTreeEnter();
+    if (watched == VTree->viewport() && ViewportEvent(event))
+        return true;
     return TDlgOrvena::eventFilter(watched, event);
 }
 
@@ -159,7 +154,7 @@ void TDlgExplorer::RebuildExplorerTree()
         FSink->ClearPictures();
     CurrentPictureNode = QPersistentModelIndex();
     {
-        ZBulkUpdate update(*this);
+        ZTreeBulkUpdate update(*this);
         Model->Clear();
         ZXmlNode explorer = ExplorerElement();
         if (!explorer) {
@@ -266,7 +261,7 @@ void TDlgExplorer::VTreeExpanding(ZExplorerNode *node)
 {
     if (!node || !node->Children.empty())
         return;
-    ZBulkUpdate update(*this);
+    ZTreeBulkUpdate update(*this);
     // The button comes back with the first child.
     Model->SetHasChildren(node, false);
     ZXmlNode element = node->Data.Element;

@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QPersistentModelIndex>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@
 
 class QTreeView;
 class ZBild;
+class ZCoordField;
 class ZImageList;
 
 // One node of the tree; the model owns it, the catalogue only passes pointers to it around.
@@ -87,6 +89,24 @@ private:
     bool FRemoving = false;
 };
 
+// Where a drag onto the tree comes from.
+enum class ZDragSource {
+    Outside,     // files dragged from another program
+    FileList,    // the browser's file-system list
+    FolderTree,  // the system folder panel's tree
+    Tree,        // the explorer tree itself: the focused node
+    Browser,     // the browser's thumbnail view or detail list: its selected pictures
+    Other,
+};
+
+// The mime type of a node dragged inside the tree; the node itself is the focused one.
+inline constexpr const char *ExplorerNodeMimeType = "application/x-orvena-explorer-node";
+
+class QAction;
+class QMenu;
+class QMimeData;
+class QTimer;
+
 class TDlgExplorer : public TDlgOrvena, public ZExplorerTree
 {
     Q_OBJECT
@@ -113,8 +133,17 @@ public:
     std::optional<QStringList> ObjectFilterKeys;
     std::optional<QStringList> AnimalFilterKeys;
     bool Dragging = false;
+    // Files dropped onto a film or volume node, imported when the import timer fires.
+    std::optional<QStringList> DroppedFiles;
+    QString DropFilmKey;
+    QString DropVolumeKey;
+    QTimer *ImportTimer = nullptr;
     QDateTime ImportDateFrom;
     QDateTime ImportDateTo;
+    // The last input of the full-text search.
+    QString FullTextTerm;
+    bool FullTextWholeWords = false;
+    bool FullTextAllWords = false;
 
     // ---- collaborators; none of them owned ----
     // The parsed menu definition; by default the main window's.
@@ -125,8 +154,19 @@ public:
     // The searches of the "images" functions "UserQuery", "Hardware" and "GalleryObject", given
     // the node to search for; they run inside the node's listing.
     using ZNodeSearch = std::function<void(const QString &func, const ExplorerNodeData &node)>;
+    // By default the explorer's own (RunNodeSearch).
     void SetNodeSearch(ZNodeSearch search) { FNodeSearch = std::move(search); }
+    // A gallery object's pictures in the order of its sources; the gallery entities install it.
+    // Without it a gallery object's node lists nothing.
+    using ZGalleryPictureList = std::function<std::vector<std::unique_ptr<ZBild>>(const QString &objectKey)>;
+    void SetGalleryPictureList(ZGalleryPictureList list) { FGalleryPictures = std::move(list); }
     void SetImageList(const ZImageList *images);
+    // The picture import of dropped files (film key or volume key, files in the drop's order);
+    // installed by the program. Without it a file drop is refused.
+    using ZImportHandler = std::function<void(const QString &filmKey, const QString &volumeKey, const QStringList &files)>;
+    void SetImportHandler(ZImportHandler handler) { FImport = std::move(handler); }
+    // Which of the program's views a drag comes from; by default only the tree itself is known.
+    void SetDragSourceClassifier(std::function<ZDragSource(const QObject *source)> classify) { FClassify = std::move(classify); }
 
     // ---- the tree ----
     void RebuildExplorerTree();
@@ -151,6 +191,82 @@ public:
     void EndPictureListing();
     // The pictures accepted since the listing began.
     int ListedCount() const { return FListed; }
+
+    // ---- searches (the main window's search commands run them) ----
+    void SearchFullTextExecute();
+    // Around the place of the popup's node (a town or a geo object).
+    void SearchPerimeterExecute();
+    // Around the one picture selected in the browser.
+    void SearchPerimeterImageExecute();
+    void SearchImportDateExecute();
+    void SearchWithDetailsExecute();
+    void SearchAllWithFilterExecute();
+    void SearchAllWithoutFilterExecute();
+    void SearchWithoutQualityExecute();
+    void SearchWithoutCaptionExecute();
+    void SearchWithoutMakedateExecute();
+    void SearchWithoutTopicExecute();
+    // The searches of the "images" functions, inside the node's listing.
+    void RunNodeSearch(const QString &func, const ExplorerNodeData &node);
+    void SearchUserquery(const ExplorerNodeData &node);
+    void SearchHardware(const ExplorerNodeData &node);
+    void SearchGalleryFolder(const ExplorerNodeData &node);
+    // The full-text select with its words bound; an empty text when the term has no word.
+    static ZStatement FullTextStatement(const QString &term, bool wholeWords, bool allWords);
+    // The box around a position in shifted degrees that holds every point within the radius.
+    struct ZSearchBox
+    {
+        double LatitudeFrom = 0;
+        double LatitudeTo = 0;
+        bool AllLongitudes = true;
+        double LongitudeFrom = 0;
+        double LongitudeTo = 0;
+        // From runs past the 180th meridian to To on the other side.
+        bool Wraps = false;
+    };
+    static ZSearchBox RadiusBox(double latitude, double longitude, int radius);
+    // The select the last search ran, with its values and the row limit it ran under; measured
+    // against its raw fetch.
+    const ZStatement &LastSearchSelect() const { return FLastSelect; }
+    int LastSearchRowLimit() const { return FLastRowLimit; }
+
+    // ---- popup ----
+    QMenu *VTreePopup = nullptr;
+    // The popup's entry of the component name ("Pop_Loeschen"); none for another name.
+    QAction *PopupAction(const QString &name) const;
+    // Prepares the entries for the node and makes it PopupNode; none when no popup is shown.
+    QMenu *VTreeGetPopupMenu(ZExplorerNode *node);
+    void Pop_NeuesObjectAnlegenClick();
+    void Pop_NeueGroupClick(const QString &typeCode);
+    void Pop_NeueThemengruppeAnlegenClick();
+    void Pop_NeuesThemaAnlegenClick();
+    void Pop_NeueGeoObjektGruppeClick();
+    void Pop_NeuesGeoObjektClick();
+    void Pop_KopierenClick();
+    void Pop_LoeschenClick();
+    void Pop_EigenschaftenClick();
+    void Pop_AttributeClick();
+    void Pop_KnotenAktualisierenClick();
+    void Pop_OnlyImportableFilmsClick();
+    void Pop_FullCollapseClick();
+    void Pop_SortierenClick();
+    void Pop_VolumeShowDirClick();
+    void Pop_DiamagazinBestueckenClick();
+    void Pop_ExportAusfuehrenClick();
+    void Pop_GaleriePflegenClick();
+    void Pop_GalerieErzeugenClick();
+    void Pop_GalerieOeffnenClick();
+    void Pop_ImportierenClick();
+    void VTreeDblClick(ZExplorerNode *node);
+
+    // ---- drag and drop ----
+    bool VTreeDragAllowed(const ZExplorerNode *node) const;
+    void VTreeStartDrag();
+    void VTreeEndDrag();
+    // Whether the target takes what comes from the source; the tree's own drag is the focused node.
+    bool VTreeDragOver(ZDragSource source, ZExplorerNode *target);
+    void VTreeDragDrop(ZDragSource source, ZExplorerNode *target, const QMimeData &data);
+    void ImportTimerTimer();
 
     // ---- ZExplorerTree ----
     ZExplorerNode *AddChildNode(ZExplorerNode *parent) override;
@@ -186,11 +302,37 @@ private:
     void AddTableItems(ZExplorerNode *node, ZXmlNode items);
     void AddSelectItems(ZExplorerNode *node, ZXmlNode items);
     bool PassesFilters(ZBild &picture) const;
+    // Every picture of the select that accept takes goes through the filters into the browser.
+    void ListPictures(const QString &select, const QVariantList &values,
+                      const std::function<bool(ZBild &)> &accept = {});
+    void ListPicturesWhere(const QString &condition, const QVariantList &values);
+    void ListPicturesInRadius(const ZCoordField &latitude, const ZCoordField &longitude, int radius);
+    // The condition on the pictures table in a listing of its own.
+    void SearchWhere(const QString &condition, const QVariantList &values);
 
     std::function<ZXmlDocument()> FDefinition;
     ZPictureSink *FSink = nullptr;
     ZPictureFilterSource *FFilters = nullptr;
     ZNodeSearch FNodeSearch;
+    ZGalleryPictureList FGalleryPictures;
+    ZStatement FLastSelect;
+    ZImportHandler FImport;
+    std::function<ZDragSource(const QObject *)> FClassify;
+    QPoint FDragStart;
+    ZExplorerNode *FocusedNode() const;
+    void DropFiles(ZExplorerNode *target, const QStringList &files);
+    void DropNode(ZExplorerNode *target, ZExplorerNode *focused);
+    void DropPictures(ZExplorerNode *target, const QStringList &keys);
+    // The node is marked as one whose record is gone.
+    void MarkMissing(ZExplorerNode *node);
+    bool ViewportEvent(QEvent *event);
+    void CreatePopup();
+    // The record of the popup's node, from the table of its type code; none when gone.
+    std::unique_ptr<ZDataRecord> PopupRecord() const;
+    // The record in a transaction under its edit lock, the command run, then committed.
+    void RunLocked(int tableIndex, const QString &key, const std::function<void()> &command);
+    ZDragSource SourceOf(const QObject *from) const;
+    int FLastRowLimit = 0;
     bool FRebuilding = false;
     int FUpdateDepth = 0;
     int FListed = 0;

@@ -21,6 +21,10 @@ public:
     virtual void AppendPicture(std::unique_ptr<ZBild> picture) = 0;
     virtual void EndFill() = 0;
     virtual int PictureCount() const = 0;
+    // The one picture selected; none unless exactly one is.
+    virtual std::shared_ptr<ZBild> SelectedPicture() const { return nullptr; }
+    // Takes the picture of the key out of the list; nothing when it is not listed.
+    virtual void RemovePicture(const QString & /*key*/) {}
     // Entering the tree brings the browser back from its file-system page.
     virtual bool ShowsFileSystemPage() const { return false; }
     virtual void ShowDatabasePage() {}

@@ -5,11 +5,13 @@
 #include "DlgBrowserAdjustThumbs.h"
 #include "DlgBrowserSortieren.h"
 #include "DlgBrowserSpalten.h"
+#include "DlgFilter.h"
 #include "Explorer.h"
 #include "ExplorerListing.h"
 #include "GloVar.h"
 #include "Main.h"
 #include "MainDatabase.h"
+#include "OrvenaListView.h"
 #include "Panels.h"
 #include "PictureActions.h"
 #include "PrgConfig.h"
@@ -20,6 +22,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QLayout>
+#include <QListView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +56,20 @@ public:
             DlgBrowser->EndFill();
     }
     int PictureCount() const override { return DlgBrowser ? DlgBrowser->PictureCount() : 0; }
+    std::shared_ptr<ZBild> SelectedPicture() const override
+    {
+        return DlgBrowser ? DlgBrowser->GetSelectedPicture() : nullptr;
+    }
+    void RemovePicture(const QString &key) override
+    {
+        if (!DlgBrowser)
+            return;
+        for (int row = 0; row < DlgBrowser->PictureCount(); ++row)
+            if (const std::shared_ptr<ZBild> picture = DlgBrowser->Picture(row); picture && picture->Ukey() == key) {
+                DlgBrowser->RemovePictures(*picture);
+                return;
+            }
+    }
     bool ShowsFileSystemPage() const override { return DlgBrowser && DlgBrowser->ActivePage() == 1; }
     void ShowDatabasePage() override
     {
@@ -104,6 +122,28 @@ void MarkBrowserView(TMainForm &form)
     form.Action(actBrowserDetailView)->setChecked(!thumbnails);
 }
 
+// Each search command runs the explorer's search of the same purpose.
+void InstallSearchActions(TMainForm &form)
+{
+    const std::pair<ZAppAction, void (TDlgExplorer::*)()> searches[] = {
+        {actSearchAllWithoutFilter, &TDlgExplorer::SearchAllWithoutFilterExecute},
+        {actSearchAllWithFilter, &TDlgExplorer::SearchAllWithFilterExecute},
+        {actSearchWithClipping, &TDlgExplorer::SearchWithDetailsExecute},
+        {actSearchFulltext, &TDlgExplorer::SearchFullTextExecute},
+        {actSearchWithoutDesignation, &TDlgExplorer::SearchWithoutCaptionExecute},
+        {actSearchWithoutMakeDate, &TDlgExplorer::SearchWithoutMakedateExecute},
+        {actSearchWithoutQuality, &TDlgExplorer::SearchWithoutQualityExecute},
+        {actSearchWithoutTopic, &TDlgExplorer::SearchWithoutTopicExecute},
+        {actSearchByImportDate, &TDlgExplorer::SearchImportDateExecute},
+        {actSearchPerimeter, &TDlgExplorer::SearchPerimeterImageExecute},
+    };
+    for (const auto &[command, search] : searches)
+        form.SetActionHandler(command, [search] {
+            if (DlgExplorer)
+                (DlgExplorer->*search)();
+        });
+}
+
 } // namespace
 
 void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
@@ -117,6 +157,18 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
 
     TDlgExplorer *explorer = TDlgExplorer::CreateExplorer(DockContent(form.dxPanelExplorer));
     explorer->SetPictureSink(&BrowserSink);
+    explorer->SetDragSourceClassifier([](const QObject *source) {
+        auto is = [source](const QAbstractScrollArea *view) {
+            return view && (source == view || source == view->viewport());
+        };
+        if (DlgBrowser && (is(DlgBrowser->ThumbViewer) || is(DlgBrowser->ListViewer)))
+            return ZDragSource::Browser;
+        if (DlgBrowser && is(DlgBrowser->SystemListViewEx))
+            return ZDragSource::FileList;
+        if (DlgSystemExplorer && is(DlgSystemExplorer->VShellTree))
+            return ZDragSource::FolderTree;
+        return ZDragSource::Other;
+    });
 
     QWidget *systemHost = DockContent(form.dxPanelSystem);
     auto *system = new TDlgSystemExplorer(systemHost);
@@ -127,6 +179,15 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     QObject::connect(&form, &TMainForm::BrowserActionsUpdated, browser, &TDlgBrowser::ApplyBrowserActionStates);
 
     CreateInformationPanels(form);
+
+    QWidget *filterHost = DockContent(form.dxPanelFilter);
+    TDlgFilter *filter = TDlgOrvena::create<TDlgFilter>(filterHost);
+    filterHost->layout()->addWidget(filter);
+    DlgFilter = filter;
+    explorer->SetFilterSource(filter);
+    SetFilterPanelLink(filter);
+    if (Config)
+        filter->LoadDates(Config->GetFromDate(), Config->GetToDate());
 
     form.SetBrowserStateSource([] { return DlgBrowser ? DlgBrowser->BrowserState() : ZBrowserState(); });
     form.SetActionHandler(actBrowserThumbNails, [&form] {
@@ -168,6 +229,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     // The subsystems whose dialogs the picture commands open install them again when they come.
     InstallPictureActions(form, *browser, {});
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
+    InstallSearchActions(form);
     form.SetActionHandler(actBrowserRefresh, [] {
         if (DlgExplorer)
             DlgExplorer->ShowNodePictures();
@@ -177,6 +239,8 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     hooks.Reset = [] {
         if (DlgBrowser)
             DlgBrowser->ResetBrowser();
+        if (DlgFilter)
+            DlgFilter->ResetFilters();
         if (DlgExplorer)
             DlgExplorer->ClearTree();
         TDlgExifDatenAnzeige::ClearTagCaptions();

@@ -313,6 +313,14 @@ public:
     // not fetch the rest. The number of rows read.
     int64_t QueryPicturesEach(const QString &select, const QVariantList &values,
                               const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
+    // A select the user wrote, read as QueryPicturesEach reads, in a read-only transaction of its
+    // own that is rolled back: it can change nothing. Anything but one select raises
+    // EDatabaseError before the server sees it, and so does a transaction already open.
+    int64_t QueryUserPicturesEach(const QString &select,
+                                  const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
+    // True for one select statement: it starts with "select" and holds no ";" outside quoted
+    // text, save at its end.
+    static bool IsSingleSelect(const QString &statement);
     void ClearFilmCache();
     // The cache keeps what it returns.
     ZDataRecord *FindCachedFilm(const QString &key) const;

@@ -3,6 +3,7 @@
 #include "database/DataBase.h"
 
 #include "GloVar.h"
+#include "Language.h"
 #include "MessageBoxes.h"
 #include "entities/Entry.h"
 #include "entities/Film.h"
@@ -18,6 +19,9 @@ constexpr int tVolumes = 21;
 constexpr int tBenutzer = 42;
 constexpr int tVerbindungen = 43;
 constexpr int tCustomising = 54;
+
+constexpr int kNotOneSelectText = 9890;
+constexpr int kUserQueryInTransactionText = 9891;
 
 std::unique_ptr<ZEntry> AsEntry(std::unique_ptr<ZDataRecord> record)
 {
@@ -131,6 +135,57 @@ int64_t ZDataBase::QueryPicturesEach(const QString &select, const QVariantList &
         return onPicture(std::move(picture)) && (limit <= 0 || read < limit);
     });
     return read;
+}
+
+bool ZDataBase::IsSingleSelect(const QString &statement)
+{
+    QString text = statement.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text = text.chopped(1).trimmed();
+    if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || text.size() == 6
+        || !text.at(6).isSpace())
+        return false;
+    QChar quote;
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            // A doubled quote closes and reopens, which leaves the state as it was.
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            return false;
+        }
+    }
+    return quote.isNull();
+}
+
+int64_t ZDataBase::QueryUserPicturesEach(const QString &select,
+                                         const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture)
+{
+    ZBackend &backend = RequireBackend("9B4E27C1A05D4F83B6E2D17A0C93F5E8");
+    if (!IsSingleSelect(select))
+        throw EDatabaseError(GetLangText(kNotOneSelectText));
+    if (FTransactionDepth > 0)
+        throw EDatabaseError(GetLangText(kUserQueryInTransactionText));
+    PingMySql();
+    MonitorSql(QStringLiteral("start transaction"), QStringLiteral("read only"));
+    backend.StartReadOnlyTransaction();
+    FTransactionDepth = 1;
+    FTransactionAborted = false;
+    struct ZRollback
+    {
+        ZDataBase *DataBase;
+        ~ZRollback()
+        {
+            try {
+                DataBase->RollbackTransaction();
+            } catch (const std::exception &) {
+                // Nothing was written that a failed rollback could keep.
+            }
+        }
+    } rollback{this};
+    return QueryPicturesEach(select.trimmed(), {}, onPicture);
 }
 
 // ---- film cache ----

@@ -86,6 +86,7 @@ public:
     }
 
     void StartTransaction() override { FInTransaction = true; }
+    void StartReadOnlyTransaction() override { FInTransaction = true; }
     void Commit() override { FInTransaction = false; }
     void Rollback() override { FInTransaction = false; }
     bool InTransaction() const override { return FInTransaction; }

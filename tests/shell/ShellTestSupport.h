@@ -12,6 +12,7 @@
 #include "Language.h"
 #include "LanguageSource.h"
 #include "Main.h"
+#include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "RegistryStore.h"
 #include "ShippedLanguage.h"
@@ -65,3 +66,34 @@ private:
     bool FHadXdg = false;
     QByteArray FOldXdg;
 };
+
+// The rights of a role of the test's own while it lives; a session without all rights.
+class ZRightsScope : public ZRoleRightsSource
+{
+public:
+    explicit ZRightsScope(QList<ZRoleRight> rights) : FRights(std::move(rights))
+    {
+        SetAllRightsReader([] { return false; });
+        LoadRoleRights(*this, QStringLiteral("MM"));
+    }
+    ~ZRightsScope() override
+    {
+        ClearRights();
+        SetAllRightsReader({});
+    }
+    bool FindUserRole(const QString &, QString &roleKey) override
+    {
+        roleKey = QStringLiteral("ROLLE");
+        return true;
+    }
+    QList<ZRoleRight> RoleRights(const QString &) override { return FRights; }
+
+private:
+    QList<ZRoleRight> FRights;
+};
+
+// The session of a user with every right, until a rights scope or the test's end takes it away.
+inline void GrantAllRights()
+{
+    SetAllRightsReader([] { return true; });
+}

@@ -52,30 +52,6 @@ public:
     QString Base;
 };
 
-class ZRightsScope : public ZRoleRightsSource
-{
-public:
-    explicit ZRightsScope(QList<ZRoleRight> rights) : FRights(std::move(rights))
-    {
-        SetAllRightsReader([] { return false; });
-        LoadRoleRights(*this, QStringLiteral("MM"));
-    }
-    ~ZRightsScope() override
-    {
-        ClearRights();
-        SetAllRightsReader({});
-    }
-    bool FindUserRole(const QString &, QString &roleKey) override
-    {
-        roleKey = QStringLiteral("ROLLE");
-        return true;
-    }
-    QList<ZRoleRight> RoleRights(const QString &) override { return FRights; }
-
-private:
-    QList<ZRoleRight> FRights;
-};
-
 class SystemExplorerTest : public BrowserCatalogueTest
 {
 protected:

@@ -60,6 +60,9 @@ public:
     // One real transaction: read committed, and a row lock held by another session fails at
     // once (Firebird: no wait; MySQL: a 1 s lock wait) instead of hanging.
     virtual void StartTransaction() = 0;
+    // The same, but the server refuses every write inside it: statements the user wrote run
+    // here and are rolled back.
+    virtual void StartReadOnlyTransaction() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;

@@ -573,6 +573,7 @@ public:
     ZDataSet &DataSet() override { return *FDataSet; }
     int64_t Execute(const QString &text, const QVariantList &values) override;
     void StartTransaction() override;
+    void StartReadOnlyTransaction() override;
     void Commit() override;
     void Rollback() override;
     bool InTransaction() const override { return FTransaction != 0; }
@@ -697,6 +698,14 @@ void ZFirebirdBackend::StartTransaction()
 {
     if (!FTransaction)
         FTransaction = StartTransactionOn(&FDb, false);
+}
+
+void ZFirebirdBackend::StartReadOnlyTransaction()
+{
+    // Never read-only inside a transaction that may write.
+    if (FTransaction)
+        throw EDatabaseError(QStringLiteral("A read-only transaction cannot start inside another"));
+    FTransaction = StartTransactionOn(&FDb, true);
 }
 
 // A failed commit leaves the transaction open, so the caller's rollback still ends it.

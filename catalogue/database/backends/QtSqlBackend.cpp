@@ -278,6 +278,16 @@ public:
         FInTransaction = true;
     }
 
+    void StartReadOnlyTransaction() override
+    {
+        if (FInTransaction)
+            ShowInternalError("E81F4A0C7B3D4E95A26C0D8B1F7E3A54");
+        // Applies to the next transaction only; the ODBC dialects are not run here.
+        if (FDialect == sqlMySql)
+            Run(QStringLiteral("SET TRANSACTION READ ONLY"), {});
+        StartTransaction();
+    }
+
     void Commit() override
     {
         const bool ok = FDb.commit();

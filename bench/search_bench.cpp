@@ -1,0 +1,337 @@
+// The explorer's searches on a generated catalogue of 100,000 pictures (20 films of 5,000):
+//   search_bench --gencat PATH [--pictures N] [--keep DIR]
+// Each search runs as its command or its node does, from the start until the browser is filled
+// (statement, records, filters, the browser's fill, sort and first picture), against its floor:
+// the same select with the same values and row limit fetched raw through the backend, every
+// column read, no records. The pictures carry the positions of their towns and an import date;
+// every 50th has a clipping, and some have no caption or no shooting date, so that each search
+// finds something.
+// It prints each search and, last, "ratio=<the worst search's time / its raw fetch>".
+#include "BenchMain.h"
+#include "Browser.h"
+#include "Explorer.h"
+#include "GloVar.h"
+#include "ObjectTypes.h"
+#include "PrgConfig.h"
+#include "SearchDialogs.h"
+#include "ThumbCache.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
+#include "entities/Stammdaten.h"
+#include "fields/Fields.h"
+#include "xmlWrapper.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr int kFilms = 20;
+
+double Milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+const QByteArray kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
+<orvena>
+  <explorer>
+    <node id="Hardware" caption="Hardware">
+      <items table="hardware" id="Hardware">
+        <images func="Hardware"/>
+      </items>
+    </node>
+    <node id="UserQueries" caption="Abfragen">
+      <items table="userqueries" id="UserQuery">
+        <images func="UserQuery"/>
+      </items>
+    </node>
+  </explorer>
+</orvena>
+)";
+
+// What a user would answer in the search dialogs.
+class ZBenchDialogs : public ZSearchDialogs
+{
+public:
+    bool AskFullTextSearch(QString &term, bool &wholeWords, bool &allWords) override
+    {
+        term = Term;
+        wholeWords = WholeWords;
+        allWords = AllWords;
+        return true;
+    }
+    bool AskImportDateRange(QDate &from, QDate &to) override
+    {
+        from = QDate(2026, 1, 10);
+        to = QDate(2026, 4, 30);
+        return true;
+    }
+    bool AskSearchRadius(int &radius, const ZCoordField &, const ZCoordField &) override
+    {
+        radius = 30000;
+        return true;
+    }
+    bool AskSQLParameters(QStringList &, const QString &) override { return true; }
+
+    QString Term;
+    bool WholeWords = false;
+    bool AllWords = false;
+};
+
+double RawFetch(ZDataBase &database, const ZStatement &select, int rowLimit, int &rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ZDataSet &dataSet = database.Backend()->DataSet();
+    dataSet.SetStatement(ApplyRowLimit(database.SqlDialect(), select.Text, rowLimit), select.Values);
+    dataSet.Open();
+    rows = 0;
+    qsizetype bytes = 0;
+    const int columns = dataSet.FieldCount();
+    while (!dataSet.Eof()) {
+        for (int column = 0; column < columns; ++column)
+            bytes += dataSet.FieldValue(column).toString().size();
+        ++rows;
+        dataSet.Next();
+    }
+    dataSet.Close();
+    const double ms = Milliseconds(timer);
+    if (rows > 0 && bytes == 0)
+        std::fprintf(stderr, "the raw fetch read nothing\n");
+    return ms;
+}
+
+class ZBrowserSink : public ZPictureSink
+{
+public:
+    explicit ZBrowserSink(TDlgBrowser &browser) : FBrowser(browser) {}
+    void ClearPictures() override { FBrowser.ClearPictures(); }
+    void BeginFill() override { FBrowser.BeginFill(); }
+    void AppendPicture(std::unique_ptr<ZBild> picture) override { FBrowser.AppendPicture(std::move(picture)); }
+    void EndFill() override { FBrowser.EndFill(); }
+    int PictureCount() const override { return FBrowser.PictureCount(); }
+    std::shared_ptr<ZBild> SelectedPicture() const override { return FBrowser.GetSelectedPicture(); }
+
+private:
+    TDlgBrowser &FBrowser;
+};
+
+struct ZInstalled
+{
+    ~ZInstalled()
+    {
+        SetSearchDialogs(nullptr);
+        SetExplorerTree(nullptr);
+        Config = nullptr;
+        Customising = nullptr;
+        DataBase = nullptr;
+    }
+};
+
+struct ZDefinitionDocument
+{
+    ZXmlDocument Document = nullptr;
+    ~ZDefinitionDocument() { FreeXmlDocument(Document); }
+};
+
+bool Generate(const QString &gencat, int pictures, const QString &file)
+{
+    QProcess generator;
+    generator.setProcessChannelMode(QProcess::ForwardedChannels);
+    generator.start(gencat, {QStringLiteral("--films"), QString::number(kFilms), QStringLiteral("--pictures"),
+                             QString::number(pictures), QStringLiteral("--no-thumbnails"), QStringLiteral("--out"), file});
+    if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
+        std::fprintf(stderr, "the catalogue generator failed\n");
+        return false;
+    }
+    return true;
+}
+
+// Positions, import dates, clippings, a camera type and a user query, so that every search has
+// pictures to find.
+void PrepareCatalogue(ZDataBase &database)
+{
+    ZBackend &backend = *database.Backend();
+    backend.Execute(QStringLiteral("update bilder set latitude = (select s.latitude from staedte s where s.ukey = bilder.stadt), "
+                                   "longitude = (select s.longitude from staedte s where s.ukey = bilder.stadt), "
+                                   "imported = makedate"),
+                    {});
+    backend.Execute(QStringLiteral("update bilder set clipping = ? where mod(filmpos, 50) = 0"), {QStringLiteral("1,1,100,100")});
+    backend.Execute(QStringLiteral("update bilder set caption = ? where mod(filmpos, 100) = 1"), {QString(QLatin1String(""))});
+    backend.Execute(QStringLiteral("update bilder set makedate = ? where mod(filmpos, 100) = 2"), {QStringLiteral("00000000")});
+    const QString typeKey = NewRecordKey();
+    backend.Execute(QStringLiteral("insert into hardwaretypen (ukey, caption, predefinedtyp) values (?, ?, ?)"),
+                    {typeKey, QStringLiteral("Kamera"), ZHardwareTyp::TypeCamera});
+    backend.Execute(QStringLiteral("update hardware set hardwaretyp = ? where exifmake <> ''"), {typeKey});
+    backend.Execute(QStringLiteral("insert into userqueries (ukey, caption, sqlquery) values (?, ?, ?)"),
+                    {NewRecordKey(), QStringLiteral("Film 3"),
+                     QStringLiteral("select b.* from bilder b, filme f where (b.film = f.ukey) and (f.nummer = 3)")});
+}
+
+struct ZResult
+{
+    QString Name;
+    double Search = 0;
+    double Floor = 0;
+    int Listed = 0;
+    int Rows = 0;
+};
+
+int Run(const QString &gencat, int pictures, const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/search.fdb");
+    const bool fresh = !QFileInfo::exists(file);
+    if (fresh && !Generate(gencat, pictures, file))
+        return 1;
+    ZDataBase database;
+    if (!AttachLocalCatalogue(database, file))
+        return 1;
+    // A kept catalogue was prepared when it was made.
+    if (fresh || !QFileInfo::exists(file + QStringLiteral(".prepared"))) {
+        PrepareCatalogue(database);
+        QFile mark(file + QStringLiteral(".prepared"));
+        if (!mark.open(QIODevice::WriteOnly))
+            std::fprintf(stderr, "cannot mark the catalogue as prepared\n");
+    }
+    ZCustomising settings(&database);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+    TPrgConfig config;
+    const ZInstalled installed;
+    DataBase = &database;
+    Customising = &settings;
+    Config = &config;
+    CreateThumbnailCache(20);
+    ZBenchDialogs dialogs;
+    SetSearchDialogs(&dialogs);
+
+    const QString definitionFile = folder + QStringLiteral("/definition.xml");
+    {
+        QFile out(definitionFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(kDefinition) != kDefinition.size()) {
+            std::fprintf(stderr, "cannot write the explorer definition\n");
+            return 1;
+        }
+    }
+    ZDefinitionDocument definition{ParseXmlFile(definitionFile)};
+    if (!definition.Document) {
+        std::fprintf(stderr, "%s\n", GetXmlLastError().constData());
+        return 1;
+    }
+
+    TDlgExplorer explorer;
+    const ZXmlDocument document = definition.Document;
+    explorer.SetDefinitionSource([document] { return document; });
+    SetExplorerTree(&explorer);
+    TDlgBrowser browser;
+    browser.resize(1000, 700);
+    browser.show();
+    browser.ShowThumbnailView();
+    QApplication::processEvents();
+    ZBrowserSink sink(browser);
+    explorer.SetPictureSink(&sink);
+    explorer.RebuildExplorerTree();
+    explorer.ExpandNode(explorer.Model->Root(0));
+    explorer.ExpandNode(explorer.Model->Root(1));
+    ZExplorerNode *hardware = nullptr;
+    for (const auto &child : explorer.Model->Root(0)->Children)
+        if (child->Data.Caption.startsWith(QLatin1String("Canon")) || !hardware)
+            hardware = child.get();
+    ZExplorerNode *userQuery = explorer.Model->Root(1)->Children.empty() ? nullptr : explorer.Model->Root(1)->Children.front().get();
+    if (!hardware || !userQuery) {
+        std::fprintf(stderr, "the explorer shows no hardware or no user query\n");
+        return 1;
+    }
+    // The radius search around the first town, as the popup runs it.
+    std::unique_ptr<ZResultSet> towns = database.GetTable(26)->SelectAll(true);
+    if (!towns || !towns->First()) {
+        std::fprintf(stderr, "the catalogue has no town\n");
+        return 1;
+    }
+    ZExplorerNode *townNode = explorer.Model->AddNode(nullptr);
+    townNode->Data.TypeCode = QStringLiteral("0802");
+    townNode->Data.Key = towns->Current()->Ukey();
+    explorer.PopupNode = explorer.PersistentIndexOf(townNode);
+
+    struct ZSearch
+    {
+        const char *Name;
+        std::function<void()> Run;
+    };
+    auto term = [&dialogs](const char *text, bool whole, bool all) {
+        dialogs.Term = QString::fromUtf8(text);
+        dialogs.WholeWords = whole;
+        dialogs.AllWords = all;
+    };
+    const std::vector<ZSearch> searches = {
+        {"full text, any word, parts", [&] { term("hafen wald", false, false); explorer.SearchFullTextExecute(); }},
+        {"full text, all words, whole", [&] { term("hafen", true, true); explorer.SearchFullTextExecute(); }},
+        {"radius around a town", [&] { explorer.SearchPerimeterExecute(); }},
+        {"import date", [&] { explorer.SearchImportDateExecute(); }},
+        {"with clipping", [&] { explorer.SearchWithDetailsExecute(); }},
+        {"all with filter", [&] { explorer.SearchAllWithFilterExecute(); }},
+        {"all without filter", [&] { explorer.SearchAllWithoutFilterExecute(); }},
+        {"without quality", [&] { explorer.SearchWithoutQualityExecute(); }},
+        {"without caption", [&] { explorer.SearchWithoutCaptionExecute(); }},
+        {"without shooting date", [&] { explorer.SearchWithoutMakedateExecute(); }},
+        {"without topic", [&] { explorer.SearchWithoutTopicExecute(); }},
+        {"hardware node", [&] { explorer.ShowNodePictures(hardware); }},
+        {"user query node", [&] { explorer.ShowNodePictures(userQuery); }},
+    };
+
+    std::vector<ZResult> results;
+    for (const ZSearch &search : searches) {
+        ZResult result;
+        result.Name = QString::fromUtf8(search.Name);
+        std::vector<double> times, floors;
+        for (int round = 0; round < kRounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            search.Run();
+            times.push_back(Milliseconds(timer));
+            result.Listed = browser.PictureCount();
+            floors.push_back(RawFetch(database, explorer.LastSearchSelect(), explorer.LastSearchRowLimit(), result.Rows));
+        }
+        result.Search = Median(times);
+        result.Floor = Median(floors);
+        // The radius search drops the rows of the box's corners; every other one lists each row.
+        const bool dropsRows = result.Name.startsWith(QLatin1String("radius"));
+        if (result.Listed == 0 || (dropsRows ? result.Listed > result.Rows : result.Listed != result.Rows)) {
+            std::fprintf(stderr, "%s: the raw fetch read %d rows, the browser lists %d\n", search.Name, result.Rows,
+                         result.Listed);
+            return 1;
+        }
+        std::printf("%-28s %6d listed (%6d rows): %8.1f ms, raw fetch %8.1f ms, %.2f\n", search.Name, result.Listed,
+                    result.Rows, result.Search, result.Floor, result.Search / result.Floor);
+        results.push_back(result);
+    }
+    browser.ClearPictures();
+    const auto worst = std::max_element(results.begin(), results.end(), [](const ZResult &a, const ZResult &b) {
+        return a.Search / a.Floor < b.Search / b.Floor;
+    });
+    std::printf("worst: %s\n", qPrintable(worst->Name));
+    std::printf("ratio=%.2f\n", worst->Search / worst->Floor);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunGencatBench(argc, argv, "search_bench", QStringLiteral("pictures"), QStringLiteral("pictures per film"),
+                          QStringLiteral("5000"), Run);
+}

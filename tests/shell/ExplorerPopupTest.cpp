@@ -1,0 +1,208 @@
+// The explorer's popup: the entries shown per node kind and record, by rights, and what the
+// record commands do: new records with their presets, delete after the question, properties
+// committed only when the dialog was confirmed, the node refreshed.
+#include "ExplorerTestSupport.h"
+
+#include "MessageBoxes.h"
+#include "database/CustomisingLoad.h"
+#include "entities/Entry.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+namespace {
+
+using R = ZCatalogueRows;
+
+const QByteArray kEmptyDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
+<orvena><explorer/></orvena>
+)";
+
+// The property dialogs: records the record it was given and answers as told.
+class ZFakeEditor : public ZEntityEditor
+{
+public:
+    ZFakeEditor() { SetEntityEditor(this); }
+    ~ZFakeEditor() override { SetEntityEditor(nullptr); }
+    QString EditEntity(std::unique_ptr<ZEntry> record) override
+    {
+        if (Change)
+            Change(*record);
+        Edited = std::move(record);
+        return Confirm ? Edited->Ukey() : QString();
+    }
+    std::unique_ptr<ZEntry> Edited;
+    bool Confirm = true;
+    std::function<void(ZEntry &)> Change;
+};
+
+class ExplorerPopupTest : public ExplorerTest
+{
+protected:
+    void SetUp() override
+    {
+        ExplorerTest::SetUp();
+        ASSERT_TRUE(OpenFirebird());
+        GrantAllRights();
+        MakeExplorer(Definition);
+    }
+
+    void TearDown() override
+    {
+        SetAllRightsReader({});
+        ExplorerTest::TearDown();
+    }
+
+    ZExplorerNode *Node(ZNodeId kind, const QString &typeCode = QString(), const QString &key = QString())
+    {
+        ZExplorerNode *node = Explorer->Model->AddNode(nullptr);
+        node->Data.NodeKind = kind;
+        node->Data.TypeCode = typeCode;
+        node->Data.Key = key;
+        return node;
+    }
+
+    // The visible entries of the popup opened for the node; empty when none opens.
+    QStringList Shown(ZExplorerNode *node)
+    {
+        QStringList names;
+        QMenu *menu = Explorer->VTreeGetPopupMenu(node);
+        if (!menu)
+            return names;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator() && action->isVisible())
+                names.append(action->objectName());
+        return names;
+    }
+
+    QString Column(const ZDataRecord &record, const char *column)
+    {
+        std::unique_ptr<ZDataRecord> stored = DataBase->TableByTypeCode(record.GetTypeCode())->FindByUkey(record.Ukey());
+        return stored ? stored->Fields().FieldByName(QString::fromLatin1(column))->AsString() : QStringLiteral("<gone>");
+    }
+
+    ZDefinition Definition{kEmptyDefinition};
+    ZFakeEditor Editor;
+};
+
+TEST_F(ExplorerPopupTest, StaticNodesShowTheirEntriesByTheCreateRight)
+{
+    ZExplorerNode *films = Node(niFilms);
+    films->Data.CanUpdate = true;
+    EXPECT_EQ(Shown(films), (QStringList{QStringLiteral("Pop_NeueFilmGroup"), QStringLiteral("Pop_NeuesObjectAnlegen"),
+                                         QStringLiteral("Pop_OnlyImportableFilms"), QStringLiteral("Pop_KnotenAktualisieren"),
+                                         QStringLiteral("Pop_FullCollapse")}));
+    EXPECT_EQ(Explorer->PopupAction(QStringLiteral("Pop_NeuesObjectAnlegen"))->text(), GetLangText(30));
+    EXPECT_EQ(Explorer->PopupNode, Explorer->PersistentIndexOf(films));
+    Explorer->OnlyImportableFilms = true;
+    Shown(films);
+    EXPECT_TRUE(Explorer->PopupAction(QStringLiteral("Pop_OnlyImportableFilms"))->isChecked());
+
+    EXPECT_EQ(Shown(Node(niTopics)), (QStringList{QStringLiteral("Pop_NeueThemengruppeAnlegen"), QStringLiteral("Pop_NeuesThemaAnlegen"),
+                                                   QStringLiteral("Pop_FullCollapse")}));
+    {
+        // Persons may be made, person groups not.
+        ZRightsScope rights({{QStringLiteral("0500"), true, true, false, false}});
+        EXPECT_EQ(Shown(Node(niPersons)), (QStringList{QStringLiteral("Pop_NeuesObjectAnlegen"), QStringLiteral("Pop_FullCollapse")}));
+        ZRightsScope none({});
+        EXPECT_EQ(Shown(Node(niPersons)), QStringList{QStringLiteral("Pop_FullCollapse")});
+    }
+    EXPECT_TRUE(Shown(nullptr).isEmpty());
+}
+
+TEST_F(ExplorerPopupTest, RecordNodesLetTheirEntityChooseAndGoneRecordsAreMarked)
+{
+    ZDataRecord &person = Rows->Add("personen", QStringLiteral("Anna"));
+    const QStringList shown = Shown(Node(niPerson, QStringLiteral("0500"), person.Ukey()));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Pop_Loeschen")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Pop_Eigenschaften")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Pop_NeueFilmGroup")));
+
+    ZExplorerNode *gone = Node(niPerson, QStringLiteral("0500"), NewRecordKey());
+    EXPECT_TRUE(Shown(gone).isEmpty());
+    EXPECT_EQ(gone->Data.ImageIndex, 43);
+}
+
+TEST_F(ExplorerPopupTest, NewRecordsCarryTheReferenceOfTheirNode)
+{
+    ZDataRecord &group = Rows->Add("personengruppen", QStringLiteral("Familie"));
+    ZDataRecord &country = Rows->Add("laender", QStringLiteral("Italien"));
+    ZDataRecord &region = Rows->Add("regionen", QStringLiteral("Latium"), [&](ZDataRecord &r) { R::Ref(r, "land", country); });
+
+    struct Case
+    {
+        ZNodeId kind;
+        QString typeCode;
+        QString key;
+        QString madeCode;
+        QList<std::pair<const char *, QString>> presets;
+    };
+    const QList<Case> cases = {
+        {niPersons, QString(), QString(), QStringLiteral("0500"), {}},
+        {niPersonGroup, QStringLiteral("0501"), group.Ukey(), QStringLiteral("0500"), {{"personengruppe", group.Ukey()}}},
+        {niCountry, QStringLiteral("0800"), country.Ukey(), QStringLiteral("0801"), {{"land", country.Ukey()}}},
+        {niRegion, QStringLiteral("0801"), region.Ukey(), QStringLiteral("0802"), {{"region", region.Ukey()}, {"land", country.Ukey()}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Editor.Edited.reset();
+        Shown(Node(c.kind, c.typeCode, c.key));
+        Explorer->Pop_NeuesObjectAnlegenClick();
+        ASSERT_NE(Editor.Edited, nullptr);
+        EXPECT_EQ(Editor.Edited->GetTypeCode(), c.madeCode);
+        EXPECT_EQ(Editor.Edited->Ukey().size(), 32);
+        for (const auto &[column, value] : c.presets)
+            EXPECT_EQ(Editor.Edited->Fields().FieldByName(QString::fromLatin1(column))->AsString(), value) << column;
+    }
+
+    // A storage place needs its storage location (gone since the popup opened).
+    Editor.Edited.reset();
+    Explorer->PopupNode = Explorer->PersistentIndexOf(Node(niStorageLocation, QStringLiteral("0700"), NewRecordKey()));
+    Explorer->Pop_NeuesObjectAnlegenClick();
+    EXPECT_EQ(Editor.Edited, nullptr);
+    // A kind without new records is an internal error.
+    Shown(Node(niPerson, QString(), QString()));
+    EXPECT_THROW(Explorer->Pop_NeuesObjectAnlegenClick(), EInternalError);
+    EXPECT_EQ(Boxes.InternalErrors().size(), 1);
+    EXPECT_EQ(Editor.Edited, nullptr);
+}
+
+TEST_F(ExplorerPopupTest, DeleteAsksAndPropertiesCommitOnlyWhenConfirmed)
+{
+    ZDataRecord &person = Rows->Add("personen", QStringLiteral("Anna"));
+    ZExplorerNode *node = Node(niPerson, QStringLiteral("0500"), person.Ukey());
+
+    Shown(node);
+    Boxes.Answer(mrNo);
+    Explorer->Pop_LoeschenClick();
+    EXPECT_EQ(Column(person, "caption"), QStringLiteral("Anna"));
+    EXPECT_FALSE(DataBase->InTransaction());
+
+    Editor.Change = [](ZEntry &record) {
+        record.FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Anne"));
+        record.UpdateRecord();
+    };
+    Editor.Confirm = false;
+    Shown(node);
+    Explorer->Pop_EigenschaftenClick();
+    EXPECT_EQ(Column(person, "caption"), QStringLiteral("Anna"));
+    Editor.Confirm = true;
+    Explorer->Pop_EigenschaftenClick();
+    EXPECT_EQ(Column(person, "caption"), QStringLiteral("Anne"));
+    EXPECT_FALSE(DataBase->InTransaction());
+
+    // Refreshing the node takes the new caption.
+    node->Data.CanUpdate = true;
+    Shown(node);
+    Explorer->Pop_KnotenAktualisierenClick();
+    EXPECT_EQ(node->Data.Caption, QStringLiteral("Anne"));
+
+    Shown(node);
+    Boxes.Answer(mrYes);
+    Explorer->Pop_LoeschenClick();
+    EXPECT_EQ(Column(person, "caption"), QStringLiteral("<gone>"));
+    EXPECT_FALSE(DataBase->InTransaction());
+}
+
+} // namespace
