@@ -4,36 +4,24 @@
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "MessageBoxes.h"
-#include "database/CustomisingLoad.h"
-#include "OrvenaBaseDialog.h"
+#include "ObjectTypes.h"
+#include "TargetList.h"
 #include "database/DataBase.h"
 #include "entities/Film.h"
 #include "entities/Volume.h"
-#include "records/TableRegistry.h"
+#include "records/ColumnTable.h"
 #include "records/Tables.h"
-#include "ObjectTypes.h"
 
 #include <QAction>
-#include <QHeaderView>
-#include <QKeySequence>
 #include <QLocale>
-#include <QPointer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include "TargetListRow.h"
 
 namespace {
 
 const QString kFilmRightCode = QStringLiteral("0100");
 constexpr int kRightCreate = 1;
 constexpr int kForeignVolumeText = 627;
-
-ZTable *FilmTable()
-{
-    const ZTableDecl *decl = TableDeclByName(QStringLiteral("filme"));
-    return DataBase && decl ? DataBase->GetTable(decl->index) : nullptr;
-}
 
 QString FreeText(ZFilm &film, ZVolume *volume)
 {
@@ -48,10 +36,10 @@ QString FreeText(ZFilm &film, ZVolume *volume)
 QString Choose(int minimumFree, const QString &condition, const QVariantList &values,
                const std::function<bool(ZFilm &)> &listed, const std::function<void(TDlgFilmAuswaehlen &)> &targets)
 {
-    ZTable *table = FilmTable();
+    ZTable *table = TargetTable("filme");
     if (!table)
         return QString();
-    QPointer<TDlgFilmAuswaehlen> dialog = TDlgOrvena::create<TDlgFilmAuswaehlen>(ActiveOwnerForm());
+    auto *dialog = TDlgOrvena::create<TDlgFilmAuswaehlen>(ActiveOwnerForm());
     targets(*dialog);
     const std::unique_ptr<ZResultSet> rows = condition.isEmpty() ? table->SelectAll(true)
                                                                  : table->SelectWhere(condition, true, values);
@@ -60,11 +48,8 @@ QString Choose(int minimumFree, const QString &condition, const QVariantList &va
         if (film && listed(*film) && (minimumFree <= 0 || film->FreePositionCount() >= minimumFree))
             dialog->AddFilmRecord(*film);
     }
-    dialog->SortAndSelectFirst();
-    const bool ok = dialog->exec() == QDialog::Accepted;
-    const QString key = dialog && ok ? dialog->SelectedKey() : QString();
-    delete dialog;
-    return key;
+    SortAndSelectFirstRow(*dialog->List);
+    return RunChoice(dialog, dialog->List);
 }
 
 } // namespace
@@ -73,40 +58,20 @@ TDlgFilmAuswaehlen::TDlgFilmAuswaehlen(QWidget *parent) : TDlgOrvena(QStringLite
 {
     setWindowTitle(QStringLiteral("Film auswählen"));
     auto *layout = new QVBoxLayout(this);
-    List = new QTreeWidget(this);
-    List->setObjectName(QStringLiteral("List"));
-    List->setRootIsDecorated(false);
-    List->setHeaderLabels({QStringLiteral("Nummer"), QStringLiteral("Film"), QStringLiteral("Volume"), QStringLiteral("Frei")});
-    List->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-    List->setSortingEnabled(true);
-    List->setMinimumSize(460, 260);
+    List = NewTargetList(this, {QStringLiteral("Nummer"), QStringLiteral("Film"), QStringLiteral("Volume"), QStringLiteral("Frei")},
+                         {3});
     layout->addWidget(List);
-    Action_OK = new QAction(QStringLiteral("OK"), this);
-    Action_OK->setObjectName(QStringLiteral("Action_OK"));
-    Action_OK->setToolTip(QStringLiteral("Den markierten Film übernehmen"));
-    Action_OK->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Action_Cancel = new QAction(QStringLiteral("Abbrechen"), this);
-    Action_Cancel->setObjectName(QStringLiteral("Action_Cancel"));
-    Action_Cancel->setToolTip(QStringLiteral("Den Vorgang abbrechen"));
-    Action_Cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(Action_OK, &QAction::triggered, this, [this] {
-        if (!SelectedKey().isEmpty())
-            accept();
-    });
-    connect(Action_Cancel, &QAction::triggered, this, &QDialog::reject);
+    const ZChoiceActions actions =
+        NewChoiceActions(this, List, QStringLiteral("Den markierten Film übernehmen"), QStringLiteral("Den Vorgang abbrechen"));
+    Action_OK = actions.OK;
+    Action_Cancel = actions.Cancel;
     Action_NewFilm = new QAction(QStringLiteral("Neuer Film"), this);
     Action_NewFilm->setObjectName(QStringLiteral("Action_NewFilm"));
     Action_NewFilm->setToolTip(QStringLiteral("Einen neuen Film anlegen"));
     Action_NewFilm->setEnabled(HasRight(kFilmRightCode, kRightCreate));
     connect(Action_NewFilm, &QAction::triggered, this, &TDlgFilmAuswaehlen::NewFilm);
-    connect(List, &QTreeWidget::itemDoubleClicked, Action_OK, &QAction::trigger);
-    auto update = [this] { Action_OK->setEnabled(!SelectedKey().isEmpty()); };
-    connect(List, &QTreeWidget::itemSelectionChanged, this, update);
-    connect(List, &QTreeWidget::currentItemChanged, this, update);
-    Action_OK->setEnabled(false);
     layout->addLayout(NewActionButtonRow(this, {Action_NewFilm, Action_OK, Action_Cancel}));
 }
-
 
 void TDlgFilmAuswaehlen::AddFilm(const QString &key, int number, const QString &caption, const QString &volume,
                                  const QString &freeText, int free)
@@ -141,38 +106,20 @@ bool TDlgFilmAuswaehlen::AddFilmRecord(ZFilm &film)
 
 void TDlgFilmAuswaehlen::NewFilm()
 {
-    ZTable *table = FilmTable();
+    ZTable *table = TargetTable("filme");
     if (!table)
         return;
-    std::unique_ptr<ZDataRecord> record = table->CreateRecord();
-    auto *entry = dynamic_cast<ZEntry *>(record.get());
-    if (!entry)
-        return;
-    record.release();
-    std::unique_ptr<ZEntry> film(entry);
-    film->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
-    if (!FVolumeKey.isEmpty())
-        film->FieldByID(ZFilm::FieldVolume)->LoadStorageText(FVolumeKey);
-    QString key;
-    EditEntity(std::move(film), key);
+    const QString key = EditNewRecord(*table, [this](ZEntry &film) {
+        if (!FVolumeKey.isEmpty())
+            film.FieldByID(ZFilm::FieldVolume)->LoadStorageText(FVolumeKey);
+    });
     if (!key.isEmpty()) {
         DataBase->ClearFilmCache();
         std::unique_ptr<ZDataRecord> saved = table->FindByUkey(key);
-        if (auto *newFilm = dynamic_cast<ZFilm *>(saved.get()); newFilm && AddFilmRecord(*newFilm)) {
-            List->sortByColumn(List->sortColumn(), List->header()->sortIndicatorOrder());
-            SelectRowOfKey(*List, key);
-        }
+        if (auto *film = dynamic_cast<ZFilm *>(saved.get()); film && AddFilmRecord(*film))
+            ResortAndSelect(*List, key);
     }
     List->setFocus();
-}
-
-void TDlgFilmAuswaehlen::SortAndSelectFirst()
-{
-    List->sortByColumn(0, Qt::AscendingOrder);
-    if (QTreeWidgetItem *first = List->topLevelItem(0)) {
-        List->setCurrentItem(first);
-        first->setSelected(true);
-    }
 }
 
 QString TDlgFilmAuswaehlen::SelectedKey() const
@@ -182,10 +129,7 @@ QString TDlgFilmAuswaehlen::SelectedKey() const
 
 QStringList TDlgFilmAuswaehlen::ListedKeys() const
 {
-    QStringList keys;
-    for (int i = 0; i < List->topLevelItemCount(); ++i)
-        keys.append(List->topLevelItem(i)->data(0, Qt::UserRole).toString());
-    return keys;
+    return ListedRowKeys(*List);
 }
 
 QString ExecuteChooseFilm(int minimumFree, const QStringList &volumeCandidates)

@@ -27,7 +27,6 @@ public:
 
     void AddFilm(const QString &key, int number, const QString &caption, const QString &volume, const QString &freeText,
                  int free);
-    void SortAndSelectFirst();
     // The focused and selected row's film; empty without one.
     QString SelectedKey() const;
     QStringList ListedKeys() const;

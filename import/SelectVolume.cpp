@@ -5,32 +5,22 @@
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
-#include "TargetListRow.h"
-#include "database/CustomisingLoad.h"
-#include "database/DataBase.h"
+#include "TargetList.h"
 #include "entities/Volume.h"
-#include "records/TableRegistry.h"
+#include "records/ColumnTable.h"
 #include "records/Tables.h"
 
 #include <QAction>
-#include <algorithm>
-#include <QHeaderView>
-#include <QKeySequence>
 #include <QLocale>
-#include <QPointer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 const QString kVolumeRightCode = QStringLiteral("2100");
 constexpr int kRightCreate = 1;
-
-ZTable *VolumeTable()
-{
-    const ZTableDecl *decl = TableDeclByName(QStringLiteral("volumes"));
-    return DataBase && decl ? DataBase->GetTable(decl->index) : nullptr;
-}
 
 QString Megabytes(int64_t value)
 {
@@ -43,36 +33,17 @@ TDlgSelectVolume::TDlgSelectVolume(QWidget *parent) : TDlgOrvena(QStringLiteral(
 {
     setWindowTitle(QStringLiteral("Volume auswählen"));
     auto *layout = new QVBoxLayout(this);
-    List = new QTreeWidget(this);
-    List->setObjectName(QStringLiteral("List"));
-    List->setRootIsDecorated(false);
-    List->setHeaderLabels({QStringLiteral("Volume"), QStringLiteral("Kapazität"), QStringLiteral("Frei"), QStringLiteral("Pfad")});
-    for (int column : {1, 2})
-        List->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    List->setSortingEnabled(true);
-    List->setMinimumSize(520, 260);
+    List = NewTargetList(this, {QStringLiteral("Volume"), QStringLiteral("Kapazität"), QStringLiteral("Frei"), QStringLiteral("Pfad")},
+                         {1, 2});
     layout->addWidget(List);
+    const ZChoiceActions actions = NewChoiceActions(this, List, QStringLiteral("Den markierten Film übernehmen"), QStringLiteral("Den Vorgang abbrechen"));
+    Action_OK = actions.OK;
+    Action_Cancel = actions.Cancel;
     Action_NewVolume = new QAction(QStringLiteral("Neues Volume"), this);
     Action_NewVolume->setObjectName(QStringLiteral("Action_NewVolume"));
     Action_NewVolume->setToolTip(QStringLiteral("Einen neues Volume anlegen"));
     Action_NewVolume->setEnabled(HasRight(kVolumeRightCode, kRightCreate));
-    Action_OK = new QAction(QStringLiteral("OK"), this);
-    Action_OK->setObjectName(QStringLiteral("Action_OK"));
-    Action_OK->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Action_Cancel = new QAction(QStringLiteral("Abbrechen"), this);
-    Action_Cancel->setObjectName(QStringLiteral("Action_Cancel"));
-    Action_Cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(Action_NewVolume, &QAction::triggered, this, &TDlgSelectVolume::NewVolume);
-    connect(Action_OK, &QAction::triggered, this, [this] {
-        if (!SelectedKey().isEmpty())
-            accept();
-    });
-    connect(Action_Cancel, &QAction::triggered, this, &QDialog::reject);
-    connect(List, &QTreeWidget::itemDoubleClicked, Action_OK, &QAction::trigger);
-    auto update = [this] { Action_OK->setEnabled(!SelectedKey().isEmpty()); };
-    connect(List, &QTreeWidget::itemSelectionChanged, this, update);
-    connect(List, &QTreeWidget::currentItemChanged, this, update);
-    Action_OK->setEnabled(false);
     layout->addLayout(NewActionButtonRow(this, {Action_NewVolume, Action_OK, Action_Cancel}));
     if (Config)
         Config->RestoreFormPosition(this);
@@ -99,13 +70,6 @@ void TDlgSelectVolume::AddVolume(ZVolume &volume)
         row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void TDlgSelectVolume::SortAndSelectFirst()
-{
-    List->sortByColumn(0, Qt::AscendingOrder);
-    if (QTreeWidgetItem *first = List->topLevelItem(0))
-        SelectRowOfKey(*List, first->data(0, Qt::UserRole).toString());
-}
-
 QString TDlgSelectVolume::SelectedKey() const
 {
     return FocusedRowKey(*List);
@@ -113,50 +77,35 @@ QString TDlgSelectVolume::SelectedKey() const
 
 QStringList TDlgSelectVolume::ListedKeys() const
 {
-    QStringList keys;
-    for (int i = 0; i < List->topLevelItemCount(); ++i)
-        keys.append(List->topLevelItem(i)->data(0, Qt::UserRole).toString());
-    return keys;
+    return ListedRowKeys(*List);
 }
 
 void TDlgSelectVolume::NewVolume()
 {
-    ZTable *table = VolumeTable();
+    ZTable *table = TargetTable("volumes");
     if (!table)
         return;
-    std::unique_ptr<ZDataRecord> record = table->CreateRecord();
-    auto *entry = dynamic_cast<ZEntry *>(record.get());
-    if (!entry)
-        return;
-    record.release();
-    std::unique_ptr<ZEntry> volume(entry);
-    volume->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
-    QString key;
-    EditEntity(std::move(volume), key);
-    if (key.isEmpty())
-        return;
-    std::unique_ptr<ZDataRecord> saved = table->FindByUkey(key);
-    if (auto *newVolume = dynamic_cast<ZVolume *>(saved.get())) {
-        AddVolume(*newVolume);
-        List->sortByColumn(List->sortColumn(), List->header()->sortIndicatorOrder());
-        SelectRowOfKey(*List, key);
+    const QString key = EditNewRecord(*table, {});
+    if (!key.isEmpty()) {
+        std::unique_ptr<ZDataRecord> saved = table->FindByUkey(key);
+        if (auto *volume = dynamic_cast<ZVolume *>(saved.get())) {
+            AddVolume(*volume);
+            ResortAndSelect(*List, key);
+        }
     }
     List->setFocus();
 }
 
 QString ExecuteSelectVolume()
 {
-    ZTable *table = VolumeTable();
+    ZTable *table = TargetTable("volumes");
     if (!table)
         return QString();
-    QPointer<TDlgSelectVolume> dialog = TDlgOrvena::create<TDlgSelectVolume>(ActiveOwnerForm());
+    auto *dialog = TDlgOrvena::create<TDlgSelectVolume>(ActiveOwnerForm());
     const std::unique_ptr<ZResultSet> rows = table->SelectWhere(QStringLiteral("nofilms = '0' and hidden = '0'"), true);
     while (rows->Next())
         if (auto *volume = dynamic_cast<ZVolume *>(rows->Current()); volume && !volume->IsFull())
             dialog->AddVolume(*volume);
-    dialog->SortAndSelectFirst();
-    const bool ok = dialog->exec() == QDialog::Accepted;
-    const QString key = dialog && ok ? dialog->SelectedKey() : QString();
-    delete dialog;
-    return key;
+    SortAndSelectFirstRow(*dialog->List);
+    return RunChoice(dialog, dialog->List);
 }

@@ -19,7 +19,6 @@ public:
     QAction *Action_NewVolume;
 
     void AddVolume(ZVolume &volume);
-    void SortAndSelectFirst();
     QString SelectedKey() const;
     QStringList ListedKeys() const;
 
