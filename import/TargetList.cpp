@@ -64,6 +64,8 @@ void SelectRowOfKey(QTreeWidget &list, const QString &key)
 void SortAndSelectFirstRow(QTreeWidget &list)
 {
     list.sortByColumn(0, Qt::AscendingOrder);
+    for (int column = 0; column < list.columnCount(); ++column)
+        list.resizeColumnToContents(column);
     if (QTreeWidgetItem *first = list.topLevelItem(0))
         SelectRowOfKey(list, first->data(0, Qt::UserRole).toString());
 }

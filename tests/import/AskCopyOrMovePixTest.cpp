@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "AskCopyOrMovePix.h"
+#include "FilmAuswaehlen.h"
+#include "SelectVolume.h"
 #include "ShippedLanguage.h"
 
 namespace {
@@ -94,6 +97,22 @@ TEST_F(AskCopyOrMovePix, ShowsTheQuestionsTexts)
     EXPECT_EQ(dialog->Btn_Relative->text(), QStringLiteral("Relativer Pfad"));
     EXPECT_TRUE(dialog->Btn_Copy->isFlat());
     delete dialog;
+}
+
+// Translation sets a list's column titles from the language file: without its lines the
+// titles would be blank.
+TEST_F(AskCopyOrMovePix, TheTargetListsKeepTheirColumnTitlesWhenTranslated)
+{
+    auto titles = [](QTreeWidget *list) {
+        QStringList texts;
+        for (int i = 0; i < list->columnCount(); ++i)
+            texts.append(list->headerItem()->text(i));
+        return texts;
+    };
+    std::unique_ptr<TDlgFilmAuswaehlen> films(TDlgOrvena::create<TDlgFilmAuswaehlen>());
+    EXPECT_EQ(titles(films->List), (QStringList{"Nummer", "Film", "Volume", "Frei"}));
+    std::unique_ptr<TDlgSelectVolume> volumes(TDlgOrvena::create<TDlgSelectVolume>());
+    EXPECT_EQ(titles(volumes->List), (QStringList{"Volume", "Kapazität", "Frei", "Pfad"}));
 }
 
 } // namespace
