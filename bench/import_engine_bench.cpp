@@ -62,6 +62,7 @@ struct ZCatalogue
 
 ZCatalogue NewCatalogue(const QString &folder)
 {
+    QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/catalogue.fdb");
     QString reason;
     if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
