@@ -315,6 +315,8 @@ public:
 
     std::unique_ptr<ZDataBase> Db;
     ZCustomising *Settings = nullptr;
+    // The test database on MariaDB, for a second session; none on Firebird.
+    ZMariaDbTestDatabase *Server() const { return FServer.get(); }
 
 private:
     QTemporaryDir FDir;

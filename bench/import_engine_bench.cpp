@@ -1,0 +1,237 @@
+// The import engine against its floor, and whether its cost per file grows with the catalogue.
+//   (a) N generated camera-sized JPEG files with EXIF imported through ZOrvenaImport as copies
+//       into a film's volume folder (CRC, preview, thumbnail, EXIF import), against the plain
+//       libjpeg-turbo decode of the same files: engine_ratio.
+//   (b) M small JPEG files into one catalogue, one film per 999: the time per file of the last
+//       1,000 against the first 1,000: growth.
+//   import_engine_bench [--pictures N] [--width W] [--height H] [--small M]
+// The last line is "ratio=<engine_ratio>".
+#include "BenchCatalogue.h"
+#include "BenchPictures.h"
+#include "GloVar.h"
+#include "Import.h"
+#include "MemoryReuse.h"
+#include "ObjectTypes.h"
+#include "Prompter.h"
+#include "UpdateTables.h"
+#include "database/backends/FirebirdBackend.h"
+#include "entities/Film.h"
+#include "entities/Volume.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <exiv2/exiv2.hpp>
+
+#include <cstdio>
+
+namespace {
+
+// A run that asks anything is no measurement.
+class ZNoQuestions : public ZPrompter
+{
+public:
+    ZModalResult message(ZMessageKind, const QString &text, int) override
+    {
+        throw std::runtime_error("unexpected box: " + text.toStdString());
+    }
+};
+
+void AddExif(const QString &file, int index)
+{
+    std::unique_ptr<Exiv2::Image> image = Exiv2::ImageFactory::open(QFile::encodeName(file).toStdString());
+    image->readMetadata();
+    Exiv2::ExifData &exif = image->exifData();
+    exif["Exif.Image.Make"] = "Benchmark";
+    exif["Exif.Image.Model"] = "Camera " + std::to_string(index % 4);
+    exif["Exif.Photo.DateTimeOriginal"] = "2024:05:17 10:11:12";
+    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+    exif["Exif.Photo.FNumber"] = Exiv2::URational(56, 10);
+    exif["Exif.Photo.FocalLength"] = Exiv2::URational(35, 1);
+    image->writeMetadata();
+}
+
+struct ZCatalogue
+{
+    std::unique_ptr<ZDataBase> Database;
+    std::unique_ptr<ZCustomising> Settings;
+};
+
+ZCatalogue NewCatalogue(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/catalogue.fdb");
+    QString reason;
+    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
+        throw std::runtime_error(reason.toStdString());
+    ZConnectParams params;
+    params.Database = file;
+    params.User = QStringLiteral("sysdba");
+    std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
+    QStringList log;
+    if (!RunTableUpdate(*backend, {}, log))
+        throw std::runtime_error("the schema could not be created");
+    ZCatalogue catalogue;
+    catalogue.Database = std::make_unique<ZDataBase>();
+    catalogue.Database->SetDatabaseFileName(file);
+    catalogue.Database->AttachBackend(std::move(backend), true);
+    DataBase = catalogue.Database.get();
+    catalogue.Settings = std::make_unique<ZCustomising>(catalogue.Database.get());
+    Customising = catalogue.Settings.get();
+    WriteNewCatalogueSettings(*catalogue.Settings);
+    CreateStoreVolumes(*catalogue.Database, file);
+    return catalogue;
+}
+
+void Close(ZCatalogue &catalogue)
+{
+    Customising = nullptr;
+    DataBase = nullptr;
+    catalogue.Settings.reset();
+    catalogue.Database.reset();
+}
+
+int CountPictures(ZDataBase &database)
+{
+    ZDataSet &data = database.Backend()->DataSet();
+    data.SetStatement(QStringLiteral("select count(*) from bilder"), {});
+    data.Open();
+    const int rows = data.Eof() ? 0 : data.FieldValue(0).toInt();
+    data.Close();
+    return rows;
+}
+
+// (a): seconds of the run.
+double EngineRun(const QString &folder, const QString &in, const QStringList &names)
+{
+    ZCatalogue catalogue = NewCatalogue(folder + QStringLiteral("/a"));
+    ZDataBase &database = *catalogue.Database;
+    ZCustomising &settings = *catalogue.Settings;
+    settings.SetBool1Flag(17, true); // CRC
+    settings.SetBool1Flag(3, true);  // EXIF import
+    settings.SetInteger(10015, 1);   // full decode
+    if (!settings.SaveCustomising())
+        throw std::runtime_error("the settings could not be saved");
+    const QString volumeFolder = folder + QStringLiteral("/a/volume/");
+    QDir().mkpath(volumeFolder);
+    std::unique_ptr<ZDataRecord> volume = database.TableByTypeCode(ZVolume(nullptr).GetTypeCode())->CreateRecord();
+    volume->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    volume->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Ziel"));
+    volume->FieldByID(ZVolume::FieldPath)->SetAsString(volumeFolder);
+    volume->InsertRecord();
+    std::unique_ptr<ZDataRecord> film = database.TableByTypeCode(ZFilm(nullptr).GetTypeCode())->CreateRecord();
+    film->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    film->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Import"));
+    film->FieldByID(ZFilm::FieldNummer)->SetAsInteger(1);
+    film->FieldByID(ZFilm::FieldVolume)->LoadStorageText(volume->Ukey());
+    film->InsertRecord();
+
+    ZOrvenaImport engine(database);
+    engine.FilmKey = film->Ukey();
+    engine.AddFolder(in, names, icmCopy);
+    QElapsedTimer clock;
+    clock.start();
+    const ZImportResult result = engine.Execute();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (result.Imported != names.size() || CountPictures(database) != names.size()
+        || QDir(volumeFolder).entryList(QDir::Files).size() != names.size())
+        throw std::runtime_error("not every picture was imported");
+    Close(catalogue);
+    return seconds;
+}
+
+// (b): the growth of the time per file from the first to the last 1,000.
+double GrowthRun(const QString &folder, int count)
+{
+    const QString in = folder + QStringLiteral("/b/in/");
+    QDir().mkpath(in);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("s%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+        SaveJpegFile(TexturedPhoto(64, 48, uint32_t(i + 1)), in + name, 90);
+        names.append(name);
+    }
+    ZCatalogue catalogue = NewCatalogue(folder + QStringLiteral("/b"));
+    catalogue.Settings->SetBool1Flag(17, true);
+    catalogue.Settings->SetBool1Flag(2, true); // referenced where they are
+    catalogue.Settings->SetBool1Flag(27, false);
+    catalogue.Settings->SetBool1Flag(30, true);
+    if (!catalogue.Settings->SaveCustomising())
+        throw std::runtime_error("the settings could not be saved");
+    std::vector<qint64> stamps;
+    stamps.reserve(size_t(count) + 1);
+    QElapsedTimer clock;
+    ZOrvenaImport engine(*catalogue.Database);
+    engine.AddFolder(in, names, icmUndecided);
+    engine.OnFileImported = [&](const QString &) { stamps.push_back(clock.nsecsElapsed()); };
+    clock.start();
+    stamps.push_back(0);
+    const ZImportResult result = engine.Execute();
+    if (result.Imported != count || CountPictures(*catalogue.Database) != count)
+        throw std::runtime_error("not every small picture was imported");
+    Close(catalogue);
+    const int window = std::min(1000, count / 2);
+    const double first = double(stamps[size_t(window)] - stamps[0]) / window;
+    const double last = double(stamps[size_t(count)] - stamps[size_t(count - window)]) / window;
+    std::printf("small files: %d in %.1f s, first %d: %.2f ms per file, last %d: %.2f ms per file\n", count,
+                double(stamps.back()) / 1e9, window, first / 1e6, window, last / 1e6);
+    return last / first;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ReuseFreedMemory();
+    DefaultToOffscreenPlatform();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The import engine against the decoding floor."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("pictures"), QStringLiteral("camera-sized pictures"), QStringLiteral("N"), QStringLiteral("500")});
+    parser.addOption({QStringLiteral("width"), QStringLiteral("their width"), QStringLiteral("W"), QStringLiteral("4000")});
+    parser.addOption({QStringLiteral("height"), QStringLiteral("their height"), QStringLiteral("H"), QStringLiteral("3000")});
+    parser.addOption({QStringLiteral("small"), QStringLiteral("small pictures of the growth run"), QStringLiteral("M"), QStringLiteral("10000")});
+    parser.process(app);
+    const int pictures = parser.value(QStringLiteral("pictures")).toInt();
+    const int width = parser.value(QStringLiteral("width")).toInt();
+    const int height = parser.value(QStringLiteral("height")).toInt();
+    const int small = parser.value(QStringLiteral("small")).toInt();
+    if (pictures < 1 || width < 16 || height < 16 || small < 2) {
+        std::fprintf(stderr, "import_engine_bench: bad arguments\n");
+        return 2;
+    }
+    ZNoQuestions noQuestions;
+    SetPrompter(&noQuestions);
+    try {
+        QTemporaryDir dir;
+        const QString in = dir.path() + QStringLiteral("/in/");
+        QDir().mkpath(in);
+        QStringList names, files;
+        for (int i = 0; i < pictures; ++i) {
+            names.append(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+            files.append(in + names.back());
+        }
+        GeneratePictures(files, width, height);
+        for (int i = 0; i < pictures; ++i)
+            AddExif(files[i], i);
+        const double floor = DecodeFloor(files, 1);
+        const double engine = EngineRun(dir.path(), in, names);
+        const double engineRatio = engine / floor;
+        std::printf("camera pictures: %d of %dx%d, engine %.1f ms per picture, full decode %.1f ms per picture\n",
+                    pictures, width, height, 1e3 * engine / pictures, 1e3 * floor / pictures);
+        std::printf("engine_ratio=%.3f\n", engineRatio);
+        const double growth = GrowthRun(dir.path(), small);
+        std::printf("growth=%.3f\n", growth);
+        std::printf("ratio=%.3f\n", engineRatio);
+    } catch (const std::exception &error) {
+        SetPrompter(nullptr);
+        std::fprintf(stderr, "import_engine_bench: %s\n", error.what());
+        return 1;
+    }
+    SetPrompter(nullptr);
+    return 0;
+}

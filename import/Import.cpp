@@ -1,0 +1,812 @@
+#include "Import.h"
+
+#include "AskCopyOrMovePix.h"
+#include "ExifImport.h"
+#include "FilmAuswaehlen.h"
+#include "Fortschrittanzeige.h"
+#include "GloVar.h"
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "ObjectTypes.h"
+#include "OrvenaGraphics.h"
+#include "Prompter.h"
+#include "Tools.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
+#include "entities/Film.h"
+#include "entities/Volume.h"
+#include "records/RecordLock.h"
+#include "records/TableRegistry.h"
+#include "records/Tables.h"
+#include "store/PictureStore.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCancelQuestionText = 459;
+constexpr int kBatchCaptionText = 621;
+constexpr int kNoVolumeText = 622;
+constexpr int kAutoFilmCaptionText = 623;
+constexpr int kFilmClosedText = 625;
+constexpr int kCopyCancelledText = 626;
+constexpr int kNoFillableFilmText = 628;
+constexpr int kNameTakenText = 9980;
+constexpr int kTransferFailedText = 9981;
+constexpr int kSourceKeptText = 9982;
+
+constexpr int kReferenceFlag = 2;
+constexpr int kMakeDateFlag = 13;
+constexpr int kCaptionFlag = 14;
+constexpr int kDeleteSourceFlag = 10;
+constexpr int kOneRunPerFilmFlag = 16;
+constexpr int kFilmNeedsVolumeFlag = 25;
+constexpr int kAutoVolumeFlag = 26;
+constexpr int kAskForFilmFlag = 27;
+constexpr int kFillFilmsFlag = 28;
+constexpr int kAutoFilmFlag = 29;
+constexpr int kNewFilmFlag = 30;
+constexpr int kAutoVolumeSizeKey = 10017;
+constexpr int kAutoVolumePrefixKey = 30002;
+constexpr int kDefaultFilmGroupKey = 30003;
+constexpr int kDefaultFilmTypeKey = 30004;
+constexpr int kLastPosition = 999;
+
+ZImportTargetChooser *InstalledChooser = nullptr;
+
+ZTable &TableNamed(ZDataBase &database, const char *name)
+{
+    const ZTableDecl *decl = TableDeclByName(QString::fromLatin1(name));
+    ZTable *table = decl ? database.GetTable(decl->index) : nullptr;
+    if (!table)
+        ShowInternalError("6B0E2F4A9C1D47E3B8A5F2C7D0E9B416");
+    return *table;
+}
+
+template <class T> std::unique_ptr<T> Owned(std::unique_ptr<ZDataRecord> record)
+{
+    T *entity = dynamic_cast<T *>(record.get());
+    if (entity)
+        record.release();
+    return std::unique_ptr<T>(entity);
+}
+
+const ZCustomising &Settings()
+{
+    if (!Customising)
+        ShowInternalError("1F7A3C9E5B2D4068A4E1C7B3D9F0A285");
+    return *Customising;
+}
+
+QString WithSeparator(const QString &path)
+{
+    QString folder = path.trimmed();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// The folder as the file system names it (links and ".." resolved) when it exists, else only
+// cleaned; with a trailing separator. Letter case counts, as it does on this platform.
+QString CanonicalFolder(const QString &path)
+{
+    const QString trimmed = path.trimmed();
+    const QString canonical = QFileInfo(trimmed).canonicalFilePath();
+    return WithSeparator(canonical.isEmpty() ? QDir::cleanPath(QFileInfo(trimmed).absoluteFilePath()) : canonical);
+}
+
+bool SameFolder(const QString &a, const QString &b)
+{
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a.trimmed()).toStdString()),
+                                                  std::filesystem::path(QFile::encodeName(b.trimmed()).toStdString()), error);
+    if (!error)
+        return same;
+    return CanonicalFolder(a) == CanonicalFolder(b);
+}
+
+bool FolderInside(const QString &folder, const QString &base)
+{
+    return CanonicalFolder(folder).startsWith(CanonicalFolder(base));
+}
+
+// A file of the volume's own folder reached by another spelling (a link, "..") is named as
+// the volume names it, so the picture keeps its name relative to the volume.
+QString VolumeSpelling(const ZFilm &film, const QString &file)
+{
+    const std::unique_ptr<ZVolume> volume = film.GetVolume();
+    if (!volume)
+        return file;
+    const QString folder = WithSeparator(volume->ResolveVolumePath());
+    return SameFolder(folder, QFileInfo(file).absolutePath()) ? folder + QFileInfo(file).fileName() : file;
+}
+
+void BringAppToFront()
+{
+    if (QWidget *window = QApplication::activeWindow() ? QApplication::activeWindow() : nullptr) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+// A name in the folder that no file has yet: "name_1.ext", "name_2.ext", ...
+QString UniqueName(const QString &folder, const QString &name)
+{
+    const QFileInfo info(name);
+    const QString stem = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int i = 1;; ++i) {
+        const QString candidate = QStringLiteral("%1_%2%3").arg(stem).arg(i).arg(suffix);
+        if (!QFileInfo::exists(folder + candidate) && !QFileInfo(folder + candidate).isSymLink())
+            return candidate;
+    }
+}
+
+bool Taken(const QString &path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+// Copies under a temporary name in the target's folder, flushes it to disk, compares size and
+// CRC with the source and renames it to the target, which must not exist: a copy cut short or
+// damaged never carries the target's name, and no file of that name is replaced.
+bool CopyChecked(const QString &source, const QString &target, QString &error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = in.errorString();
+        return false;
+    }
+    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
+                              + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    QFile out(temporary);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        error = out.errorString();
+        return false;
+    }
+    auto fail = [&](const QString &reason) {
+        error = reason;
+        out.close();
+        QFile::remove(temporary);
+        return false;
+    };
+    uint32_t crc = 0;
+    QByteArray all;
+    int64_t copied = 0;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && !in.atEnd())
+            return fail(in.errorString());
+        if (out.write(chunk) != chunk.size())
+            return fail(out.errorString());
+        all += chunk;
+        copied += chunk.size();
+    }
+    crc = Crc32(all);
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        return fail(out.errorString());
+    out.close();
+    QFile check(temporary);
+    if (!check.open(QIODevice::ReadOnly))
+        return fail(check.errorString());
+    const QByteArray written = check.readAll();
+    check.close();
+    if (copied != in.size() || written.size() != copied || Crc32(written) != crc)
+        return fail(QStringLiteral("CRC"));
+    // Qt renames without replacing: a file that appeared under the name meanwhile stays.
+    if (!QFile::rename(temporary, target))
+        return fail(QFile(temporary).errorString());
+    return true;
+}
+
+void RemoveSource(const QString &file)
+{
+    if (!QFile::moveToTrash(file))
+        QFile::remove(file);
+}
+
+class ZDialogTargetChooser : public ZImportTargetChooser
+{
+public:
+    QString ChooseFilm(int minimumFree, const QStringList &volumeCandidates) override;
+    QString ChooseFilmOnVolume(int minimumFree, const QString &volumeKey) override;
+    int AskCopyOrMove(const QString &folder, const QString &volumePath) override;
+};
+
+} // namespace
+
+void SetImportTargetChooser(ZImportTargetChooser *chooser)
+{
+    InstalledChooser = chooser;
+}
+
+ZImportTargetChooser &ImportTargetChooser()
+{
+    static ZDialogTargetChooser dialogs;
+    return InstalledChooser ? *InstalledChooser : dialogs;
+}
+
+// ---- folders ----
+
+ZOrvenaImport::ZOrvenaImport(ZDataBase &database) : FDatabase(database) {}
+
+ZOrvenaImport::~ZOrvenaImport() = default;
+
+void ZOrvenaImport::AddFolder(const QString &folder, const QStringList &files, uint8_t copyMode)
+{
+    FFolders.push_back({WithSeparator(folder), files, copyMode});
+}
+
+int ZOrvenaImport::TotalFileCount() const
+{
+    int total = 0;
+    for (const ZFolder &folder : FFolders)
+        total += static_cast<int>(folder.Files.size());
+    return total;
+}
+
+QString ZOrvenaImport::CurrentFolder() const
+{
+    return FFolders.empty() ? QString() : FFolders.front().Path;
+}
+
+QString ZOrvenaImport::CurrentFile() const
+{
+    if (FFolders.empty() || FFolders.front().Files.isEmpty())
+        return QString();
+    return FFolders.front().Path + FFolders.front().Files.front();
+}
+
+void ZOrvenaImport::DropCurrentFile()
+{
+    if (!FFolders.empty() && !FFolders.front().Files.isEmpty())
+        FFolders.front().Files.removeFirst();
+}
+
+void ZOrvenaImport::DropCurrentFolder()
+{
+    if (!FFolders.empty())
+        FFolders.erase(FFolders.begin());
+}
+
+// ---- the run ----
+
+ZImportResult ZOrvenaImport::Execute()
+{
+    FResult = {};
+    if (FFolders.empty())
+        return FResult;
+    LoadCustomising();
+    FCopyMode = icmUndecided;
+    ShowBatchProgress(GetLangText(kBatchCaptionText), TotalFileCount());
+    StartBatchEstimate();
+    struct ZCloser
+    {
+        ~ZCloser() { CloseBatchProgress(); }
+    } closer;
+    // Store files of a commit are written while the next picture is read.
+    ZStoreWriteBehind writeBehind(FDatabase);
+    while (!FFolders.empty()) {
+        if (FFolders.front().Files.isEmpty()) {
+            DropCurrentFolder();
+            continue;
+        }
+        FindVolumeCandidates();
+        std::unique_ptr<ZFilm> film = ChooseFilm();
+        if (!film)
+            break;
+        ZPassJournal journal;
+        FDatabase.BeginTransaction();
+        try {
+            if (!TryLockForEdit(*film)) {
+                FDatabase.RollbackTransaction();
+                break;
+            }
+            FillFilm(*film, journal);
+            FResult.FilledFilms.append(film->Ukey());
+            FDatabase.CommitTransaction();
+        } catch (...) {
+            FDatabase.RollbackTransaction();
+            UndoPass(journal);
+            throw;
+        }
+        FinishPass(journal);
+        if (FResult.Cancelled)
+            break;
+    }
+    if (Settings().GetBool1Flag(kOneRunPerFilmFlag))
+        CloseFilmsForImport();
+    return FResult;
+}
+
+void ZOrvenaImport::CloseFilmsForImport()
+{
+    FDatabase.ClearFilmCache();
+    FDatabase.BeginTransaction();
+    try {
+        for (const QString &key : FResult.FilledFilms) {
+            std::unique_ptr<ZFilm> film = LoadFilm(key);
+            if (film && TryLockForEdit(*film)) {
+                film->FieldByID(ZFilm::FieldNoImport)->SetAsBoolean(true);
+                film->UpdateRecord();
+            }
+        }
+        FDatabase.CommitTransaction();
+    } catch (...) {
+        FDatabase.RollbackTransaction();
+        throw;
+    }
+}
+
+// The pass rolled back: its copies go, the sources were never touched.
+void ZOrvenaImport::UndoPass(ZPassJournal &journal)
+{
+    for (const QString &file : journal.Created)
+        QFile::remove(file);
+    journal = {};
+}
+
+// After the commit: once the store files are on disk, the sources of moves and of pictures
+// that live as stored copies only are removed, each only while what replaces it exists.
+void ZOrvenaImport::FinishPass(ZPassJournal &journal)
+{
+    FDatabase.FinishStoreWrites();
+    auto removeWhenThere = [](const QString &source, const QString &replacement) {
+        if (QFileInfo(replacement).isFile() && QFileInfo(replacement).size() > 0)
+            RemoveSource(source);
+        else
+            ShowErrorMessage(FormatLangText(kSourceKeptText, {source}));
+    };
+    for (const auto &[source, target] : journal.RemoveAfter)
+        if (QFileInfo(target).size() == QFileInfo(source).size())
+            removeWhenThere(source, target);
+        else
+            ShowErrorMessage(FormatLangText(kSourceKeptText, {source}));
+    for (const auto &[source, copy] : journal.StoredCopies)
+        removeWhenThere(source, copy);
+    journal = {};
+}
+
+std::unique_ptr<ZFilm> ZOrvenaImport::LoadFilm(const QString &key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    return Owned<ZFilm>(TableNamed(FDatabase, "filme").FindByUkey(key));
+}
+
+// ---- volumes ----
+
+void ZOrvenaImport::FindVolumeCandidates()
+{
+    FVolumeCandidates.clear();
+    if (!VolumeKey.isEmpty()) {
+        FVolumeCandidates.append(VolumeKey);
+        return;
+    }
+    const QString folder = CurrentFolder();
+    const std::unique_ptr<ZResultSet> rows =
+        TableNamed(FDatabase, "volumes").SelectWhere(QStringLiteral("hidden = '0' and nofilms = '0'"), true);
+    while (rows->Next()) {
+        const auto *volume = dynamic_cast<const ZVolume *>(rows->Current());
+        if (!volume)
+            continue;
+        const QString path = volume->ResolveVolumePath();
+        if (!path.trimmed().isEmpty() && FolderInside(folder, path))
+            FVolumeCandidates.append(volume->Ukey());
+    }
+}
+
+bool ZOrvenaImport::CheckVolumeCandidates()
+{
+    if (!FVolumeCandidates.isEmpty())
+        return true;
+    if (Settings().GetBool1Flag(kAutoVolumeFlag)) {
+        CreateAutoVolume();
+        return true;
+    }
+    BringAppToFront();
+    ShowLangWarning(kNoVolumeText);
+    return false;
+}
+
+void ZOrvenaImport::CreateAutoVolume()
+{
+    const QString folder = CanonicalFolder(CurrentFolder());
+    QString baseKey;
+    QString rest;
+    const std::unique_ptr<ZResultSet> rows =
+        TableNamed(FDatabase, "volumes").SelectWhere(QStringLiteral("hidden = '0'"), true);
+    while (rows->Next()) {
+        const auto *volume = dynamic_cast<const ZVolume *>(rows->Current());
+        if (!volume || volume->ResolveVolumePath().trimmed().isEmpty())
+            continue;
+        const QString base = CanonicalFolder(volume->ResolveVolumePath());
+        if (!folder.startsWith(base))
+            continue;
+        const QString behind = folder.mid(base.size(), 255);
+        if (behind.count(QLatin1Char('/')) == 1) {
+            baseKey = volume->Ukey();
+            rest = behind;
+            break;
+        }
+    }
+    std::unique_ptr<ZVolume> volume = Owned<ZVolume>(TableNamed(FDatabase, "volumes").CreateRecord());
+    if (!volume)
+        ShowInternalError("A93D1E7F2C5B40B6981E4D3A7C0F5E21");
+    volume->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    const int maxSize = Settings().GetInteger(kAutoVolumeSizeKey);
+    if (maxSize > 0)
+        volume->FieldByID(ZVolume::FieldMaxSize)->SetAsInteger(maxSize);
+    const QString prefix = Settings().GetString(kAutoVolumePrefixKey);
+    if (!baseKey.isEmpty()) {
+        volume->FieldByID(ZVolume::FieldPathType)->SetAsInteger(ZVolume::PathBaseVolume);
+        volume->FieldByID(ZVolume::FieldBaseVolume)->LoadStorageText(baseKey);
+        volume->FieldByID(ZVolume::FieldPath)->SetAsString(rest);
+        volume->FieldByID(FieldIdCaption)->SetAsString((prefix + QLatin1Char(' ') + rest).trimmed());
+    } else {
+        volume->FieldByID(ZVolume::FieldPathType)->SetAsInteger(ZVolume::PathAbsolute);
+        volume->FieldByID(ZVolume::FieldPath)->SetAsString(folder);
+        volume->FieldByID(FieldIdCaption)->SetAsString((prefix + QLatin1Char(' ') + folder).trimmed());
+    }
+    volume->InsertRecord();
+    volume->RefreshExplorerNodes();
+    FVolumeCandidates = QStringList{volume->Ukey()};
+}
+
+// ---- the film ----
+
+// False when the user cancelled the copy-or-move question.
+bool ZOrvenaImport::SettleCopyMode(const ZVolume &volume)
+{
+    const QString volumePath = volume.ResolveVolumePath();
+    if (SameFolder(WithSeparator(volumePath), CurrentFolder()))
+        return true;
+    FCopyMode = FFolders.front().CopyMode;
+    if (FCopyMode == icmUndecided) {
+        BringAppToFront();
+        FCopyMode = static_cast<uint8_t>(ImportTargetChooser().AskCopyOrMove(CurrentFolder(), WithSeparator(volumePath)));
+    }
+    return FCopyMode != icmCancel;
+}
+
+std::unique_ptr<ZFilm> ZOrvenaImport::ChooseFilm()
+{
+    FDatabase.ClearFilmCache();
+    if (!FilmKey.isEmpty()) {
+        std::unique_ptr<ZFilm> film = LoadFilm(FilmKey);
+        if (!film)
+            return nullptr;
+        if (!film->CanImport()) {
+            BringAppToFront();
+            ShowLangWarningCancel(kFilmClosedText);
+            return nullptr;
+        }
+        if (const std::unique_ptr<ZVolume> volume = film->GetVolume())
+            if (!SettleCopyMode(*volume)) {
+                ShowLangWarning(kCopyCancelledText);
+                return nullptr;
+            }
+        return film;
+    }
+    if (!VolumeKey.isEmpty()) {
+        const std::unique_ptr<ZVolume> volume = Owned<ZVolume>(TableNamed(FDatabase, "volumes").FindByUkey(VolumeKey));
+        if (volume && !SettleCopyMode(*volume))
+            return nullptr;
+    }
+    return ImportStrategy();
+}
+
+std::unique_ptr<ZFilm> ZOrvenaImport::ImportStrategy()
+{
+    const ZCustomising &settings = Settings();
+    int strategy = kAskForFilmFlag;
+    for (int flag : {kAskForFilmFlag, kFillFilmsFlag, kNewFilmFlag})
+        if (settings.GetBool1Flag(flag))
+            strategy = flag;
+    switch (strategy) {
+    case kFillFilmsFlag: return FindFillableFilm();
+    case kNewFilmFlag: return NewFilmForImport();
+    default: return AskForFilm();
+    }
+}
+
+std::unique_ptr<ZFilm> ZOrvenaImport::AskForFilm()
+{
+    BringAppToFront();
+    const QString key = VolumeKey.isEmpty() ? ImportTargetChooser().ChooseFilm(1, FVolumeCandidates)
+                                            : ImportTargetChooser().ChooseFilmOnVolume(1, VolumeKey);
+    return LoadFilm(key);
+}
+
+std::unique_ptr<ZFilm> ZOrvenaImport::FindFillableFilm()
+{
+    ZTable &films = TableNamed(FDatabase, "filme");
+    const std::unique_ptr<ZResultSet> rows =
+        VolumeKey.isEmpty()
+            ? films.SelectWhere(QStringLiteral("nummer >= 0 and noimport = '0' order by nummer"), true)
+            : films.SelectWhere(QStringLiteral("nummer >= 0 and noimport = '0' and volume = ? order by nummer"), true,
+                                {VolumeKey});
+    while (rows->Next()) {
+        auto *film = dynamic_cast<ZFilm *>(rows->Current());
+        if (!film)
+            continue;
+        const QString volume = film->FieldByID(ZFilm::FieldVolume)->AsString();
+        const bool onCandidate = !IsRecordKey(volume) || FVolumeCandidates.contains(volume);
+        if (onCandidate && film->CanImport())
+            return LoadFilm(film->Ukey());
+    }
+    if (Settings().GetBool1Flag(kAutoFilmFlag)) {
+        if (Settings().GetBool1Flag(kFilmNeedsVolumeFlag) && !CheckVolumeCandidates())
+            return nullptr;
+        return CreateAutoFilm();
+    }
+    BringAppToFront();
+    ShowLangWarning(kNoFillableFilmText);
+    return nullptr;
+}
+
+std::unique_ptr<ZFilm> ZOrvenaImport::NewFilmForImport()
+{
+    if (Settings().GetBool1Flag(kFilmNeedsVolumeFlag) && !CheckVolumeCandidates())
+        return nullptr;
+    return CreateAutoFilm();
+}
+
+std::unique_ptr<ZFilm> ZOrvenaImport::CreateAutoFilm()
+{
+    FDatabase.BeginTransaction();
+    std::unique_ptr<ZFilm> film;
+    try {
+        film = Owned<ZFilm>(TableNamed(FDatabase, "filme").CreateRecord());
+        if (!film)
+            ShowInternalError("4E2B8D0A6F1C43979B5E3A1D7C4F0B62");
+        film->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        film->FieldByID(ZFilm::FieldNummer)->SetAsInteger(FDatabase.MaxFilmNumber() + 1);
+        const QString date = QLocale(QLocale::German, QLocale::Germany).toString(FDatabase.GetServerDate(), QLocale::ShortFormat);
+        film->FieldByID(FieldIdCaption)->SetAsString(FormatLangText(kAutoFilmCaptionText, {date}));
+        if ((Settings().GetBool1Flag(kFilmNeedsVolumeFlag) || !VolumeKey.isEmpty()) && !FVolumeCandidates.isEmpty())
+            film->FieldByID(ZFilm::FieldVolume)->LoadStorageText(FVolumeCandidates.front());
+        const std::pair<int, const char *> defaults[] = {{kDefaultFilmGroupKey, "filmgroups"},
+                                                         {kDefaultFilmTypeKey, "filmtypen"}};
+        for (const auto &[key, table] : defaults) {
+            const QString value = Settings().GetString(key).trimmed();
+            if (IsRecordKey(value) && TableNamed(FDatabase, table).CountWhere(QStringLiteral("ukey = ?"), {value}) == 1)
+                film->FieldByID(key == kDefaultFilmGroupKey ? ZFilm::FieldFilmGroup : ZFilm::FieldFilmTyp)
+                    ->LoadStorageText(value);
+        }
+        film->InsertRecord();
+        FDatabase.CommitTransaction();
+    } catch (...) {
+        FDatabase.RollbackTransaction();
+        throw;
+    }
+    film->RefreshExplorerNodes();
+    return LoadFilm(film->Ukey());
+}
+
+// ---- filling a film ----
+
+void ZOrvenaImport::LoadFilmPositions(const ZFilm &film, int64_t &total)
+{
+    FPositions.clear();
+    total = 0;
+    ZQuery &query = FDatabase.Query();
+    query.SetSQL(QStringLiteral("select filmpos, %1 from bilder where film = ?").arg(FDatabase.SpezialFields().SizeColumnName()),
+                 {film.Ukey()});
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        FPositions.append(QString::asprintf("%.5d", query.FieldAsInteger(0)));
+        total += query.FieldAsString(1).toLongLong();
+    }
+    query.Close();
+    FPositions.sort();
+}
+
+int ZOrvenaImport::NextFreePosition()
+{
+    for (int i = 1; i <= kLastPosition; ++i) {
+        const QString text = QString::asprintf("%.5d", i);
+        const auto at = std::lower_bound(FPositions.begin(), FPositions.end(), text);
+        if (at == FPositions.end() || *at != text) {
+            FPositions.insert(at, text);
+            return i;
+        }
+    }
+    return kLastPosition + 1;
+}
+
+void ZOrvenaImport::ReleasePosition(int position)
+{
+    const QString text = QString::asprintf("%.5d", position);
+    const auto at = std::lower_bound(FPositions.begin(), FPositions.end(), text);
+    if (at != FPositions.end() && *at == text)
+        FPositions.erase(at);
+}
+
+void ZOrvenaImport::Step(ZImportStep step, const QString &file)
+{
+    if (FaultHook)
+        FaultHook(step, file);
+}
+
+void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
+{
+    int64_t total = 0;
+    LoadFilmPositions(film, total);
+    const int importedBefore = FResult.Imported;
+    try {
+        while (film.CanImport()) {
+            const QString source = CurrentFile();
+            if (source.isEmpty())
+                break;
+            QString file = source;
+            const qsizetype createdMark = journal.Created.size();
+            const size_t removeMark = journal.RemoveAfter.size();
+            if ((FCopyMode == icmCopy || FCopyMode == icmMove || FCopyMode == icmRelative) && film.HasVolume()) {
+                file = Transfer(film, source, journal);
+                if (file.isEmpty()) {
+                    DropCurrentFile();
+                    continue;
+                }
+            } else if (film.HasVolume()) {
+                file = VolumeSpelling(film, source);
+            }
+            const int position = NextFreePosition();
+            if (ImportFile(film, file, source, position, total, journal)) {
+                ++FResult.Imported;
+                if (OnFileImported)
+                    OnFileImported(source);
+            } else {
+                ReleasePosition(position);
+                // What the transfer of the skipped file made goes again; its sources stay.
+                while (journal.Created.size() > createdMark)
+                    QFile::remove(journal.Created.takeLast());
+                journal.RemoveAfter.resize(removeMark);
+            }
+            DropCurrentFile();
+            if (BatchCancelled()) {
+                if (AskYesNoLang(kCancelQuestionText) == mrYes) {
+                    FResult.Cancelled = true;
+                    break;
+                }
+                ResetBatchCancel();
+            }
+        }
+        film.FieldByID(ZFilm::FieldSize)->SetAsInt64(total / 1048576 + 1);
+        Step(ZImportStep::FilmWritten, QString());
+        film.UpdateRecord();
+    } catch (...) {
+        FResult.RolledBack += FResult.Imported - importedBefore;
+        FResult.Imported = importedBefore;
+        throw;
+    }
+}
+
+QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, ZPassJournal &journal)
+{
+    const std::unique_ptr<ZVolume> volume = film.GetVolume();
+    const QString volumeFolder = WithSeparator(volume->ResolveVolumePath());
+    const QString sourceFolder = QFileInfo(file).absolutePath();
+    if (FCopyMode == icmRelative)
+        return file;
+    QString name = QFileInfo(file).fileName();
+    if (SameFolder(volumeFolder, sourceFolder))
+        return volumeFolder + name;
+    if (Taken(volumeFolder + name)) {
+        const QString other = UniqueName(volumeFolder, name);
+        if (AskYesNoLangFmt(kNameTakenText, {volumeFolder, name, other}) != mrYes) {
+            ++FResult.Declined;
+            return QString();
+        }
+        name = other;
+    }
+    const QString target = volumeFolder + name;
+    QString error;
+    if (!CopyChecked(file, target, error)) {
+        ShowErrorMessage(FormatLangText(kTransferFailedText, {file, target, error}));
+        ++FResult.TransferFailed;
+        return QString();
+    }
+    journal.Created.append(target);
+    if (FCopyMode == icmMove)
+        journal.RemoveAfter.emplace_back(file, target);
+    QString companion;
+    // A JPEG without a ".thm" beside it is its own companion: it went along already.
+    if (FindCompanionFile(file, companion) && !companion.isEmpty() && QFileInfo::exists(companion)
+        && !SameFolder(companion, file)) {
+        const QString companionTarget =
+            volumeFolder + QFileInfo(name).completeBaseName() + QLatin1Char('.') + QFileInfo(companion).suffix();
+        // A companion of that name stays as it is: nothing in the volume folder is replaced.
+        if (!Taken(companionTarget) && CopyChecked(companion, companionTarget, error)) {
+            journal.Created.append(companionTarget);
+            if (FCopyMode == icmMove)
+                journal.RemoveAfter.emplace_back(companion, companionTarget);
+        }
+    }
+    Step(ZImportStep::Transferred, target);
+    return target;
+}
+
+bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &source, int position,
+                               int64_t &total, ZPassJournal &journal)
+{
+    const ZCustomising &settings = Settings();
+    StepBatchProgressPath(film.GetDisplayText(), file);
+    std::unique_ptr<ZBild> picture = Owned<ZBild>(TableNamed(FDatabase, "bilder").CreateRecord());
+    if (!picture)
+        ShowInternalError("8C1F5A3E0B7D4E29A6C2F9B1D4E7A053");
+    picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    const QFileInfo info(file);
+    if (settings.GetBool1Flag(kCaptionFlag)) {
+        const QString name = info.fileName();
+        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        const int cut = suffix.isEmpty() ? -1 : name.indexOf(suffix);
+        picture->FieldByID(FieldIdCaption)->SetAsString(cut >= 0 ? name.left(cut) : name);
+    }
+    if (settings.GetBool1Flag(kMakeDateFlag))
+        picture->FieldByID(ZBild::FieldMakeDate)->SetAsDate(info.lastModified().date());
+    film.AttachPicture(*picture, position);
+    const bool byReference = film.HasVolume() || settings.GetBool1Flag(kReferenceFlag);
+    try {
+        FDatabase.ImportPictureFile(*picture, file, byReference ? 1 : 0);
+    } catch (const EPictureSkipped &) {
+        // Shown already; the file stays where it was and the pass goes on.
+        film.DetachPicture(*picture);
+        ++FResult.Unreadable;
+        return false;
+    } catch (const std::exception &error) {
+        ShowErrorMessage(QString::fromStdString(error.what()));
+        throw;
+    }
+    try {
+        Step(ZImportStep::Loaded, file);
+        picture->InsertRecord();
+        Step(ZImportStep::Inserted, file);
+        ImportExifData(*picture, file);
+        ImportIptcData(*picture, file);
+        Step(ZImportStep::MetadataImported, file);
+        picture->UpdateRecord();
+        Step(ZImportStep::Updated, file);
+    } catch (const std::exception &error) {
+        ShowErrorMessage(QString::fromStdString(error.what()));
+        throw;
+    }
+    if (settings.GetBool1Flag(kDeleteSourceFlag) && picture->GetFullFileName().isEmpty()) {
+        journal.StoredCopies.emplace_back(source, picture->GetPixFileName());
+    }
+    total += picture->FieldByID(ZBild::FieldSize)->AsInt64();
+    return true;
+}
+
+// ---- the target dialogs ----
+
+QString ZDialogTargetChooser::ChooseFilm(int minimumFree, const QStringList &volumeCandidates)
+{
+    return ExecuteChooseFilm(minimumFree, volumeCandidates);
+}
+
+QString ZDialogTargetChooser::ChooseFilmOnVolume(int minimumFree, const QString &volumeKey)
+{
+    return ExecuteChooseFilmOnVolume(minimumFree, volumeKey);
+}
+
+int ZDialogTargetChooser::AskCopyOrMove(const QString &folder, const QString &volumePath)
+{
+    return ::AskCopyOrMove(folder, volumePath);
+}

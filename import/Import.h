@@ -1,0 +1,142 @@
+#pragma once
+// The import engine: source folders with their picture files become picture records on films.
+// For every folder it finds the volumes that may hold it, the film that takes the pictures
+// (preset, chosen, the first with room, or made), copies or moves the files into the film's
+// volume folder when asked, and imports them one film pass per transaction.
+//
+// What a pass does to files follows the catalogue: copies land under a temporary name, are
+// checked and renamed into place; a pass that rolls back removes the copies it made; sources
+// go (a move, or the delete-after-import setting) only once the pass has committed and its
+// store files are on disk. Nothing in a volume folder is ever overwritten.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ZDataBase;
+class ZFilm;
+class ZVolume;
+
+// The transfer mode of a folder's files.
+enum ZImportCopyMode : uint8_t {
+    icmUndecided = 0,
+    icmCancel = 1,
+    icmCopy = 2,
+    icmMove = 3,
+    icmRelative = 4,
+    icmInPlace = 5,
+    icmStoredCopy = 6,
+};
+
+// The questions whose answers pick the film and the copy mode. The engine asks the target
+// dialogs through the installed chooser; tests install their own.
+class ZImportTargetChooser
+{
+public:
+    virtual ~ZImportTargetChooser() = default;
+    // A film key, empty when cancelled.
+    virtual QString ChooseFilm(int minimumFree, const QStringList &volumeCandidates) = 0;
+    virtual QString ChooseFilmOnVolume(int minimumFree, const QString &volumeKey) = 0;
+    // One of icmCancel, icmCopy, icmMove, icmRelative.
+    virtual int AskCopyOrMove(const QString &folder, const QString &volumePath) = 0;
+};
+// Not owned; nullptr restores the target dialogs.
+void SetImportTargetChooser(ZImportTargetChooser *chooser);
+ZImportTargetChooser &ImportTargetChooser();
+
+// What one run did; the counts are files of the folders handed in.
+struct ZImportResult
+{
+    int Imported = 0;
+    int Unreadable = 0;      // shown once each and skipped
+    int TransferFailed = 0;  // a copy or move that failed; the file stayed where it was
+    int Declined = 0;        // its name was taken in the volume folder and another name declined
+    int RolledBack = 0;      // imported in a pass that an error rolled back
+    bool Cancelled = false;  // the user ended the run
+    QStringList FilledFilms; // keys, in the order of the passes
+};
+
+// The steps of one file, in order; a test's fault hook may raise at each.
+enum class ZImportStep { Transferred, Loaded, Inserted, MetadataImported, Updated, FilmWritten };
+
+class ZOrvenaImport
+{
+public:
+    explicit ZOrvenaImport(ZDataBase &database);
+    ~ZOrvenaImport();
+    ZOrvenaImport(const ZOrvenaImport &) = delete;
+    ZOrvenaImport &operator=(const ZOrvenaImport &) = delete;
+
+    // files: plain names without folder, in import order. A folder already added (any letter
+    // case) is added again as a folder of its own.
+    void AddFolder(const QString &folder, const QStringList &files, uint8_t copyMode);
+
+    QString FilmKey;   // preset film; wins over the volume
+    QString VolumeKey; // preset volume
+    std::function<void(const QString &sourcePath)> OnFileImported;
+    // Called at each step of each file; raising there is an error of that step.
+    std::function<void(ZImportStep step, const QString &file)> FaultHook;
+
+    // Runs the import under the batch-progress window. An error that ends it (a database
+    // error, a store file that cannot be made) rolls the current pass back, undoes its file
+    // copies and is raised after it was shown; the passes before it stay.
+    ZImportResult Execute();
+
+    int FolderCount() const { return static_cast<int>(FFolders.size()); }
+    int TotalFileCount() const;
+    QString CurrentFolder() const;
+    QString CurrentFile() const;
+    const QStringList &VolumeCandidates() const { return FVolumeCandidates; }
+
+private:
+    struct ZFolder
+    {
+        QString Path; // with a trailing separator
+        QStringList Files;
+        uint8_t CopyMode = icmUndecided;
+    };
+    // What the pass did to files: undone on rollback, finished after the commit.
+    struct ZPassJournal
+    {
+        QStringList Created;                                  // copies made in volume folders
+        std::vector<std::pair<QString, QString>> RemoveAfter; // source, file that must exist first
+        std::vector<std::pair<QString, QString>> StoredCopies; // source, stored copy that must exist
+    };
+
+    void DropCurrentFile();
+    void DropCurrentFolder();
+    void FindVolumeCandidates();
+    std::unique_ptr<ZFilm> ChooseFilm();
+    bool SettleCopyMode(const ZVolume &volume);
+    std::unique_ptr<ZFilm> ImportStrategy();
+    std::unique_ptr<ZFilm> AskForFilm();
+    std::unique_ptr<ZFilm> FindFillableFilm();
+    std::unique_ptr<ZFilm> NewFilmForImport();
+    bool CheckVolumeCandidates();
+    void CreateAutoVolume();
+    std::unique_ptr<ZFilm> CreateAutoFilm();
+    std::unique_ptr<ZFilm> LoadFilm(const QString &key);
+    void FillFilm(ZFilm &film, ZPassJournal &journal);
+    void LoadFilmPositions(const ZFilm &film, int64_t &total);
+    int NextFreePosition();
+    void ReleasePosition(int position);
+    // The file to import after the transfer, or empty when the file is to be skipped.
+    QString Transfer(ZFilm &film, const QString &file, ZPassJournal &journal);
+    // False when the file was skipped (unreadable).
+    bool ImportFile(ZFilm &film, const QString &file, const QString &source, int position, int64_t &total,
+                    ZPassJournal &journal);
+    void Step(ZImportStep step, const QString &file);
+    void UndoPass(ZPassJournal &journal);
+    void FinishPass(ZPassJournal &journal);
+    void CloseFilmsForImport();
+
+    ZDataBase &FDatabase;
+    std::vector<ZFolder> FFolders;
+    uint8_t FCopyMode = icmUndecided;
+    QStringList FVolumeCandidates;
+    QStringList FPositions; // "%.5d", sorted
+    ZImportResult FResult;
+};

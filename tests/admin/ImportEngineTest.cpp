@@ -1,0 +1,486 @@
+// The import engine over real catalogues and real folders: which film takes the pictures, where
+// their files land, and that no error at any step loses or overwrites a file.
+#include <gtest/gtest.h>
+
+#include "StoreTestSupport.h"
+
+#include "Fortschrittanzeige.h"
+#include "Import.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+
+namespace {
+
+class ZScriptedTargets : public ZImportTargetChooser
+{
+public:
+    ZScriptedTargets() { SetImportTargetChooser(this); }
+    ~ZScriptedTargets() override { SetImportTargetChooser(nullptr); }
+    QString ChooseFilm(int, const QStringList &candidates) override
+    {
+        Asked.append(QStringLiteral("film"));
+        Candidates = candidates;
+        return Film;
+    }
+    QString ChooseFilmOnVolume(int, const QString &) override
+    {
+        Asked.append(QStringLiteral("film on volume"));
+        return Film;
+    }
+    int AskCopyOrMove(const QString &, const QString &) override
+    {
+        Asked.append(QStringLiteral("copy or move"));
+        return CopyMode;
+    }
+    QString Film;
+    int CopyMode = icmCancel;
+    QStringList Asked;
+    QStringList Candidates;
+};
+
+class ImportEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Store.Db, nullptr);
+        for (int flag : {27, 28, 30})
+            Store.Settings->SetBool1Flag(flag, false);
+    }
+
+    // Settings the run reloads from the catalogue.
+    void Flags(std::initializer_list<std::pair<int, bool>> flags)
+    {
+        for (const auto &[flag, on] : flags)
+            Store.Settings->SetBool1Flag(flag, on);
+        ASSERT_TRUE(Store.Settings->SaveCustomising());
+    }
+
+    QString Folder(const QString &name)
+    {
+        const QString path = Store.Path(name) + QLatin1Char('/');
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+
+    // Small JPEGs "<stem><i>.jpg"; their names.
+    QStringList Pictures(const QString &folder, int count, const QString &stem = QStringLiteral("p"))
+    {
+        QStringList names;
+        for (int i = 1; i <= count; ++i) {
+            const QString name = QStringLiteral("%1%2.jpg").arg(stem).arg(i, 4, 10, QLatin1Char('0'));
+            EXPECT_TRUE(WriteQtPicture(folder + name, 8 + i % 5, 6, "JPG"));
+            names.append(name);
+        }
+        return names;
+    }
+
+    QStringList Column(const QString &select) { return ReadColumn(*Store.Db->Backend(), select); }
+
+    QStringList Positions(const QString &film)
+    {
+        QStringList positions = Column(QStringLiteral("select filmpos from bilder where film = '%1' order by filmpos").arg(film));
+        return positions;
+    }
+
+    // Name and digest of every file below the folder.
+    static QMap<QString, QByteArray> Snapshot(const QString &folder)
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(path.mid(folder.size()), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5));
+        }
+        return files;
+    }
+
+    ZImportResult Run(ZOrvenaImport &engine)
+    {
+        try {
+            return engine.Execute();
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+            return {};
+        }
+    }
+
+    ZStoreCatalogue Store;
+    ZShippedTexts Texts;
+    ZScriptedTargets Targets;
+    // No box may wait for a user: every run has one, questions are scripted on it.
+    ZScriptedPrompter Prompter;
+};
+
+TEST_F(ImportEngineTest, OneFilmPerImportFillsNineHundredNinetyNineAndTheRestGoesOnANewFilm)
+{
+    // Referenced where they are: the store writes no copies, which would only cost time here.
+    Flags({{30, true}, {2, true}});
+    const QString in = Folder(QStringLiteral("in"));
+    ZOrvenaImport engine(*Store.Db);
+    engine.AddFolder(in, Pictures(in, 1200), icmUndecided);
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 1200);
+    ASSERT_EQ(result.FilledFilms.size(), 2);
+    const QStringList first = Positions(result.FilledFilms[0]);
+    EXPECT_EQ(first.size(), 999);
+    EXPECT_EQ(first.front(), QStringLiteral("1"));
+    EXPECT_EQ(Column(QStringLiteral("select max(filmpos) from bilder where film = '%1'").arg(result.FilledFilms[0])),
+              QStringList{QStringLiteral("999")});
+    EXPECT_EQ(Positions(result.FilledFilms[1]).size(), 201);
+    EXPECT_EQ(Column(QStringLiteral("select bilder from filme where ukey = '%1'").arg(result.FilledFilms[0])),
+              QStringList{QStringLiteral("999")});
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder where filmpos = 1 and film = '%1'").arg(result.FilledFilms[1])),
+              QStringList{in + QStringLiteral("p1000.jpg")});
+}
+
+TEST_F(ImportEngineTest, FillingAFilmTakesTheGapsFirstAndPositionThousandOnceAllAreUsed)
+{
+    Flags({{28, true}});
+    const QString film = Store.AddFilm(1);
+    for (int position : {1, 2, 5})
+        Store.AddPicture(film, position);
+    Store.Db->ExecSql(QStringLiteral("update filme set bilder = 3 where ukey = ?"), {}, {film});
+    const QString in = Folder(QStringLiteral("in"));
+    ZOrvenaImport engine(*Store.Db);
+    engine.AddFolder(in, Pictures(in, 4), icmUndecided);
+    EXPECT_EQ(Run(engine).Imported, 4);
+    EXPECT_EQ(Positions(film), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+
+    // Beyond 999 (the film's own limit with flag 11) every further picture is at 1000.
+    Flags({{11, true}});
+    const QString big = Store.AddFilm(2, QString(), [](ZFilm &f) { f.FieldByID(ZFilm::FieldMaxPics)->SetAsInteger(1002); });
+    Store.Db->BeginTransaction();
+    for (int position = 1; position <= 999; ++position)
+        Store.AddPicture(big, position);
+    Store.Db->ExecSql(QStringLiteral("update filme set bilder = 999, noimport = '0' where ukey = ?"), {}, {big});
+    Store.Db->ExecSql(QStringLiteral("update filme set noimport = '1' where ukey = ?"), {}, {film});
+    Store.Db->CommitTransaction();
+    ZOrvenaImport more(*Store.Db);
+    more.AddFolder(in, Pictures(in, 2, QStringLiteral("q")), icmUndecided);
+    EXPECT_EQ(Run(more).Imported, 2);
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder where film = '%1' and filmpos = 1000").arg(big)),
+              QStringList{QStringLiteral("2")});
+}
+
+TEST_F(ImportEngineTest, TheStrategyFlagsPickAskedFilmFillableFilmOrNewFilm)
+{
+    const QString chosen = Store.AddFilm(5);
+    const QString in = Folder(QStringLiteral("in"));
+    struct Case
+    {
+        const char *Name;
+        int Flag;
+        const char *Expected; // "chosen", "first" or "new"
+    };
+    const QString first = Store.AddFilm(1);
+    for (const Case &row : {Case{"ask", 27, "chosen"}, Case{"fill", 28, "first"}, Case{"new film", 30, "new"}}) {
+        SCOPED_TRACE(row.Name);
+        Flags({{27, row.Flag == 27}, {28, row.Flag == 28}, {30, row.Flag == 30}});
+        Targets.Film = chosen;
+        Targets.Asked.clear();
+        ZOrvenaImport engine(*Store.Db);
+        engine.AddFolder(in, Pictures(in, 1, QString::fromLatin1(row.Name).left(1)), icmUndecided);
+        const ZImportResult result = Run(engine);
+        ASSERT_EQ(result.FilledFilms.size(), 1);
+        const QString film = result.FilledFilms.front();
+        if (QLatin1String(row.Expected) == QLatin1String("chosen"))
+            EXPECT_EQ(film, chosen);
+        else if (QLatin1String(row.Expected) == QLatin1String("first"))
+            EXPECT_EQ(film, first);
+        else
+            EXPECT_TRUE(film != chosen && film != first);
+        EXPECT_EQ(Targets.Asked.size(), row.Flag == 27 ? 1 : 0);
+    }
+    // No fillable film and no automatic films: warning 628, nothing imported.
+    Flags({{27, false}, {28, true}, {30, false}, {29, false}});
+    Store.Db->ExecSql(QStringLiteral("update filme set noimport = '1'"));
+    ZOrvenaImport engine(*Store.Db);
+    engine.AddFolder(in, Pictures(in, 1, QStringLiteral("z")), icmUndecided);
+    EXPECT_EQ(Run(engine).Imported, 0);
+    ASSERT_EQ(Prompter.Messages().size(), 1);
+    EXPECT_EQ(Prompter.Messages().front().Text, GetLangText(628));
+}
+
+TEST_F(ImportEngineTest, AnAutomaticVolumeBelowAVolumeWithoutFilmsIsRelativeToIt)
+{
+    Flags({{30, true}, {25, true}, {26, true}});
+    const QString root = Folder(QStringLiteral("Bilder"));
+    const QString base = Store.AddVolume(QStringLiteral("Bilder"), root, ZVolume::PathAbsolute, QString(), NewRecordKey(), false,
+                                         [](ZVolume &v) { v.FieldByID(ZVolume::FieldNoFilms)->SetAsBoolean(true); });
+    const QString in = Folder(QStringLiteral("Bilder/Urlaub"));
+    ZOrvenaImport engine(*Store.Db);
+    engine.AddFolder(in, Pictures(in, 2), icmUndecided);
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 2);
+    const QStringList row = Column(QStringLiteral("select pathtype from volumes where basevolume = '%1'").arg(base));
+    EXPECT_EQ(row, QStringList{QStringLiteral("2")});
+    EXPECT_EQ(Column(QStringLiteral("select path from volumes where basevolume = '%1'").arg(base)),
+              QStringList{QStringLiteral("Urlaub/")});
+    EXPECT_EQ(Column(QStringLiteral("select caption from volumes where basevolume = '%1'").arg(base)),
+              QStringList{QStringLiteral("(Auto) Urlaub/")});
+    // The pictures stay where they are, named relative to the new volume.
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder order by filename")),
+              (QStringList{QStringLiteral("p0001.jpg"), QStringLiteral("p0002.jpg")}));
+
+    // Two levels down no base volume applies: the whole folder is the path.
+    const QString deep = Folder(QStringLiteral("Bilder/A/B"));
+    ZOrvenaImport second(*Store.Db);
+    second.AddFolder(deep, Pictures(deep, 1), icmUndecided);
+    EXPECT_EQ(Run(second).Imported, 1);
+    EXPECT_EQ(Column(QStringLiteral("select pathtype from volumes where path = '%1'").arg(QFileInfo(deep).canonicalFilePath() + "/")),
+              QStringList{QStringLiteral("0")});
+}
+
+TEST_F(ImportEngineTest, DeletingAfterImportRemovesOnlySourcesWhoseStoredCopyIsOnDisk)
+{
+    const QString film = Store.AddFilm(1);
+    const QString in = Folder(QStringLiteral("in"));
+    struct Case
+    {
+        const char *Name;
+        bool Reference;
+        bool SourceGone;
+    };
+    for (const Case &row : {Case{"stored copy", false, true}, Case{"referenced", true, false}}) {
+        SCOPED_TRACE(row.Name);
+        Flags({{28, true}, {10, true}, {2, row.Reference}});
+        const QStringList files = Pictures(in, 2, QString::fromLatin1(row.Name).left(1));
+        ZOrvenaImport engine(*Store.Db);
+        engine.FilmKey = film;
+        engine.AddFolder(in, files, icmUndecided);
+        EXPECT_EQ(Run(engine).Imported, 2);
+        for (const QString &name : files)
+            EXPECT_EQ(QFileInfo::exists(in + name), !row.SourceGone) << name.toStdString();
+    }
+    // Every stored copy whose source went is there.
+    const QStringList copies = QDir(Store.PicturesDir() + film.toLower()).entryList({QStringLiteral("*.pix.jpg")}, QDir::Files);
+    EXPECT_EQ(copies.size(), 2);
+}
+
+// A film on a volume elsewhere: the files go into the volume folder.
+class ImportTransferTest : public ImportEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportEngineTest::SetUp();
+        VolumeFolder = Folder(QStringLiteral("volume"));
+        Volume = Store.AddVolume(QStringLiteral("Ziel"), VolumeFolder, ZVolume::PathAbsolute);
+        Film = Store.AddFilm(1, Volume);
+        In = Folder(QStringLiteral("in"));
+    }
+    ZImportResult Import(const QStringList &files, uint8_t mode)
+    {
+        ZOrvenaImport engine(*Store.Db);
+        engine.FilmKey = Film;
+        engine.AddFolder(In, files, mode);
+        return Run(engine);
+    }
+    QString VolumeFolder, Volume, Film, In;
+};
+
+TEST_F(ImportTransferTest, CopyAndMoveTakeTheCompanionAlongAndAMoveRemovesTheSourcesAfterTheCommit)
+{
+    ASSERT_TRUE(WriteTiffPicture(In + QStringLiteral("scan.tif"), 20, 10));
+    ASSERT_TRUE(WriteQtPicture(In + QStringLiteral("scan.jpg"), 20, 10, "JPG"));
+    ASSERT_TRUE(WriteQtPicture(In + QStringLiteral("solo.jpg"), 20, 10, "JPG"));
+    const auto before = Snapshot(In);
+    ZImportResult result = Import({QStringLiteral("scan.tif"), QStringLiteral("solo.jpg")}, icmCopy);
+    EXPECT_EQ(result.Imported, 2);
+    EXPECT_EQ(Snapshot(In), before);
+    EXPECT_EQ(Snapshot(VolumeFolder), before);
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder order by filename")),
+              (QStringList{QStringLiteral("scan.tif"), QStringLiteral("solo.jpg")}));
+
+    // Moved into a second volume folder: the sources go, the copies carry the same bytes.
+    const QString other = Folder(QStringLiteral("volume2"));
+    Store.Db->ExecSql(QStringLiteral("update volumes set path = ? where ukey = ?"), {}, {other, Volume});
+    result = Import({QStringLiteral("scan.tif"), QStringLiteral("solo.jpg")}, icmMove);
+    EXPECT_EQ(result.Imported, 2);
+    EXPECT_TRUE(Snapshot(In).isEmpty());
+    EXPECT_EQ(Snapshot(other), before);
+}
+
+TEST_F(ImportTransferTest, NothingInTheVolumeFolderIsOverwritten)
+{
+    Pictures(In, 2);
+    ASSERT_TRUE(WriteQtPicture(VolumeFolder + QStringLiteral("p0001.jpg"), 30, 30, "JPG"));
+    const auto existing = Snapshot(VolumeFolder);
+    Prompter.Answer(mrNo);
+    ZImportResult result = Import({QStringLiteral("p0001.jpg"), QStringLiteral("p0002.jpg")}, icmCopy);
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(result.Declined, 1);
+    EXPECT_EQ(Snapshot(VolumeFolder).value(QStringLiteral("p0001.jpg")), existing.value(QStringLiteral("p0001.jpg")));
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder")), QStringList{QStringLiteral("p0002.jpg")});
+
+    // Accepted: the copy takes a name of its own beside the file that was there.
+    Prompter.Answer(mrYes);
+    result = Import({QStringLiteral("p0001.jpg")}, icmCopy);
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(Snapshot(VolumeFolder).value(QStringLiteral("p0001.jpg")), existing.value(QStringLiteral("p0001.jpg")));
+    EXPECT_EQ(Snapshot(VolumeFolder).value(QStringLiteral("p0001_1.jpg")), Snapshot(In).value(QStringLiteral("p0001.jpg")));
+}
+
+TEST_F(ImportTransferTest, TheVolumeFolderUnderAnotherSpellingIsNoTransferButAnotherLetterCaseIsAnotherFolder)
+{
+    // Reached through ".." and a link: the same folder, nothing is copied.
+    ASSERT_TRUE(QFile::link(VolumeFolder, Store.Path(QStringLiteral("link"))));
+    const QString spelled = Store.Path(QStringLiteral("in/../link/"));
+    Pictures(VolumeFolder, 1);
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = Film;
+    engine.AddFolder(spelled, {QStringLiteral("p0001.jpg")}, icmCopy);
+    EXPECT_EQ(Run(engine).Imported, 1);
+    EXPECT_EQ(Snapshot(VolumeFolder).size(), 1);
+    EXPECT_TRUE(Targets.Asked.isEmpty());
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder")), QStringList{QStringLiteral("p0001.jpg")});
+
+    // Letter case counts on this platform: "Volume" is a folder of its own.
+    const QString upper = Folder(QStringLiteral("Volume"));
+    Pictures(upper, 1, QStringLiteral("u"));
+    ZOrvenaImport second(*Store.Db);
+    second.FilmKey = Film;
+    second.AddFolder(upper, {QStringLiteral("u0001.jpg")}, icmCopy);
+    EXPECT_EQ(Run(second).Imported, 1);
+    EXPECT_TRUE(QFileInfo::exists(VolumeFolder + QStringLiteral("u0001.jpg")));
+}
+
+TEST_F(ImportTransferTest, AnUnreadableFileIsSkippedWithOneMessageAndThePassGoesOn)
+{
+    Pictures(In, 2);
+    QFile bad(In + QStringLiteral("bad.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    const auto before = Snapshot(In);
+    const ZImportResult result = Import({QStringLiteral("p0001.jpg"), QStringLiteral("bad.jpg"), QStringLiteral("p0002.jpg")}, icmMove);
+    EXPECT_EQ(result.Imported, 2);
+    EXPECT_EQ(result.Unreadable, 1);
+    ASSERT_EQ(Prompter.Messages().size(), 1);
+    EXPECT_EQ(Prompter.Messages().front().Text, FormatLangText(69, {VolumeFolder + QStringLiteral("bad.jpg")}));
+    // The bad file stays at its source, its copy is gone again.
+    EXPECT_EQ(Snapshot(In), (QMap<QString, QByteArray>{{QStringLiteral("bad.jpg"), before.value(QStringLiteral("bad.jpg"))}}));
+    EXPECT_FALSE(QFileInfo::exists(VolumeFolder + QStringLiteral("bad.jpg")));
+    EXPECT_EQ(Positions(Film), (QStringList{"1", "2"}));
+}
+
+TEST_F(ImportTransferTest, AnErrorAtAnyStepOfAMoveRollsThePassBackAndLeavesEverySourceIntact)
+{
+    const QStringList files = Pictures(In, 3);
+    const auto sources = Snapshot(In);
+    for (ZImportStep step : {ZImportStep::Transferred, ZImportStep::Loaded, ZImportStep::Inserted,
+                             ZImportStep::MetadataImported, ZImportStep::Updated, ZImportStep::FilmWritten}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ZOrvenaImport engine(*Store.Db);
+        engine.FilmKey = Film;
+        engine.AddFolder(In, files, icmMove);
+        int seen = 0;
+        engine.FaultHook = [&](ZImportStep at, const QString &) {
+            // The second file, after the first went all the way through.
+            if (at == step && (step == ZImportStep::FilmWritten || ++seen == 2))
+                throw std::runtime_error("injected");
+        };
+        EXPECT_THROW(engine.Execute(), std::runtime_error);
+        EXPECT_EQ(Snapshot(In), sources);
+        EXPECT_TRUE(Snapshot(VolumeFolder).isEmpty());
+        EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(Column(QStringLiteral("select bilder from filme where ukey = '%1'").arg(Film)), QStringList{QStringLiteral("0")});
+        EXPECT_FALSE(Store.Db->InTransaction());
+        EXPECT_EQ(Store.Db->PendingCommitActions(), 0);
+    }
+}
+
+TEST_F(ImportTransferTest, CancelAnsweredNoGoesOnAndYesKeepsWhatWasCommitted)
+{
+    const QStringList files = Pictures(In, 4);
+    Prompter.Answer(mrNo);
+    Prompter.Answer(mrYes);
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = Film;
+    engine.AddFolder(In, files, icmCopy);
+    int imported = 0;
+    engine.OnFileImported = [&](const QString &) {
+        if (++imported <= 2 && BatchProgressWindow())
+            BatchProgressWindow()->Cancelled = true;
+    };
+    const ZImportResult result = Run(engine);
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_EQ(result.Imported, 2);
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(Snapshot(VolumeFolder).size(), 2);
+}
+
+TEST_F(ImportTransferTest, AnUndecidedFolderAsksAndCancelEndsTheRunWithWarning626)
+{
+    Pictures(In, 1);
+    Targets.CopyMode = icmCancel;
+    EXPECT_EQ(Import({QStringLiteral("p0001.jpg")}, icmUndecided).Imported, 0);
+    EXPECT_EQ(Targets.Asked, QStringList{QStringLiteral("copy or move")});
+    ASSERT_EQ(Prompter.Messages().size(), 1);
+    EXPECT_EQ(Prompter.Messages().front().Text, GetLangText(626));
+}
+
+} // namespace
+
+namespace {
+
+// The same engine on the server: a film another user holds ends the run before any file is
+// touched, and a move goes through once the film is free.
+class ImportOnMariaDb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ORVENA_REQUIRE_MARIADB();
+        Store = std::make_unique<ZStoreCatalogue>(sqlMySql);
+        ASSERT_NE(Store->Db, nullptr);
+        ASSERT_NE(Store->Server(), nullptr);
+        Other.AttachBackend(OpenMySqlDatabase(Store->Server()->Params()), false);
+        VolumeFolder = Store->Path(QStringLiteral("volume/"));
+        In = Store->Path(QStringLiteral("in/"));
+        ASSERT_TRUE(QDir().mkpath(VolumeFolder) && QDir().mkpath(In));
+        Film = Store->AddFilm(1, Store->AddVolume(QStringLiteral("Ziel"), VolumeFolder, ZVolume::PathAbsolute));
+        for (const char *name : {"a.jpg", "b.jpg"})
+            ASSERT_TRUE(WriteQtPicture(In + QLatin1String(name), 12, 8, "JPG"));
+    }
+
+    std::unique_ptr<ZStoreCatalogue> Store;
+    ZShippedTexts Texts;
+    ZScriptedPrompter Prompter;
+    ZDataBase Other;
+    QString VolumeFolder, In, Film;
+};
+
+TEST_F(ImportOnMariaDb, AFilmLockedByAnotherUserEndsTheRunAndAFreeFilmTakesTheMovedFiles)
+{
+    const QStringList files{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+    Other.BeginTransaction();
+    ASSERT_TRUE(Other.LockRows(*Other.TableByTypeCode(ZFilm(nullptr).GetTypeCode()), QStringLiteral("ukey = ?"), {Film}));
+    {
+        ZOrvenaImport engine(*Store->Db);
+        engine.FilmKey = Film;
+        engine.AddFolder(In, files, icmMove);
+        const ZImportResult result = engine.Execute();
+        EXPECT_EQ(result.Imported, 0);
+        EXPECT_TRUE(result.FilledFilms.isEmpty());
+    }
+    EXPECT_EQ(Prompter.RecordLockedBoxes().size(), 1);
+    EXPECT_FALSE(Store->Db->InTransaction());
+    EXPECT_TRUE(QFileInfo::exists(In + QStringLiteral("a.jpg")) && QFileInfo::exists(In + QStringLiteral("b.jpg")));
+    EXPECT_TRUE(QDir(VolumeFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    Other.RollbackTransaction();
+
+    ZOrvenaImport engine(*Store->Db);
+    engine.FilmKey = Film;
+    engine.AddFolder(In, files, icmMove);
+    EXPECT_EQ(engine.Execute().Imported, 2);
+    EXPECT_TRUE(QDir(In).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(VolumeFolder).entryList(QDir::Files, QDir::Name), files);
+    EXPECT_EQ(ReadColumn(*Store->Db->Backend(), QStringLiteral("select bilder from filme")), QStringList{QStringLiteral("2")});
+}
+
+} // namespace
