@@ -156,10 +156,6 @@ public:
     using ZNodeSearch = std::function<void(const QString &func, const ExplorerNodeData &node)>;
     // By default the explorer's own (RunNodeSearch).
     void SetNodeSearch(ZNodeSearch search) { FNodeSearch = std::move(search); }
-    // A gallery object's pictures in the order of its sources; the gallery entities install it.
-    // Without it a gallery object's node lists nothing.
-    using ZGalleryPictureList = std::function<std::vector<std::unique_ptr<ZBild>>(const QString &objectKey)>;
-    void SetGalleryPictureList(ZGalleryPictureList list) { FGalleryPictures = std::move(list); }
     void SetImageList(const ZImageList *images);
     // The picture import of dropped files (film key or volume key, files in the drop's order);
     // installed by the program. Without it a file drop is refused.
@@ -314,7 +310,6 @@ private:
     ZPictureSink *FSink = nullptr;
     ZPictureFilterSource *FFilters = nullptr;
     ZNodeSearch FNodeSearch;
-    ZGalleryPictureList FGalleryPictures;
     ZStatement FLastSelect;
     ZImportHandler FImport;
     std::function<ZDragSource(const QObject *)> FClassify;

@@ -11,8 +11,10 @@
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
+#include "entities/Galerie.h"
 #include "entities/Stammdaten.h"
 #include "fields/Fields.h"
+#include "records/ColumnTableData.h"
 
 #include <QRegularExpression>
 
@@ -456,9 +458,16 @@ void TDlgExplorer::SearchHardware(const ExplorerNodeData &node)
 
 void TDlgExplorer::SearchGalleryFolder(const ExplorerNodeData &node)
 {
-    if (!FGalleryPictures || !DataBase || !DataBase->Backend())
+    if (!DataBase || !DataBase->Backend())
         return;
-    for (std::unique_ptr<ZBild> &picture : FGalleryPictures(node.Key))
+    // The object's pictures in the order of its sources.
+    std::vector<std::unique_ptr<ZBild>> pictures;
+    std::unique_ptr<ZDataRecord> record = DataBase->GetTable(columndata::tGalleryobjects)->FindByUkey(node.Key);
+    if (auto *object = dynamic_cast<ZGalleryObject *>(record.get())) {
+        int sources = 0;
+        pictures = object->GetPictureList(sources);
+    }
+    for (std::unique_ptr<ZBild> &picture : pictures)
         if (!AddFilteredPictureToBrowser(std::move(picture)))
             break;
 }

@@ -581,13 +581,17 @@ TEST_F(FirebirdBackendTest, ATerminationSignalCallsTheHandlerAndLeavesTheAttachm
     std::atomic<int> calls{0};
     ASSERT_TRUE(SetFirebirdSignalHandler([&calls] { ++calls; }));
     ASSERT_EQ(SelectOne(*Db, QStringLiteral("select 1 from rdb$database")).toInt(), 1);
-    SendTerminationSignalAfterAttaching();
+    // The library's signal thread may still miss a signal while it sets itself up, even with
+    // every thread asleep (seen on a loaded two-core machine); a missed one is sent again.
     QElapsedTimer clock;
     clock.start();
-    while (calls == 0 && clock.elapsed() < 10000)
-        QThread::msleep(10);
+    while (calls == 0 && clock.elapsed() < 10000) {
+        SendTerminationSignalAfterAttaching();
+        for (int wait = 0; calls == 0 && wait < 100; ++wait)
+            QThread::msleep(10);
+    }
     SetFirebirdSignalHandler({});
-    EXPECT_EQ(calls, 1);
+    EXPECT_GE(calls, 1);
     // Without the handler the library would have shut this attachment down.
     EXPECT_EQ(SelectOne(*Db, QStringLiteral("select 2 from rdb$database")).toInt(), 2);
 }

@@ -4,6 +4,7 @@
 #include "ExplorerTestSupport.h"
 
 #include "SearchDialogs.h"
+#include "entities/Galerie.h"
 #include "entities/Stammdaten.h"
 #include "fields/Fields.h"
 
@@ -27,6 +28,11 @@ const QByteArray kSearchDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
     <node id="UserQueries" caption="Abfragen">
       <items table="userqueries" id="UserQuery">
         <images func="UserQuery"/>
+      </items>
+    </node>
+    <node id="Galleries" caption="Galerien">
+      <items table="galleryobjects" id="GalleryObject">
+        <images func="GalleryObject"/>
       </items>
     </node>
   </explorer>
@@ -502,6 +508,32 @@ TEST_P(ExplorerSearchTest, NodesOfHardwareListTheirPicturesByTheHardwareKind)
         Explorer->SelectNode(hardware);
         EXPECT_EQ(Listed(), QStringList{picture});
     }
+}
+
+TEST_P(ExplorerSearchTest, GalleryObjectNodesListThePicturesOfTheirSources)
+{
+    ZDataRecord &gallery = Rows->Add("galleries", QStringLiteral("Reise"));
+    ZDataRecord &object = Rows->Add("galleryobjects", QStringLiteral("Seite"), [&](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldGallery)->SetAsDataRecord(&gallery);
+        r.FieldByID(ZGalleryObject::FieldObjectType)->SetAsInteger(ZGalleryObject::KindXslFolder);
+    });
+    ZDataRecord &topic = Rows->Add("themen", QStringLiteral("Meer"));
+    ZDataRecord &sea = Picture(QStringLiteral("Am Meer"));
+    Picture(QStringLiteral("Im Wald"));
+    Rows->Add("bildthemen", QString(), [&](ZDataRecord &r) {
+        R::Ref(r, "bild", sea);
+        R::Ref(r, "thema", topic);
+    });
+    auto *page = dynamic_cast<ZGalleryObject *>(&object);
+    ASSERT_NE(page, nullptr);
+    page->AddGalleryPicture(topic);
+
+    Explorer->RebuildExplorerTree();
+    Explorer->ExpandNode(Root(2));
+    ZExplorerNode *node = ChildByCaption(Root(2), QStringLiteral("Seite"));
+    ASSERT_NE(node, nullptr);
+    Explorer->SelectNode(node);
+    EXPECT_EQ(Listed(), QStringList{QStringLiteral("Am Meer")});
 }
 
 TEST_P(ExplorerSearchTest, UserQueryNodesRunTheirOneSelectReadOnly)
