@@ -5,6 +5,7 @@
 #include "DlgBrowserAdjustThumbs.h"
 #include "DlgBrowserSortieren.h"
 #include "DlgBrowserSpalten.h"
+#include "DlgDatabaseFolders.h"
 #include "Explorer.h"
 #include "ExplorerListing.h"
 #include "GloVar.h"
@@ -12,8 +13,11 @@
 #include "MainDatabase.h"
 #include "Panels.h"
 #include "PrgConfig.h"
+#include "RotateJPGLossless.h"
 #include "SystemExplorer.h"
 #include "ThumbCache.h"
+#include "UserFileFormats.h"
+#include "database/DataBase.h"
 #include "entities/Bild.h"
 
 #include <QAction>
@@ -123,6 +127,12 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     DlgSystemExplorer = system;
     system->LinkFileList(browser);
     browser->SetFileTypeFilters(PictureLibraryFileFilter());
+    browser->RotateJpgLossless = ExecuteRotateJPGLossless;
+    // A turned file shows its new state in the list and in the panels showing it.
+    SetRotatedFileHandler([](const QString &file) {
+        if (DlgBrowser)
+            DlgBrowser->RefreshFile(file);
+    });
     QObject::connect(&form, &TMainForm::BrowserActionsUpdated, browser, &TDlgBrowser::ApplyBrowserActionStates);
 
     CreateInformationPanels(form);
@@ -163,6 +173,15 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
         DlgBrowser->ShowThumbnailView();
         MarkBrowserView(form);
         ExecuteBrowserAdjustThumbs(*DlgBrowser);
+    });
+    // The formats the dialog saved are the ones the picture library reads, and the file page
+    // offers them.
+    form.SetActionHandler(actFileFormats, [] {
+        if (!ExecuteFileFormats() || !DataBase)
+            return;
+        RegisterUserFileFormats(*DataBase);
+        if (DlgBrowser)
+            DlgBrowser->SetFileTypeFilters(PictureLibraryFileFilter());
     });
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actBrowserRefresh, [] {
