@@ -358,6 +358,10 @@ void TDlgBrowser::SelectAll()
 
 void TDlgBrowser::ShowDetailView()
 {
+    if (ActivePage() == 1) {
+        ShowFileThumbnails(false);
+        return;
+    }
     FThumbViewActive = false;
     ThumbViewerSelectTimer->stop();
     ThumbViewer->hide();
@@ -371,6 +375,10 @@ void TDlgBrowser::ShowDetailView()
 
 void TDlgBrowser::ShowThumbnailView()
 {
+    if (ActivePage() == 1) {
+        ShowFileThumbnails(true);
+        return;
+    }
     // The grid shows the list's own rows: each thumbnail's index is its row.
     for (int row = 0; row < FModel->Count(); ++row)
         FModel->Row(row).ThumbIndex = row;
@@ -387,7 +395,7 @@ void TDlgBrowser::ShowThumbnailView()
 
 bool TDlgBrowser::ThumbnailViewVisible() const
 {
-    return FThumbViewActive;
+    return ActivePage() == 1 ? FileThumbnailsShown() : FThumbViewActive;
 }
 
 int TDlgBrowser::ActivePage() const
@@ -401,7 +409,9 @@ void TDlgBrowser::SetActivePage(int page)
         ShowInternalError("7C41E0B95D2A4F6C8B13A9E07D6F5C24");
     PageControl->setCurrentIndex(page);
     UpdateMainActions();
-    const int style = Config ? (page == 0 ? Config->GetBrowserViewStyle() : Config->GetSystemBrowserViewStyle()) : 0;
+    // Without settings the pages show their designed views: thumbnails, the file report.
+    const int style = Config ? (page == 0 ? Config->GetBrowserViewStyle() : Config->GetSystemBrowserViewStyle())
+                             : (page == 0 ? 0 : 3);
     if (style != 0 && style != 3)
         return;
     const ZAppAction command = style == 0 ? actBrowserThumbNails : actBrowserDetailView;
@@ -409,13 +419,11 @@ void TDlgBrowser::SetActivePage(int page)
         action->trigger();
         return;
     }
-    // Without the main window the database page switches its view itself.
-    if (page == 0) {
-        if (style == 0)
-            ShowThumbnailView();
-        else
-            ShowDetailView();
-    }
+    // Without the main window the page switches its view itself.
+    if (style == 0)
+        ShowThumbnailView();
+    else
+        ShowDetailView();
 }
 
 // ---- thumbnails ----

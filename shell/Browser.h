@@ -84,6 +84,8 @@ public:
     QAction *ActionImportImages = nullptr;
     QAction *ActionShowEXIFData = nullptr;
     QTreeView *SystemListViewEx = nullptr;
+    // The same files as thumbnails; it shares the list's selection. One of the two is shown.
+    QListView *FileThumbViewer = nullptr;
     // What the file page asks of the import: the import dialog with the files (none: without
     // files) and the lossless rotation of JPEG files (true on OK). Installed at start; without
     // them the two actions stay disabled.
@@ -112,6 +114,9 @@ public:
     // The file page's own actions follow the main window's states.
     void ApplyBrowserActionStates(const ZBrowserActionStates &states);
     ZFileListModel *FileModel() const { return FFileModel; }
+    // The file page's view: thumbnails or the report with its columns.
+    void ShowFileThumbnails(bool thumbnails);
+    bool FileThumbnailsShown() const;
     void ActionRotateJPGLosslessExecute();
     void ActionSelectAllImagesExecute();
     void ActionImportImagesExecute();
@@ -145,6 +150,7 @@ public:
     void FocusPicture(const ZBild &picture);
     void ShowFirstPicture();
     void SelectAll();
+    // The active page's view: on the file page its file list switches.
     void ShowDetailView();
     void ShowThumbnailView();
     bool ThumbnailViewVisible() const;

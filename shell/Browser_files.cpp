@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QListView>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -37,6 +38,7 @@ constexpr int kCrcKiBKey = 10012;
 constexpr int kFilePage = 1;
 
 constexpr int kFileColumnWidths[] = {200, 70, 100, 120, 120, 70, 70, 70};
+constexpr int kFileThumbSize = 120;
 
 QAction *NewAction(QObject *parent, const char *name, const char *text, bool checkable = false)
 {
@@ -103,11 +105,29 @@ void TDlgBrowser::CreateFilePage()
     for (int column = 0; column < ZFileListModel::ColumnCount; ++column)
         SystemListViewEx->header()->resizeSection(column, kFileColumnWidths[column]);
 
+    FileThumbViewer = new QListView(Sheet_System);
+    FileThumbViewer->setObjectName(QStringLiteral("FileThumbViewer"));
+    FileThumbViewer->setViewMode(QListView::IconMode);
+    FileThumbViewer->setMovement(QListView::Static);
+    FileThumbViewer->setResizeMode(QListView::Adjust);
+    FileThumbViewer->setUniformItemSizes(true);
+    FileThumbViewer->setWordWrap(false);
+    FileThumbViewer->setTextElideMode(Qt::ElideMiddle);
+    FileThumbViewer->setIconSize(QSize(kFileThumbSize, kFileThumbSize));
+    FileThumbViewer->setGridSize(QSize(kFileThumbSize + 24, kFileThumbSize + 2 * fontMetrics().height()));
+    FileThumbViewer->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FileThumbViewer->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FileThumbViewer->setAcceptDrops(false);
+    FileThumbViewer->setModel(FFileModel);
+    FileThumbViewer->setSelectionModel(SystemListViewEx->selectionModel());
+    FileThumbViewer->hide();
+
     auto *layout = new QVBoxLayout(Sheet_System);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(FileToolBar);
     layout->addWidget(SystemListViewEx);
+    layout->addWidget(FileThumbViewer);
 
     connect(Cb_FileTypesEx, &QComboBox::activated, this, &TDlgBrowser::FileTypeChanged);
     connect(ActionFilterDublets, &QAction::triggered, this, &TDlgBrowser::RefreshFiles);
@@ -119,6 +139,30 @@ void TDlgBrowser::CreateFilePage()
     connect(SystemListViewEx->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TDlgBrowser::FileSelectionChanged);
     connect(SystemListViewEx, &QAbstractItemView::activated, this, &TDlgBrowser::FileActivated);
+    connect(FileThumbViewer, &QAbstractItemView::activated, this, &TDlgBrowser::FileActivated);
+}
+
+void TDlgBrowser::ShowFileThumbnails(bool thumbnails)
+{
+    const ZWaitCursor busy;
+    // Only the thumbnail view makes the model read pictures; the report stays as cheap as before.
+    FFileModel->SetThumbnailSize(thumbnails ? kFileThumbSize : 0);
+    QAbstractItemView *shown = thumbnails ? static_cast<QAbstractItemView *>(FileThumbViewer) : SystemListViewEx;
+    QAbstractItemView *hidden = thumbnails ? static_cast<QAbstractItemView *>(SystemListViewEx) : FileThumbViewer;
+    const bool focused = hidden->hasFocus();
+    hidden->hide();
+    shown->show();
+    if (focused)
+        shown->setFocus();
+    const QModelIndex current = SystemListViewEx->selectionModel()->currentIndex();
+    if (current.isValid())
+        shown->scrollTo(FFileModel->index(current.row(), 0));
+    UpdateMainActions();
+}
+
+bool TDlgBrowser::FileThumbnailsShown() const
+{
+    return FFileModel->ThumbnailSize() > 0;
 }
 
 void TDlgBrowser::SetFileTypeFilters(const QString &filter)
@@ -300,7 +344,8 @@ void TDlgBrowser::ActionImportImagesExecute()
     if (!ImportFiles)
         return;
     SystemListViewEx->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    const bool focused = SystemListViewEx->hasFocus() || (LinkedFolderTree && LinkedFolderTree->hasFocus());
+    const bool focused = SystemListViewEx->hasFocus() || FileThumbViewer->hasFocus()
+        || (LinkedFolderTree && LinkedFolderTree->hasFocus());
     if (!focused || FFileFolder.isEmpty()) {
         ImportFiles({});
         return;

@@ -2,7 +2,12 @@
 
 #include "ExifReader.h"
 #include "Language.h"
+#include "imaging/Bitmap.h"
 #include "imaging/FormatRegistry.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QImage>
 
 #include <QLocale>
 
@@ -38,6 +43,27 @@ void FillExposure(double seconds, ZListViewExData &data)
     else
         data.ExposureText = QStringLiteral("1/") + QString::number(std::llround(1 / seconds)) + QLatin1Char('s');
     data.ExposureKey = static_cast<int32_t>(std::trunc(seconds * 1000));
+}
+
+// The picture scaled to fit the square; the system's icon of the file when it is none the
+// picture library reads.
+QPixmap FileThumbnail(const QString &fileName, int size)
+{
+    if (FindFormatByExtension(fileName) || FindFormatOfFile(fileName)) {
+        try {
+            ZBitmap bitmap;
+            ZImageLoadOptions options;
+            options.MinWidth = size;
+            options.MinHeight = size;
+            LoadImageFile(fileName, bitmap, options);
+            const QImage image = bitmap.ToQImage();
+            if (!image.isNull())
+                return QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        } catch (const std::exception &) {
+            // unreadable content: the icon below
+        }
+    }
+    return QFileIconProvider().icon(QFileInfo(fileName)).pixmap(size, size);
 }
 
 } // namespace
@@ -115,7 +141,7 @@ void ZFileListModel::SetEntries(QVector<ZFileListEntry> entries)
     FRows.clear();
     FRows.reserve(entries.size());
     for (ZFileListEntry &entry : entries)
-        FRows.append(Row{std::move(entry), std::nullopt});
+        FRows.append(Row{std::move(entry), std::nullopt, std::nullopt});
     endResetModel();
 }
 
@@ -157,7 +183,28 @@ void ZFileListModel::ForgetExif(int row)
     if (row < 0 || row >= Count())
         return;
     FRows[row].Ex.reset();
+    FRows[row].Thumb.reset();
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void ZFileListModel::SetThumbnailSize(int size)
+{
+    size = std::max(size, 0);
+    if (FThumbSize == size)
+        return;
+    FThumbSize = size;
+    for (Row &row : FRows)
+        row.Thumb.reset();
+    if (!FRows.isEmpty())
+        emit dataChanged(index(0, ColName), index(Count() - 1, ColName), {Qt::DecorationRole});
+}
+
+const QPixmap &ZFileListModel::Thumbnail(int row) const
+{
+    const Row &entry = FRows[row];
+    if (!entry.Thumb)
+        entry.Thumb = FileThumbnail(entry.File.Path, FThumbSize);
+    return *entry.Thumb;
 }
 
 const ZListViewExData &ZFileListModel::ExData(int row) const
@@ -191,6 +238,8 @@ QVariant ZFileListModel::data(const QModelIndex &index, int role) const
             || column == ColAperture || column == ColExposure;
         return QVariant::fromValue(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
     }
+    if (role == Qt::DecorationRole)
+        return column == ColName && FThumbSize > 0 ? QVariant(Thumbnail(index.row())) : QVariant();
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     const ZFileListEntry &file = FRows[index.row()].File;

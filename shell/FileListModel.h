@@ -4,6 +4,7 @@
 // at once and only the rows scrolled into view cost a read.
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -77,8 +78,14 @@ public:
     // The first row of the path (exact comparison); -1 when none.
     int RowOfPath(const QString &path) const;
     void RemoveRow(int row);
-    // Reads the row's EXIF values again when next shown.
+    // Reads the row's EXIF values and thumbnail again when next shown.
     void ForgetExif(int row);
+    // Above 0: column 0 shows each file as a thumbnail of at most this size, read when a view
+    // first asks for it (a file the picture library cannot read shows the system's icon).
+    void SetThumbnailSize(int size);
+    int ThumbnailSize() const { return FThumbSize; }
+    // Whether the row's thumbnail has been read (for tests).
+    bool ThumbnailRead(int row) const { return FRows[row].Thumb.has_value(); }
     // Read on demand; the initial values without EXIF.
     const ZListViewExData &ExData(int row) const;
     // Whether the row's EXIF values have been read (for tests and the benchmark).
@@ -98,8 +105,11 @@ private:
     {
         ZFileListEntry File;
         mutable std::optional<ZListViewExData> Ex;
+        mutable std::optional<QPixmap> Thumb;
     };
+    const QPixmap &Thumbnail(int row) const;
     QVector<Row> FRows;
     bool FShowExif = false;
+    int FThumbSize = 0;
     QStringList FTitles;
 };

@@ -39,23 +39,39 @@ QSet<QString> CataloguedCrcs(ZDataBase &database, const QStringList &crcs)
     if (!pictures)
         return found;
     const QString column = ZBild(&database).FieldByID(ZBild::FieldCrc32)->ColumnName();
-    const QString head = pictures->SelectAllText(database.SqlDialect()) + QStringLiteral(" where ")
-        + ZField::QuoteIdentifier(database.SqlDialect(), column) + QStringLiteral(" in (");
-    for (int start = 0; start < crcs.size(); start += kCrcBatch) {
-        const QStringList batch = crcs.mid(start, kCrcBatch);
-        QStringList marks;
-        QVariantList values;
-        for (const QString &crc : batch) {
-            marks.append(QStringLiteral("?"));
-            values.append(crc);
+    // Only the checksum comes back: a picture row has well over a hundred columns.
+    const QString quoted = ZField::QuoteIdentifier(database.SqlDialect(), column);
+    const QString head = QStringLiteral("select ") + quoted + QStringLiteral(" from ")
+        + ZField::QuoteIdentifier(database.SqlDialect(), pictures->Name()) + QStringLiteral(" where ") + quoted
+        + QStringLiteral(" in (");
+    // One transaction for every batch: a statement outside one starts and ends its own, and
+    // each of those costs the database a forced write. A caller's transaction is left to it.
+    const bool own = !database.InTransaction();
+    if (own)
+        database.BeginTransaction();
+    try {
+        for (int start = 0; start < crcs.size(); start += kCrcBatch) {
+            const QStringList batch = crcs.mid(start, kCrcBatch);
+            QStringList marks;
+            QVariantList values;
+            for (const QString &crc : batch) {
+                marks.append(QStringLiteral("?"));
+                values.append(crc);
+            }
+            database.RunSelect(pictures->Name(), {head + marks.join(QLatin1Char(',')) + QLatin1Char(')'), values},
+                               [&found, &column](const ZDataRow &row) {
+                                   if (const std::optional<QString> crc = row.ColumnText(column))
+                                       found.insert(*crc);
+                                   return true;
+                               });
         }
-        database.RunSelect(pictures->Name(), {head + marks.join(QLatin1Char(',')) + QLatin1Char(')'), values},
-                           [&found, &column](const ZDataRow &row) {
-                               if (const std::optional<QString> crc = row.ColumnText(column))
-                                   found.insert(*crc);
-                               return true;
-                           });
+    } catch (...) {
+        if (own)
+            database.RollbackTransaction();
+        throw;
     }
+    if (own)
+        database.CommitTransaction();
     return found;
 }
 

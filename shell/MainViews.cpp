@@ -6,6 +6,7 @@
 #include "DlgBrowserSortieren.h"
 #include "DlgBrowserSpalten.h"
 #include "DlgFilter.h"
+#include "DlgDatabaseFolders.h"
 #include "Explorer.h"
 #include "ExplorerListing.h"
 #include "GloVar.h"
@@ -15,8 +16,11 @@
 #include "Panels.h"
 #include "PictureActions.h"
 #include "PrgConfig.h"
+#include "RotateJPGLossless.h"
 #include "SystemExplorer.h"
 #include "ThumbCache.h"
+#include "UserFileFormats.h"
+#include "database/DataBase.h"
 #include "entities/Bild.h"
 
 #include <QAction>
@@ -176,6 +180,12 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     DlgSystemExplorer = system;
     system->LinkFileList(browser);
     browser->SetFileTypeFilters(PictureLibraryFileFilter());
+    browser->RotateJpgLossless = ExecuteRotateJPGLossless;
+    // A turned file shows its new state in the list and in the panels showing it.
+    SetRotatedFileHandler([](const QString &file) {
+        if (DlgBrowser)
+            DlgBrowser->RefreshFile(file);
+    });
     QObject::connect(&form, &TMainForm::BrowserActionsUpdated, browser, &TDlgBrowser::ApplyBrowserActionStates);
 
     CreateInformationPanels(form);
@@ -228,6 +238,15 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     });
     // The subsystems whose dialogs the picture commands open install them again when they come.
     InstallPictureActions(form, *browser, {});
+    // The formats the dialog saved are the ones the picture library reads, and the file page
+    // offers them.
+    form.SetActionHandler(actFileFormats, [] {
+        if (!ExecuteFileFormats() || !DataBase)
+            return;
+        RegisterUserFileFormats(*DataBase);
+        if (DlgBrowser)
+            DlgBrowser->SetFileTypeFilters(PictureLibraryFileFilter());
+    });
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     InstallSearchActions(form);
     form.SetActionHandler(actBrowserRefresh, [] {

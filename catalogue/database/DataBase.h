@@ -216,8 +216,8 @@ public:
     void ReloadMapsVolume();
     // The old picture container: beside a local file with ".pix", else the connection file's.
     QString GetPixFileName() const;
-    // The key of the first visible volume whose resolved path is the path (letter case, blanks
-    // around it and a trailing separator do not count); empty when none.
+    // The key of the first visible volume whose resolved path is the path (blanks around it and a
+    // trailing separator do not count, letter case does); empty when none.
     QString FindVolumeByPath(const QString &path);
 
     // Reads the file into the picture (size, CRC, dimensions, file name, original name, import

@@ -71,10 +71,11 @@ const ZCustomising &StoreSettings()
     return *Customising;
 }
 
-// A folder path in the form the comparisons use: lower case, trimmed, with a trailing separator.
+// A folder path in the form the comparisons use: trimmed, with a trailing separator. The letter
+// case stays: this platform's file names tell "Fotos" from "fotos".
 QString ComparableFolder(const QString &path)
 {
-    QString folder = path.trimmed().toLower();
+    QString folder = path.trimmed();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;

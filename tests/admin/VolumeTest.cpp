@@ -157,12 +157,16 @@ TEST_F(VolumeFixture, SettingABaseMakesThePathRelativeToItAndMarksTheChange)
 
 // ---- the volume of a path ----
 
-TEST_F(VolumeFixture, APathFindsTheFirstVisibleVolumeWhateverItsCaseAndSeparator)
+TEST_F(VolumeFixture, APathFindsTheFirstVisibleVolumeWhateverItsBlanksAndSeparatorButInItsCase)
 {
     const QString visible = Store.AddVolume(QStringLiteral("Fotos"), QStringLiteral("/data/fotos/"), 0);
+    const QString capitals = Store.AddVolume(QStringLiteral("Groß"), QStringLiteral("/data/Fotos"), 0);
     Store.AddVolume(QStringLiteral("Versteckt"), QStringLiteral("/data/geheim/"), 0, QString(), NewRecordKey(), true);
-    EXPECT_EQ(Store.Db->FindVolumeByPath(QStringLiteral("  /DATA/Fotos ")), visible);
+    EXPECT_EQ(Store.Db->FindVolumeByPath(QStringLiteral("  /data/fotos ")), visible);
     EXPECT_EQ(Store.Db->FindVolumeByPath(QStringLiteral("/data/fotos/")), visible);
+    // Two folders that differ only in case are two folders here.
+    EXPECT_EQ(Store.Db->FindVolumeByPath(QStringLiteral("/data/Fotos/")), capitals);
+    EXPECT_EQ(Store.Db->FindVolumeByPath(QStringLiteral("/DATA/fotos")), QString());
     EXPECT_EQ(Store.Db->FindVolumeByPath(QStringLiteral("/data/geheim")), QString());
     EXPECT_EQ(Store.Db->FindVolumeByPath(QStringLiteral("/data")), QString());
     // The store's own volumes are hidden.

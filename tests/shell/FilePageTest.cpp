@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QListView>
+#include <QPixmap>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -286,6 +288,51 @@ TEST_F(FilePageTest, TheTypeCombosEntriesComeFromTheFilterText)
     const QString filter = PictureLibraryFileFilter();
     EXPECT_TRUE(filter.startsWith(GetLangText(275) + QLatin1Char('|')));
     EXPECT_TRUE(filter.contains(QStringLiteral("*.jpg")));
+}
+
+TEST_F(FilePageTest, TheViewButtonsSwitchTheFileListBetweenReportAndThumbnails)
+{
+    const QString wide = WriteJpeg(Path(QStringLiteral("breit.jpg")), {}, 240, 120);
+    WriteText(Path(QStringLiteral("notiz.txt")), "kein Bild");
+    TDlgBrowser browser;
+    browser.resize(800, 600);
+    browser.SetFileTypeFilters(QStringLiteral("Bilder|*.jpg|Alle|*.*"));
+    browser.SetActivePage(0);
+    browser.ShowDetailView();
+    browser.SetActivePage(1);
+    browser.SetFileFolder(FDir.path());
+    emit browser.Cb_FileTypesEx->activated(1);
+    browser.show();
+    QApplication::processEvents();
+    ZFileListModel *model = browser.FileModel();
+    ASSERT_EQ(browser.FileCount(), 2);
+    EXPECT_FALSE(browser.ThumbnailViewVisible()) << "the file page starts with its report";
+    EXPECT_FALSE(model->data(model->index(0, ZFileListModel::ColName), Qt::DecorationRole).isValid())
+        << "the report reads no pictures";
+
+    browser.ShowThumbnailView();
+    QApplication::processEvents();
+    EXPECT_TRUE(browser.ThumbViewer->isHidden()) << "the database page keeps its detail list";
+    EXPECT_TRUE(browser.ThumbnailViewVisible());
+    EXPECT_TRUE(browser.FileThumbViewer->isVisible());
+    EXPECT_FALSE(browser.SystemListViewEx->isVisible());
+    const QPixmap thumb = model->data(model->index(0, ZFileListModel::ColName), Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(thumb.size(), QSize(120, 60)) << "the picture fits the square and keeps its shape";
+
+    // One selection for both views.
+    browser.FileThumbViewer->selectionModel()->select(model->index(0, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(browser.SelectedFiles(), QStringList({wide}));
+    WriteJpeg(wide, {}, 120, 240);
+    browser.RefreshFile(wide);
+    EXPECT_EQ(model->data(model->index(0, ZFileListModel::ColName), Qt::DecorationRole).value<QPixmap>().size(), QSize(60, 120))
+        << "a changed file shows its new thumbnail";
+
+    browser.ShowDetailView();
+    EXPECT_FALSE(browser.ThumbnailViewVisible());
+    EXPECT_TRUE(browser.SystemListViewEx->isVisible());
+    EXPECT_FALSE(browser.FileThumbViewer->isVisible());
+    EXPECT_EQ(browser.SelectedFiles(), QStringList({wide}));
 }
 
 class FilePageCatalogueTest : public BrowserCatalogueTest

@@ -12,9 +12,11 @@
 #include "Browser.h"
 #include "BrowserModel.h"
 #include "CatalogueFixture.h"
+#include "DlgDatabaseFolders.h"
 #include "DlgPreview.h"
 #include "ExifReader.h"
 #include "Explorer.h"
+#include "FileListModel.h"
 #include "FirebirdTestEnv.h"
 #include "MainDatabase.h"
 #include "MainViews.h"
@@ -22,6 +24,8 @@
 #include "OrvenaListView.h"
 #include "Panels.h"
 #include "PictureCorrections.h"
+#include "PrgConfig.h"
+#include "RotateJPGLossless.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
 #include "ThumbCache.h"
@@ -29,9 +33,13 @@
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 #include "imaging/Bitmap.h"
+#include "imaging/Codecs.h"
+#include "imaging/FormatRegistry.h"
 #include "records/Session.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDockWidget>
@@ -639,6 +647,139 @@ TEST_F(MainWindowBrowsingTest, AClickedThumbnailReachesThePanels)
     EXPECT_EQ(handed.count(), 0) << "not before the delay";
     ASSERT_TRUE(handed.wait(2000)) << "the click never reached the panels";
     EXPECT_EQ(handed.last().first().value<std::shared_ptr<ZBild>>()->Ukey(), Sample->ImportedKey);
+}
+
+// ---- the file page in the window ----
+
+// Runs the modal dialog of type T that the next command opens: work gets it, then it is gone.
+template <class T> void OnNextDialog(std::function<void(T &)> work)
+{
+    QTimer::singleShot(0, [work] {
+        if (T *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
+            work(*dialog);
+        else if (QWidget *other = QApplication::activeModalWidget())
+            other->close();
+    });
+}
+
+// On the file page the view buttons switch the file list and store its style, not the
+// picture list's; each page comes back in its own view.
+TEST_F(MainWindowBrowsingTest, TheViewButtonsOnTheFilePageSwitchTheFileListAndStoreItsOwnStyle)
+{
+    ASSERT_NE(Config, nullptr);
+    Form->Action(actBrowserDetailView)->trigger();
+    ASSERT_EQ(Config->GetBrowserViewStyle(), 3);
+    DlgBrowser->SetActivePage(1);
+    Form->Action(actBrowserThumbNails)->trigger();
+    EXPECT_FALSE(DlgBrowser->FileThumbViewer->isHidden());
+    EXPECT_TRUE(DlgBrowser->SystemListViewEx->isHidden());
+    EXPECT_TRUE(Form->Action(actBrowserThumbNails)->isChecked());
+    EXPECT_EQ(Config->GetSystemBrowserViewStyle(), 0);
+    EXPECT_EQ(Config->GetBrowserViewStyle(), 3) << "the picture list's style changed with the file list's";
+
+    DlgBrowser->SetActivePage(0);
+    EXPECT_FALSE(DlgBrowser->ThumbnailViewVisible());
+    EXPECT_TRUE(Form->Action(actBrowserDetailView)->isChecked());
+    DlgBrowser->SetActivePage(1);
+    EXPECT_FALSE(DlgBrowser->FileThumbViewer->isHidden()) << "the file page came back in the report";
+    EXPECT_TRUE(Form->Action(actBrowserThumbNails)->isChecked());
+
+    Form->Action(actBrowserDetailView)->trigger();
+    EXPECT_FALSE(DlgBrowser->SystemListViewEx->isHidden());
+    EXPECT_TRUE(DlgBrowser->FileThumbViewer->isHidden());
+    EXPECT_EQ(Config->GetSystemBrowserViewStyle(), 3);
+}
+
+// "Drehen" on the file page turns the file through the rotation dialog, and the list and the
+// panels show the file turned.
+TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("quer.jpg"));
+    ZBitmap bitmap(64, 32);
+    bitmap.Fill(qRgb(20, 90, 160));
+    SaveJpegFile(bitmap, file, 90);
+    DlgBrowser->SetActivePage(1);
+    DlgBrowser->ActionShowEXIFData->setChecked(true);
+    DlgBrowser->SetFileTypeFilters(PictureLibraryFileFilter());
+    DlgBrowser->SetFileFolder(folder.path());
+    ASSERT_EQ(DlgBrowser->FileCount(), 1);
+    ZFileListModel *model = DlgBrowser->FileModel();
+    const QModelIndex dimension = model->index(0, ZFileListModel::ColDimension);
+    ASSERT_EQ(model->data(dimension, Qt::DisplayRole).toString(), QStringLiteral("64 x 32"));
+    DlgBrowser->ActionSelectAllImages->trigger();
+    ASSERT_EQ(Form->PanelFile, file);
+    ASSERT_TRUE(DlgBrowser->ActionRotateJPGLossless->isEnabled());
+
+    FPrompter->AnswerConfirm({mrYes, false, false});
+    bool shown = false;
+    OnNextDialog<TDlgRotateJPGLossless>([&shown](TDlgRotateJPGLossless &dialog) {
+        shown = true;
+        dialog.SetItemIndex(0); // a quarter turn clockwise
+        dialog.Action_ExecuteExecute();
+    });
+    DlgBrowser->ActionRotateJPGLossless->trigger();
+    ASSERT_TRUE(shown) << "the rotation dialog did not open";
+    EXPECT_EQ(ReadImageInfo(file).Width, 32) << "the file was not turned";
+    EXPECT_EQ(model->data(dimension, Qt::DisplayRole).toString(), QStringLiteral("32 x 64"))
+        << "the list kept the values of the file before the turn";
+    EXPECT_EQ(Form->PanelFile, file);
+}
+
+// The formats saved in "Dateiformate" are offered by the file page's type filter at once, and
+// a removed one is gone from it.
+TEST_F(MainWindowBrowsingTest, SavedFileFormatsReachTheFilePagesTypeFilter)
+{
+    auto entries = [] {
+        QStringList names;
+        for (int i = 0; i < DlgBrowser->Cb_FileTypesEx->count(); ++i)
+            names.append(DlgBrowser->Cb_FileTypesEx->itemText(i));
+        return names.join(QLatin1Char('|'));
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile own(folder.filePath(QStringLiteral("skizze.tfx")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("eigenes Format");
+    own.close();
+    DlgBrowser->SetActivePage(1);
+    DlgBrowser->SetFileFolder(folder.path());
+    ASSERT_FALSE(entries().contains(QStringLiteral("Testformat")));
+    EXPECT_EQ(DlgBrowser->FileCount(), 0);
+
+    const struct
+    {
+        const char *Name;
+        std::function<void(TDlgDatabaseDateiformate &)> Edit;
+        bool Offered;
+    } cases[] = {
+        {"added", [](TDlgDatabaseDateiformate &d) { d.AddFormat(QStringLiteral("Testformat"), QStringLiteral("*.tfx")); }, true},
+        {"removed",
+         [](TDlgDatabaseDateiformate &d) {
+             for (int row = 0; row < d.FormatCount(); ++row)
+                 if (d.FormatName(row) == QLatin1String("Testformat"))
+                     d.SetCurrentRow(row);
+             d.Action_DeleteExecute();
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter->AnswerConfirm({mrYes, false, false});
+        bool shown = false;
+        const auto edit = c.Edit;
+        OnNextDialog<TDlgDatabaseDateiformate>([&shown, edit](TDlgDatabaseDateiformate &dialog) {
+            shown = true;
+            edit(dialog);
+            dialog.Action_OkayExecute();
+        });
+        Form->Action(actFileFormats)->trigger();
+        ASSERT_TRUE(shown) << "the file-format dialog did not open";
+        EXPECT_EQ(entries().contains(QStringLiteral("Testformat")), c.Offered) << entries().toStdString();
+        EXPECT_EQ(DlgBrowser->Cb_FileTypesEx->currentIndex(), 0);
+        EXPECT_EQ(DlgBrowser->FileCount(), c.Offered ? 1 : 0) << "entry 0 lists what the library reads by name";
+    }
 }
 
 } // namespace
