@@ -7,6 +7,7 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
+#include "MainCommands.h"
 #include "MainDatabase.h"
 #include "MainViews.h"
 #include "MessageBoxes.h"
@@ -105,6 +106,7 @@ int RunOrvena(const QStringList &arguments)
         return 0;
     end.DatabaseController = std::make_unique<ZMainDatabase>(*MainForm);
     InstallMainViews(*MainForm, *end.DatabaseController);
+    InstallMainCommands(*MainForm, *end.DatabaseController);
     // Without LibRaw the program runs on without a RAW reader, and says nothing.
     if (!ProgramParameters.NoRawPlugin)
         RegisterLibRawReader();

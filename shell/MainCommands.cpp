@@ -1,0 +1,143 @@
+#include "MainCommands.h"
+
+#include "DlgBenutzerverwaltung.h"
+#include "DlgConnectionFile.h"
+#include "DlgDatabaseFolders.h"
+#include "DlgDatabaseOptionen.h"
+#include "DlgInfoDialog.h"
+#include "DlgOptionen.h"
+#include "Browser.h"
+#include "BrowserThumbs.h"
+#include "OrvenaListView.h"
+#include "PrgConfig.h"
+#include "DlgSperren.h"
+#include "DlgUpdateTables.h"
+#include "DlgUserDataConvert.h"
+#include "DatabaseOpener.h"
+#include "GloVar.h"
+#include "InsertCommands.h"
+#include "Main.h"
+#include "MainDatabase.h"
+#include "MessageBoxes.h"
+#include "UserFileFormats.h"
+#include "ViewEXIFData.h"
+#include "BilddateienUmbenennen.h"
+#include "database/DataBase.h"
+#include "entities/Users.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+constexpr int kLockHeldText = 375;
+constexpr int kOtherSessionsConnectedText = 382;
+constexpr int kNoOldUserDataText = 791;
+// The old user-data table of the registry.
+constexpr int tblUserData = 1;
+
+const QString kLockConfiguration = QStringLiteral("CONFIGURATION");
+
+// The list views show the grid-line setting at once, not at the next start.
+void ApplyGridLines()
+{
+    if (!DlgBrowser || !DlgBrowser->ListViewer || !Config)
+        return;
+    if (auto *delegate = qobject_cast<ZGridLineDelegate *>(DlgBrowser->ListViewer->itemDelegate())) {
+        delegate->SetGridLines(Config->GetGridLines());
+        DlgBrowser->ListViewer->viewport()->update();
+    }
+}
+
+void OpenManual()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramDir + QStringLiteral("orvena.pdf")));
+}
+
+} // namespace
+
+bool RunUnderLock(const QString &lockName, const std::function<void()> &command)
+{
+    if (!DataBase)
+        return false;
+    std::unique_ptr<ZSperre> lock = ZSperre::CreateLock(*DataBase, lockName);
+    if (!lock->Acquire()) {
+        ShowLangError(kLockHeldText);
+        return false;
+    }
+    command();
+    return true;
+}
+
+bool RunMaintenance(TMainForm &form, const std::function<void()> &command)
+{
+    if (!DataBase)
+        return false;
+    if (DataBase->IsServer() && DataBase->CountConnections() != 1) {
+        ShowLangError(kOtherSessionsConnectedText);
+        return false;
+    }
+    const bool ran = RunUnderLock(QStringLiteral("LOGIN_DISABLED"), command);
+    if (ran)
+        if (QAction *refresh = form.Action(actExplorerRefresh))
+            refresh->trigger();
+    return ran;
+}
+
+void InstallMainCommands(TMainForm &form, ZMainDatabase &controller)
+{
+    InstallInsertCommands(form);
+
+    form.SetActionHandler(actOptions, [&form] {
+        ExecuteOptions();
+        form.UpdateActions();
+        ApplyGridLines();
+    });
+    form.SetActionHandler(actOrvenaInfo, [] { ExecuteInfoDialog(); });
+    form.SetActionHandler(actOrvenaInternet, [] { OpenMakerLink(ReadMakerLinks().Web, false); });
+    form.SetActionHandler(actOrvenaForum, [] { OpenMakerLink(ReadMakerLinks().Forum, false); });
+    form.SetActionHandler(actTableOfContent, OpenManual);
+
+    form.SetActionHandler(actDatabaseOptions, [&form, &controller] {
+        if (!RunUnderLock(kLockConfiguration, ExecuteDatabaseOptions))
+            return;
+        controller.Opener().UpdateTitle();
+        form.ClearPanels();
+    });
+    form.SetActionHandler(actDatabaseFolders, [&form] {
+        if (RunUnderLock(kLockConfiguration, [] { ExecuteDatabaseFolders(); }))
+            form.ClearPanels();
+    });
+    form.SetActionHandler(actUserManagement, [] { RunUnderLock(QStringLiteral("USER_MANAGEMENT"), ExecuteUserManagement); });
+    form.SetActionHandler(actFileFormats, [&controller] {
+        RunUnderLock(QStringLiteral("FILEFORMATS"), [&controller] {
+            if (!ExecuteFileFormats() || !DataBase)
+                return;
+            RegisterUserFileFormats(*DataBase);
+            controller.FileFormatsChanged();
+        });
+    });
+    form.SetActionHandler(actConvertUserData, [&form] {
+        if (!DataBase)
+            return;
+        if (DataBase->GetTable(tblUserData)->CountAll() == 0) {
+            ShowLangWarningCancel(kNoOldUserDataText);
+            return;
+        }
+        RunMaintenance(form, ExecuteUserDataConvert);
+    });
+
+    form.SetActionHandler(actConnections, ExecuteConnections);
+    form.SetActionHandler(actLockings, ExecuteRecordLocks);
+    form.SetActionHandler(actFirebirdFile, ExecuteFirebirdConnectionFile);
+    form.SetActionHandler(actMySQLFile, ExecuteMySQLConnectionFile);
+    form.SetActionHandler(actSql2000File, ExecuteADOConnectionFile);
+    form.SetActionHandler(actOracleFile, ExecuteOracleConnectionFile);
+    form.SetActionHandler(actFirebirdUpdate, ExecuteFirebirdUpdateTables);
+    form.SetActionHandler(actMySQLUpdate, ExecuteMySQLUpdateTables);
+    form.SetActionHandler(actSql2000Update, ExecuteADOUpdateTables);
+    form.SetActionHandler(actOracleUpdate, ExecuteOracleUpdateTables);
+    form.SetActionHandler(actNumberImages, ExecuteRenumberFiles);
+    form.SetActionHandler(actExifBrowser, ExecuteExifBrowser);
+}

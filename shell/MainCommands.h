@@ -1,0 +1,21 @@
+#pragma once
+// The main window's own commands that open dialogs: the insert commands, the options, the about
+// box, the help links and the administration commands, several of them behind a named lock.
+#include <QString>
+
+#include <functional>
+
+class TMainForm;
+class ZMainDatabase;
+
+// Runs the command while this session holds the lock row of the name; when another session
+// holds it, the error box of text 375 and nothing else. True when the command ran. On a local
+// file the lock is always granted.
+bool RunUnderLock(const QString &lockName, const std::function<void()> &command);
+
+// The maintenance commands that shut other users out: on a server database only while this is
+// the one connection (else text 382), then under the lock "LOGIN_DISABLED", then the explorer
+// is refreshed. True when the command ran.
+bool RunMaintenance(TMainForm &form, const std::function<void()> &command);
+
+void InstallMainCommands(TMainForm &form, ZMainDatabase &controller);

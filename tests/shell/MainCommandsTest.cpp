@@ -1,0 +1,385 @@
+// The main window's dialog commands: the about box, the database options and the named locks
+// in front of the administration dialogs, on real catalogues.
+#include "CatalogueFixture.h"
+#include "ColorList.h"
+#include "DlgDatabaseOptionen.h"
+#include "DlgInfoDialog.h"
+#include "DlgOptionen.h"
+#include "GloVar.h"
+#include "MainCommands.h"
+#include "MariaDbTestServer.h"
+#include "OrvenaLists.h"
+#include "ScriptedPrompter.h"
+#include "ShellTestSupport.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "entities/Users.h"
+#include "records/ColumnTable.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QTimer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+
+namespace {
+
+constexpr int tBilder = 3;
+constexpr int tGeoProjektionen = 55;
+
+class MainCommandsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        FOldVersion = ProgVersion;
+        ProgVersion = ParseProgramVersion(QStringLiteral("6.1.3.2"));
+    }
+    void TearDown() override
+    {
+        DataBase = nullptr;
+        LoadCustomising(); // frees it without a database
+        FDb.reset();
+        ProgVersion = FOldVersion;
+        ShellTest::TearDown();
+    }
+    void OpenCatalogue()
+    {
+        FDb = OpenFirebirdCatalogue(QStringLiteral("commands"));
+        ASSERT_NE(FDb, nullptr);
+        DataBase = FDb.get();
+        LoadCustomising();
+        ASSERT_NE(Customising, nullptr);
+    }
+
+    std::unique_ptr<ZDataBase> FDb;
+    ZProgVersion FOldVersion;
+};
+
+TEST_F(MainCommandsTest, AboutBoxShowsTheFullVersionAndTheGroupedPictureCount)
+{
+    {
+        TDlgInfoDialog *box = TDlgOrvena::create<TDlgInfoDialog>();
+        box->FormCreate();
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Info über Orvena"));
+        EXPECT_EQ(box->Lbl_Version_->text(), QStringLiteral("Version 6.1.3.2"));
+        EXPECT_EQ(box->Lbl_Bilder_->text(), QStringLiteral("0")); // no database
+        delete box;
+    }
+    OpenCatalogue();
+    FDb->BeginTransaction();
+    for (int i = 0; i < 1234; ++i) {
+        std::unique_ptr<ZDataRecord> picture = FDb->GetTable(tBilder)->CreateRecord();
+        picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        picture->InsertRecord();
+    }
+    FDb->CommitTransaction();
+    // The grouping is the program's German one, whatever the system's locale says.
+    const QLocale oldLocale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TDlgInfoDialog *box = TDlgOrvena::create<TDlgInfoDialog>();
+    box->FormCreate();
+    EXPECT_EQ(box->Lbl_Bilder_->text(), QStringLiteral("1.234"));
+    delete box;
+    EXPECT_EQ(GroupedCount(12345), QStringLiteral("12.345"));
+    EXPECT_EQ(GroupedCount(999), QStringLiteral("999"));
+    QLocale::setDefault(oldLocale);
+}
+
+TEST_F(MainCommandsTest, AboutBoxTakesTheMakersLinksFromTheInstallationSettings)
+{
+    TPrgConfig config;
+    Config = &config;
+    config.WriteString(QStringLiteral("Installation"), QStringLiteral("MakerMail"), QStringLiteral("info@example.org"));
+    config.WriteString(QStringLiteral("Installation"), QStringLiteral("MakerWeb"), QStringLiteral("https://example.org"));
+    TDlgInfoDialog *box = TDlgOrvena::create<TDlgInfoDialog>();
+    EXPECT_EQ(box->Label1_->text(), QStringLiteral("info@example.org"));
+    EXPECT_EQ(box->Label2_->text(), QStringLiteral("https://example.org"));
+    delete box;
+    Config = nullptr;
+}
+
+TEST_F(MainCommandsTest, DatabaseOptionsRoundTripEverySetting)
+{
+    OpenCatalogue();
+    const QString north = AddCaptionedRow(*FDb, tGeoProjektionen, QStringLiteral("Nord"));
+    const QString alps = AddCaptionedRow(*FDb, tGeoProjektionen, QStringLiteral("Alpen"));
+    Customising->SetString(30001, north);
+    Customising->SetInteger(10018, 0x0000FF);
+    Customising->SetInteger(10011, 2);
+    Customising->SetBool1Flag(31, true);
+
+    TDlgDatabaseOptionen *dialog = TDlgOrvena::create<TDlgDatabaseOptionen>();
+    dialog->FillProjections(*FDb);
+    ASSERT_EQ(dialog->Cb_GeoProjektionen_->count(), 2);
+    EXPECT_EQ(dialog->Cb_GeoProjektionen_->itemText(0), QStringLiteral("Alpen"));
+    dialog->LoadSettings(*Customising);
+    EXPECT_EQ(dialog->Cb_GeoProjektionen_->currentText(), QStringLiteral("Nord"));
+    EXPECT_EQ(SelectedListColor(dialog->Cb_GeoActivePixColor), 0x0000FF);
+    EXPECT_EQ(dialog->Rg_Personen_Anzeige->checkedId(), 2);
+    EXPECT_TRUE(dialog->Chk_GeoAssignCoords->isChecked());
+    EXPECT_FALSE(dialog->Chk_BrowserNoFrame->isChecked());
+
+    dialog->Edit_DatabaseName->setText(QStringLiteral("  Archiv Nord  "));
+    dialog->Chk_HideUserQuerySQL->setChecked(true);
+    dialog->Rg_Personen_Anzeige->button(1)->setChecked(true);
+    SelectComboKey(dialog->Cb_GeoProjektionen_, alps);
+    SelectListColor(dialog->Cb_GeoActivePixColor, 0x123456);
+    dialog->Chk_GeoAssignCoords->setChecked(false);
+    dialog->Chk_BrowserNoFrame->setChecked(true);
+    dialog->StoreSettings(*Customising);
+    ASSERT_TRUE(Customising->SaveCustomising());
+    delete dialog;
+
+    ZCustomising stored(FDb.get());
+    EXPECT_EQ(stored.GetString(30005), QStringLiteral("Archiv Nord"));
+    EXPECT_TRUE(stored.GetBool2Flag(4));
+    EXPECT_EQ(stored.GetInteger(10011), 1);
+    EXPECT_EQ(stored.GetString(30001), alps);
+    EXPECT_EQ(stored.GetInteger(10018), 0x123456);
+    EXPECT_FALSE(stored.GetBool1Flag(31));
+    EXPECT_TRUE(stored.GetBool1Flag(12));
+
+    // Opened again, the dialog shows what was stored, the custom colour among it.
+    TDlgDatabaseOptionen *again = TDlgOrvena::create<TDlgDatabaseOptionen>();
+    again->FillProjections(*FDb);
+    again->LoadSettings(stored);
+    EXPECT_EQ(again->Edit_DatabaseName->text(), QStringLiteral("Archiv Nord"));
+    EXPECT_TRUE(again->Chk_BrowserNoFrame->isChecked());
+    EXPECT_EQ(SelectedListColor(again->Cb_GeoActivePixColor), 0x123456);
+    // No map display parameter set chosen is stored as "-".
+    again->Cb_GeoProjektionen_->setCurrentIndex(-1);
+    again->StoreSettings(stored);
+    EXPECT_EQ(stored.GetString(30001), QStringLiteral("-"));
+    delete again;
+}
+
+TEST_F(MainCommandsTest, DatabaseOptionsCancelledWriteNothing)
+{
+    OpenCatalogue();
+    Customising->SetString(30005, QStringLiteral("Alt"));
+    ASSERT_TRUE(Customising->SaveCustomising());
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TDlgDatabaseOptionen *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Edit_DatabaseName->setText(QStringLiteral("Neu"));
+        dialog->Chk_BrowserNoFrame->setChecked(true);
+        dialog->Action_Cancel->trigger();
+    });
+    ExecuteDatabaseOptions();
+    EXPECT_EQ(Customising->GetString(30005), QStringLiteral("Alt"));
+    EXPECT_EQ(ZCustomising(FDb.get()).GetString(30005), QStringLiteral("Alt"));
+    EXPECT_FALSE(ZCustomising(FDb.get()).GetBool1Flag(12));
+
+}
+
+TEST_F(MainCommandsTest, ALocalCatalogueGrantsEveryNamedLock)
+{
+    OpenCatalogue();
+    ZScriptedPrompter prompter;
+    int runs = 0;
+    EXPECT_TRUE(RunUnderLock(QStringLiteral("CONFIGURATION"), [&] {
+        ++runs;
+        // A second session on a local file would open the dialog too.
+        EXPECT_TRUE(RunUnderLock(QStringLiteral("CONFIGURATION"), [&] { ++runs; }));
+    }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+    EXPECT_EQ(FDb->TableByName(QStringLiteral("sperren"))->CountAll(), 0);
+}
+
+TEST_F(MainCommandsTest, ALockHeldByAnotherSessionKeepsTheDialogClosed)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    std::unique_ptr<ZDataBase> other = OpenMariaDbCatalogue(server);
+    ASSERT_NE(other, nullptr);
+    ZDataBase own;
+    own.AttachBackend(OpenMySqlDatabase(server.Params()), false);
+    DataBase = &own;
+
+    ZScriptedPrompter prompter;
+    int runs = 0;
+    {
+        std::unique_ptr<ZSperre> held = ZSperre::CreateLock(*other, QStringLiteral("USER_MANAGEMENT"));
+        ASSERT_TRUE(held->Held());
+        EXPECT_FALSE(RunUnderLock(QStringLiteral("USER_MANAGEMENT"), [&] { ++runs; }));
+        EXPECT_EQ(runs, 0);
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages().front().Kind, ZMessageKind::Error);
+        EXPECT_EQ(prompter.Messages().front().Text, GetLangText(375));
+        // Another name is free.
+        EXPECT_TRUE(RunUnderLock(QStringLiteral("CONFIGURATION"), [&] { ++runs; }));
+        EXPECT_EQ(runs, 1);
+    }
+    // Once the other session gave it up, the command runs, holding the row while it does.
+    EXPECT_TRUE(RunUnderLock(QStringLiteral("USER_MANAGEMENT"), [&] {
+        ++runs;
+        EXPECT_FALSE(ZSperre::CreateLock(*other, QStringLiteral("USER_MANAGEMENT"))->Held());
+    }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(ZSperre::CreateLock(*other, QStringLiteral("USER_MANAGEMENT"))->Held());
+    EXPECT_EQ(prompter.Messages().size(), 1);
+    DataBase = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+class ProgramOptionsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        FConfig = std::make_unique<TPrgConfig>();
+    }
+    void TearDown() override
+    {
+        FConfig.reset();
+        ShellTest::TearDown();
+    }
+    std::unique_ptr<TDlgOptionen> Dialog(int monitors = 1)
+    {
+        std::unique_ptr<TDlgOptionen> dialog(TDlgOrvena::create<TDlgOptionen>());
+        dialog->LoadSettings(*FConfig, monitors);
+        return dialog;
+    }
+    std::unique_ptr<TPrgConfig> FConfig;
+};
+
+TEST_F(ProgramOptionsTest, ConfirmedSettingsRoundTrip)
+{
+    TPrgConfig &c = *FConfig;
+    c.SetRememberLastDataBase(true);
+    c.SetExtPixProcName(2, QStringLiteral("Gimp"));
+    c.SetExtPixProc(2, QStringLiteral("/usr/bin/gimp"));
+    c.SetMaxPictures(500);
+    c.SetNoGrayScale(true);
+    c.SetGridLines(true);
+    c.SetDesignation(2);
+    c.Viewer->SetViewSize(80);
+    c.Viewer->SetShowFrame(true);
+    c.Viewer->SetFrameSize(7);
+    c.Viewer->SetBackColor(0x808080);
+    c.Viewer->SetFontColor(0x102030);
+    c.Viewer->SetGammaValue(150);
+    c.Viewer->SetGammaUse(false);
+    c.Viewer->SetAntiAliasing(2);
+    c.Viewer->SetMonitor(1);
+    c.SlideShow->SetDelay(3725);
+    c.SlideShow->SetRollOverEffect(12);
+    c.SlideShow->SetRollOverDuration(3);
+    c.SlideShow->SetFrameSize(4);
+    c.SetLoadRawPreview(1);
+    c.SetLoadJpgThumbNail(3);
+
+    std::unique_ptr<TDlgOptionen> dialog = Dialog();
+    EXPECT_EQ(dialog->Rg_MaxPicturesInBrowser->checkedId(), 2);
+    EXPECT_EQ(dialog->Edit_App_Bez[1]->text(), QStringLiteral("Gimp"));
+    EXPECT_EQ(dialog->Rg_FileDesc->checkedId(), 2);
+    EXPECT_EQ(dialog->Edit_Gamma->text(), QStringLiteral("1.50"));
+    // The track bar ticks the box, then the box takes its own setting.
+    EXPECT_FALSE(dialog->Chk_Aktiv->isChecked());
+    EXPECT_EQ(dialog->Edit_DelayHours->value(), 1);
+    EXPECT_EQ(dialog->Edit_DelayMinutes->value(), 2);
+    EXPECT_EQ(dialog->Edit_DelaySeconds->value(), 5);
+    EXPECT_EQ(dialog->Cb_RollOverEffects_->currentText(), GetLangText(647 + 11));
+    EXPECT_EQ(dialog->Cb_RollOverEffects_->count(), 32);
+    EXPECT_EQ(dialog->Cb_ViewerMonitor->currentText(), QStringLiteral("Anwendung"));
+    EXPECT_EQ(SelectedListColor(dialog->Cb_ViewerBackColor), 0x808080);
+    dialog->StoreSettings(c);
+
+    TPrgConfig stored;
+    EXPECT_TRUE(stored.GetRememberLastDataBase());
+    EXPECT_EQ(stored.GetExtPixProcName(2), QStringLiteral("Gimp"));
+    EXPECT_EQ(stored.GetExtPixProc(2), QStringLiteral("/usr/bin/gimp"));
+    EXPECT_EQ(stored.GetMaxPictures(), 500);
+    EXPECT_TRUE(stored.GetNoGrayScale());
+    EXPECT_TRUE(stored.GetGridLines());
+    EXPECT_EQ(stored.GetDesignation(), 2);
+    EXPECT_EQ(stored.Viewer->GetViewSize(), 80);
+    EXPECT_TRUE(stored.Viewer->GetShowFrame());
+    EXPECT_EQ(stored.Viewer->GetFrameSize(), 7);
+    EXPECT_EQ(stored.Viewer->GetBackColor(), 0x808080);
+    EXPECT_EQ(stored.Viewer->GetFontColor(), 0x102030);
+    EXPECT_EQ(stored.Viewer->GetGammaValue(), 150);
+    EXPECT_FALSE(stored.Viewer->GetGammaUse());
+    EXPECT_EQ(stored.Viewer->GetAntiAliasing(), 2);
+    EXPECT_EQ(stored.Viewer->GetMonitor(), 1);
+    EXPECT_EQ(stored.SlideShow->GetDelay(), 3725);
+    EXPECT_EQ(stored.SlideShow->GetRollOverEffect(), 12);
+    EXPECT_EQ(stored.SlideShow->GetRollOverDuration(), 3);
+    EXPECT_EQ(stored.SlideShow->GetFrameSize(), 4);
+    EXPECT_EQ(stored.GetLoadRawPreview(), 1);
+    EXPECT_EQ(stored.GetLoadJpgThumbNail(), 3);
+}
+
+TEST_F(ProgramOptionsTest, ConversionsOfTheControls)
+{
+    FConfig->SetMaxPictures(300);
+    FConfig->Viewer->SetGammaValue(100);
+    FConfig->Viewer->SetMonitor(7);
+    FConfig->SlideShow->SetMonitor(3);
+    FConfig->SlideShow->SetRollOverEffect(1000);
+    std::unique_ptr<TDlgOptionen> dialog = Dialog(2);
+    // A number that is no step shows as unlimited and is stored so.
+    EXPECT_EQ(dialog->Rg_MaxPicturesInBrowser->checkedId(), 5);
+    ASSERT_EQ(dialog->Cb_ViewerMonitor->count(), 4);
+    EXPECT_EQ(dialog->Cb_ViewerMonitor->itemText(3), QStringLiteral("Monitor 2"));
+    EXPECT_EQ(dialog->Cb_ViewerMonitor->currentIndex(), 0);
+    EXPECT_EQ(dialog->Cb_SlideMonitor->currentIndex(), 3);
+    EXPECT_EQ(dialog->Cb_RollOverEffects_->currentText(), GetLangText(646));
+    // Gamma 1.00 with the box ticked is stored as not active.
+    dialog->Chk_Aktiv->setChecked(true);
+    dialog->Tb_Gamma->setValue(250);
+    EXPECT_EQ(dialog->Edit_Gamma->text(), QStringLiteral("2.50"));
+    dialog->Tb_Gamma->setValue(100);
+    EXPECT_TRUE(dialog->Chk_Aktiv->isChecked());
+    // Endless play unticks and disables closing by itself.
+    dialog->Chk_SlideAutoClose->setChecked(true);
+    dialog->Chk_SlideEndlos->setChecked(true);
+    dialog->Chk_SlideEndlosClick();
+    EXPECT_FALSE(dialog->Chk_SlideAutoClose->isChecked());
+    EXPECT_FALSE(dialog->Chk_SlideAutoClose->isEnabled());
+    dialog->Chk_SlideEndlos->setChecked(false);
+    dialog->Chk_SlideEndlosClick();
+    EXPECT_TRUE(dialog->Chk_SlideAutoClose->isEnabled());
+    // The frame width follows its box.
+    dialog->Chk_ViewerShowFrame->setChecked(false);
+    dialog->Chk_ViewerShowFrameClick();
+    EXPECT_FALSE(dialog->Edit_ViewerFrameSize->isEnabled());
+    dialog->Chk_ViewerShowFrame->setChecked(true);
+    dialog->Chk_ViewerShowFrameClick();
+    EXPECT_TRUE(dialog->Edit_ViewerFrameSize->isEnabled());
+    dialog->StoreSettings(*FConfig);
+    EXPECT_EQ(FConfig->GetMaxPictures(), 2147483647);
+    EXPECT_FALSE(FConfig->Viewer->GetGammaUse());
+    EXPECT_EQ(FConfig->Viewer->GetMonitor(), 0);
+    EXPECT_EQ(FConfig->SlideShow->GetRollOverEffect(), 1000);
+    EXPECT_FALSE(FConfig->SlideShow->GetAutoClose());
+}
+
+TEST_F(ProgramOptionsTest, AnEditorRowTakesTheChosenProgram)
+{
+    std::unique_ptr<TDlgOptionen> dialog = Dialog();
+    ZScriptedPrompter prompter;
+    prompter.AnswerBrowse(QStringLiteral("/opt/bin/retouch"));
+    dialog->Btn_AppClick(2);
+    EXPECT_EQ(dialog->Edit_App_Exe[2]->text(), QStringLiteral("/opt/bin/retouch"));
+    // Cancelled: the row keeps what it had.
+    prompter.AnswerBrowse(QString());
+    dialog->Btn_AppClick(2);
+    EXPECT_EQ(dialog->Edit_App_Exe[2]->text(), QStringLiteral("/opt/bin/retouch"));
+}
+
+} // namespace
