@@ -4,6 +4,8 @@
 #include "DlgConnectionFile.h"
 #include "DlgDatabaseFolders.h"
 #include "DlgDatabaseOptionen.h"
+#include "DlgReorganisieren.h"
+#include "DlgSqlExport.h"
 #include "DlgInfoDialog.h"
 #include "DlgOptionen.h"
 #include "Browser.h"
@@ -22,6 +24,7 @@
 #include "UserFileFormats.h"
 #include "ViewEXIFData.h"
 #include "BilddateienUmbenennen.h"
+#include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
 #include "entities/Users.h"
 
@@ -127,6 +130,17 @@ void InstallMainCommands(TMainForm &form, ZMainDatabase &controller)
         }
         RunMaintenance(form, ExecuteUserDataConvert);
     });
+
+    form.SetActionHandler(actReorganise, [&form] {
+        RunMaintenance(form, [] {
+            LoadCustomising();
+            ExecuteReorganisation();
+        });
+    });
+    form.SetActionHandler(actFirebirdExport, ExecuteFirebirdExport);
+    form.SetActionHandler(actMySQLExport, ExecuteMySQLExport);
+    form.SetActionHandler(actSql2000Export, ExecuteADOExport);
+    form.SetActionHandler(actOracleExport, ExecuteOracleExport);
 
     form.SetActionHandler(actConnections, ExecuteConnections);
     form.SetActionHandler(actLockings, ExecuteRecordLocks);

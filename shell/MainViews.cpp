@@ -238,15 +238,6 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     });
     // The subsystems whose dialogs the picture commands open install them again when they come.
     InstallPictureActions(form, *browser, {});
-    // The formats the dialog saved are the ones the picture library reads, and the file page
-    // offers them.
-    form.SetActionHandler(actFileFormats, [] {
-        if (!ExecuteFileFormats() || !DataBase)
-            return;
-        RegisterUserFileFormats(*DataBase);
-        if (DlgBrowser)
-            DlgBrowser->SetFileTypeFilters(PictureLibraryFileFilter());
-    });
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     InstallSearchActions(form);
     form.SetActionHandler(actBrowserRefresh, [] {

@@ -19,6 +19,7 @@
 #include "FileListModel.h"
 #include "FirebirdTestEnv.h"
 #include "MainDatabase.h"
+#include "MainCommands.h"
 #include "MainViews.h"
 #include "ObjectTypes.h"
 #include "OrvenaListView.h"
@@ -295,6 +296,7 @@ protected:
         Form = std::make_unique<TMainForm>();
         Controller = std::make_unique<ZMainDatabase>(*Form);
         InstallMainViews(*Form, *Controller);
+        InstallMainCommands(*Form, *Controller);
         Form->resize(1280, 800);
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
