@@ -296,6 +296,8 @@ TEST_F(PropertyDialogTest, AFailedSaveRollsBackWhatItWroteAndTheDialogStaysUsabl
     FDb->ExecSql(QStringLiteral("insert into bilder (ukey, caption, diamagazin, lagerort, lagerplatz, ablage) "
                                 "values (?, ?, ?, ?, ?, ?)"),
                  {}, {picture, QStringLiteral("Bild"), tray, location, place, QStringLiteral("Ordner 3")});
+    // The message names the tray as the program shows it (its number before the caption).
+    const QString shownAs = ReadEntry(tDiamagazine, tray)->GetDisplayText();
     ZScriptedPrompter prompter;
     bool stillOpen = false;
     ZDialogScript script([&](TDlgEigenschaften &dialog) {
@@ -310,7 +312,7 @@ TEST_F(PropertyDialogTest, AFailedSaveRollsBackWhatItWroteAndTheDialogStaysUsabl
     EXPECT_TRUE(RunPropertyDialog(ReadEntry(tDiamagazine, tray)).isEmpty());
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(prompter.Texts().size(), 2);
-    EXPECT_EQ(prompter.Texts()[0], FormatLangText(9800, {QStringLiteral("Magazin")}));
+    EXPECT_EQ(prompter.Texts()[0], FormatLangText(9800, {shownAs}));
     EXPECT_EQ(ReadColumn(*FDb->Backend(), QStringLiteral("select lagerort from bilder")), QStringList{location});
     EXPECT_EQ(ReadColumn(*FDb->Backend(), QStringLiteral("select ablage from bilder")), QStringList{QStringLiteral("Ordner 3")});
     EXPECT_FALSE(FDb->InTransaction());
