@@ -8,6 +8,7 @@
 // B3  the thumbnail cache alone: 100,000 Zipf-distributed gets (an add on each miss) at 300 MiB.
 // The last line is "ratio=<B1 / floor>".
 #include "BenchCatalogue.h"
+#include "BenchTiming.h"
 #include "Browser.h"
 #include "Explorer.h"
 #include "GloVar.h"
@@ -38,17 +39,6 @@
 namespace {
 
 constexpr int kRounds = 5;
-
-double Milliseconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The film node as the shipped definition has it: the node of a film lists its pictures in
 // film order.

@@ -8,6 +8,7 @@
 // finds something.
 // It prints each search and, last, "ratio=<the worst search's time / its raw fetch>".
 #include "BenchMain.h"
+#include "BenchTiming.h"
 #include "Browser.h"
 #include "Explorer.h"
 #include "GloVar.h"
@@ -35,17 +36,6 @@ namespace {
 
 constexpr int kRounds = 3;
 constexpr int kFilms = 20;
-
-double Milliseconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 const QByteArray kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
 <orvena>
