@@ -1,25 +1,10 @@
 #pragma once
-// Row builders and table numbers for the data files of the column table; included only by
-// them. The base columns are not written here: the table adds them to every catalogue table.
+// Row builders for the data files of the column table; included only by them. The base columns
+// are not written here: the table adds them to every catalogue table.
 #include "records/ColumnTable.h"
+#include "records/TableNumbers.h"
 
 namespace columndata {
-
-// Registry indexes, so that a reference names its target table readably.
-enum Table : int {
-    tUserdata = 1, tFilme, tBilder, tFilmtypen, tFilmarten, tDiamagazine, tFavoriten, tGattungen,
-    tTiere, tPersonengruppen, tPersonen, tObjekte, tObjektarten, tHersteller, tThemen,
-    tThemengruppen, tHardware, tHardwaretypen, tQualitaeten, tExportdefs, tVolumes, tLagerorte,
-    tLagerplaetze, tLaender, tRegionen, tStaedte, tBaeder, tRezepturen, tChemikalien, tProzesse,
-    tProzessbaeder, tFavbilder, tConfig, tBildobjekte, tBildpersonen, tBildtiere, tBildhardware,
-    tExportdefentries, tBildthemen, tUserqueries, tSperren, tBenutzer, tVerbindungen, tRollen,
-    tRechte, tExportgroups, tBildwoerter, tFilmgroups, tDiagroups, tExifdata, tExifimport,
-    tGeoobjekte, tLandkarten, tCustomising, tGeoprojektionen, tGeogroups, tStichworte,
-    tDateiformate, tGalleries, tGalleryobjects, tGalleryimages, tGalleryincludes,
-    tGalleryvariables, tAttributes, tAttrvalues, tAttrgroups, tAttrgrpobj, tAttrgrpattr,
-    tAttrobjgroups, tAttrobjdata, tInquiries, tInquirydata,
-};
-static_assert(tInquirydata == 72, "the registry has 72 tables");
 
 constexpr ZColumnDecl Make(int table, uint32_t id, const char *column, ZFieldKind kind, int length,
                            int decimals, int refTable, ZReservedColumn reserved, const char *initial)

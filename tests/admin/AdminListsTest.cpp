@@ -17,14 +17,15 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tSperren = 41;
-constexpr int tBenutzer = 42;
-constexpr int tVerbindungen = 43;
-constexpr int tRollen = 44;
-constexpr int tDateiformate = 58;
+using columndata::tSperren;
+using columndata::tBenutzer;
+using columndata::tVerbindungen;
+using columndata::tRollen;
+using columndata::tDateiformate;
 
 // The property dialog of the editing layer: changes the record as a user would and saves it.
 class ZFakeEditor : public ZEntityEditor

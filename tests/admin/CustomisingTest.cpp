@@ -21,15 +21,16 @@
 #include <array>
 #include <functional>
 #include <map>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tVolumes = 21;
-constexpr int tConfig = 33;
-constexpr int tBenutzer = 42;
-constexpr int tRollen = 44;
-constexpr int tRechte = 45;
-constexpr int tCustomising = 54;
+using columndata::tVolumes;
+using columndata::tConfig;
+using columndata::tBenutzer;
+using columndata::tRollen;
+using columndata::tRechte;
+using columndata::tCustomising;
 
 void Set(ZDataRecord &record, const char *column, const QVariant &value)
 {

@@ -16,21 +16,22 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "records/TableNumbers.h"
 
-namespace {
+namespace data_base_backend_test {
 
-constexpr int tUserdata = 1;
-constexpr int tFilme = 2;
-constexpr int tBilder = 3;
-constexpr int tFilmtypen = 4;
-constexpr int tHardware = 17;
-constexpr int tCustomising = 54;
-constexpr int tBenutzer = 42;
-constexpr int tAttributes = 64;
-constexpr int tAttrgroups = 66;
-constexpr int tAttrgrpattr = 68;
-constexpr int tAttrobjgroups = 69;
-constexpr int tAttrobjdata = 70;
+using columndata::tUserdata;
+using columndata::tFilme;
+using columndata::tBilder;
+using columndata::tFilmtypen;
+using columndata::tHardware;
+using columndata::tCustomising;
+using columndata::tBenutzer;
+using columndata::tAttributes;
+using columndata::tAttrgroups;
+using columndata::tAttrgrpattr;
+using columndata::tAttrobjgroups;
+using columndata::tAttrobjdata;
 
 std::unique_ptr<ZDataRecord> InsertRow(ZDataBase &database, int table, const std::function<void(ZDataRecord &)> &fill = {})
 {
@@ -459,4 +460,4 @@ TEST(DataBaseOpen, AFailedOpenNamesTheCauseInGermanAboveTheEnginesText)
     EXPECT_GT(prompter.Messages()[0].Text.size(), head.size());
 }
 
-} // namespace
+} // namespace data_base_backend_test

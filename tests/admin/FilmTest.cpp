@@ -7,15 +7,16 @@
 #include "records/Session.h"
 
 #include <QMap>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tFilmtypen = 4;
-constexpr int tPersonen = 11;
-constexpr int tHardware = 17;
-constexpr int tGalleryimages = 61;
-constexpr int tCustomising = 54;
-constexpr int tFilmgroups = 48;
+using columndata::tFilmtypen;
+using columndata::tPersonen;
+using columndata::tHardware;
+using columndata::tGalleryimages;
+using columndata::tCustomising;
+using columndata::tFilmgroups;
 
 constexpr int kCapacityFlag = 11;
 

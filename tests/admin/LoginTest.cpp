@@ -10,11 +10,12 @@
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tBenutzer = 42;
-constexpr int tRollen = 44;
+using columndata::tBenutzer;
+using columndata::tRollen;
 
 struct ZUserRow
 {

@@ -23,12 +23,13 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tVolumes = 21;
-constexpr int tBenutzer = 42;
-constexpr int tRollen = 44;
+using columndata::tVolumes;
+using columndata::tBenutzer;
+using columndata::tRollen;
 
 // The session the program has while the wizard runs, with the user who started it.
 class NewDatabaseTest : public ::testing::Test

@@ -15,11 +15,12 @@
 
 #include <memory>
 #include <vector>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tFilme = 2;
-constexpr int tBilder = 3;
+using columndata::tFilme;
+using columndata::tBilder;
 
 class SharedFilmTest : public ::testing::Test
 {

@@ -14,12 +14,13 @@
 #include "records/Session.h"
 
 #include <QTemporaryDir>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tFilme = 2;
-constexpr int tBilder = 3;
-constexpr int tSperren = 41;
+using columndata::tFilme;
+using columndata::tBilder;
+using columndata::tSperren;
 
 // Sets the global session for a scope, as each program instance has its own.
 class ZSessionScope

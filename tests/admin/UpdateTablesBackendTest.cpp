@@ -13,12 +13,12 @@
 
 #include <memory>
 
-namespace {
+namespace update_tables_backend_test {
 
 const QString kVersion = QStringLiteral("0006000100000042");
 
 // The first column of every row, trimmed and lower-cased.
-QStringList ReadColumn(ZBackend &backend, const QString &select, const QVariantList &values = {})
+QStringList ReadNames(ZBackend &backend, const QString &select, const QVariantList &values = {})
 {
     ZDataSet &data = backend.DataSet();
     data.SetStatement(select, values);
@@ -81,16 +81,16 @@ struct ZCatalogueReader
 ZCatalogueReader FirebirdReader(ZBackend &backend)
 {
     return {
-        [&backend] { return ReadColumn(backend, QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0")); },
+        [&backend] { return ReadNames(backend, QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0")); },
         [&backend](const QString &table) {
-            return ReadColumn(backend, QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = ?"),
+            return ReadNames(backend, QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = ?"),
                               {table.toUpper()});
         },
         // The primary keys' own indexes are the engine's, not the schema's.
         [&backend] {
-            return ReadColumn(backend, QStringLiteral("select rdb$index_name from rdb$indices where rdb$index_name not starting with 'RDB$'"));
+            return ReadNames(backend, QStringLiteral("select rdb$index_name from rdb$indices where rdb$index_name not starting with 'RDB$'"));
         },
-        [&backend] { return ReadColumn(backend, QStringLiteral("select custdata from customising where custkey = 30000")); },
+        [&backend] { return ReadNames(backend, QStringLiteral("select custdata from customising where custkey = 30000")); },
     };
 }
 
@@ -98,18 +98,18 @@ ZCatalogueReader MariaDbReader(ZBackend &backend)
 {
     return {
         [&backend] {
-            return ReadColumn(backend, QStringLiteral("select table_name from information_schema.tables where table_schema = database()"));
+            return ReadNames(backend, QStringLiteral("select table_name from information_schema.tables where table_schema = database()"));
         },
         [&backend](const QString &table) {
-            return ReadColumn(backend, QStringLiteral("select column_name from information_schema.columns "
+            return ReadNames(backend, QStringLiteral("select column_name from information_schema.columns "
                                                       "where table_schema = database() and table_name = ?"),
                               {table});
         },
         [&backend] {
-            return ReadColumn(backend, QStringLiteral("select distinct index_name from information_schema.statistics "
+            return ReadNames(backend, QStringLiteral("select distinct index_name from information_schema.statistics "
                                                       "where table_schema = database() and index_name <> 'PRIMARY'"));
         },
-        [&backend] { return ReadColumn(backend, QStringLiteral("select custdata from customising where custkey = 30000")); },
+        [&backend] { return ReadNames(backend, QStringLiteral("select custdata from customising where custkey = 30000")); },
     };
 }
 
@@ -190,4 +190,4 @@ TEST_F(UpdateTablesBackendTest, MariaDbGetsTheSchemaKeepsItAndAddsADroppedColumn
                   QStringLiteral("MySQL> Feld ´crc32´ an Tabelle ´bilder´ angehängt..."));
 }
 
-} // namespace
+} // namespace update_tables_backend_test

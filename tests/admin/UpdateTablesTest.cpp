@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-namespace {
+namespace update_tables_test {
 
 const QString kVersion = QStringLiteral("0006000100000007");
 
@@ -378,4 +378,4 @@ TEST_F(UpdateTablesTest, AdoAndOracleCreateIndexesBeforeTheMissingColumns)
     }
 }
 
-} // namespace
+} // namespace update_tables_test

@@ -17,11 +17,12 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tUserdata = 1;
-constexpr int tTiere = 9;
+using columndata::tUserdata;
+using columndata::tTiere;
 
 void Set(ZDataRecord &record, const char *column, const QVariant &value)
 {

@@ -6,14 +6,15 @@
 
 #include "StoreTestSupport.h"
 #include "records/Session.h"
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tBilder = 3;
-constexpr int tDiamagazine = 6;
-constexpr int tFilme = 2;
-constexpr int tLagerorte = 22;
-constexpr int tLagerplaetze = 23;
+using columndata::tBilder;
+using columndata::tDiamagazine;
+using columndata::tFilme;
+using columndata::tLagerorte;
+using columndata::tLagerplaetze;
 
 // ProgramDir for one test.
 class ZProgramDir

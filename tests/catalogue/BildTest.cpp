@@ -11,22 +11,23 @@
 
 #include <QLocale>
 #include <QTemporaryDir>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tFilme = 2;
-constexpr int tDiamagazine = 6;
-constexpr int tPersonen = 11;
-constexpr int tHardware = 17;
-constexpr int tQualitaeten = 19;
-constexpr int tVolumes = 21;
-constexpr int tLagerorte = 22;
-constexpr int tLagerplaetze = 23;
-constexpr int tLaender = 24;
-constexpr int tRegionen = 25;
-constexpr int tStaedte = 26;
-constexpr int tProzesse = 30;
-constexpr int tGeoprojektionen = 55;
+using columndata::tFilme;
+using columndata::tDiamagazine;
+using columndata::tPersonen;
+using columndata::tHardware;
+using columndata::tQualitaeten;
+using columndata::tVolumes;
+using columndata::tLagerorte;
+using columndata::tLagerplaetze;
+using columndata::tLaender;
+using columndata::tRegionen;
+using columndata::tStaedte;
+using columndata::tProzesse;
+using columndata::tGeoprojektionen;
 
 const QString kPicture = QStringLiteral("AAAA0000000000000000000000000001");
 const QString kFilm = QStringLiteral("F11M0000000000000000000000000001");

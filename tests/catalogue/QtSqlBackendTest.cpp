@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace qt_sql_backend_test {
 
 using Rows = QList<QVariantList>;
 
@@ -570,4 +570,4 @@ TEST(OdbcBackend, OpeningWithoutADriverRaisesCleanly)
     EXPECT_EQ(OrvenaConnections(), before);
 }
 
-} // namespace
+} // namespace qt_sql_backend_test

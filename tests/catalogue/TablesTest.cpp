@@ -11,7 +11,7 @@
 
 #include <QMap>
 
-namespace {
+namespace tables_test {
 
 // The database as records and tables see it: a dialect, the reserved spellings that follow it,
 // user-defined columns per type code, and selects by key answered from rows the test gives.
@@ -687,4 +687,4 @@ TEST(ResultSetSelect, ASelectThatThrowsPartWayFreesTheRecordsItRead)
     }
 }
 
-} // namespace
+} // namespace tables_test

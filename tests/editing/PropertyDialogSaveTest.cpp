@@ -11,8 +11,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include "records/TableNumbers.h"
 
-namespace {
+namespace property_dialog_save_test {
 
 // A row of each simple kind with every field its dialog shows set, references included.
 struct ZSeedCase
@@ -111,8 +112,6 @@ const std::vector<ZSeedCase> &SeedCases()
     };
     return cases;
 }
-
-} // namespace
 
 TEST_F(PropertyDialogTest, ASeededRecordSurvivesLoadAndSaveUnchanged)
 {
@@ -363,8 +362,6 @@ TEST_F(PropertyDialogTest, TheUserColumnOfADefinitionIsAddedByApplyToo)
     EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
-namespace {
-
 class ZCountingHost : public ZPropertyDialogHost
 {
 public:
@@ -376,11 +373,9 @@ public:
     int Marked = 0;
 };
 
-} // namespace
-
 TEST_F(PropertyDialogTest, TheBrowserEmptiesOnlyWhenWhatPicturesShowHasChanged)
 {
-    constexpr int tGeoobjekte = 52;
+    using columndata::tGeoobjekte;
     struct Case
     {
         const char *Name;
@@ -420,3 +415,5 @@ TEST_F(PropertyDialogTest, TheBrowserEmptiesOnlyWhenWhatPicturesShowHasChanged)
         EXPECT_EQ(host.Marked, 0);
     }
 }
+
+} // namespace property_dialog_save_test

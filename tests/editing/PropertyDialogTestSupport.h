@@ -17,26 +17,27 @@
 
 #include <functional>
 #include <memory>
+#include "records/TableNumbers.h"
 
 // Table numbers of the registry.
-constexpr int tFilmarten = 5;
-constexpr int tDiamagazine = 6;
-constexpr int tGattungen = 8;
-constexpr int tTiere = 9;
-constexpr int tPersonengruppen = 10;
-constexpr int tPersonen = 11;
-constexpr int tObjekte = 12;
-constexpr int tObjektarten = 13;
-constexpr int tHersteller = 14;
-constexpr int tThemen = 15;
-constexpr int tThemengruppen = 16;
-constexpr int tQualitaeten = 19;
-constexpr int tExportdefs = 20;
-constexpr int tLagerorte = 22;
-constexpr int tLagerplaetze = 23;
-constexpr int tExportgroups = 46;
-constexpr int tFilmgroups = 48;
-constexpr int tDiagroups = 49;
+using columndata::tFilmarten;
+using columndata::tDiamagazine;
+using columndata::tGattungen;
+using columndata::tTiere;
+using columndata::tPersonengruppen;
+using columndata::tPersonen;
+using columndata::tObjekte;
+using columndata::tObjektarten;
+using columndata::tHersteller;
+using columndata::tThemen;
+using columndata::tThemengruppen;
+using columndata::tQualitaeten;
+using columndata::tExportdefs;
+using columndata::tLagerorte;
+using columndata::tLagerplaetze;
+using columndata::tExportgroups;
+using columndata::tFilmgroups;
+using columndata::tDiagroups;
 
 // Acts on the first property dialog of the form name (any, when empty) that runs modally after
 // it was made; Fired tells whether one did. A dialog that never comes leaves the script unfired.

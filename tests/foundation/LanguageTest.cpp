@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kSource[] =
+const char kLanguageSource[] =
     "constant,00005,Fünf\n"
     "constant,00329,DE\n"
     "constant,00599,\"Kartendateien (*.omap)|*.omap\"\n"
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(Language, FormTextsByContextAndItem)
 {
-    load(BuildOrFail(kSource));
+    load(BuildOrFail(kLanguageSource));
     struct Case
     {
         const char *name;
@@ -94,7 +94,7 @@ TEST_F(Language, FormTextsByContextAndItem)
 
 TEST_F(Language, NumberedTexts)
 {
-    load(BuildOrFail(kSource));
+    load(BuildOrFail(kLanguageSource));
     struct Case
     {
         const char *name;
@@ -118,7 +118,7 @@ TEST_F(Language, NumberedTexts)
 
 TEST_F(Language, FormattedTexts)
 {
-    load(BuildOrFail(kSource));
+    load(BuildOrFail(kLanguageSource));
     EXPECT_EQ(FormatLangText(700, {3, 17}), QStringLiteral("Bild 3 von 17"));
     EXPECT_EQ(FormatLangText(701, {QStringLiteral("F-12"), 42}), QStringLiteral("Film F-12\nenthält 00042 Bilder"));
     // A missing text must not turn into the arguments alone.
@@ -128,7 +128,7 @@ TEST_F(Language, FormattedTexts)
 
 TEST_F(Language, LanguageCodeAndMapFilter)
 {
-    load(BuildOrFail(kSource));
+    load(BuildOrFail(kLanguageSource));
     EXPECT_EQ(GetLanguageCode(), QStringLiteral("DE"));
     InitMapFileFilter();
     EXPECT_EQ(MapFileFilter, QStringLiteral("Kartendateien (*.omap)|*.omap"));
@@ -146,7 +146,7 @@ TEST_F(Language, FileHoldsWindows1252Bytes)
 
 TEST_F(Language, LineFeedOnlyFileLoads)
 {
-    QByteArray lng = BuildOrFail(kSource);
+    QByteArray lng = BuildOrFail(kLanguageSource);
     lng.replace("\r\n", "\n");
     load(lng);
     EXPECT_EQ(GetLangText(329), QStringLiteral("DE"));
@@ -184,7 +184,7 @@ TEST_F(Language, KeysWrapAfter65536Lines)
 
 TEST_F(Language, LoadedOnceAndFreed)
 {
-    load(BuildOrFail(kSource));
+    load(BuildOrFail(kLanguageSource));
     const TLanguageList *list = LanguageList;
     LoadLanguageFile(); // the list exists: the program folder's file is not read
     EXPECT_EQ(LanguageList, list);
@@ -202,7 +202,7 @@ TEST_F(Language, UnreadableFileGivesEmptyTexts)
 
 TEST(LanguageSource, DumpGivesTheSourceBack)
 {
-    const QByteArray source(kSource);
+    const QByteArray source(kLanguageSource);
     EXPECT_EQ(DumpLanguageFile(BuildOrFail(source)), source);
     EXPECT_EQ(DumpLanguageFile(BuildOrFail(QByteArray())), QByteArray());
 }

@@ -18,7 +18,7 @@
 #include "PrgConfig.h"
 #include "ScriptedPrompter.h"
 
-namespace {
+namespace message_boxes_test {
 
 const char kSource[] =
     "constant,00100,\"Frage?\"\n"
@@ -70,8 +70,6 @@ ZModalResult None(const std::function<void()> &f)
     f();
     return mrNone;
 }
-
-} // namespace
 
 TEST_F(MessageBoxes, EveryRoutineShowsItsKindButtonsAndText)
 {
@@ -139,8 +137,6 @@ TEST(InternalError, IsAStdRuntimeError)
     EXPECT_THROW(ShowInternalError(kId), std::runtime_error);
 }
 
-namespace {
-
 // Settings in a temporary registry file, installed as the global Config.
 class Confirmations : public ::testing::Test
 {
@@ -175,8 +171,6 @@ protected:
     std::unique_ptr<TPrgConfig> m_config;
     TPrgConfig *m_previous = nullptr;
 };
-
-} // namespace
 
 TEST_F(Confirmations, AlwaysYesIsStoredUnderTheDialogsNameAndSkipsTheDialog)
 {
@@ -272,7 +266,6 @@ TEST(ConfirmationsWithoutSettings, AskEveryTime)
 }
 
 // The real dialogs, through the Qt prompter: the test answers from inside their event loop.
-namespace {
 
 template <class Dialog>
 void WhenShown(std::function<void(Dialog *)> act)
@@ -286,8 +279,6 @@ void WhenShown(std::function<void(Dialog *)> act)
         act(dialog);
     });
 }
-
-} // namespace
 
 TEST_F(MessageBoxes, SindSieSicherHidesTheRefreshBoxForPlainConfirmations)
 {
@@ -362,3 +353,5 @@ TEST(OrvenaApplicationNotify, ExceptionsFromSlotsEndInTheErrorBoxNotInTerminate)
     };
     EXPECT_EQ(lines, expected);
 }
+
+} // namespace message_boxes_test

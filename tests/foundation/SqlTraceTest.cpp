@@ -10,7 +10,7 @@
 #include "ScriptedPrompter.h"
 #include "SqlTrace.h"
 
-namespace {
+namespace sql_trace_test {
 
 QStringList ReadLines(const QString &path)
 {
@@ -276,4 +276,4 @@ TEST_F(SqlMonitorTest, UnwritableFileIsReportedOnce)
     EXPECT_TRUE(prompter.Messages().first().Text.startsWith(monitor.FileName()));
 }
 
-} // namespace
+} // namespace sql_trace_test

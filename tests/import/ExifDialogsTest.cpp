@@ -27,11 +27,7 @@
 #include "ViewEXIFData.h"
 
 #include <ostream>
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 namespace {
 

@@ -11,11 +11,7 @@
 #include "IptcItems.h"
 
 #include <ostream>
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 namespace {
 

@@ -12,11 +12,7 @@
 
 #include <ostream>
 #include <random>
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 namespace {
 

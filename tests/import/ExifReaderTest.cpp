@@ -16,12 +16,7 @@
 #include <functional>
 #include <limits>
 #include <ostream>
-
-// Readable failures: gtest would print a QString as its 16-bit units.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <tiffio.h>
 
-namespace {
+namespace imaging_codec_test {
 
 struct ScopedPixelCap
 {
@@ -272,8 +272,6 @@ protected:
 
     QTemporaryDir FDir;
 };
-
-} // namespace
 
 TEST_F(ImagingCodecs, JpegRoundTripKeepsChannelOrderAndReportsSize)
 {
@@ -714,3 +712,5 @@ TEST_F(ImagingCodecs, OtherFormatsRegisterAndLeave)
     EXPECT_EQ(FindFormatByExtension(QStringLiteral("scn")), nullptr);
     EXPECT_EQ(ErrorOf([&] { LoadImageFile(Path("a.scx"), b); }), ZImageErrorKind::Unsupported);
 }
+
+} // namespace imaging_codec_test

@@ -5,7 +5,7 @@
 
 #include "SpecialFolders.h"
 
-namespace {
+namespace special_folders_test {
 
 // Sets an environment variable (or removes it for a null value) and puts the old one back.
 class ScopedEnv
@@ -79,4 +79,4 @@ TEST(SpecialFolders, DocumentsAndDesktopFollowTheDesktopsFolders)
     EXPECT_TRUE(SpecialFolderPath(CSIDL_DESKTOP).startsWith(temp.path()));
 }
 
-} // namespace
+} // namespace special_folders_test

@@ -17,12 +17,13 @@
 #include "records/Session.h"
 
 #include <QTemporaryDir>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tUsers = 42;
-constexpr int tSperren = 41;
-constexpr int tVerbindungen = 43;
+using columndata::tBenutzer;
+using columndata::tSperren;
+using columndata::tVerbindungen;
 
 class ZFakeServices : public ZOpenServices
 {
@@ -113,7 +114,7 @@ protected:
     void AddUser()
     {
         OnCatalogue([](ZDataBase &db) {
-            std::unique_ptr<ZDataRecord> user = db.GetTable(tUsers)->CreateRecord();
+            std::unique_ptr<ZDataRecord> user = db.GetTable(tBenutzer)->CreateRecord();
             user->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
             user->Fields().FieldByName(QStringLiteral("kurzzeichen"))->SetAsString(QStringLiteral("MM"));
             user->InsertRecord();

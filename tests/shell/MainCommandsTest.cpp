@@ -27,10 +27,11 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tBilder = 3;
+using columndata::tBilder;
 constexpr int tGeoProjektionen = 55;
 
 class MainCommandsTest : public ShellTest

@@ -25,11 +25,12 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include "records/TableNumbers.h"
 
 
 namespace {
 
-constexpr int tUsers = 42;
+using columndata::tBenutzer;
 
 class MainDatabaseTest : public ShellTest
 {
@@ -171,7 +172,7 @@ TEST_F(MainDatabaseTest, ACatalogueWithUsersOpensAfterTheLoginAndStaysClosedWhen
         ZDataBase db;
         db.SetDatabaseFileName(FFile);
         ASSERT_TRUE(db.Connect(sqlFirebird));
-        std::unique_ptr<ZDataRecord> user = db.GetTable(tUsers)->CreateRecord();
+        std::unique_ptr<ZDataRecord> user = db.GetTable(tBenutzer)->CreateRecord();
         user->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
         user->Fields().FieldByName(QStringLiteral("kurzzeichen"))->SetAsString(QStringLiteral("MM"));
         user->Fields().FieldByName(QStringLiteral("passwort"))->SetAsString(HashPassword(QStringLiteral("ABC12")));

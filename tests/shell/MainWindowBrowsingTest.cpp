@@ -64,18 +64,19 @@
 
 #include <functional>
 #include <memory>
+#include "records/TableNumbers.h"
 
 namespace {
 
-constexpr int tBilder = 3;
-constexpr int tTiere = 9;
-constexpr int tPersonen = 11;
-constexpr int tObjekte = 12;
-constexpr int tHardware = 17;
-constexpr int tBildobjekte = 34;
-constexpr int tBildpersonen = 35;
-constexpr int tBildtiere = 36;
-constexpr int tExifdata = 50;
+using columndata::tBilder;
+using columndata::tTiere;
+using columndata::tPersonen;
+using columndata::tObjekte;
+using columndata::tHardware;
+using columndata::tBildobjekte;
+using columndata::tBildpersonen;
+using columndata::tBildtiere;
+using columndata::tExifdata;
 
 constexpr int kPictures = 500;
 // The imported picture: on the first page of the grid, not the first row (which the fill

@@ -26,32 +26,29 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include "records/TableNumbers.h"
+#include "QtPrinters.h"
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+namespace panels_catalogue_test {
 
-namespace {
-
-constexpr int tFilmtypen = 4;
-constexpr int tDiamagazine = 6;
-constexpr int tTiere = 9;
-constexpr int tPersonen = 11;
-constexpr int tObjekte = 12;
-constexpr int tHersteller = 14;
-constexpr int tHardware = 17;
-constexpr int tLagerorte = 22;
-constexpr int tLagerplaetze = 23;
-constexpr int tLaender = 24;
-constexpr int tRegionen = 25;
-constexpr int tStaedte = 26;
-constexpr int tBildobjekte = 34;
-constexpr int tBildpersonen = 35;
-constexpr int tBildtiere = 36;
-constexpr int tBildhardware = 37;
-constexpr int tExifdata = 50;
-constexpr int tExifimport = 51;
+using columndata::tFilmtypen;
+using columndata::tDiamagazine;
+using columndata::tTiere;
+using columndata::tPersonen;
+using columndata::tObjekte;
+using columndata::tHersteller;
+using columndata::tHardware;
+using columndata::tLagerorte;
+using columndata::tLagerplaetze;
+using columndata::tLaender;
+using columndata::tRegionen;
+using columndata::tStaedte;
+using columndata::tBildobjekte;
+using columndata::tBildpersonen;
+using columndata::tBildtiere;
+using columndata::tBildhardware;
+using columndata::tExifdata;
+using columndata::tExifimport;
 
 void SetText(ZDataRecord &record, const char *column, const QString &value)
 {
@@ -651,4 +648,4 @@ TEST_F(PreviewPanelTest, GreyAndExposureSettingsActOnTheirOwn)
     }
 }
 
-} // namespace
+} // namespace panels_catalogue_test
