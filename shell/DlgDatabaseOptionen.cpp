@@ -183,8 +183,12 @@ void TDlgDatabaseOptionen::StoreSettings(ZCustomising &settings) const
 void TDlgDatabaseOptionen::Action_OkayExecute()
 {
     PageControl->setFocus(Qt::OtherFocusReason);
-    // The focus child counts also while the window is not the active one.
-    if (focusWidget() == PageControl)
+    // The tab widget passes its focus on to its tab bar: only there does it arrive. The focus
+    // child counts also while the window is not the active one.
+    QWidget *target = PageControl;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    if (focusWidget() == target)
         accept();
 }
 

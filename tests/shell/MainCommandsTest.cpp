@@ -180,6 +180,30 @@ TEST_F(MainCommandsTest, DatabaseOptionsCancelledWriteNothing)
 
 }
 
+TEST_F(MainCommandsTest, DatabaseOptionsConfirmedAreWrittenToTheCatalogue)
+{
+    OpenCatalogue();
+    bool closedByOk = false;
+    QTimer::singleShot(0, [&closedByOk] {
+        auto *dialog = qobject_cast<TDlgDatabaseOptionen *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // OK from the caption field: the focus must reach the page control, whose tab widget
+        // hands it on to its tab bar.
+        dialog->Edit_DatabaseName->setFocus();
+        dialog->Edit_DatabaseName->setText(QStringLiteral(" Archiv Süd "));
+        dialog->Chk_BrowserNoFrame->setChecked(true);
+        dialog->Action_Okay->trigger();
+        closedByOk = !dialog->isVisible();
+        if (!closedByOk)
+            dialog->Action_Cancel->trigger(); // a refusal must not hang the run
+    });
+    ExecuteDatabaseOptions();
+    ASSERT_TRUE(closedByOk);
+    ZCustomising stored(FDb.get());
+    EXPECT_EQ(stored.GetString(30005), QStringLiteral("Archiv Süd"));
+    EXPECT_TRUE(stored.GetBool1Flag(12));
+}
+
 TEST_F(MainCommandsTest, ALocalCatalogueGrantsEveryNamedLock)
 {
     OpenCatalogue();
