@@ -239,6 +239,10 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     // The subsystems whose dialogs the picture commands open install them again when they come.
     InstallPictureActions(form, *browser, {});
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
+    form.SetActionHandler(actExplorerFullCollapse, [] {
+        if (DlgExplorer)
+            DlgExplorer->Pop_FullCollapseClick();
+    });
     InstallSearchActions(form);
     form.SetActionHandler(actBrowserRefresh, [] {
         if (DlgExplorer)

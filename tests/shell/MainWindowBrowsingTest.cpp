@@ -508,6 +508,20 @@ TEST_F(MainWindowBrowsingTest, EscapeInTheTreeLeavesTheTreeShown)
     SaveScreenshot(*Form, QStringLiteral("tree-after-escape.png"));
 }
 
+TEST_F(MainWindowBrowsingTest, FullCollapseClosesEveryNodeOfTheTree)
+{
+    QTreeView *tree = DlgExplorer->VTree;
+    ZExplorerModel *model = DlgExplorer->Model;
+    ASSERT_GT(model->RootCount(), 0);
+    const QModelIndex films = model->IndexOf(model->Root(0));
+    tree->expand(films);
+    ASSERT_TRUE(tree->isExpanded(films));
+    QAction *collapse = Form->Action(actExplorerFullCollapse);
+    ASSERT_TRUE(collapse->isEnabled());
+    collapse->trigger();
+    EXPECT_FALSE(tree->isExpanded(films));
+}
+
 TEST_F(MainWindowBrowsingTest, BeendenIsEnabledAndClosesTheWindow)
 {
     QAction *quit = Form->Action(actQuit);
