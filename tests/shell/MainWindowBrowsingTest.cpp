@@ -706,6 +706,29 @@ TEST_F(MainWindowBrowsingTest, TheViewButtonsOnTheFilePageSwitchTheFileListAndSt
     EXPECT_EQ(Config->GetSystemBrowserViewStyle(), 3);
 }
 
+// On the file page the window's refresh and select-all are the page's own; refreshing works
+// without a catalogue.
+TEST_F(MainWindowBrowsingTest, RefreshAndSelectAllOnTheFilePageAreThePagesOwn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ZBitmap bitmap(16, 16);
+    bitmap.Fill(qRgb(200, 40, 40));
+    SaveJpegFile(bitmap, folder.filePath(QStringLiteral("eins.jpg")), 90);
+    DlgBrowser->SetActivePage(1);
+    DlgBrowser->SetFileFolder(folder.path());
+    ASSERT_EQ(DlgBrowser->FileCount(), 1);
+    SaveJpegFile(bitmap, folder.filePath(QStringLiteral("zwei.jpg")), 90);
+    Controller->CloseDatabase(true);
+    ASSERT_EQ(DataBase, nullptr);
+    ASSERT_TRUE(Form->Action(actBrowserRefresh)->isEnabled());
+    Form->Action(actBrowserRefresh)->trigger();
+    ASSERT_EQ(DlgBrowser->FileCount(), 2);
+    ASSERT_TRUE(Form->Action(actSelectAllImages)->isEnabled());
+    Form->Action(actSelectAllImages)->trigger();
+    EXPECT_EQ(DlgBrowser->SelectedFiles().size(), 2);
+}
+
 // "Drehen" on the file page turns the file through the rotation dialog, and the list and the
 // panels show the file turned.
 TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned)
