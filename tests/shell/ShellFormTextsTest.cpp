@@ -14,8 +14,11 @@
 #include "FormTexts.h"
 #include "Panels.h"
 #include "ShellTestSupport.h"
+#include "ThumbCache.h"
+#include "imaging/Bitmap.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QDir>
 #include <QTabWidget>
 
@@ -102,6 +105,19 @@ TEST_F(ShellFormTexts, EveryTextShownComesFromTheLanguageFile)
                                        << missing.join(QLatin1Char('\n')).toStdString();
         SaveScreenshots(*shown, shown->objectName());
     }
+}
+
+TEST_F(ShellFormTexts, TheCacheFiguresOfTheTechnicalPanelSurviveTheTranslation)
+{
+    // Set at creation, the figures were blanked by the translation until a picture came.
+    CreateThumbnailCache(20);
+    ThumbnailCache->ClearCache();
+    ThumbnailCache->AddThumb(QStringLiteral("A"), ZBitmap(10, 10));
+    std::unique_ptr<TDlgTechnicalInfo> panel(TDlgOrvena::create<TDlgTechnicalInfo>());
+    panel->show();
+    EXPECT_EQ(panel->Lbl_BilderImCache->text(), QStringLiteral("1 - %1% belegt").arg(ThumbnailCache->FillPercent()));
+    EXPECT_EQ(panel->Lbl_CacheSize->text(), QStringLiteral("%1 MB").arg(ThumbnailCache->Budget() / 1024 / 1024));
+    ThumbnailCache->ClearCache();
 }
 
 } // namespace
