@@ -81,15 +81,15 @@ TDlgDatabaseOptionen::TDlgDatabaseOptionen(QWidget *parent) : TDlgOrvena(QString
     queriesLayout->addStretch();
 
     QWidget *persons = NewPage(PageControl, QStringLiteral("Sheet_Personen"), QStringLiteral("Personen"));
+    // The radio group: the box carries the component's name, its unnamed buttons take the
+    // group's item texts from the language file.
     auto *display = new QGroupBox(QStringLiteral("Anzeige"), persons);
-    display->setObjectName(QStringLiteral("Grp_Personen_Anzeige"));
+    display->setObjectName(QStringLiteral("Rg_Personen_Anzeige"));
     Rg_Personen_Anzeige = new QButtonGroup(this);
-    Rg_Personen_Anzeige->setObjectName(QStringLiteral("Rg_Personen_Anzeige"));
     auto *displayLayout = new QVBoxLayout(display);
     const char *displayItems[] = {"Manuelle Eingabe", "Name, Vorname", "Vorname Name"};
     for (int i = 0; i < 3; ++i) {
         auto *radio = new QRadioButton(QString::fromUtf8(displayItems[i]), display);
-        radio->setObjectName(QStringLiteral("Rb_Personen_Anzeige_%1").arg(i));
         Rg_Personen_Anzeige->addButton(radio, i);
         displayLayout->addWidget(radio);
     }
@@ -102,7 +102,6 @@ TDlgDatabaseOptionen::TDlgDatabaseOptionen(QWidget *parent) : TDlgOrvena(QString
     Cb_GeoProjektionen_->setObjectName(QStringLiteral("Cb_GeoProjektionen_"));
     Cb_GeoActivePixColor = new QComboBox(geo);
     Cb_GeoActivePixColor->setObjectName(QStringLiteral("Cb_GeoActivePixColor"));
-    FillColorList(Cb_GeoActivePixColor);
     Chk_GeoAssignCoords = NewCheck(QStringLiteral("Chk_GeoAssignCoords"), QStringLiteral("GPS-Koordinaten an Bilder übergeben"), geo);
     auto *geoLayout = new QVBoxLayout(geo);
     geoLayout->addWidget(NewLabel(QStringLiteral("Lbl_GeoProjektionen"), QStringLiteral("Standard-Anzeigeparameter"), geo));
@@ -128,7 +127,7 @@ TDlgDatabaseOptionen::TDlgDatabaseOptionen(QWidget *parent) : TDlgOrvena(QString
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
     layout->addLayout(bar);
-    resize(440, 300);
+    resize(540, 300);
 }
 
 TDlgDatabaseOptionen::~TDlgDatabaseOptionen()
@@ -161,6 +160,8 @@ void TDlgDatabaseOptionen::LoadSettings(const ZCustomising &settings)
         item->setChecked(true);
     Cb_GeoProjektionen_->setCurrentIndex(-1);
     SelectComboKey(Cb_GeoProjektionen_, settings.GetString(kDefaultProjectionKey));
+    // Filled only now: the translation would overwrite the colour names with the form's item texts.
+    FillColorList(Cb_GeoActivePixColor);
     SelectListColor(Cb_GeoActivePixColor, settings.GetInteger(kActivePixColorKey));
     Chk_GeoAssignCoords->setChecked(settings.GetBool1Flag(kAssignCoordsFlag));
     Chk_BrowserNoFrame->setChecked(settings.GetBool1Flag(kBrowserNoFrameFlag));
@@ -182,8 +183,12 @@ void TDlgDatabaseOptionen::StoreSettings(ZCustomising &settings) const
 void TDlgDatabaseOptionen::Action_OkayExecute()
 {
     PageControl->setFocus(Qt::OtherFocusReason);
-    // The focus child counts also while the window is not the active one.
-    if (focusWidget() == PageControl)
+    // The tab widget passes its focus on to its tab bar: only there does it arrive. The focus
+    // child counts also while the window is not the active one.
+    QWidget *target = PageControl;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    if (focusWidget() == target)
         accept();
 }
 

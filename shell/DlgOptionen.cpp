@@ -16,7 +16,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPointer>
@@ -72,28 +71,28 @@ QComboBox *NewList(const QString &name, std::initializer_list<const char *> item
     return list;
 }
 
+// Colour lists are filled when the settings are loaded: the translation would overwrite
+// the names of a list filled at creation with the form's item texts.
 QComboBox *NewColorList(const QString &name, QWidget *parent)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(name);
-    FillColorList(list);
     return list;
 }
 
-// A group box of radio buttons, their ids the item indexes.
+// A radio group: the group box carries the component's name and its radio buttons stay
+// unnamed, so the translation gives them the group's item texts; their ids are the item indexes.
 QButtonGroup *NewRadioGroup(const QString &name, const QString &caption, std::initializer_list<const char *> items,
                             int columns, QWidget *parent, QGroupBox *&box)
 {
     box = new QGroupBox(caption, parent);
-    box->setObjectName(QStringLiteral("Grp_") + name);
+    box->setObjectName(name);
     auto *group = new QButtonGroup(box);
-    group->setObjectName(name);
     auto *grid = new QGridLayout(box);
     const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
     int i = 0;
     for (const char *item : items) {
         auto *radio = new QRadioButton(QString::fromUtf8(item), box);
-        radio->setObjectName(name + QStringLiteral("_%1").arg(i));
         group->addButton(radio, i);
         grid->addWidget(radio, i % rows, i / rows);
         ++i;
@@ -112,14 +111,14 @@ int CheckedItem(const QButtonGroup *group)
     return std::max(0, group->checkedId());
 }
 
-// The three designed entries, then one per monitor beyond the first; the stored index when it
+constexpr int kDesignedMonitorEntries = 3;
+
+// After the three designed entries one per monitor beyond the first; the stored index when it
 // names an entry, else the first.
 void FillMonitorList(QComboBox *list, int monitors, int stored)
 {
-    list->clear();
-    list->addItem(QStringLiteral("Ausflösung"));
-    list->addItem(QStringLiteral("Anwendung"));
-    list->addItem(QStringLiteral("Monitor 1"));
+    while (list->count() > kDesignedMonitorEntries)
+        list->removeItem(list->count() - 1);
     for (int n = 2; n <= monitors; ++n)
         list->addItem(FormatLangText(kMoreMonitorsText, {n}));
     list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : 0);
@@ -192,7 +191,7 @@ TDlgOptionen::TDlgOptionen(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgOpti
     Chk_BrowserUseImportDate = NewCheck(QStringLiteral("Chk_BrowserUseImportDate"),
                                         QStringLiteral("Importdatum verwenden, wenn das\nAufnahmedatum leer"), browser);
     Chk_BrowserRemoveAtDragDrop = NewCheck(QStringLiteral("Chk_BrowserRemoveAtDragDrop"),
-                                           QStringLiteral("Bilder bei Drag & Drop Operationen\naus der Listenansicht entfernen"), browser);
+                                           QStringLiteral("Bilder bei Drag && Drop Operationen\naus der Listenansicht entfernen"), browser);
     Chk_BrowserGridLines = NewCheck(QStringLiteral("Chk_BrowserGridLines"), QStringLiteral("Gitterlinien anzeigen"), browser);
     QGroupBox *descBox = nullptr;
     Rg_FileDesc = NewRadioGroup(QStringLiteral("Rg_FileDesc"), QStringLiteral("Fotobezeichung ohne Angabe"),
@@ -252,7 +251,7 @@ TDlgOptionen::TDlgOptionen(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgOpti
     gammaGrid->addWidget(Chk_Aktiv, 1, 0, 1, 2);
     connect(Tb_Gamma, &QSlider::valueChanged, this, &TDlgOptionen::Tb_GammaChange);
     Cb_Betrachter_Kantenglaettung = NewList(QStringLiteral("Cb_Betrachter_Kantenglaettung"), {"Ohne", "Schnelle Anzeige", "Hohe Qualität"}, viewer);
-    Cb_ViewerMonitor = NewList(QStringLiteral("Cb_ViewerMonitor"), {}, viewer);
+    Cb_ViewerMonitor = NewList(QStringLiteral("Cb_ViewerMonitor"), {"Ausflösung", "Anwendung", "Monitor 1"}, viewer);
     auto *viewerGrid = new QGridLayout(viewer);
     AddRow(viewerGrid, 0, viewer, QStringLiteral("Lbl_ViewerViewSize"), QStringLiteral("Anzeigebereich in %"), Edit_ViewerViewSize);
     viewerGrid->addWidget(Chk_ViewerShowStatusPanel, 1, 0, 1, 2);
@@ -294,7 +293,7 @@ TDlgOptionen::TDlgOptionen(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgOpti
     effectGrid->addWidget(Cb_RollOverEffects_, 0, 0, 1, 2);
     AddRow(effectGrid, 1, effectBox, QStringLiteral("Lbl_RollOverDuration"), QStringLiteral("Effektdauer"), Cb_RollOverDuration);
     Cb_Slide_Kantenglaettung = NewList(QStringLiteral("Cb_Slide_Kantenglaettung"), {"Ohne", "Schnelle Anzeige", "Hohe Qualität"}, slides);
-    Cb_SlideMonitor = NewList(QStringLiteral("Cb_SlideMonitor"), {}, slides);
+    Cb_SlideMonitor = NewList(QStringLiteral("Cb_SlideMonitor"), {"Ausflösung", "Anwendung", "Monitor 1"}, slides);
     auto *slideGrid = new QGridLayout(slides);
     AddRow(slideGrid, 0, slides, QStringLiteral("Lbl_SlideViewSize"), QStringLiteral("Anzeigebereich in %"), Edit_SlideViewSize);
     slideGrid->addWidget(Chk_SlideShowStatusPanel, 1, 0, 1, 2);
@@ -427,6 +426,8 @@ void TDlgOptionen::LoadSettings(const TPrgConfig &config, int monitors)
     Chk_ViewerShadowDesign->setChecked(viewer.GetShadowDesign());
     Chk_ViewerShowFrame->setChecked(viewer.GetShowFrame());
     Edit_ViewerFrameSize->setValue(viewer.GetFrameSize());
+    for (QComboBox *list : {Cb_ViewerBackColor, Cb_ViewerFrameColor, Cb_ViewerStatusColor, Cb_ViewerFontColor})
+        FillColorList(list);
     SelectListColor(Cb_ViewerBackColor, viewer.GetBackColor());
     SelectListColor(Cb_ViewerFrameColor, viewer.GetFrameColor());
     SelectListColor(Cb_ViewerStatusColor, viewer.GetStatusColor());

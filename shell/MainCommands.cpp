@@ -21,7 +21,10 @@
 #include "Main.h"
 #include "MainDatabase.h"
 #include "MessageBoxes.h"
+#include "UserColumns.h"
 #include "UserFileFormats.h"
+#include "DlgLogin.h"
+#include "records/Session.h"
 #include "ViewEXIFData.h"
 #include "BilddateienUmbenennen.h"
 #include "database/CustomisingLoad.h"
@@ -77,15 +80,36 @@ bool RunMaintenance(TMainForm &form, const std::function<void()> &command)
 {
     if (!DataBase)
         return false;
-    if (DataBase->IsServer() && DataBase->CountConnections() != 1) {
-        ShowLangError(kOtherSessionsConnectedText);
+    // The lock comes first: between a count and the lock another user could still log in;
+    // once this session holds it, no one can.
+    bool alone = true;
+    const bool locked = RunUnderLock(QStringLiteral("LOGIN_DISABLED"), [&] {
+        alone = !DataBase->IsServer() || DataBase->CountConnections() == 1;
+        if (!alone) {
+            ShowLangError(kOtherSessionsConnectedText);
+            return;
+        }
+        command();
+    });
+    if (!locked || !alone)
         return false;
-    }
-    const bool ran = RunUnderLock(QStringLiteral("LOGIN_DISABLED"), command);
-    if (ran)
-        if (QAction *refresh = form.Action(actExplorerRefresh))
-            refresh->trigger();
-    return ran;
+    if (QAction *refresh = form.Action(actExplorerRefresh))
+        refresh->trigger();
+    return true;
+}
+
+void ChangeOwnPassword(const std::function<QString(const QString &oldStored)> &ask)
+{
+    if (!DataBase || !Session)
+        return;
+    std::unique_ptr<ZEntry> user = DataBase->FindUserByShortCode(Session->UserShortSign);
+    if (!user)
+        return;
+    const QString stored = ask(FieldText(*user, usercolumns::UserPassword));
+    if (stored.isEmpty())
+        return;
+    user->FieldByID(usercolumns::UserPassword)->SetAsString(stored);
+    user->UpdateRecord();
 }
 
 void InstallMainCommands(TMainForm &form, ZMainDatabase &controller)
@@ -98,6 +122,13 @@ void InstallMainCommands(TMainForm &form, ZMainDatabase &controller)
         ApplyGridLines();
     });
     form.SetActionHandler(actOrvenaInfo, [] { ExecuteInfoDialog(); });
+    form.SetActionHandler(actChangePassword, [] {
+        ChangeOwnPassword([](const QString &oldStored) {
+            QString stored;
+            ExecuteChangePassword(oldStored, stored);
+            return stored;
+        });
+    });
     form.SetActionHandler(actOrvenaInternet, [] { OpenMakerLink(ReadMakerLinks().Web, false); });
     form.SetActionHandler(actOrvenaForum, [] { OpenMakerLink(ReadMakerLinks().Forum, false); });
     form.SetActionHandler(actTableOfContent, OpenManual);

@@ -13,9 +13,13 @@ class ZMainDatabase;
 // file the lock is always granted.
 bool RunUnderLock(const QString &lockName, const std::function<void()> &command);
 
-// The maintenance commands that shut other users out: on a server database only while this is
-// the one connection (else text 382), then under the lock "LOGIN_DISABLED", then the explorer
+// The maintenance commands that shut other users out: under the lock "LOGIN_DISABLED", and on
+// a server database only while this is the one connection (else text 382); then the explorer
 // is refreshed. True when the command ran.
 bool RunMaintenance(TMainForm &form, const std::function<void()> &command);
+
+// ActionChangePassword: ask gets the logged-in user's stored password and gives the stored
+// form of the new one, empty when cancelled (ExecuteChangePassword); the user's row takes it.
+void ChangeOwnPassword(const std::function<QString(const QString &oldStored)> &ask);
 
 void InstallMainCommands(TMainForm &form, ZMainDatabase &controller);

@@ -27,6 +27,13 @@
 namespace {
 
 constexpr int kOpenFilterText = 469;
+constexpr int kReplaceOpenCatalogueText = 9560;
+
+// New and Open close the open catalogue before they open theirs; the user may keep it.
+bool MayReplaceOpenCatalogue()
+{
+    return !DataBase || AskYesNoLang(kReplaceOpenCatalogueText) == mrYes;
+}
 
 } // namespace
 
@@ -98,6 +105,19 @@ void ZMainDatabase::OpenDatabase()
 {
     if (!FForm)
         return;
+    QString fileName;
+    bool readOnly = false;
+    if (!(ChooseDatabaseFile ? ChooseDatabaseFile(fileName, readOnly) : ShowOpenDialog(fileName, readOnly)))
+        return;
+    if (Config)
+        Config->SetOpenDirectory(QFileInfo(fileName).absolutePath());
+    if (!MayReplaceOpenCatalogue())
+        return;
+    ReplaceOpenCatalogue(fileName, readOnly);
+}
+
+bool ZMainDatabase::ShowOpenDialog(QString &fileName, bool &readOnly)
+{
     QFileDialog dialog(FForm.data());
     dialog.setObjectName(QStringLiteral("DlgOpenDataBase"));
     // Until the user has opened a catalogue from a folder, the documents are the start: the
@@ -106,21 +126,15 @@ void ZMainDatabase::OpenDatabase()
     PrepareFileDialog(dialog, remembered ? Config->GetOpenDirectory() : QString());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(FileDialogFilter(GetLangText(kOpenFilterText)));
-    auto *readOnly = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dialog);
-    readOnly->setObjectName(QStringLiteral("Chk_ReadOnly"));
+    auto *readOnlyBox = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dialog);
+    readOnlyBox->setObjectName(QStringLiteral("Chk_ReadOnly"));
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
-        grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
+        grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, -1);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString fileName = dialog.selectedFiles().constFirst();
-    if (Config)
-        Config->SetOpenDirectory(QFileInfo(fileName).absolutePath());
-    if (DataBase) {
-        FForm->FormCloseQuery();
-        Closing = false;
-        FOpener.CloseDatabase();
-    }
-    FOpener.OpenDatabaseFile(fileName, readOnly->isChecked());
+        return false;
+    fileName = dialog.selectedFiles().constFirst();
+    readOnly = readOnlyBox->isChecked();
+    return true;
 }
 
 void ZMainDatabase::NewDatabase()
@@ -128,15 +142,20 @@ void ZMainDatabase::NewDatabase()
     if (!FForm)
         return;
     QString path;
-    ExecuteNewDatabaseWizard(path);
-    if (path.isEmpty())
+    if (NewDatabaseWizard)
+        path = NewDatabaseWizard();
+    else
+        ExecuteNewDatabaseWizard(path);
+    if (path.isEmpty() || !MayReplaceOpenCatalogue())
         return;
-    if (DataBase) {
-        FForm->FormCloseQuery();
-        Closing = false;
+    ReplaceOpenCatalogue(path, false);
+}
+
+void ZMainDatabase::ReplaceOpenCatalogue(const QString &fileName, bool readOnly)
+{
+    if (DataBase)
         FOpener.CloseDatabase();
-    }
-    FOpener.OpenDatabaseFile(path, false);
+    FOpener.OpenDatabaseFile(fileName, readOnly);
 }
 
 void ZMainDatabase::CloseDatabase(bool rebuildMenus)

@@ -41,6 +41,13 @@ public:
     ZMainDatabase &operator=(const ZMainDatabase &) = delete;
 
     void SetViewHooks(ZViewHooks hooks) { FHooks = std::move(hooks); }
+
+    // The path of the catalogue the new-database wizard made, empty when cancelled;
+    // ExecuteNewDatabaseWizard unless a test replaces it.
+    std::function<QString()> NewDatabaseWizard;
+    // The open dialog: the chosen file and the state of its read-only box, false when
+    // cancelled; the window's file dialog unless a test replaces it.
+    std::function<bool(QString &fileName, bool &readOnly)> ChooseDatabaseFile;
     ZDatabaseOpener &Opener() { return FOpener; }
 
     // ZDatabaseCommands
@@ -62,6 +69,10 @@ public:
     void BringToFront() override;
 
 private:
+    bool ShowOpenDialog(QString &fileName, bool &readOnly);
+    // Closes the open catalogue, once the user agreed, and opens the file.
+    void ReplaceOpenCatalogue(const QString &fileName, bool readOnly);
+
     // The window may go first at the end of the run; from then on the host does nothing.
     QPointer<TMainForm> FForm;
     // Where a termination signal's close is posted; it goes with the controller, and so do

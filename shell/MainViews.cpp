@@ -10,6 +10,7 @@
 #include "Explorer.h"
 #include "ExplorerListing.h"
 #include "GloVar.h"
+#include "MessageBoxes.h"
 #include "Main.h"
 #include "MainDatabase.h"
 #include "OrvenaListView.h"
@@ -212,9 +213,16 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
             DlgBrowser->ShowDetailView();
         MarkBrowserView(form);
     });
+    // The file page has its own select-all and refresh; the database page selects the listed
+    // pictures and lists the explorer node's pictures again.
     form.SetActionHandler(actSelectAllImages, [] {
-        if (DlgBrowser)
-            DlgBrowser->SelectAll();
+        if (!DlgBrowser)
+            return;
+        switch (DlgBrowser->ActivePage()) {
+        case 0: DlgBrowser->SelectAll(); break;
+        case 1: DlgBrowser->ActionSelectAllImagesExecute(); break;
+        default: ShowInternalError("8E0A61F49BF844758173264A2A21D603");
+        }
     });
     form.SetActionHandler(actBrowserColumns, [] {
         if (!DlgBrowser)
@@ -239,10 +247,22 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     // The subsystems whose dialogs the picture commands open install them again when they come.
     InstallPictureActions(form, *browser, {});
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
+    form.SetActionHandler(actExplorerFullCollapse, [] {
+        if (DlgExplorer)
+            DlgExplorer->Pop_FullCollapseClick();
+    });
     InstallSearchActions(form);
     form.SetActionHandler(actBrowserRefresh, [] {
-        if (DlgExplorer)
-            DlgExplorer->ShowNodePictures();
+        if (!DlgBrowser)
+            return;
+        switch (DlgBrowser->ActivePage()) {
+        case 0:
+            if (DataBase && DlgExplorer)
+                DlgExplorer->ShowNodePictures();
+            break;
+        case 1: DlgBrowser->RefreshFiles(); break;
+        default: ShowInternalError("71C3F50CEA9242809514603000D4EFF5");
+        }
     });
 
     ZViewHooks hooks;

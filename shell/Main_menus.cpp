@@ -353,7 +353,9 @@ void TMainForm::ActionFixToolbarsExecute()
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     const QList<QToolBar *> bars = Bars();
-    const bool fixedNow = !bars.isEmpty() && !bars.first()->isMovable();
+    // With no bars at all there is no first bar to ask; the stored choice says what the bars
+    // are. (The action's own check has already flipped when its handler runs.)
+    const bool fixedNow = bars.isEmpty() ? Config && Config->GetFixedToolbars() : !bars.first()->isMovable();
     SetBarsFixed(!fixedNow);
     if (Config)
         Config->SetFixedToolbars(!fixedNow);

@@ -63,6 +63,7 @@ protected:
     void ShowPicture(ZBild &picture) override;
     void ShowFile(const QString &path) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FormResize();

@@ -120,6 +120,12 @@ TDlgTechnicalInfo::TDlgTechnicalInfo(QWidget *parent)
     connect(SBtn_RefreshCache, &QToolButton::clicked, this, &TDlgTechnicalInfo::SBtn_RefreshCacheClick);
     connect(SBtn_EmptyCache, &QToolButton::clicked, this, &TDlgTechnicalInfo::SBtn_EmptyCacheClick);
     connect(Tb_CacheSize, &QSlider::valueChanged, this, &TDlgTechnicalInfo::Tb_CacheSizeChange);
+}
+
+// Not at creation: the translation that follows would blank the figures.
+void TDlgTechnicalInfo::showEvent(QShowEvent *event)
+{
+    TDlgImageDockWindow::showEvent(event);
     RefreshCacheInfo();
 }
 

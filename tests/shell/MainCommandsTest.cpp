@@ -15,6 +15,7 @@
 #include "database/CustomisingLoad.h"
 #include "entities/Users.h"
 #include "records/ColumnTable.h"
+#include "records/Session.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -31,8 +32,28 @@
 
 namespace {
 
+using columndata::tBenutzer;
 using columndata::tBilder;
-constexpr int tGeoProjektionen = 55;
+using columndata::tVerbindungen;
+using columndata::tGeoprojektionen;
+
+// Two sessions on one server catalogue: another user's, and this one's as the open database.
+struct ZTwoSessions
+{
+    ZMariaDbTestDatabase Server;
+    std::unique_ptr<ZDataBase> Other;
+    ZDataBase Own;
+
+    bool Open()
+    {
+        if (!Server.Ok() || !(Other = OpenMariaDbCatalogue(Server)))
+            return false;
+        Own.AttachBackend(OpenMySqlDatabase(Server.Params()), false);
+        DataBase = &Own;
+        return true;
+    }
+    ~ZTwoSessions() { DataBase = nullptr; }
+};
 
 class MainCommandsTest : public ShellTest
 {
@@ -110,8 +131,8 @@ TEST_F(MainCommandsTest, AboutBoxTakesTheMakersLinksFromTheInstallationSettings)
 TEST_F(MainCommandsTest, DatabaseOptionsRoundTripEverySetting)
 {
     OpenCatalogue();
-    const QString north = AddCaptionedRow(*FDb, tGeoProjektionen, QStringLiteral("Nord"));
-    const QString alps = AddCaptionedRow(*FDb, tGeoProjektionen, QStringLiteral("Alpen"));
+    const QString north = AddCaptionedRow(*FDb, tGeoprojektionen, QStringLiteral("Nord"));
+    const QString alps = AddCaptionedRow(*FDb, tGeoprojektionen, QStringLiteral("Alpen"));
     Customising->SetString(30001, north);
     Customising->SetInteger(10018, 0x0000FF);
     Customising->SetInteger(10011, 2);
@@ -181,6 +202,88 @@ TEST_F(MainCommandsTest, DatabaseOptionsCancelledWriteNothing)
 
 }
 
+TEST_F(MainCommandsTest, DatabaseOptionsConfirmedAreWrittenToTheCatalogue)
+{
+    OpenCatalogue();
+    bool closedByOk = false;
+    QTimer::singleShot(0, [&closedByOk] {
+        auto *dialog = qobject_cast<TDlgDatabaseOptionen *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // OK from the caption field: the focus must reach the page control, whose tab widget
+        // hands it on to its tab bar.
+        dialog->Edit_DatabaseName->setFocus();
+        dialog->Edit_DatabaseName->setText(QStringLiteral(" Archiv Süd "));
+        dialog->Chk_BrowserNoFrame->setChecked(true);
+        dialog->Action_Okay->trigger();
+        closedByOk = !dialog->isVisible();
+        if (!closedByOk)
+            dialog->Action_Cancel->trigger(); // a refusal must not hang the run
+    });
+    ExecuteDatabaseOptions();
+    ASSERT_TRUE(closedByOk);
+    ZCustomising stored(FDb.get());
+    EXPECT_EQ(stored.GetString(30005), QStringLiteral("Archiv Süd"));
+    EXPECT_TRUE(stored.GetBool1Flag(12));
+}
+
+TEST_F(MainCommandsTest, TheOwnPasswordChangeWritesTheUsersRow)
+{
+    OpenCatalogue();
+    const auto addUser = [this](const QString &sign, const QString &password) {
+        std::unique_ptr<ZDataRecord> user = FDb->GetTable(tBenutzer)->CreateRecord();
+        user->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        user->FieldByID(102)->SetAsString(sign);
+        user->FieldByID(104)->SetAsString(password);
+        user->InsertRecord();
+    };
+    addUser(QStringLiteral("MM"), QStringLiteral("ALT-MM"));
+    addUser(QStringLiteral("KS"), QStringLiteral("ALT-KS"));
+    ZSession session;
+    Session = &session;
+    const auto passwordOf = [this](const QString &sign) {
+        std::unique_ptr<ZEntry> user = FDb->FindUserByShortCode(sign);
+        return user ? user->FieldByID(104)->AsString() : QString();
+    };
+    struct Case
+    {
+        const char *Name;
+        const char *Sign;   // the session's user
+        const char *Answer; // what the password dialog gives, empty: cancelled
+        bool Asked;
+        const char *StoredAfter;
+    };
+    const Case cases[] = {
+        {"cancelled", "MM", "", true, "ALT-MM"},
+        {"changed", "MM", "NEU-MM", true, "NEU-MM"},
+        {"no such user", "XY", "NEU-XY", false, "ALT-KS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        session.UserShortSign = QString::fromLatin1(c.Sign);
+        QString askedWith;
+        bool asked = false;
+        ChangeOwnPassword([&](const QString &oldStored) {
+            asked = true;
+            askedWith = oldStored;
+            return QString::fromLatin1(c.Answer);
+        });
+        EXPECT_EQ(asked, c.Asked);
+        if (c.Asked) {
+            // The dialog compares with the stored password, so the same one can be refused.
+            EXPECT_EQ(askedWith, QStringLiteral("ALT-MM"));
+            EXPECT_EQ(passwordOf(session.UserShortSign), QString::fromLatin1(c.StoredAfter));
+        } else {
+            EXPECT_EQ(passwordOf(QStringLiteral("KS")), QString::fromLatin1(c.StoredAfter));
+        }
+        // Reset for the next case.
+        if (std::unique_ptr<ZEntry> user = FDb->FindUserByShortCode(QStringLiteral("MM"))) {
+            user->FieldByID(104)->SetAsString(QStringLiteral("ALT-MM"));
+            user->UpdateRecord();
+        }
+    }
+    Session = nullptr;
+}
+
 TEST_F(MainCommandsTest, ALocalCatalogueGrantsEveryNamedLock)
 {
     OpenCatalogue();
@@ -199,18 +302,14 @@ TEST_F(MainCommandsTest, ALocalCatalogueGrantsEveryNamedLock)
 TEST_F(MainCommandsTest, ALockHeldByAnotherSessionKeepsTheDialogClosed)
 {
     ORVENA_REQUIRE_MARIADB();
-    ZMariaDbTestDatabase server;
-    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
-    std::unique_ptr<ZDataBase> other = OpenMariaDbCatalogue(server);
-    ASSERT_NE(other, nullptr);
-    ZDataBase own;
-    own.AttachBackend(OpenMySqlDatabase(server.Params()), false);
-    DataBase = &own;
+    ZTwoSessions sessions;
+    ASSERT_TRUE(sessions.Open()) << sessions.Server.Error().toStdString();
+    ZDataBase &other = *sessions.Other;
 
     ZScriptedPrompter prompter;
     int runs = 0;
     {
-        std::unique_ptr<ZSperre> held = ZSperre::CreateLock(*other, QStringLiteral("USER_MANAGEMENT"));
+        std::unique_ptr<ZSperre> held = ZSperre::CreateLock(other, QStringLiteral("USER_MANAGEMENT"));
         ASSERT_TRUE(held->Held());
         EXPECT_FALSE(RunUnderLock(QStringLiteral("USER_MANAGEMENT"), [&] { ++runs; }));
         EXPECT_EQ(runs, 0);
@@ -224,12 +323,57 @@ TEST_F(MainCommandsTest, ALockHeldByAnotherSessionKeepsTheDialogClosed)
     // Once the other session gave it up, the command runs, holding the row while it does.
     EXPECT_TRUE(RunUnderLock(QStringLiteral("USER_MANAGEMENT"), [&] {
         ++runs;
-        EXPECT_FALSE(ZSperre::CreateLock(*other, QStringLiteral("USER_MANAGEMENT"))->Held());
+        EXPECT_FALSE(ZSperre::CreateLock(other, QStringLiteral("USER_MANAGEMENT"))->Held());
     }));
     EXPECT_EQ(runs, 2);
-    EXPECT_TRUE(ZSperre::CreateLock(*other, QStringLiteral("USER_MANAGEMENT"))->Held());
+    EXPECT_TRUE(ZSperre::CreateLock(other, QStringLiteral("USER_MANAGEMENT"))->Held());
     EXPECT_EQ(prompter.Messages().size(), 1);
-    DataBase = nullptr;
+}
+
+TEST_F(MainCommandsTest, MaintenanceTakesTheLockBeforeItCountsTheConnections)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZTwoSessions sessions;
+    ASSERT_TRUE(sessions.Open()) << sessions.Server.Error().toStdString();
+    ZDataBase &other = *sessions.Other;
+    TMainForm form;
+    int refreshes = 0;
+    form.SetActionHandler(actExplorerRefresh, [&refreshes] { ++refreshes; });
+    const auto connect = [&other] {
+        std::unique_ptr<ZDataRecord> row = other.GetTable(tVerbindungen)->CreateRecord();
+        row->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        row->InsertRecord();
+    };
+    connect();
+    connect();
+
+    ZScriptedPrompter prompter;
+    int runs = 0;
+    {
+        // Another user's maintenance holds the lock: that is what this one is told, whoever is
+        // connected.
+        std::unique_ptr<ZSperre> held = ZSperre::CreateLock(other, QStringLiteral("LOGIN_DISABLED"));
+        ASSERT_TRUE(held->Held());
+        EXPECT_FALSE(RunMaintenance(form, [&] { ++runs; }));
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages().back().Text, GetLangText(375));
+    }
+    // Two sessions connected: text 382, and the lock is given up again.
+    EXPECT_FALSE(RunMaintenance(form, [&] { ++runs; }));
+    ASSERT_EQ(prompter.Messages().size(), 2);
+    EXPECT_EQ(prompter.Messages().back().Text, GetLangText(382));
+    EXPECT_TRUE(ZSperre::CreateLock(other, QStringLiteral("LOGIN_DISABLED"))->Held());
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(refreshes, 0);
+
+    std::unique_ptr<ZResultSet> rows = other.GetTable(tVerbindungen)->SelectAll(false);
+    ASSERT_TRUE(rows->Next());
+    rows->Current()->DeleteRecord();
+    rows.reset();
+    EXPECT_TRUE(RunMaintenance(form, [&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(prompter.Messages().size(), 2);
 }
 
 } // namespace

@@ -235,6 +235,69 @@ TEST_F(MainDatabaseTest, ACatalogueMadeByTheWizardOpens)
     controller.CloseDatabase(true);
 }
 
+TEST_F(MainDatabaseTest, NewAndOpenAskBeforeTheOpenCatalogueIsReplaced)
+{
+    const QString other = NewFirebirdCatalogueFile(QStringLiteral("replacement"));
+    ASSERT_FALSE(other.isEmpty());
+    MarkCatalogueInUse(other, QStringLiteral("Archiv Nord"));
+    TMainForm form;
+    ZMainDatabase controller(form);
+    // What the wizard or the open dialog gives; an empty name is a cancel.
+    QString chosen;
+    bool chosenReadOnly = false;
+    controller.NewDatabaseWizard = [&chosen] { return chosen; };
+    controller.ChooseDatabaseFile = [&](QString &fileName, bool &readOnly) {
+        fileName = chosen;
+        readOnly = chosenReadOnly;
+        return !chosen.isEmpty();
+    };
+    struct Case
+    {
+        const char *Name;
+        ZAppAction Command;
+        bool Chosen;
+        QList<ZModalResult> Answers; // empty: no question may come
+        bool Replaced;
+    };
+    const Case cases[] = {
+        {"open cancelled", actOpen, false, {}, false},
+        {"open declined", actOpen, true, {mrNo}, false},
+        {"open agreed", actOpen, true, {mrYes}, true},
+        {"new cancelled", actNew, false, {}, false},
+        {"new declined", actNew, true, {mrNo}, false},
+        {"new agreed", actNew, true, {mrYes}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        controller.OpenDatabaseFile(FFile, false);
+        ASSERT_NE(DataBase, nullptr);
+        chosen = c.Chosen ? other : QString();
+        chosenReadOnly = c.Command == actOpen;
+        {
+            ZScriptedPrompter prompter(c.Answers);
+            form.Action(c.Command)->trigger();
+            ASSERT_EQ(prompter.Messages().size(), c.Answers.size());
+            if (!c.Answers.isEmpty()) {
+                EXPECT_EQ(prompter.Messages().front().Text, GetLangText(9560));
+            }
+        }
+        ASSERT_NE(DataBase, nullptr);
+        EXPECT_EQ(DataBase->DatabaseFileName(), c.Replaced ? other : FFile);
+        if (c.Replaced) {
+            EXPECT_EQ(DataBase->ReadOnly(), chosenReadOnly);
+        }
+        controller.CloseDatabase(true);
+    }
+    // With no catalogue open there is nothing to replace and nothing to ask.
+    chosen = other;
+    ZScriptedPrompter prompter;
+    form.Action(actOpen)->trigger();
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_EQ(DataBase->DatabaseFileName(), other);
+    EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    controller.CloseDatabase(true);
+}
+
 TEST_F(MainDatabaseTest, TheControllerMayOutliveTheWindow)
 {
     auto controller = [&] {

@@ -509,6 +509,20 @@ TEST_F(MainWindowBrowsingTest, EscapeInTheTreeLeavesTheTreeShown)
     SaveScreenshot(*Form, QStringLiteral("tree-after-escape.png"));
 }
 
+TEST_F(MainWindowBrowsingTest, FullCollapseClosesEveryNodeOfTheTree)
+{
+    QTreeView *tree = DlgExplorer->VTree;
+    ZExplorerModel *model = DlgExplorer->Model;
+    ASSERT_GT(model->RootCount(), 0);
+    const QModelIndex films = model->IndexOf(model->Root(0));
+    tree->expand(films);
+    ASSERT_TRUE(tree->isExpanded(films));
+    QAction *collapse = Form->Action(actExplorerFullCollapse);
+    ASSERT_TRUE(collapse->isEnabled());
+    collapse->trigger();
+    EXPECT_FALSE(tree->isExpanded(films));
+}
+
 TEST_F(MainWindowBrowsingTest, BeendenIsEnabledAndClosesTheWindow)
 {
     QAction *quit = Form->Action(actQuit);
@@ -691,6 +705,29 @@ TEST_F(MainWindowBrowsingTest, TheViewButtonsOnTheFilePageSwitchTheFileListAndSt
     EXPECT_FALSE(DlgBrowser->SystemListViewEx->isHidden());
     EXPECT_TRUE(DlgBrowser->FileThumbViewer->isHidden());
     EXPECT_EQ(Config->GetSystemBrowserViewStyle(), 3);
+}
+
+// On the file page the window's refresh and select-all are the page's own; refreshing works
+// without a catalogue.
+TEST_F(MainWindowBrowsingTest, RefreshAndSelectAllOnTheFilePageAreThePagesOwn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ZBitmap bitmap(16, 16);
+    bitmap.Fill(qRgb(200, 40, 40));
+    SaveJpegFile(bitmap, folder.filePath(QStringLiteral("eins.jpg")), 90);
+    DlgBrowser->SetActivePage(1);
+    DlgBrowser->SetFileFolder(folder.path());
+    ASSERT_EQ(DlgBrowser->FileCount(), 1);
+    SaveJpegFile(bitmap, folder.filePath(QStringLiteral("zwei.jpg")), 90);
+    Controller->CloseDatabase(true);
+    ASSERT_EQ(DataBase, nullptr);
+    ASSERT_TRUE(Form->Action(actBrowserRefresh)->isEnabled());
+    Form->Action(actBrowserRefresh)->trigger();
+    ASSERT_EQ(DlgBrowser->FileCount(), 2);
+    ASSERT_TRUE(Form->Action(actSelectAllImages)->isEnabled());
+    Form->Action(actSelectAllImages)->trigger();
+    EXPECT_EQ(DlgBrowser->SelectedFiles().size(), 2);
 }
 
 // "Drehen" on the file page turns the file through the rotation dialog, and the list and the

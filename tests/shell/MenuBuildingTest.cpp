@@ -609,6 +609,20 @@ TEST_F(MenuBuildingTest, FixingToolbarsTogglesAndIsStored)
     EXPECT_TRUE(next.Action(actFixToolbars)->isChecked());
 }
 
+TEST_F(MenuBuildingTest, FixingToolbarsWithNoBarsStillToggles)
+{
+    TMainForm form;
+    qDeleteAll(form.Bars());
+    ASSERT_TRUE(form.Bars().isEmpty());
+    QAction *fix = form.Action(actFixToolbars);
+    // Without a first bar to ask, the second run must not fix the bars again.
+    for (const bool fixed : {true, false}) {
+        fix->trigger();
+        EXPECT_EQ(Config->GetFixedToolbars(), fixed);
+        EXPECT_EQ(fix->isChecked(), fixed);
+    }
+}
+
 TEST_F(MenuBuildingTest, RestoringTheLayoutAsksFirst)
 {
     struct Row

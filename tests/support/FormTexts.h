@@ -1,0 +1,86 @@
+#pragma once
+// What the user reads of a form's named components, keyed as the language file keeps them, and
+// the lines a form lacks: a text the design has and the language file has not shows empty.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QList>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+struct ZShownText
+{
+    QString Item;
+    QString Text;
+};
+
+inline QList<ZShownText> ShownFormTexts(const QWidget &form)
+{
+    QList<ZShownText> texts{{QStringLiteral("Caption"), form.windowTitle()}};
+    for (QObject *component : form.findChildren<QObject *>()) {
+        const QString name = component->objectName();
+        if (name.isEmpty() || name.endsWith(QLatin1Char('_')) || name.startsWith(QLatin1String("qt_")))
+            continue;
+        if (auto *action = qobject_cast<QAction *>(component)) {
+            if (action->isSeparator())
+                continue;
+            texts.append({name, action->text()});
+            texts.append({name + QStringLiteral("__hint__"), action->toolTip()});
+        } else if (auto *label = qobject_cast<QLabel *>(component)) {
+            texts.append({name, label->text()});
+        } else if (auto *box = qobject_cast<QGroupBox *>(component)) {
+            texts.append({name, box->title()});
+            // A radio group's items are its unnamed radio buttons.
+            int item = 0;
+            for (QRadioButton *radio : box->findChildren<QRadioButton *>())
+                if (radio->objectName().isEmpty())
+                    texts.append({QStringLiteral("%1__%2__").arg(name).arg(item++), radio->text()});
+        } else if (auto *combo = qobject_cast<QComboBox *>(component)) {
+            for (int i = 0; i < combo->count(); ++i)
+                texts.append({QStringLiteral("%1__%2__").arg(name).arg(i), combo->itemText(i)});
+        } else if (auto *button = qobject_cast<QAbstractButton *>(component)) {
+            // Buttons of a tool bar and those that show an action take the action's texts.
+            auto *tool = qobject_cast<QToolButton *>(button);
+            if (!qobject_cast<QToolBar *>(button->parent()) && !(tool && tool->defaultAction()))
+                texts.append({name, button->text()});
+        } else if (auto *page = qobject_cast<QWidget *>(component)) {
+            auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+            auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+            const int index = tabs ? tabs->indexOf(page) : -1;
+            if (index >= 0)
+                texts.append({name, tabs->tabText(index)});
+        }
+    }
+    return texts;
+}
+
+// The language file lines ("Form,Item,Text") the shown form lacks, compared with its design.
+inline QStringList MissingFormLines(const QWidget &design, const QWidget &shown)
+{
+    const QList<ZShownText> designTexts = ShownFormTexts(design);
+    const QList<ZShownText> shownTexts = ShownFormTexts(shown);
+    if (designTexts.size() != shownTexts.size())
+        return {QStringLiteral("%1: %2 texts designed, %3 shown")
+                    .arg(design.objectName())
+                    .arg(designTexts.size())
+                    .arg(shownTexts.size())};
+    QStringList missing;
+    for (int i = 0; i < designTexts.size(); ++i) {
+        if (designTexts[i].Text.isEmpty() || !shownTexts[i].Text.isEmpty())
+            continue;
+        QString text = designTexts[i].Text;
+        text.replace(QLatin1Char('\n'), QStringLiteral("#10"));
+        if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char(',')))
+            text = QLatin1Char('"') + text + QLatin1Char('"');
+        missing.append(design.objectName() + QLatin1Char(',') + designTexts[i].Item + QLatin1Char(',') + text);
+    }
+    return missing;
+}
