@@ -33,6 +33,8 @@ QPointer<TDlgViewExternalPicture> DlgViewExternalPicture;
 
 namespace {
 
+ZPreviewPanelSource *InstalledPreviewSource = nullptr;
+
 constexpr int kTextZoomCaption = 178;
 constexpr int kTextTrashFailed = 9702;
 constexpr int kScrollStep = 50;
@@ -61,7 +63,30 @@ QImage NotFoundPicture()
     return image;
 }
 
+// The panel's picture of the file, when it is the one the viewer would decode: never for a JPEG
+// file (the panel decodes those at its own, smaller scale), for a RAW file only while the panel
+// and the viewer decode RAW files alike; null otherwise.
+QImage PreviewPanelPicture(const QString &file)
+{
+    if (!InstalledPreviewSource || IsJpegFile(file) || InstalledPreviewSource->ShownFile() != file)
+        return QImage();
+    QString companion;
+    if (FindCompanionFile(file, companion) && Config && Config->GetLoadRawFullscreen() != Config->GetLoadRawPreview())
+        return QImage();
+    return InstalledPreviewSource->ShownBitmap();
+}
+
 } // namespace
+
+void SetPreviewPanelSource(ZPreviewPanelSource *source)
+{
+    InstalledPreviewSource = source;
+}
+
+ZPreviewPanelSource *PreviewPanelSource()
+{
+    return InstalledPreviewSource;
+}
 
 QColor ViewerColourOfCode(int32_t code, const QPalette &palette)
 {
@@ -482,13 +507,15 @@ void TDlgViewExternalPicture::LoadCurrentPicture()
     const QString file = CurrentFile();
     ZWaitCursor wait;
     View->setUpdatesEnabled(false);
-    QImage image;
-    try {
-        ZBitmap bitmap;
-        LoadImageFile(file, bitmap, FullscreenDecodeOptions(file, View->width(), View->height()));
-        image = bitmap.ToQImage();
-    } catch (const EImageError &) {
-        image = NotFoundPicture();
+    QImage image = PreviewPanelPicture(file);
+    if (image.isNull()) {
+        try {
+            ZBitmap bitmap;
+            LoadImageFile(file, bitmap, FullscreenDecodeOptions(file, View->width(), View->height()));
+            image = bitmap.ToQImage();
+        } catch (const EImageError &) {
+            image = NotFoundPicture();
+        }
     }
     // The frame: bands about frame-size screen pixels wide at the zoom of this moment.
     if (FShowFrame)

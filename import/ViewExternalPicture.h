@@ -56,6 +56,22 @@ bool BuildExternalFileList(const QList<ZShellListItem> &items, QStringList &file
 // The file shown after the one at index deleted was taken out of a list now of count files.
 int IndexAfterDelete(int deleted, int count);
 
+// The main window's docked preview panel as the viewer reads it: a file the panel decoded
+// already is copied from it instead of being read again. Installed by the main window; without
+// it every file is read.
+class ZPreviewPanelSource
+{
+public:
+    virtual ~ZPreviewPanelSource() = default;
+    // The path of the file the panel shows; empty while it shows a catalogued picture or nothing.
+    virtual QString ShownFile() const = 0;
+    // The picture it shows; null when it shows none.
+    virtual QImage ShownBitmap() const = 0;
+};
+// Not owned; nullptr removes it.
+void SetPreviewPanelSource(ZPreviewPanelSource *source);
+ZPreviewPanelSource *PreviewPanelSource();
+
 // The picture area: the bitmap at a zoom, fitted or shrunk to the area, scrolled.
 class ZExternalPictureView : public QWidget
 {

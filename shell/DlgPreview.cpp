@@ -19,6 +19,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+TDlgPreview *DlgPreview = nullptr;
+
 namespace {
 
 constexpr int kCaptionPreview = 719;
@@ -149,6 +151,20 @@ TDlgPreview::TDlgPreview(QWidget *parent)
     connect(Pop_VorschaubildAnzeigen, &QAction::triggered, this, &TDlgPreview::Pop_VorschaubildAnzeigenClick);
     connect(ImageViewer, &ZPreviewView::DoubleClicked, this, &TDlgPreview::ImageDblClick);
     FormCreate();
+}
+
+TDlgPreview::~TDlgPreview()
+{
+    if (PreviewPanelSource() == this)
+        SetPreviewPanelSource(nullptr);
+    if (DlgPreview == this)
+        DlgPreview = nullptr;
+}
+
+QImage TDlgPreview::ShownBitmap() const
+{
+    // A file that could not be read hides the view over the blank it left.
+    return CurrentFile.isEmpty() || !ImageViewer->isVisibleTo(this) ? QImage() : ImageViewer->Image();
 }
 
 void TDlgPreview::FormCreate()

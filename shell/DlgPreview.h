@@ -2,6 +2,7 @@
 // The preview panel: the focused picture itself, as its stored preview or as the original, or
 // the focused file of the file-system page.
 #include "DockWindow.h"
+#include "ViewExternalPicture.h"
 
 #include <QColor>
 #include <QImage>
@@ -52,11 +53,16 @@ private:
     QMenu *FPopupMenu = nullptr;
 };
 
-class TDlgPreview : public TDlgImageDockWindow
+// The full-screen viewer for files takes a file the panel shows from it (ZPreviewPanelSource).
+class TDlgPreview : public TDlgImageDockWindow, public ZPreviewPanelSource
 {
     Q_OBJECT
 public:
     explicit TDlgPreview(QWidget *parent = nullptr);
+    ~TDlgPreview() override;
+
+    QString ShownFile() const override { return CurrentFile; }
+    QImage ShownBitmap() const override;
 
     QWidget *Panel = nullptr;
     ZPreviewView *ImageViewer = nullptr;
@@ -83,3 +89,6 @@ private:
     // the setting.
     void SetShowOriginal(bool original);
 };
+
+// The preview panel of the main window while it exists, else nullptr.
+extern TDlgPreview *DlgPreview;

@@ -142,6 +142,8 @@ bool DatabaseOpen()
     return DataBase && DataBase->Backend();
 }
 
+// Without a key: the property dialog takes a keyed record for a stored one, and gives the key
+// itself once the insert went through.
 std::unique_ptr<ZEntry> NewEntry(const QString &typeCode)
 {
     ZTable *table = DataBase->TableByTypeCode(typeCode);
@@ -150,7 +152,6 @@ std::unique_ptr<ZEntry> NewEntry(const QString &typeCode)
     if (!entry)
         return nullptr;
     record.release();
-    entry->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
     return std::unique_ptr<ZEntry>(entry);
 }
 

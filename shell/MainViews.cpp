@@ -7,8 +7,11 @@
 #include "DlgBrowserSpalten.h"
 #include "DlgFilter.h"
 #include "DlgDatabaseFolders.h"
+#include "DlgLoadExternalPictures.h"
 #include "Explorer.h"
+#include "ExifImport.h"
 #include "ExplorerListing.h"
+#include "FilmAuswaehlen.h"
 #include "GloVar.h"
 #include "MessageBoxes.h"
 #include "Main.h"
@@ -149,6 +152,20 @@ void InstallSearchActions(TMainForm &form)
         });
 }
 
+// The dialogs of the neighbouring layers that the picture commands open, as far as those layers
+// have them; a command whose dialog is missing stays disabled.
+ZPictureDialogs SubsystemPictureDialogs()
+{
+    ZPictureDialogs dialogs;
+    dialogs.ExecuteChooseFilm = [](int minimumFree) { return ExecuteChooseFilm(minimumFree, {}); };
+    dialogs.ExecuteLoadExternalPictures = [](const QStringList &keys) { ExecuteLoadExternalPictures(keys); };
+    dialogs.ImportPictureData = [](ZBild &picture, const QString &file) {
+        ImportExifData(picture, file);
+        ImportIptcData(picture, file);
+    };
+    return dialogs;
+}
+
 } // namespace
 
 void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
@@ -244,8 +261,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
         MarkBrowserView(form);
         ExecuteBrowserAdjustThumbs(*DlgBrowser);
     });
-    // The subsystems whose dialogs the picture commands open install them again when they come.
-    InstallPictureActions(form, *browser, {});
+    InstallPictureActions(form, *browser, SubsystemPictureDialogs());
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actExplorerFullCollapse, [] {
         if (DlgExplorer)

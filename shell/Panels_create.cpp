@@ -10,10 +10,10 @@
 
 namespace {
 
-template <class T> void CreatePanel(TMainForm &form, QDockWidget *dock)
+template <class T> T *CreatePanel(TMainForm &form, QDockWidget *dock)
 {
     if (!dock)
-        return;
+        return nullptr;
     QWidget *content = dock->widget();
     if (!content) {
         content = new QWidget(dock);
@@ -27,13 +27,15 @@ template <class T> void CreatePanel(TMainForm &form, QDockWidget *dock)
     T *panel = TDlgOrvena::create<T>(content);
     layout->addWidget(panel);
     form.SetDockPanelTarget(dock, panel);
+    return panel;
 }
 
 } // namespace
 
 void CreateInformationPanels(TMainForm &form)
 {
-    CreatePanel<TDlgPreview>(form, form.dxPanelPreview);
+    if ((DlgPreview = CreatePanel<TDlgPreview>(form, form.dxPanelPreview)))
+        SetPreviewPanelSource(DlgPreview);
     CreatePanel<TDlgExifDatenAnzeige>(form, form.dxPanelEXIFData);
     CreatePanel<TDlgImageProperties>(form, form.dxPanelProperties);
     CreatePanel<TDlgDescription>(form, form.dxPanelDescription);

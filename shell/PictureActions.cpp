@@ -18,6 +18,7 @@
 #include "WaitCursor.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
+#include "entities/Favoriten.h"
 #include "entities/Film.h"
 #include "entities/Volume.h"
 #include "fields/Fields.h"
@@ -352,6 +353,29 @@ void ZPictureActions::AddToCollection(int tableIndex, const std::function<QStrin
     transaction.Commit();
     if (FBrowser.SelectedCount() == 0)
         FBrowser.ShowFirstPicture();
+}
+
+void ZPictureActions::RemoveFromFavorites()
+{
+    if (!DataBase || !FDialogs.ExecuteRemoveFromFavourites)
+        return;
+    ZTable &memberships = Table("favbilder");
+    ZTable &favourites = Table("favoriten");
+    ZCommandTransaction transaction(*DataBase);
+    for (const auto &picture : FBrowser.GetSelectedRecords()) {
+        QStringList keys;
+        std::unique_ptr<ZResultSet> rows = memberships.SelectWhere(QStringLiteral("bild = ?"), true, {picture->Ukey()});
+        while (rows->Next())
+            keys.append(rows->Current()->FieldByID(ZFavoritenBilder::FieldFavorit)->AsString());
+        if (keys.size() > 1) {
+            FDialogs.ExecuteRemoveFromFavourites(*picture);
+        } else if (keys.size() == 1) {
+            std::unique_ptr<ZDataRecord> record = favourites.FindByUkey(keys.first());
+            if (auto *favourite = dynamic_cast<ZFavorit *>(record.get()))
+                favourite->RemovePicture(picture->Ukey());
+        }
+    }
+    transaction.Commit();
 }
 
 void ZPictureActions::RemoveFromList()
@@ -700,6 +724,7 @@ void ZPictureActions::Install(TMainForm &form)
     command(actAssignToAnotherFilm, bool(d.ExecuteChooseFilm), [this] { AssignToAnotherFilm(); });
     command(actAddToFavorites, bool(d.ExecuteChooseFavourite),
             [this] { AddToCollection(Table("favoriten").RegistryIndex(), FDialogs.ExecuteChooseFavourite); });
+    command(actRemoveFromFavorites, bool(d.ExecuteRemoveFromFavourites), [this] { RemoveFromFavorites(); });
     command(actAddToExport, bool(d.ExecuteChooseExport),
             [this] { AddToCollection(Table("exportdefs").RegistryIndex(), FDialogs.ExecuteChooseExport); });
     command(actRemoveFromList, true, [this] { RemoveFromList(); });

@@ -43,6 +43,9 @@ struct ZPictureDialogs
     std::function<QString()> ExecuteChooseFavourite;
     std::function<QString()> ExecuteChooseExport;
     std::function<QString()> ExecuteChooseSlideTray;
+    // For a picture in several favourites: the user unticks those it stays in, the rest lose it.
+    // The caller holds the transaction.
+    std::function<void(ZBild &picture)> ExecuteRemoveFromFavourites;
     // The caller holds a transaction and the tray's edit lock.
     std::function<void(const QString &trayKey)> FillSlideTray;
     std::function<void(const QStringList &keys)> ExecuteLoadExternalPictures;
@@ -92,6 +95,9 @@ public:
     void AssignToAnotherFilm();
     // Favourites ("1004") and export definitions ("1005").
     void AddToCollection(int tableIndex, const std::function<QString()> &choose);
+    // Each selected picture leaves its one favourite; one in several asks from which. The
+    // pictures stay listed.
+    void RemoveFromFavorites();
     void RemoveFromList();
     void CopyFilesTo();
     void OpenExternal();

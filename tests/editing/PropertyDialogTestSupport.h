@@ -3,6 +3,7 @@
 // database, the shipped texts, a session whose rights the test sets, and a script that acts on
 // a dialog once its modal loop runs.
 #include "CatalogueFixture.h"
+#include "DialogScript.h"
 #include "Eigenschaften.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
@@ -12,7 +13,6 @@
 #include "records/Session.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,37 +38,6 @@ using columndata::tLagerplaetze;
 using columndata::tExportgroups;
 using columndata::tFilmgroups;
 using columndata::tDiagroups;
-
-// Acts on the first property dialog of the form name (any, when empty) that runs modally after
-// it was made; Fired tells whether one did. A dialog that never comes leaves the script unfired.
-class ZDialogScript
-{
-public:
-    explicit ZDialogScript(std::function<void(TDlgEigenschaften &)> act, QString formName = QString())
-        : FAct(std::move(act)), FFormName(std::move(formName))
-    {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
-        FTimer.start();
-    }
-    bool Fired() const { return FFired; }
-
-private:
-    void Poll()
-    {
-        auto *dialog = qobject_cast<TDlgEigenschaften *>(QApplication::activeModalWidget());
-        if (!dialog || (!FFormName.isEmpty() && dialog->objectName() != FFormName))
-            return;
-        FTimer.stop();
-        FFired = true;
-        FAct(*dialog);
-    }
-
-    std::function<void(TDlgEigenschaften &)> FAct;
-    QString FFormName;
-    QTimer FTimer;
-    bool FFired = false;
-};
 
 class PropertyDialogTest : public ::testing::Test
 {

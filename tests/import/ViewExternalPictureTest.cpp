@@ -217,3 +217,79 @@ TEST(ExternalViewer, AFailingTrashKeepsTheFile)
     EXPECT_EQ(viewer->Files(), QStringList{a});
     delete viewer;
 }
+
+namespace {
+
+// The preview panel as the main window shows a file in it.
+class ZFakePreviewPanel : public ZPreviewPanelSource
+{
+public:
+    ZFakePreviewPanel() { SetPreviewPanelSource(this); }
+    ~ZFakePreviewPanel() override { SetPreviewPanelSource(nullptr); }
+    QString ShownFile() const override { return File; }
+    QImage ShownBitmap() const override { return Bitmap; }
+    QString File;
+    QImage Bitmap;
+};
+
+} // namespace
+
+TEST(ExternalViewer, AFileThePreviewPanelDecodedAlikeIsCopiedFromIt)
+{
+    QTemporaryDir tmp;
+    QDir dir(tmp.path());
+    TPrgConfig config(dir.filePath(QStringLiteral("registry")));
+    Config = &config;
+    // JPEG files in full, whatever the view's size: a read one shows the file's own size.
+    config.SetLoadJpgFullscreen(1);
+    QImage onDisk(200, 150, QImage::Format_RGB32);
+    onDisk.fill(qRgb(0, 200, 0));
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(onDisk.save(png, "PNG"));
+    // A name of no registered format; the library still reads it by its content.
+    const QString unknown = dir.filePath(QStringLiteral("p.unbekannt"));
+    ASSERT_TRUE(QFile::copy(png, unknown));
+    const QString jpeg = WritePicture(dir, QStringLiteral("j.jpg"), 200, 150, qRgb(0, 0, 255));
+    QImage panelPicture(120, 90, QImage::Format_RGB32);
+    panelPicture.fill(qRgb(255, 0, 255));
+
+    enum Expect { Copied, Read };
+    struct Case
+    {
+        const char *name;
+        QString file;
+        QString shown; // the panel's file
+        bool panelHasPicture;
+        int rawFullscreen;
+        int rawPreview;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"a registered format, RAW decoded alike", png, png, true, 1, 1, Copied},
+        {"a registered format, RAW decoded otherwise", png, png, true, 0, 1, Read},
+        {"the panel shows another file", png, jpeg, true, 1, 1, Read},
+        {"the panel could not read the file", png, png, false, 1, 1, Read},
+        {"JPEG: the panel decodes at its own scale", jpeg, jpeg, true, 1, 1, Read},
+        {"no registered format, RAW settings apart", unknown, unknown, true, 0, 1, Copied},
+        {"no registered format, the panel shows another", unknown, png, true, 1, 1, Read},
+    };
+    ZFakePreviewPanel panel;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.File = c.shown;
+        panel.Bitmap = c.panelHasPicture ? panelPicture : QImage();
+        config.SetLoadRawFullscreen(c.rawFullscreen);
+        config.SetLoadRawPreview(c.rawPreview);
+        TDlgViewExternalPicture viewer(QStringList{c.file}, 0);
+        viewer.resize(800, 600);
+        viewer.LoadCurrentPicture();
+        const QImage shown = viewer.View->Picture();
+        EXPECT_EQ(shown.size(), c.expect == Copied ? QSize(120, 90) : QSize(200, 150));
+        if (c.expect == Copied) {
+            EXPECT_TRUE(Near(shown.pixel(60, 45), qRgb(255, 0, 255)));
+        }
+    }
+    // The panel's own picture stays as it was under the frame drawn into the copy.
+    EXPECT_EQ(panelPicture.pixel(0, 0), qRgb(255, 0, 255));
+    Config = nullptr;
+}

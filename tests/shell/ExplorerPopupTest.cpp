@@ -151,7 +151,8 @@ TEST_F(ExplorerPopupTest, NewRecordsCarryTheReferenceOfTheirNode)
         Explorer->Pop_NeuesObjectAnlegenClick();
         ASSERT_NE(Editor.Edited, nullptr);
         EXPECT_EQ(Editor.Edited->GetTypeCode(), c.madeCode);
-        EXPECT_EQ(Editor.Edited->Ukey().size(), 32);
+        // New for the dialog: it gives the key only once the insert went through.
+        EXPECT_TRUE(Editor.Edited->FieldByID(FieldIdUkey)->IsNull());
         for (const auto &[column, value] : c.presets)
             EXPECT_EQ(Editor.Edited->Fields().FieldByName(QString::fromLatin1(column))->AsString(), value) << column;
     }

@@ -17,6 +17,7 @@
 #include "ExifReader.h"
 #include "Explorer.h"
 #include "FileListModel.h"
+#include "FilmAuswaehlen.h"
 #include "FirebirdTestEnv.h"
 #include "MainDatabase.h"
 #include "MainCommands.h"
@@ -769,6 +770,38 @@ TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned
 
 // The formats saved in "Dateiformate" are offered by the file page's type filter at once, and
 // a removed one is gone from it.
+// The picture commands whose dialogs the import and administration layers have are enabled in
+// the window and open those dialogs; the others wait for theirs.
+TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnabledAndOpenThem)
+{
+    ClickFilmNode();
+    const int row = RowOfKey(Sample->ImportedKey);
+    ASSERT_GE(row, 0);
+    DlgBrowser->Selection()->select(DlgBrowser->Model()->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Form->UpdateActions();
+    const ZAppAction available[] = {actAssignToAnotherFilm, actReloadInternalImage, actReloadExternalToInternal};
+    const ZAppAction waiting[] = {actAddToFavorites, actRemoveFromFavorites, actDeleteFromDatabase, actAddToExport,
+                                  actImageProperties, actReloadExternalImage};
+    for (ZAppAction command : available)
+        EXPECT_TRUE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
+    for (ZAppAction command : waiting)
+        EXPECT_FALSE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
+
+    const QString film = DlgBrowser->Picture(row)->FieldByID(ZBild::FieldFilm)->AsString();
+    bool chooserShown = false;
+    OnNextDialog<TDlgFilmAuswaehlen>([&chooserShown](TDlgFilmAuswaehlen &dialog) {
+        chooserShown = true;
+        dialog.reject();
+    });
+    Form->Action(actAssignToAnotherFilm)->trigger();
+    EXPECT_TRUE(chooserShown) << "the film choice did not open";
+    std::unique_ptr<ZDataRecord> stored = DataBase->TableByName(QStringLiteral("bilder"))->FindByUkey(Sample->ImportedKey);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->FieldByID(ZBild::FieldFilm)->AsString(), film) << "cancelled: the picture stays";
+    EXPECT_FALSE(DataBase->InTransaction());
+}
+
 TEST_F(MainWindowBrowsingTest, SavedFileFormatsReachTheFilePagesTypeFilter)
 {
     auto entries = [] {

@@ -608,6 +608,37 @@ TEST_F(PreviewPanelTest, FilesGetTheirBackgroundAndAFailedOneHidesTheView)
     EXPECT_FALSE(preview->ImageViewer->Image().isNull());
 }
 
+// The viewer for files outside the catalogue copies the file the panel shows instead of reading
+// it again: the panel must name the file only together with the picture it shows of it.
+TEST_F(PreviewPanelTest, TheFileViewerReadsTheShownFileAndItsPictureFromThePanel)
+{
+    TDlgPreview *preview = Preview();
+    EXPECT_EQ(DlgPreview, preview);
+    EXPECT_EQ(PreviewPanelSource(), preview);
+    const QString narrow = Store->Path(QStringLiteral("narrow.png"));
+    ASSERT_TRUE(WriteQtPicture(narrow, 200, 30, "PNG"));
+    const QString dot = Store->Path(QStringLiteral("dot.png"));
+    ASSERT_TRUE(WriteQtPicture(dot, 1, 1, "PNG"));
+
+    Form->SetPanelsFile(narrow);
+    EXPECT_EQ(preview->ShownFile(), narrow);
+    EXPECT_EQ(preview->ShownBitmap().size(), QSize(200, 30));
+    TDlgViewExternalPicture viewer(QStringList{narrow}, 0);
+    viewer.LoadCurrentPicture();
+    EXPECT_EQ(viewer.View->Picture().cacheKey(), preview->ImageViewer->Image().cacheKey()) << "copied, not read";
+
+    Form->SetPanelsFile(dot);
+    EXPECT_EQ(preview->ShownFile(), dot);
+    EXPECT_TRUE(preview->ShownBitmap().isNull()) << "the hidden view shows nothing";
+    Form->SetPanelsPicture(Imported(300, 200));
+    EXPECT_TRUE(preview->ShownFile().isEmpty()) << "a catalogued picture is no file";
+    EXPECT_TRUE(preview->ShownBitmap().isNull());
+
+    Form.reset();
+    EXPECT_EQ(DlgPreview, nullptr);
+    EXPECT_EQ(PreviewPanelSource(), nullptr);
+}
+
 TEST_F(PreviewPanelTest, GreyAndExposureSettingsActOnTheirOwn)
 {
     ZRecordingCorrections corrections;

@@ -21,6 +21,24 @@ int FilmCount(ZDataBase &database, const QString &filmKey)
     return film ? film->FieldByID(ZFilm::FieldBilder)->AsInteger() : -1;
 }
 
+QStringList Sorted(QStringList keys)
+{
+    keys.sort();
+    return keys;
+}
+
+// The pictures of a favourite, sorted.
+QStringList Members(ZDataBase &database, const QString &favourite)
+{
+    QStringList keys;
+    std::unique_ptr<ZResultSet> rows =
+        database.TableByName(QStringLiteral("favbilder"))->SelectWhere(QStringLiteral("favorit = ?"), true, {favourite});
+    while (rows->Next())
+        keys.append(rows->Current()->Fields().FieldByName(QStringLiteral("bild"))->AsString());
+    keys.sort();
+    return keys;
+}
+
 } // namespace
 
 class PictureActionsTest : public PictureCatalogueTest
@@ -322,6 +340,72 @@ TEST_F(PictureActionsTest, CommandsWithoutTheirDialogsStayDisabled)
     InstallPictureActions(form, browser, {});
 }
 
+TEST_F(PictureActionsTest, FavouritesTakeEachPictureOnceAndGiveItBackAsOneTransaction)
+{
+    const int favourites = FDataBase->TableByName(QStringLiteral("favoriten"))->RegistryIndex();
+    const QString holiday = AddCaptionedRow(*FDataBase, favourites, QStringLiteral("Urlaub"));
+    const QString family = AddCaptionedRow(*FDataBase, favourites, QStringLiteral("Familie"));
+    const QString a = InsertFilePicture(1, QStringLiteral("a"), QString());
+    const QString b = InsertFilePicture(2, QStringLiteral("b"), QString());
+    const QString c = InsertFilePicture(3, QStringLiteral("c"), QString());
+    TDlgBrowser &browser = ListAll();
+    QString chosen;
+    QStringList asked;
+    bool failAsking = false;
+    ZPictureDialogs dialogs;
+    dialogs.ExecuteChooseFavourite = [&chosen] { return chosen; };
+    dialogs.ExecuteRemoveFromFavourites = [&](ZBild &picture) {
+        asked.append(picture.Ukey());
+        if (failAsking)
+            throw EDatabaseError(QStringLiteral("connection lost"));
+    };
+    ZPictureActions actions(browser, dialogs);
+    ZScriptedPrompter prompter;
+    auto add = [&](const QString &favourite, std::initializer_list<int> rows) {
+        chosen = favourite;
+        SelectRows(rows);
+        actions.AddToCollection(favourites, dialogs.ExecuteChooseFavourite);
+        EXPECT_FALSE(FDataBase->InTransaction());
+    };
+
+    add(QString(), {0});          // nothing chosen
+    add(NewRecordKey(), {0});     // chosen, but deleted meanwhile
+    EXPECT_TRUE(Members(*FDataBase, holiday).isEmpty());
+
+    Config->SetRemoveAtDragDrop(false);
+    add(holiday, {0, 1});
+    EXPECT_EQ(Members(*FDataBase, holiday), Sorted({a, b}));
+    EXPECT_EQ(ListedKeys(), (QStringList{a, b, c}));
+    // With the setting on, what was added leaves the list; a member already stays.
+    Config->SetRemoveAtDragDrop(true);
+    add(holiday, {0, 2});
+    EXPECT_EQ(Members(*FDataBase, holiday), Sorted({a, b, c}));
+    EXPECT_EQ(ListedKeys(), (QStringList{a, b}));
+    Config->SetRemoveAtDragDrop(false);
+    add(family, {1});
+    EXPECT_EQ(Members(*FDataBase, family), QStringList{b});
+
+    // In one favourite: gone without a question. In two: the user is asked. Both stay listed.
+    SelectRows({0});
+    actions.RemoveFromFavorites();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(Members(*FDataBase, holiday), Sorted({b, c}));
+    SelectRows({1});
+    actions.RemoveFromFavorites();
+    EXPECT_EQ(asked, QStringList{b});
+    EXPECT_EQ(ListedKeys(), (QStringList{a, b}));
+    EXPECT_FALSE(FDataBase->InTransaction());
+
+    // An error at the second picture takes back the first one's removal too.
+    add(holiday, {0});
+    failAsking = true;
+    SelectRows({0, 1});
+    EXPECT_THROW(actions.RemoveFromFavorites(), EDatabaseError);
+    EXPECT_FALSE(FDataBase->InTransaction());
+    EXPECT_EQ(Members(*FDataBase, holiday), Sorted({a, b, c}));
+    EXPECT_EQ(Members(*FDataBase, family), QStringList{b});
+}
+
 TEST_F(PictureActionsTest, MapsAndDistancesNeedMapsAndCoordinates)
 {
     auto place = [](const char *latitude, const char *longitude) {
@@ -462,6 +546,37 @@ TEST_F(PictureActionsLockTest, ALockedPictureEndsTheDeletionAndTheMoveWithoutCha
     EXPECT_TRUE(Read(FKeys[2]));
     EXPECT_EQ(FBrowser.PictureCount(), 2);
     EXPECT_FALSE(FMine->Deleting());
+}
+
+TEST_F(PictureActionsLockTest, AFavouriteAnotherSessionHoldsTakesNoPicture)
+{
+    ORVENA_REQUIRE_MARIADB();
+    const int favourites = FMine->TableByName(QStringLiteral("favoriten"))->RegistryIndex();
+    const QString favourite = AddCaptionedRow(*FMine, favourites, QStringLiteral("Urlaub"));
+    // A transaction begun after the insert: the one of SetUp reads from before it.
+    FOther.RollbackTransaction();
+    FOther.BeginTransaction();
+    ASSERT_TRUE(FOther.LockRows(*FOther.GetTable(favourites), QStringLiteral("ukey = ?"), {favourite}));
+    ZPictureDialogs dialogs;
+    dialogs.ExecuteChooseFavourite = [&favourite] { return favourite; };
+    ZPictureActions actions(FBrowser, dialogs);
+    ZScriptedPrompter prompter;
+
+    actions.AddToCollection(favourites, dialogs.ExecuteChooseFavourite);
+    EXPECT_EQ(prompter.RecordLockedBoxes().size(), 1);
+    EXPECT_TRUE(Members(*FMine, favourite).isEmpty());
+    EXPECT_FALSE(FMine->InTransaction());
+
+    // Once the other session lets the favourite go, the pictures go in: a lock on a picture
+    // does not keep it out.
+    FOther.RollbackTransaction();
+    FOther.BeginTransaction();
+    const int pictures = FMine->TableByName(QStringLiteral("bilder"))->RegistryIndex();
+    ASSERT_TRUE(FOther.LockRows(*FOther.GetTable(pictures), QStringLiteral("ukey = ?"), {FKeys[1]}));
+    FBrowser.SelectAll();
+    actions.AddToCollection(favourites, dialogs.ExecuteChooseFavourite);
+    EXPECT_EQ(Members(*FMine, favourite), Sorted(FKeys));
+    EXPECT_EQ(prompter.RecordLockedBoxes().size(), 1);
 }
 
 TEST_F(PictureActionsTest, ReloadingTakesTheChosenFileIntoTheStoreOrAsTheNewExternalFile)
