@@ -1,5 +1,7 @@
 #include "MainViews.h"
 
+#include "AusschnittWaehlen.h"
+#include "BelichtungsKorrektur.h"
 #include "Browser.h"
 #include "Defs.h"
 #include "DlgBrowserAdjustThumbs.h"
@@ -7,11 +9,14 @@
 #include "DlgBrowserSpalten.h"
 #include "DlgFilter.h"
 #include "DlgDatabaseFolders.h"
+#include "ExifImport.h"
 #include "Explorer.h"
 #include "ExplorerListing.h"
 #include "GloVar.h"
 #include "Main.h"
 #include "MainDatabase.h"
+#include "MakeWallpaper.h"
+#include "OpenDialog.h"
 #include "OrvenaListView.h"
 #include "Panels.h"
 #include "PictureActions.h"
@@ -34,6 +39,22 @@ namespace {
 
 constexpr int kThumbnailViewStyle = 0;
 constexpr int kDetailViewStyle = 3;
+
+// The picture dialogs of the import layer behind the picture commands and the viewer.
+ZPictureDialogs ImportPictureDialogs()
+{
+    ZPictureDialogs dialogs;
+    dialogs.ExecuteExposureCorrection = ExecuteExposureCorrection;
+    dialogs.ExecuteClipping = ExecuteClipping;
+    dialogs.ExecuteMakeWallpaper = ExecuteMakeWallpaper;
+    dialogs.ExecuteOpenPictures = [](ZVolume *volume, const QString &startFolder) {
+        QStringList files;
+        ExecuteOpenPictures(files, volume, startFolder);
+        return files;
+    };
+    dialogs.ImportPictureData = ImportPictureMetadata;
+    return dialogs;
+}
 
 // The explorer lists into the browser's database page.
 class ZBrowserSink : public ZPictureSink
@@ -237,7 +258,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
         ExecuteBrowserAdjustThumbs(*DlgBrowser);
     });
     // The subsystems whose dialogs the picture commands open install them again when they come.
-    InstallPictureActions(form, *browser, {});
+    InstallPictureActions(form, *browser, ImportPictureDialogs());
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     InstallSearchActions(form);
     form.SetActionHandler(actBrowserRefresh, [] {
