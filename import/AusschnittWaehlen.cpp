@@ -257,11 +257,8 @@ void TDlgAusschnittWaehlen::showEvent(QShowEvent *event)
         Config->RestoreFormPosition(this);
         for (QObject *control : StoredControls())
             Config->LoadControlState(this, control);
-        // The stored choice shows, but the frame applies only once "Anwenden" is set.
-        const bool frame = Chk_UseFrame->isChecked();
-        Chk_UseFrame->setChecked(false);
+        // The stored choice sets the edits; "Anwenden" starts cleared, so the selection stays.
         ApplyFrameRule();
-        Chk_UseFrame->setChecked(frame);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Language.h"
 #include "OrvenaEdit.h"
 #include "PictureView.h"
+#include "PrgConfig.h"
 #include "imaging/Codecs.h"
 
 #include <QApplication>
@@ -255,4 +256,39 @@ TEST_F(PictureDialogs, ExposureCancelledOrNotConfirmedLeavesTheRecord)
         EXPECT_EQ(Store.Read<ZBild>(picture->Ukey())->FieldByID(ZBild::FieldBrightness)->AsInteger(), 40);
     }
     EXPECT_TRUE(Browser.Refreshed.isEmpty());
+}
+
+TEST_F(PictureDialogs, TheFrameChoiceAndItsSizesAreKeptForTheNextTime)
+{
+    QTemporaryDir settings;
+    TPrgConfig config(settings.filePath(QStringLiteral("registry")));
+    TPrgConfig *previous = Config;
+    Config = &config;
+    std::unique_ptr<ZBild> picture = AddFilePicture(640, 480);
+    WhenShown<TDlgAusschnittWaehlen>([](TDlgAusschnittWaehlen &d) {
+        d.Rb_Size->click();
+        d.Edit_Width->SetValue(320);
+        d.Edit_Height->SetValue(200);
+        d.Action_Cancel->trigger();
+    });
+    EXPECT_FALSE(ExecuteClipping(*picture));
+    bool size = false, frame = true;
+    int width = 0, height = 0;
+    QRect selection;
+    WhenShown<TDlgAusschnittWaehlen>([&](TDlgAusschnittWaehlen &d) {
+        size = d.Rb_Size->isChecked();
+        frame = d.Chk_UseFrame->isChecked();
+        width = d.Edit_Width->GetAsInteger();
+        height = d.Edit_Height->GetAsInteger();
+        selection = d.ImageViewer->Selection();
+        d.Action_Cancel->trigger();
+    });
+    EXPECT_FALSE(ExecuteClipping(*picture));
+    Config = previous;
+    EXPECT_TRUE(size);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+    // "Anwenden" is not kept: the picture's own selection shows until it is set again.
+    EXPECT_FALSE(frame);
+    EXPECT_EQ(selection, QRect(0, 0, 640, 480));
 }
