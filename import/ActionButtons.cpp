@@ -20,3 +20,21 @@ QHBoxLayout *NewActionButtonRow(QWidget *dialog, std::initializer_list<QAction *
     }
     return row;
 }
+
+QAction *NewDialogAction(QWidget *dialog, const char *name, const QString &text, const QList<QKeySequence> &shortcuts)
+{
+    auto *action = new QAction(text, dialog);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(shortcuts);
+    return action;
+}
+
+QList<QKeySequence> ConfirmKeys()
+{
+    return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+}
+
+QList<QKeySequence> CancelKeys()
+{
+    return {QKeySequence(Qt::Key_Escape)};
+}

@@ -1,5 +1,7 @@
 #include "MainViews.h"
 
+#include "AusschnittWaehlen.h"
+#include "BelichtungsKorrektur.h"
 #include "Browser.h"
 #include "Defs.h"
 #include "DlgBrowserAdjustThumbs.h"
@@ -16,6 +18,8 @@
 #include "MessageBoxes.h"
 #include "Main.h"
 #include "MainDatabase.h"
+#include "MakeWallpaper.h"
+#include "OpenDialog.h"
 #include "OrvenaListView.h"
 #include "Panels.h"
 #include "PictureActions.h"
@@ -39,6 +43,7 @@ namespace {
 constexpr int kThumbnailViewStyle = 0;
 constexpr int kDetailViewStyle = 3;
 
+// The picture dialogs of the import layer behind the picture commands and the viewer.
 // The explorer lists into the browser's database page.
 class ZBrowserSink : public ZPictureSink
 {
@@ -159,9 +164,14 @@ ZPictureDialogs SubsystemPictureDialogs()
     ZPictureDialogs dialogs;
     dialogs.ExecuteChooseFilm = [](int minimumFree) { return ExecuteChooseFilm(minimumFree, {}); };
     dialogs.ExecuteLoadExternalPictures = [](const QStringList &keys) { ExecuteLoadExternalPictures(keys); };
-    dialogs.ImportPictureData = [](ZBild &picture, const QString &file) {
-        ImportExifData(picture, file);
-        ImportIptcData(picture, file);
+    dialogs.ImportPictureData = ImportPictureMetadata;
+    dialogs.ExecuteExposureCorrection = ExecuteExposureCorrection;
+    dialogs.ExecuteClipping = ExecuteClipping;
+    dialogs.ExecuteMakeWallpaper = ExecuteMakeWallpaper;
+    dialogs.ExecuteOpenPictures = [](ZVolume *volume, const QString &startFolder) {
+        QStringList files;
+        ExecuteOpenPictures(files, volume, startFolder);
+        return files;
     };
     return dialogs;
 }

@@ -1,0 +1,35 @@
+#pragma once
+// Driving a modal dialog from a test: an action runs once the dialog is shown, and what the
+// dialog looks like goes to a picture file when the run asks for screenshots.
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// With ORVENA_SCREENSHOT_DIR set, the widget as it looks now goes there as a PNG of the name.
+inline void SaveScreenshot(QWidget &widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name))) << name.toStdString();
+}
+
+// Runs the action on the dialog of type T once it is shown modally.
+template <class T>
+inline void WhenShown(const std::function<void(T &)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+        // A dialog the action left open is cancelled, so a failing test does not hang.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
