@@ -382,6 +382,7 @@ void TDlgExplorer::SearchAllWithoutFilterExecute()
         if (!picture)
             return true;
         record.release();
+        NoteListedFilm(*picture);
         FSink->AppendPicture(std::move(picture));
         ++FListed;
         return FListLimit <= 0 || FListed < FListLimit;
