@@ -8,6 +8,8 @@
 // sample fills every panel: a catalogue caption, cameras, lenses and film types, and per picture
 // its shooting date and time, exposure, camera, a description and the EXIF rows an import of a
 // camera's file writes, with the tag captions the EXIF panel shows.
+// A local file is filled with the engine's forced writes off and gets them back at the end; the
+// store files of a film are written behind while the next film is made.
 // --verify reads every thumbnail and preview back through the store's loaders afterwards.
 #include "BenchCatalogue.h"
 #include "GloVar.h"
@@ -23,6 +25,8 @@
 #include "entities/Bild.h"
 #include "entities/Entry.h"
 #include "store/PictureStore.h"
+
+#include <ibase.h>
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -151,6 +155,36 @@ std::unique_ptr<ZDataRecord> Insert(ZDataBase &database, int table, const QStrin
     return record;
 }
 
+// A local catalogue is filled with the engine's forced writes off: with them on, every page the
+// small page cache of the embedded engine gives up is written and synced on the spot, and the
+// generator waits on the disk for most of its run. The catalogue gets them back once it is made,
+// as the program's own catalogues have them. No other attachment may be open meanwhile: each
+// reads the mode when it attaches.
+void SetForcedWrites(const QString &file, bool on)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append('\0');
+    const QByteArray user("sysdba");
+    dpb.append(char(isc_dpb_user_name));
+    dpb.append(char(user.size()));
+    dpb.append(user);
+    dpb.append(char(isc_dpb_force_write));
+    dpb.append('\1');
+    dpb.append(on ? '\1' : '\0');
+    const QByteArray name = QFileInfo(file).absoluteFilePath().toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.constData())) {
+        char message[512];
+        const ISC_STATUS *vector = status;
+        fb_interpret(message, sizeof message, &vector);
+        throw std::runtime_error(std::string("cannot set the write mode of the catalogue: ") + message);
+    }
+    isc_detach_database(status, &db);
+}
+
 // create: a new local file; otherwise the file made before is attached again.
 std::unique_ptr<ZBackend> OpenTarget(const QString &out, bool &local, bool create = true)
 {
@@ -210,6 +244,11 @@ int Generate(const QString &out, int films, int pictures, bool thumbnails)
 {
     bool local = false;
     std::unique_ptr<ZBackend> backend = OpenTarget(out, local);
+    if (local) {
+        backend.reset();
+        SetForcedWrites(out, false);
+        backend = OpenTarget(out, local, false);
+    }
     QStringList log;
     if (!RunTableUpdate(*backend, {}, log)) {
         for (const QString &line : log)
@@ -287,8 +326,10 @@ int Generate(const QString &out, int films, int pictures, bool thumbnails)
 
     QElapsedTimer clock;
     clock.start();
+    // The store files of a film are written when its rows are committed, on a thread of their own
+    // while the next film's rows are made, as a run of imports writes them.
+    ZStoreWriteBehind writeBehind(database);
     for (int f = 1; f <= films; ++f) {
-        // The store files of a film are written when its rows are committed.
         database.BeginTransaction();
         // A film is of one kind and went through one camera; the first days of a trip each.
         const size_t kind = size_t(f - 1) % filmKinds.size();
@@ -368,6 +409,7 @@ int Generate(const QString &out, int films, int pictures, bool thumbnails)
         }
         database.CommitTransaction();
     }
+    database.FinishStoreWrites();
     std::printf("%s: %d films, %d pictures in %.1f s\n", qPrintable(out), films, films * pictures,
                 double(clock.elapsed()) / 1000.0);
     Customising = nullptr;
@@ -444,6 +486,8 @@ int main(int argc, char **argv)
     try {
         const bool thumbnails = !parser.isSet(QStringLiteral("no-thumbnails"));
         const int result = Generate(out, films, pictures, thumbnails);
+        if (QFileInfo(out).suffix().toLower() == QLatin1String("fdb"))
+            SetForcedWrites(out, true);
         if (result != 0 || !parser.isSet(QStringLiteral("verify")) || !thumbnails)
             return result;
         return Verify(out);

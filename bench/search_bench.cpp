@@ -14,12 +14,14 @@
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
+#include "Prompter.h"
 #include "SearchDialogs.h"
 #include "ThumbCache.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 #include "entities/Stammdaten.h"
+#include "entities/UserData.h"
 #include "fields/Fields.h"
 #include "xmlWrapper.h"
 
@@ -81,6 +83,22 @@ public:
     QString Term;
     bool WholeWords = false;
     bool AllWords = false;
+};
+
+// A box would wait for a user that an unattended run does not have: its text goes to the error
+// output and the search that showed it fails the run.
+class ZReportingPrompter : public ZPrompter
+{
+public:
+    ZReportingPrompter() { SetPrompter(this); }
+    ~ZReportingPrompter() override { SetPrompter(nullptr); }
+    ZModalResult message(ZMessageKind, const QString &text, int) override
+    {
+        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
+        ++Shown;
+        return mrCancel;
+    }
+    int Shown = 0;
 };
 
 double RawFetch(ZDataBase &database, const ZStatement &select, int rowLimit, int &rows)
@@ -168,9 +186,14 @@ void PrepareCatalogue(ZDataBase &database)
     backend.Execute(QStringLiteral("insert into hardwaretypen (ukey, caption, predefinedtyp) values (?, ?, ?)"),
                     {typeKey, QStringLiteral("Kamera"), ZHardwareTyp::TypeCamera});
     backend.Execute(QStringLiteral("update hardware set hardwaretyp = ? where exifmake <> ''"), {typeKey});
-    backend.Execute(QStringLiteral("insert into userqueries (ukey, caption, sqlquery) values (?, ?, ?)"),
-                    {NewRecordKey(), QStringLiteral("Film 3"),
-                     QStringLiteral("select b.* from bilder b, filme f where (b.film = f.ukey) and (f.nummer = 3)")});
+    // Through the record: the memo keeps its lines as comma text, and a statement stored raw
+    // would come back cut at its commas.
+    std::unique_ptr<ZDataRecord> query = database.GetTable(40)->CreateRecord();
+    query->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    query->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Film 3"));
+    query->FieldByID(ZUserQuery::FieldSqlQuery)->SetAsStrings(
+        {QStringLiteral("select b.* from bilder b, filme f where (b.film = f.ukey) and (f.nummer = 3)")});
+    query->InsertRecord();
 }
 
 struct ZResult
@@ -208,6 +231,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     CreateThumbnailCache(20);
     ZBenchDialogs dialogs;
     SetSearchDialogs(&dialogs);
+    ZReportingPrompter prompter;
 
     const QString definitionFile = folder + QStringLiteral("/definition.xml");
     {
@@ -293,6 +317,10 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             timer.start();
             search.Run();
             times.push_back(Milliseconds(timer));
+            if (prompter.Shown > 0) {
+                std::fprintf(stderr, "%s showed a message box\n", search.Name);
+                return 1;
+            }
             result.Listed = browser.PictureCount();
             floors.push_back(RawFetch(database, explorer.LastSearchSelect(), explorer.LastSearchRowLimit(), result.Rows));
         }
@@ -307,6 +335,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         }
         std::printf("%-28s %6d listed (%6d rows): %8.1f ms, raw fetch %8.1f ms, %.2f\n", search.Name, result.Listed,
                     result.Rows, result.Search, result.Floor, result.Search / result.Floor);
+        // Each line as it comes: a long run shows how far it got.
+        std::fflush(stdout);
         results.push_back(result);
     }
     browser.ClearPictures();

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -327,11 +328,16 @@ private:
     // The record in a transaction under its edit lock, the command run, then committed.
     void RunLocked(int tableIndex, const QString &key, const std::function<void()> &command);
     ZDragSource SourceOf(const QObject *from) const;
+    // Remembers the film of a picture handed to the browser.
+    void NoteListedFilm(const ZBild &picture);
+    // The films of the listed pictures into the database's film cache, in one select.
+    void CacheListedFilms();
     int FLastRowLimit = 0;
     bool FRebuilding = false;
     int FUpdateDepth = 0;
     int FListed = 0;
     int FListLimit = 0;
+    QSet<QString> FListedFilms;
 };
 
 // The explorer while it exists (made with the main window).

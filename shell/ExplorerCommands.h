@@ -1,24 +1,17 @@
 #pragma once
-// The popup commands of the explorer that the editing and publishing layers carry out. They sit
-// beside this one, so the program installs an implementation at start and tests install fakes;
-// without one these commands do nothing. New records and property dialogs go through the
+// The popup commands of the explorer whose dialogs belong to the editing and publishing layers
+// and are not built yet: the slide-tray filling, the film order, the attribute values editor, the
+// export run, the gallery maintenance, run and start page, and the picture import dialog. The
+// program installs an implementation once they exist and tests install fakes; without one these
+// commands do nothing. New records, group records, copies and property dialogs go through the
 // catalogue's EditEntity instead.
 #include <QString>
 #include <QStringList>
-
-#include <memory>
-
-class ZEntry;
 
 class ZExplorerCommands
 {
 public:
     virtual ~ZExplorerCommands() = default;
-    // A group record of the class (a film, export, slide-tray or person group, a species, an
-    // object kind) made and edited in its dialog.
-    virtual void NewEntity(const QString &typeCode) = 0;
-    // The record's copy, made from a record of the class the entity names for copies, edited.
-    virtual void CopyEntity(ZEntry &record) = 0;
     // The caller holds the transaction and the record's edit lock.
     virtual void FillSlideTray(const QString &key) = 0;
     virtual void OpenExportDefinition(const QString &key) = 0;

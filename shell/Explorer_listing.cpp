@@ -6,9 +6,11 @@
 #include "Language.h"
 #include "Main.h"
 #include "MessageBoxes.h"
+#include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
+#include "entities/Film.h"
 
 #include <QApplication>
 
@@ -18,6 +20,10 @@ namespace {
 
 // The language text of the status line after a listing: the number of pictures.
 constexpr int kPictureCountText = 8;
+
+constexpr int tFilme = 2;
+// Keys per select of the listed films; Firebird takes at most 1,500 values in a list.
+constexpr qsizetype kFilmsPerSelect = 500;
 
 bool InKeyList(const std::optional<QStringList> &keys, const QString &key)
 {
@@ -109,9 +115,42 @@ bool TDlgExplorer::AddFilteredPictureToBrowser(std::unique_ptr<ZBild> picture)
         return false;
     if (!picture || !PassesFilters(*picture))
         return true;
+    NoteListedFilm(*picture);
     FSink->AppendPicture(std::move(picture));
     ++FListed;
     return FListLimit <= 0 || FListed < FListLimit;
+}
+
+void TDlgExplorer::NoteListedFilm(const ZBild &picture)
+{
+    const QString film = picture.FieldByID(ZBild::FieldFilm)->AsString();
+    if (IsRecordKey(film))
+        FListedFilms.insert(film);
+}
+
+// The browser sorts and shows what it was given by the pictures' films, and the listing began
+// with an empty film cache: read one by one, the films of a short result took longer than the
+// result's own select.
+void TDlgExplorer::CacheListedFilms()
+{
+    QStringList keys;
+    for (const QString &key : std::as_const(FListedFilms))
+        if (!DataBase->FindCachedFilm(key))
+            keys.append(key);
+    FListedFilms.clear();
+    ZTable *films = DataBase->GetTable(tFilme);
+    for (qsizetype at = 0; at < keys.size(); at += kFilmsPerSelect) {
+        const QStringList part = keys.mid(at, kFilmsPerSelect);
+        const QVariantList values(part.cbegin(), part.cend());
+        const std::unique_ptr<ZResultSet> rows = films->SelectWhere(
+            QStringLiteral("ukey in (") + QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'),
+            true, values);
+        while (rows->Next()) {
+            std::unique_ptr<ZFilm> film = ZEntry::CreateCopy<ZFilm>(DataBase, *rows->Current());
+            film->SetModified(false);
+            DataBase->AddCachedFilm(std::move(film));
+        }
+    }
 }
 
 void TDlgExplorer::BeginPictureListing()
@@ -120,6 +159,7 @@ void TDlgExplorer::BeginPictureListing()
     if (FSink)
         FSink->BeginFill();
     FListed = 0;
+    FListedFilms.clear();
     FListLimit = Config ? Config->GetMaxPictures() : 0;
     // The limit in the statement counts rows, the browser pictures that passed the filters: with a
     // filter on, the first rows might all fail it and hide the pictures that pass, so then the
@@ -134,8 +174,16 @@ void TDlgExplorer::BeginPictureListing()
 
 void TDlgExplorer::EndPictureListing()
 {
-    if (DataBase)
+    if (DataBase) {
         DataBase->SetRowLimit(0);
+        // The end runs also while a failed select unwinds; then the films are read one by one.
+        try {
+            if (DataBase->Backend())
+                CacheListedFilms();
+        } catch (const std::exception &) {
+            FListedFilms.clear();
+        }
+    }
     if (FSink) {
         const int count = FSink->PictureCount();
         if (count > 0 && MainForm)

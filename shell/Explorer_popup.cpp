@@ -4,6 +4,7 @@
 #include "Explorer.h"
 
 #include "DlgImportTopics.h"
+#include "DlgSindSieSicher.h"
 #include "ExplorerCommands.h"
 #include "ExplorerGuards.h"
 #include "GloVar.h"
@@ -15,6 +16,7 @@
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
 #include "entities/Entry.h"
+#include "entities/Galerie.h"
 #include "records/RecordLock.h"
 
 #include <QAction>
@@ -371,8 +373,13 @@ void TDlgExplorer::Pop_NeuesObjectAnlegenClick()
 
 void TDlgExplorer::Pop_NeueGroupClick(const QString &typeCode)
 {
-    if (InstalledCommands && DatabaseOpen())
-        InstalledCommands->NewEntity(typeCode);
+    if (!DatabaseOpen())
+        return;
+    std::unique_ptr<ZEntry> group = NewEntry(typeCode);
+    if (!group)
+        return;
+    QString made;
+    EditEntity(std::move(group), made);
 }
 
 void TDlgExplorer::Pop_NeueThemengruppeAnlegenClick()
@@ -441,12 +448,29 @@ void TDlgExplorer::Pop_NeuesGeoObjektClick()
 void TDlgExplorer::Pop_KopierenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DatabaseOpen() || !InstalledCommands)
+    if (!node || !DatabaseOpen())
         return;
     ZTreeBulkUpdate update(*this);
     std::unique_ptr<ZDataRecord> record = DataBase->FindRecordByUkey(node->Data.Key);
-    if (auto *entry = dynamic_cast<ZEntry *>(record.get()))
-        InstalledCommands->CopyEntity(*entry);
+    auto *entry = dynamic_cast<ZEntry *>(record.get());
+    if (!entry)
+        return;
+    QString made;
+    // A gallery's copy takes its object tree, includes and variables along and is stored before
+    // its dialog opens, so it is asked for first.
+    if (auto *gallery = dynamic_cast<ZGallery *>(entry)) {
+        if (!ConfirmAction(QStringLiteral("COPY_GALLERY")))
+            return;
+        EditEntity(gallery->CopyGallery(*gallery), made);
+        return;
+    }
+    // A kind without a copy class is an internal error.
+    const ZEntryClass copyClass = entry->GetCopyClass();
+    if (!copyClass)
+        return;
+    std::unique_ptr<ZEntry> copy = copyClass(DataBase);
+    copy->CopyFrom(entry);
+    EditEntity(std::move(copy), made);
 }
 
 void TDlgExplorer::Pop_LoeschenClick()

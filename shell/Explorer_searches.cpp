@@ -127,23 +127,28 @@ ZStatement TDlgExplorer::FullTextStatement(const QString &term, bool wholeWords,
     if (words.isEmpty())
         return statement;
     const QString test = wholeWords ? QStringLiteral("(bw.normiert = ?)") : QStringLiteral("(bw.normiert like ? escape '!')");
-    const QString exists = QStringLiteral("exists (select bw.bild from bildwoerter bw where (bw.bild = b.ukey) and ");
+    // The pictures of a word: its index rows read once, each picture once. Tested per picture
+    // instead (exists ... where bw.bild = b.ukey and ...), the engine meets a word's index rows
+    // again for every picture of the catalogue.
+    auto wordTable = [](const QString &condition, int number) {
+        const QString name = QStringLiteral("w%1").arg(number);
+        return QStringLiteral(" join (select distinct bw.bild from bildwoerter bw where ") + condition + QStringLiteral(") ")
+               + name + QStringLiteral(" on (") + name + QStringLiteral(".bild = b.ukey)");
+    };
     QStringList conditions;
     for (const QString &word : words) {
         conditions.append(test);
         statement.Values.append(wholeWords ? word : LikeWord(word));
     }
-    // Every word needs an index row of its own: one test per word. Counting the rows that match
+    statement.Text = QStringLiteral("select b.* from bilder b");
+    // Every word needs an index row of its own: one word table each. Counting the rows that match
     // any word would let one word matched twice ("urlaub" in "URLAUB" and "URLAUBER") stand in
     // for a word not there at all.
     if (allWords) {
-        QStringList tests;
-        for (const QString &condition : conditions)
-            tests.append(exists + condition + QLatin1Char(')'));
-        statement.Text = QStringLiteral("select b.* from bilder b where ") + tests.join(QStringLiteral(" and "));
+        for (int i = 0; i < conditions.size(); ++i)
+            statement.Text += wordTable(conditions[i], i + 1);
     } else {
-        statement.Text = QStringLiteral("select b.* from bilder b where ") + exists + QLatin1Char('(')
-                         + conditions.join(QStringLiteral(" or ")) + QStringLiteral("))");
+        statement.Text += wordTable(QLatin1Char('(') + conditions.join(QStringLiteral(" or ")) + QLatin1Char(')'), 1);
     }
     return statement;
 }
@@ -382,6 +387,7 @@ void TDlgExplorer::SearchAllWithoutFilterExecute()
         if (!picture)
             return true;
         record.release();
+        NoteListedFilm(*picture);
         FSink->AppendPicture(std::move(picture));
         ++FListed;
         return FListLimit <= 0 || FListed < FListLimit;

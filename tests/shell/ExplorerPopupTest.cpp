@@ -1,11 +1,13 @@
 // The explorer's popup: the entries shown per node kind and record, by rights, and what the
 // record commands do: new records with their presets, delete after the question, properties
-// committed only when the dialog was confirmed, the node refreshed.
+// committed only when the dialog was confirmed, the node refreshed, group records and copies.
 #include "ExplorerTestSupport.h"
 
+#include "Language.h"
 #include "MessageBoxes.h"
 #include "database/CustomisingLoad.h"
 #include "entities/Entry.h"
+#include "entities/Galerie.h"
 
 #include <QAction>
 #include <QMenu>
@@ -204,6 +206,75 @@ TEST_F(ExplorerPopupTest, DeleteAsksAndPropertiesCommitOnlyWhenConfirmed)
     Explorer->Pop_LoeschenClick();
     EXPECT_EQ(Column(person, "caption"), QStringLiteral("<gone>"));
     EXPECT_FALSE(DataBase->InTransaction());
+}
+
+TEST_F(ExplorerPopupTest, GroupEntriesOpenANewRecordOfTheirGroupKind)
+{
+    const std::pair<const char *, const char *> groups[] = {
+        {"Pop_NeueExportGroup", "0021"}, {"Pop_NeueFilmGroup", "0023"}, {"Pop_NeueDiaGroup", "0024"},
+        {"Pop_NeuePersonengruppe", "0501"}, {"Pop_NeueGattung", "0201"}, {"Pop_NeueObjektArt", "0301"},
+    };
+    Shown(Node(niFilms));
+    for (const auto &[entry, code] : groups) {
+        SCOPED_TRACE(entry);
+        Editor.Edited.reset();
+        Explorer->PopupAction(QString::fromLatin1(entry))->trigger();
+        ASSERT_NE(Editor.Edited, nullptr);
+        EXPECT_EQ(Editor.Edited->GetTypeCode(), QString::fromLatin1(code));
+        EXPECT_EQ(Editor.Edited->Ukey().size(), 32);
+    }
+}
+
+TEST_F(ExplorerPopupTest, CopiesGoToTheDialogAndAGalleryIsCopiedOnlyWhenConfirmed)
+{
+    ZDataRecord &person = Rows->Add("personen", QStringLiteral("Anna"));
+    Shown(Node(niPerson, QStringLiteral("0500"), person.Ukey()));
+    Explorer->Pop_KopierenClick();
+    ASSERT_NE(Editor.Edited, nullptr);
+    EXPECT_EQ(Editor.Edited->GetTypeCode(), QStringLiteral("0500"));
+    // The copy is a new record: no key until its dialog saves it, and the caption says it is one.
+    EXPECT_TRUE(Editor.Edited->Ukey().isEmpty());
+    EXPECT_EQ(Editor.Edited->FieldByID(FieldIdCaption)->AsString(), GetLangText(449) + QStringLiteral(" Anna"));
+
+    ZDataRecord &gallery = Rows->Add("galleries", QStringLiteral("Rom"));
+    Rows->Add("galleryobjects", QStringLiteral("Bilder"), [&](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldGallery)->LoadStorageText(gallery.Ukey());
+        r.FieldByID(ZGalleryObject::FieldObjectType)->SetAsInteger(ZGalleryObject::KindFolder);
+        r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("bilder"));
+    });
+    const auto count = [this](const char *table, const QString &condition = QString(), const QVariantList &values = {}) {
+        return DataBase->TableByName(QString::fromLatin1(table))->CountWhere(condition, values);
+    };
+    const auto galleries = [&] { return count("galleries"); };
+    const int before = galleries();
+    ZExplorerNode *node = Node(niGallery, QStringLiteral("0044"), gallery.Ukey());
+
+    Editor.Edited.reset();
+    Shown(node);
+    Boxes.AnswerConfirm({mrNo, false, false});
+    Explorer->Pop_KopierenClick();
+    EXPECT_EQ(Editor.Edited, nullptr);
+    EXPECT_EQ(galleries(), before);
+
+    Shown(node);
+    Boxes.AnswerConfirm({mrYes, false, false});
+    Explorer->Pop_KopierenClick();
+    ASSERT_EQ(Boxes.Confirmations().size(), 2);
+    EXPECT_EQ(Boxes.Confirmations()[1].Key, QStringLiteral("COPY_GALLERY"));
+    ASSERT_NE(Editor.Edited, nullptr);
+    // The gallery's copy is stored with its objects before its dialog opens.
+    EXPECT_EQ(Editor.Edited->GetTypeCode(), QStringLiteral("0044"));
+    EXPECT_NE(Editor.Edited->Ukey(), gallery.Ukey());
+    EXPECT_EQ(galleries(), before + 1);
+    EXPECT_EQ(count("galleryobjects", QStringLiteral("gallery = ?"), {Editor.Edited->Ukey()}), 1);
+    EXPECT_FALSE(DataBase->InTransaction());
+
+    // A kind without a copy class is an internal error.
+    ZDataRecord &country = Rows->Add("laender", QStringLiteral("Italien"));
+    Editor.Edited.reset();
+    Shown(Node(niCountry, QStringLiteral("0800"), country.Ukey()));
+    EXPECT_THROW(Explorer->Pop_KopierenClick(), EInternalError);
+    EXPECT_EQ(Editor.Edited, nullptr);
 }
 
 } // namespace

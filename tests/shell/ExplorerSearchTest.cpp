@@ -474,6 +474,32 @@ TEST_P(ExplorerSearchTest, AllPicturesWithAndWithoutTheFilters)
     EXPECT_EQ(Browser.PictureCount(), 2);
 }
 
+// The browser sorts and shows the listed pictures by their films; the listing starts with an
+// empty film cache and ends with the films it listed read into it, so the browser does not
+// read them one by one.
+TEST_P(ExplorerSearchTest, AListingEndsWithTheFilmsOfItsPicturesInTheFilmCache)
+{
+    ZDataRecord &second = Rows->Add("filme", QStringLiteral("Zweiter"), [](ZDataRecord &r) { R::Int(r, "nummer", 2); });
+    Rows->Add("filme", QStringLiteral("Leer"), [](ZDataRecord &r) { R::Int(r, "nummer", 3); });
+    Picture(QStringLiteral("Eins"));
+    Picture(QStringLiteral("Zwei"), [&](ZDataRecord &r) { R::Ref(r, "film", second); });
+    Picture(QStringLiteral("Ohne Film"), [](ZDataRecord &r) { R::Text(r, "film", QStringLiteral("-")); });
+
+    const std::pair<const char *, void (TDlgExplorer::*)()> searches[] = {
+        {"with the filter", &TDlgExplorer::SearchAllWithFilterExecute},
+        {"without the filter", &TDlgExplorer::SearchAllWithoutFilterExecute},
+    };
+    for (const auto &[name, search] : searches) {
+        SCOPED_TRACE(name);
+        DataBase->ClearFilmCache();
+        ((*Explorer).*search)();
+        ASSERT_EQ(Browser.PictureCount(), 3);
+        EXPECT_EQ(DataBase->FilmCacheCount(), 2);
+        EXPECT_NE(DataBase->FindCachedFilm(Film->Ukey()), nullptr);
+        EXPECT_NE(DataBase->FindCachedFilm(second.Ukey()), nullptr);
+    }
+}
+
 TEST_P(ExplorerSearchTest, NodesOfHardwareListTheirPicturesByTheHardwareKind)
 {
     ZDataRecord &cameraType = Rows->Add("hardwaretypen", QStringLiteral("Kamera"), [](ZDataRecord &r) {
