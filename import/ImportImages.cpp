@@ -1,5 +1,6 @@
 #include "ImportImages.h"
 
+#include "ActionButtons.h"
 #include "AskCopyOrMovePix.h"
 #include "FilmAuswaehlen.h"
 #include "Format.h"
@@ -267,7 +268,7 @@ TDlgImportImages::TDlgImportImages(QWidget *parent) : TDlgOrvena(QStringLiteral(
     Action_FilterDublets->setCheckable(true);
     Action_SelectFilm = NewAction(this, "Action_SelectFilm", "Film", "Film auswählen");
     Action_SelectVolume = NewAction(this, "Action_SelectVolume", "Volume", "Volume auswählen");
-    Action_Clear = NewAction(this, "Action_Clear", "Zuweisung entfernen", "Film- und Volumezuweisung entfernen");
+    Action_Clear = NewAction(this, "Action_Clear", "Zuweisung aufheben", "Film- und Volumezuweisung entfernen");
     Action_FileCopy = NewAction(this, "Action_FileCopy", "Kopieren", "Bilder in das Volume kopieren");
     Action_FileMove = NewAction(this, "Action_FileMove", "Verschieben", "Bilder in das Volume verschieben");
     Action_FileRelative = NewAction(this, "Action_FileRelative", "Relativ", "Bilder als relative Pfadangaben verwenden");
@@ -286,8 +287,6 @@ TDlgImportImages::TDlgImportImages(QWidget *parent) : TDlgOrvena(QStringLiteral(
     bar->addActions({Action_SelectFilm, Action_SelectVolume, Action_Clear});
     bar->addSeparator();
     bar->addActions({Action_FileCopy, Action_FileMove, Action_FileRelative});
-    bar->addSeparator();
-    bar->addActions({Action_Remove, Action_Import, Action_HideMainform, Action_Close});
     layout->addWidget(bar);
 
     auto *middle = new QHBoxLayout;
@@ -302,7 +301,8 @@ TDlgImportImages::TDlgImportImages(QWidget *parent) : TDlgOrvena(QStringLiteral(
     ImageList->header()->setSectionsClickable(true);
     for (int column : {1, 2})
         ImageList->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    ImageList->setColumnWidth(0, 220);
+    for (const auto &[column, width] : {std::pair{0, 200}, std::pair{1, 60}, std::pair{2, 80}, std::pair{3, 150}, std::pair{4, 120}})
+        ImageList->setColumnWidth(column, width);
     middle->addWidget(ImageList, 1);
 
     auto *side = new QVBoxLayout;
@@ -343,6 +343,7 @@ TDlgImportImages::TDlgImportImages(QWidget *parent) : TDlgOrvena(QStringLiteral(
         label->setObjectName(QStringLiteral("StatusPanel%1_").arg(i));
         StatusBar->addWidget(label, i == 2 ? 1 : 0);
     }
+    layout->addLayout(NewActionButtonRow(this, {Action_Remove, Action_HideMainform, Action_Import, Action_Close}));
     layout->addWidget(StatusBar);
 
     ImportTimer = new QTimer(this);
@@ -554,13 +555,16 @@ void TDlgImportImages::SetBarColor(QProgressBar *bar, QColor &last, const QColor
 
 void TDlgImportImages::UpdateFilmPanel()
 {
+    // Without a preset the bars stand empty: a range of 0 would make them run as busy bars.
     if (!FFilm) {
-        Pb_Film->setRange(0, 0);
+        Pb_Film->setRange(0, 1);
         Pb_Film->setValue(0);
         Panel_Film->setText(FormatLangText(kFilmPanelText, {0, 0}));
         return;
     }
-    const int maximum = FFilm->FieldByID(ZFilm::FieldMaxPics)->AsInteger() + 1;
+    // The film's limit as the import counts it: maxpics only while the catalogue limits films
+    // to it, else 999, so the bar never turns red on a film the import would still fill.
+    const int maximum = FFilm->Capacity() + 1;
     const int position = FFilm->FieldByID(ZFilm::FieldBilder)->AsInteger() + FFileCount;
     Pb_Film->setRange(0, maximum);
     Pb_Film->setValue(std::min(position, maximum));
@@ -571,7 +575,7 @@ void TDlgImportImages::UpdateFilmPanel()
 void TDlgImportImages::UpdateVolumePanel()
 {
     if (!FVolume) {
-        Pb_Volume->setRange(0, 0);
+        Pb_Volume->setRange(0, 1);
         Pb_Volume->setValue(0);
         Panel_Volume->setText(FormatLangText(kVolumePanelText, {0, 0}));
         return;
