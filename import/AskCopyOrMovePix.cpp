@@ -62,6 +62,11 @@ bool CopyOrMoveAllowsRelative(const QString &folder, const QString &volumePath)
     return ComparableFolder(folder).startsWith(ComparableFolder(volumePath));
 }
 
+bool CopyOrMoveSameFolder(const QString &folder, const QString &volumePath)
+{
+    return ComparableFolder(folder) == ComparableFolder(volumePath);
+}
+
 int AskCopyOrMove(const QString &folder, const QString &volumePath)
 {
     QPointer<TDlgAskCopyOrMovePix> dialog =

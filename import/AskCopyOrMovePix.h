@@ -30,5 +30,7 @@ private:
 
 // Whether the folder lies inside the volume folder, as the question offers "Relativer Pfad".
 bool CopyOrMoveAllowsRelative(const QString &folder, const QString &volumePath);
+// Whether the folder is the volume folder itself, under any spelling of its path.
+bool CopyOrMoveSameFolder(const QString &folder, const QString &volumePath);
 // Shows the question modally; the answer 1 to 4.
 int AskCopyOrMove(const QString &folder, const QString &volumePath);

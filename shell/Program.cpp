@@ -7,6 +7,7 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
+#include "ImportCommands.h"
 #include "MainCommands.h"
 #include "MainDatabase.h"
 #include "MainViews.h"
@@ -107,6 +108,7 @@ int RunOrvena(const QStringList &arguments)
     end.DatabaseController = std::make_unique<ZMainDatabase>(*MainForm);
     InstallMainViews(*MainForm, *end.DatabaseController);
     InstallMainCommands(*MainForm, *end.DatabaseController);
+    InstallImportCommands(*MainForm);
     // Without LibRaw the program runs on without a RAW reader, and says nothing.
     if (!ProgramParameters.NoRawPlugin)
         RegisterLibRawReader();

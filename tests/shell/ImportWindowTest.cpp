@@ -1,0 +1,223 @@
+// The import from the main window, start to end, on a generated catalogue of one film: the
+// window's import command opens the dialog, a folder of generated JPEGs is filled in, the film
+// preset, the import confirmed, and a click on the film shows the new pictures in the browser.
+// The import-settings command opens its dialog under the configuration lock.
+//
+// With ORVENA_SCREENSHOT_DIR set, import-dialog.png, import-settings.png and import-result.png
+// are saved there; run it under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures
+// with the platform's fonts.
+#include "../../bench/BenchCatalogue.h"
+#include "Browser.h"
+#include "DatabaseImportieren.h"
+#include "Explorer.h"
+#include "FirebirdTestEnv.h"
+#include "ImportCommands.h"
+#include "ImportImages.h"
+#include "Main.h"
+#include "MainCommands.h"
+#include "MainDatabase.h"
+#include "MainViews.h"
+#include "Panels.h"
+#include "PictureCorrections.h"
+#include "ScriptedPrompter.h"
+#include "ShellTestSupport.h"
+#include "database/DataBase.h"
+#include "records/Session.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+constexpr int kGenerated = 3;
+constexpr int kImported = 6;
+
+template <class Predicate> bool WaitUntil(Predicate done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+void SaveScreenshot(QWidget &widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name))) << name.toStdString();
+}
+
+// Each picture a little different, so the thumbnails tell them apart.
+bool WritePicture(const QString &path, int index)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((index * 50) % 360, 160, 220));
+    QPainter painter(&image);
+    painter.setBrush(QColor(40, 60, 120));
+    painter.drawEllipse(QPoint(60 + index * 35, 120), 40, 40);
+    painter.end();
+    return image.save(path, "JPG", 90);
+}
+
+class ImportWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        SetEmbeddedFirebirdFolder(FirebirdTestFolder());
+        ProgVersion = ParseProgramVersion(QStringLiteral("6.1.0.0"));
+        ASSERT_TRUE(FFolder.isValid());
+        FFile = FFolder.filePath(QStringLiteral("import.fdb"));
+        ASSERT_TRUE(GenerateOneFilmCatalogue(QStringLiteral(ORVENA_GENCAT), kGenerated, FFile));
+        FPictures = FFolder.filePath(QStringLiteral("Urlaub"));
+        ASSERT_TRUE(QDir().mkpath(FPictures));
+        for (int i = 1; i <= kImported; ++i)
+            ASSERT_TRUE(WritePicture(QStringLiteral("%1/IMG_%2.jpg").arg(FPictures).arg(i, 4, 10, QLatin1Char('0')), i));
+        Session = &FSession;
+        InstallPictureCorrections();
+
+        Starting = true;
+        ProgramParameters.StartFile = FFile;
+        Form = std::make_unique<TMainForm>();
+        Controller = std::make_unique<ZMainDatabase>(*Form);
+        InstallMainViews(*Form, *Controller);
+        InstallMainCommands(*Form, *Controller);
+        InstallImportCommands(*Form);
+        Form->resize(1280, 800);
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        ASSERT_TRUE(WaitUntil([] { return !Starting; })) << "the auto-open timer never fired";
+        ASSERT_NE(DataBase, nullptr) << "the start file did not open";
+        Prompter.Clear();
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        Controller.reset();
+        SetPictureCorrections(nullptr);
+        TDlgExifDatenAnzeige::ClearTagCaptions();
+        Session = nullptr;
+        ShellTest::TearDown();
+    }
+
+    QString GeneratedFilm()
+    {
+        QString key;
+        DataBase->RunSelect(QStringLiteral("test"), {QStringLiteral("select ukey from filme"), {}}, [&key](const ZDataRow &row) {
+            key = row.ColumnText(0).value_or(QString()).trimmed();
+            return false;
+        });
+        return key;
+    }
+
+    int ShowFilm()
+    {
+        ZExplorerModel *model = DlgExplorer->Model;
+        ZExplorerNode *films = nullptr;
+        for (int row = 0; row < model->RootCount(); ++row)
+            if (model->Root(row)->Data.Caption == QStringLiteral("Filme"))
+                films = model->Root(row);
+        if (!films)
+            return -1;
+        DlgExplorer->ExpandNode(films);
+        if (films->Children.empty())
+            return -1;
+        QTreeView *tree = DlgExplorer->VTree;
+        const QModelIndex index = model->IndexOf(films->Children.front().get());
+        tree->scrollTo(index);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+        return DlgBrowser->PictureCount();
+    }
+
+    QTemporaryDir FFolder;
+    QString FFile;
+    QString FPictures;
+    ZSession FSession;
+    ZScriptedPrompter Prompter;
+    std::unique_ptr<TMainForm> Form;
+    std::unique_ptr<ZMainDatabase> Controller;
+};
+
+TEST_F(ImportWindowTest, AFolderImportedFromTheWindowShowsInTheBrowser)
+{
+    ASSERT_EQ(ShowFilm(), kGenerated);
+    const QString film = GeneratedFilm();
+    ASSERT_FALSE(film.isEmpty());
+    // The generator's film is full by its own limit; this one takes a roll more.
+    DataBase->ExecSql(QStringLiteral("update filme set maxpics = ? where ukey = ?"), {}, {36, film});
+    DataBase->ClearFilmCache();
+    QAction *import = Form->Action(actImportImages);
+    ASSERT_TRUE(import->isEnabled());
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDlgImportImages *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        dialog->AddPendingPaths({FPictures});
+        dialog->ImportTimerTimer();
+        dialog->SetFilm(film);
+        EXPECT_EQ(dialog->FileCount(), kImported);
+        EXPECT_TRUE(dialog->Action_Import->isEnabled());
+        dialog->ImageList->expandAll();
+        dialog->ImageList->setCurrentItem(dialog->RowItem(FPictures + QStringLiteral("/IMG_0002.jpg")));
+        dialog->resize(1000, 560);
+        SaveScreenshot(*dialog, QStringLiteral("import-dialog.png"));
+        Prompter.Answer(mrYes); // IMPORT_IMAGES
+        dialog->ActionImportExecute();
+        EXPECT_EQ(dialog->FileCount(), 0);
+        dialog->Action_Close->trigger();
+    });
+    import->trigger();
+    ASSERT_TRUE(ran);
+    int stored = 0;
+    DataBase->RunSelect(QStringLiteral("test"), {QStringLiteral("select count(*) from bilder where film = ?"), {film}},
+                        [&stored](const ZDataRow &row) {
+                            stored = row.ColumnText(0).value_or(QString()).toInt();
+                            return false;
+                        });
+    EXPECT_EQ(stored, kGenerated + kImported);
+    // The film's node is still the one shown: the browser lists it again.
+    Form->Action(actBrowserRefresh)->trigger();
+    EXPECT_EQ(DlgBrowser->PictureCount(), kGenerated + kImported);
+    DlgBrowser->ShowThumbnailView();
+    SaveScreenshot(*Form, QStringLiteral("import-result.png"));
+}
+
+TEST_F(ImportWindowTest, TheImportSettingsOpenUnderTheConfigurationLock)
+{
+    QAction *settings = Form->Action(actDatabaseImporting);
+    ASSERT_TRUE(settings->isEnabled());
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDlgDatabaseImportieren *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        dialog->resize(560, 480);
+        SaveScreenshot(*dialog, QStringLiteral("import-settings.png"));
+        dialog->PageControl->setCurrentIndex(2);
+        SaveScreenshot(*dialog, QStringLiteral("import-settings-pictures.png"));
+        dialog->PageControl->setCurrentIndex(4);
+        SaveScreenshot(*dialog, QStringLiteral("import-settings-exif.png"));
+        dialog->Action_Cancel->trigger();
+    });
+    settings->trigger();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(Prompter.Messages().isEmpty());
+}
+
+} // namespace
