@@ -10,6 +10,7 @@
 #include "OrvenaLists.h"
 #include "entities/Inquiry.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,6 +12,7 @@
 #include "Fortschrittanzeige.h"
 #include "Tools.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
