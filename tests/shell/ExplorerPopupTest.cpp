@@ -221,7 +221,8 @@ TEST_F(ExplorerPopupTest, GroupEntriesOpenANewRecordOfTheirGroupKind)
         Explorer->PopupAction(QString::fromLatin1(entry))->trigger();
         ASSERT_NE(Editor.Edited, nullptr);
         EXPECT_EQ(Editor.Edited->GetTypeCode(), QString::fromLatin1(code));
-        EXPECT_EQ(Editor.Edited->Ukey().size(), 32);
+        // A new record: its key comes when its dialog stores it.
+        EXPECT_TRUE(Editor.Edited->Ukey().isEmpty());
     }
 }
 
