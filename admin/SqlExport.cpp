@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <memory>
 
@@ -39,21 +40,14 @@ public:
 
     void Add(const QString &line)
     {
-        const QByteArray bytes = line.toUtf8();
-        FBuffer += bytes;
-        FBuffer += "\r\n";
-        FCounter += bytes.size() + 2;
+        FCounter += AppendLine(line) + 2;
         FlushIfFull();
     }
     // The create statements count their lines' lengths without the line breaks.
     void AddStatementLines(const QStringList &lines)
     {
-        for (const QString &line : lines) {
-            const QByteArray bytes = line.toUtf8();
-            FBuffer += bytes;
-            FBuffer += "\r\n";
-            FCounter += bytes.size();
-        }
+        for (const QString &line : lines)
+            FCounter += AppendLine(line);
         FlushIfFull();
     }
     void TestSplit()
@@ -67,6 +61,20 @@ public:
     void Finish() { CloseCurrent(); }
 
 private:
+    // The line's UTF-8 goes straight into the buffer, without a byte array of its own per row;
+    // its encoded length.
+    qsizetype AppendLine(const QString &line)
+    {
+        const qsizetype start = FBuffer.size();
+        FBuffer.resize(start + FEncoder.requiredSpace(line.size()) + 2);
+        char *end = FEncoder.appendToBuffer(FBuffer.data() + start, line);
+        const qsizetype bytes = end - (FBuffer.data() + start);
+        *end++ = '\r';
+        *end++ = '\n';
+        FBuffer.resize(start + bytes + 2);
+        return bytes;
+    }
+
     void TakeNextName()
     {
         FCurrentName = FSplit ? SplitScriptFileName(FBaseName, ++FNumber) : FBaseName;
@@ -108,6 +116,8 @@ private:
     QStringList FWritten;
     std::unique_ptr<QFile> FFile;
     QByteArray FBuffer;
+    // Stateless: a line never carries half a character over into the next, as toUtf8 does not.
+    QStringEncoder FEncoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     qint64 FCounter = 0;
 };
 
@@ -121,6 +131,7 @@ void Step(const ZSqlExportProgress &progress)
 void ForEachRecord(ZDataBase &source, ZTable &table, const std::function<void(const ZDataRecord &)> &onRecord)
 {
     std::unique_ptr<ZDataRecord> record = table.CreateRecord();
+    record->SetRemembersRows(false);
     source.RunSelect(table.Name(), {table.SelectAllText(source.SqlDialect()), {}}, [&](const ZDataRow &row) {
         record->LoadFromDataSet(row);
         onRecord(*record);
@@ -221,10 +232,16 @@ QStringList WriteSqlDumpScript(ZDataBase &source, uint8_t dialect, const std::ve
             files.Add(QString());
             if (options.EmptyTable)
                 files.Add(SqlExportEmptyStatement(dialect, table.Name(), false) + QLatin1Char(';'));
+            // The head of the inserts is made once: every row of the table comes through one record.
+            QString head;
             QString statement;
             ForEachRecord(source, table, [&](const ZDataRecord &record) {
                 Step(progress);
-                record.BuildInsertSql(dialect, true, statement, QString());
+                if (head.isEmpty())
+                    head = record.InsertHead(dialect, QString());
+                statement = head;
+                record.AppendInsertLiterals(dialect, statement);
+                statement += QLatin1String(");");
                 files.Add(statement);
                 files.TestSplit();
             });

@@ -37,6 +37,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+
 namespace {
 
 constexpr int kExecSqlSlot = 3;
@@ -88,11 +90,11 @@ private:
     ZWaitCursor FCursor;
 };
 
-// The current row of a dataset as the records load it: by column name, any letter case.
+// The current row of a result as the records load it: by column name, any letter case.
 class ZDataSetRow : public ZDataRow
 {
 public:
-    explicit ZDataSetRow(const ZDataSet &dataSet) : FDataSet(dataSet)
+    explicit ZDataSetRow(const ZResultColumns &dataSet) : FDataSet(dataSet)
     {
         for (int i = 0; i < dataSet.FieldCount(); ++i)
             FColumns.insert(dataSet.FieldName(i).trimmed().toLower(), i);
@@ -121,12 +123,7 @@ public:
     {
         if (index < 0 || index >= FDataSet.FieldCount())
             return std::nullopt;
-        const QVariant value = FDataSet.FieldValue(index);
-        if (value.isNull())
-            return QString();
-        if (value.typeId() == QMetaType::Double)
-            return QString::number(value.toDouble(), 'g', 17);
-        return value.toString();
+        return FDataSet.FieldText(index);
     }
 
 private:
@@ -153,7 +150,7 @@ private:
         return true;
     }
 
-    const ZDataSet &FDataSet;
+    const ZResultColumns &FDataSet;
     QHash<QString, int> FColumns;
     mutable std::vector<QString> FLayoutNames;
     mutable std::vector<int> FLayoutPositions;
@@ -713,24 +710,20 @@ int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
     LastQueryResult.Condition = select.Text;
     StartTiming(kSelectSlot);
     PingMySql();
-    ZDataSet &dataSet = backend.DataSet();
     int64_t rows = 0;
     MonitorSql(QStringLiteral("execute"), select.Text);
     try {
-        dataSet.SetStatement(select.Text, select.Values);
-        dataSet.Open();
-        const ZDataSetRow row(dataSet);
-        while (!dataSet.Eof()) {
+        // The column names are looked up once, at the first row: every row of a select comes
+        // through the same columns object.
+        std::optional<ZDataSetRow> row;
+        backend.SelectRows(select.Text, select.Values, [&](const ZResultColumns &columns) {
+            if (!row)
+                row.emplace(columns);
             ++rows;
-            if (!onRow(row))
-                break;
-            dataSet.Next();
-        }
-        dataSet.Close();
+            return onRow(*row);
+        });
     } catch (...) {
         MonitorCurrentError();
-        if (dataSet.Active())
-            dataSet.Close();
         StopTiming(kSelectSlot);
         WriteSqlTrace(traceName, select.Text, rows, ElapsedMs(kSelectSlot));
         throw;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 // ---- errors ----
@@ -336,25 +337,40 @@ int32_t ZField::TakeListInteger(QString &text)
     return value;
 }
 
+// Both quotings write every row of a dump script: a text with nothing to escape, the usual
+// case, is copied in one piece, and one that has something is copied between the escapes.
+namespace {
+
+QString Quoted(const QString &text, char16_t quote, const std::initializer_list<char16_t> &escaped, char16_t escape)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QChar(quote);
+    const QStringView view(text);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const char16_t ch = view[i].unicode();
+        if (std::find(escaped.begin(), escaped.end(), ch) == escaped.end())
+            continue;
+        out += view.mid(start, i - start);
+        out += QChar(escape);
+        start = i;
+    }
+    out += view.mid(start);
+    out += QChar(quote);
+    return out;
+}
+
+} // namespace
+
 QString ZField::QuoteSqlText(const QString &text)
 {
-    QString inner = text;
-    inner.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+    return Quoted(text, u'\'', {u'\''}, u'\'');
 }
 
 QString ZField::QuoteMySqlText(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += ch;
-    }
-    out += QLatin1Char('"');
-    return out;
+    return Quoted(text, u'"', {u'"', u'\\'}, u'\\');
 }
 
 QString ZField::QuoteIdentifier(uint8_t dialect, const QString &name)

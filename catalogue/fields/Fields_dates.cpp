@@ -10,14 +10,45 @@ const QString kZeroDate = QStringLiteral("00000000");
 const QString kZeroDateTime = QStringLiteral("00000000000000");
 const QString kZeroTime = QStringLiteral("000000");
 
+// As printf's "%.Nd": at least that many digits, behind a minus sign. Every stored date and
+// time is written so, once per field and row of a listing or an export, where a format
+// parser per call would cost more than the rest of the field.
+void AppendDigits(QString &text, int value, int digits)
+{
+    char16_t reversed[16];
+    int count = 0;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
+    do {
+        reversed[count++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0)
+        text += QLatin1Char('-');
+    for (int i = count; i < digits; ++i)
+        text += QLatin1Char('0');
+    while (count > 0)
+        text += QChar(reversed[--count]);
+}
+
+// Three numbers in a row: the first with at least firstDigits digits, the others with two.
+QString ThreeNumbers(int first, int firstDigits, int second, int third)
+{
+    QString text;
+    text.reserve(firstDigits + 4);
+    AppendDigits(text, first, firstDigits);
+    AppendDigits(text, second, 2);
+    AppendDigits(text, third, 2);
+    return text;
+}
+
 QString DateDigits(const QDate &date)
 {
-    return QString::asprintf("%.4d%.2d%.2d", date.year(), date.month(), date.day());
+    return ThreeNumbers(date.year(), 4, date.month(), date.day());
 }
 
 QString TimeDigits(const QTime &time)
 {
-    return QString::asprintf("%.2d%.2d%.2d", time.hour(), time.minute(), time.second());
+    return ThreeNumbers(time.hour(), 2, time.minute(), time.second());
 }
 
 // The date of eight digits; EConvertError when they form none.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace FieldSupport;
 
@@ -24,6 +25,38 @@ QString IntegerType(uint8_t dialect, const char *errorId)
 constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000};
 // The largest magnitude a decimal(13,3) column holds, in units of each count of decimals.
 constexpr int64_t kLimit[] = {9999999999LL, 99999999999LL, 999999999999LL, 9999999999999LL, 99999999999990LL};
+
+// The user's locale for reading stored numbers, with its decimal point, made again only when
+// the default locale changes: every question to the system's locale goes to the system, under
+// a lock, and a listing loads thousands of numbers.
+struct ZNumberLocale
+{
+    QLocale Default;
+    QLocale User;
+    QString Separator;
+};
+
+const ZNumberLocale &NumberLocale()
+{
+    thread_local std::optional<ZNumberLocale> cached;
+    const QLocale current;
+    if (!cached || cached->Default != current) {
+        const QLocale user = UserLocale();
+        cached = ZNumberLocale{current, user, user.decimalPoint()};
+    }
+    return *cached;
+}
+
+// The C locale that refuses group separators: texts written where "." was not the separator.
+const QLocale &StrictCLocale()
+{
+    static const QLocale locale = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        return c;
+    }();
+    return locale;
+}
 
 } // namespace
 
@@ -312,20 +345,16 @@ void ZFloatField::LoadStorageText(const QString &text)
 {
     if (text.isEmpty())
         return;
-    // One locale for both steps: each one made asks the system for its data again.
-    const QLocale locale = UserLocale();
-    const QString separator = locale.decimalPoint();
+    const ZNumberLocale &locale = NumberLocale();
     bool ok = false;
     double value = 0.0;
-    if (text.contains(separator)) {
-        value = locale.toDouble(text.trimmed(), &ok);
+    if (text.contains(locale.Separator)) {
+        value = locale.User.toDouble(text.trimmed(), &ok);
     } else if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(','))) {
         // Written where the other separator was the system's.
         QString normal = text.trimmed();
         normal.replace(QLatin1Char(','), QLatin1Char('.'));
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        value = c.toDouble(normal, &ok);
+        value = StrictCLocale().toDouble(normal, &ok);
     } else {
         value = static_cast<double>(text.trimmed().toLongLong(&ok));
     }

@@ -6,6 +6,16 @@
 #include <array>
 #include <cmath>
 
+QString ZResultColumns::FieldText(int index) const
+{
+    const QVariant value = FieldValue(index);
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 17);
+    return value.toString();
+}
+
 // ---- ZQuery ----
 
 ZQuery::ZQuery(uint8_t dialect, ZDataSet *dataSet, ZPing pingMySql)

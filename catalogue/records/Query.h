@@ -11,13 +11,28 @@
 #include <cstdint>
 #include <functional>
 
+// The columns of a result and the values of the row it stands on.
+class ZResultColumns
+{
+public:
+    virtual ~ZResultColumns() = default;
+    virtual int FieldCount() const = 0;
+    // The result column's name as the backend reports it (any letter case).
+    virtual QString FieldName(int index) const = 0;
+    // Column index (from 0) of the current row; a null column is a null variant.
+    virtual QVariant FieldValue(int index) const = 0;
+    // The value as the records load it: empty for a null column, a double with all 17 digits,
+    // anything else as the variant spells it. A backend that holds its rows in another form
+    // gives the text straight from that form, without the variant between.
+    virtual QString FieldText(int index) const;
+};
+
 // One backend's query component, on which the database runs its statements and ZQuery its
 // selects. The Firebird and the Qt SQL datasets implement it; tests use an in-memory one.
 // Values reach a statement only as bound values ("?" in the text), never pasted into it.
-class ZDataSet
+class ZDataSet : public ZResultColumns
 {
 public:
-    virtual ~ZDataSet() = default;
     // Called on a closed dataset only.
     virtual void SetStatement(const QString &text, const QVariantList &values) = 0;
     // Runs the statement; afterwards the cursor stands on the first row (Eof when none).
@@ -27,11 +42,6 @@ public:
     virtual bool Eof() const = 0;
     virtual void Next() = 0;
     virtual int RecordCount() const = 0;
-    virtual int FieldCount() const = 0;
-    // The result column's name as the backend reports it (any letter case).
-    virtual QString FieldName(int index) const = 0;
-    // Column index (from 0) of the current row; a null column is a null variant.
-    virtual QVariant FieldValue(int index) const = 0;
 };
 
 class ZQuery

@@ -237,7 +237,10 @@ void ZDataRecord::LoadFromDataSet(const ZDataRow &row)
         field->LoadStorageText(*text);
     }
     SetModified(false);
-    RememberStoredTexts();
+    if (FRemembersRows)
+        RememberStoredTexts();
+    else
+        FStoredTexts.clear();
 }
 
 void ZDataRecord::RememberStoredTexts()
@@ -322,24 +325,43 @@ QString ZDataRecord::KeyCondition(uint8_t dialect, ZSqlTextMode mode, QVariantLi
 ZStatement ZDataRecord::BuildInsertStatement(uint8_t dialect, ZSqlTextMode mode, bool withSemicolon,
                                              const QString &prefix) const
 {
+    ZStatement statement;
+    statement.Text = InsertHead(dialect, prefix);
+    if (mode == ZSqlTextMode::Bound) {
+        for (int i = 0; i < FFields.Count(); ++i) {
+            statement.Text += i > 0 ? QLatin1String(",?") : QLatin1String("?");
+            statement.Values.append(FFields.GetField(i)->AsBindValue());
+        }
+    } else {
+        AppendInsertLiterals(dialect, statement.Text);
+    }
+    statement.Text += withSemicolon ? QLatin1String(");") : QLatin1String(")");
+    return statement;
+}
+
+QString ZDataRecord::InsertHead(uint8_t dialect, const QString &prefix) const
+{
     if (!KnownDialect(dialect))
         ShowInternalError("6427600E1AA24414837D952BC3C78DFD");
-    ZStatement statement;
-    QStringList names;
-    QStringList values;
-    for (const auto &field : FFields) {
-        names.append(field->QuotedColumnName(dialect));
-        if (mode == ZSqlTextMode::Bound) {
-            values.append(QStringLiteral("?"));
-            statement.Values.append(field->AsBindValue());
-        } else {
-            values.append(field->AsLiteral(dialect));
-        }
+    QString head = QStringLiteral("insert into ") + QuotedTableName(dialect, prefix) + QStringLiteral(" (");
+    for (int i = 0; i < FFields.Count(); ++i) {
+        if (i > 0)
+            head += QLatin1Char(',');
+        head += FFields.GetField(i)->QuotedColumnName(dialect);
     }
-    statement.Text = QStringLiteral("insert into ") + QuotedTableName(dialect, prefix) + QStringLiteral(" (")
-                     + names.join(QLatin1Char(',')) + QStringLiteral(") values (") + values.join(QLatin1Char(','))
-                     + (withSemicolon ? QStringLiteral(");") : QStringLiteral(")"));
-    return statement;
+    head += QStringLiteral(") values (");
+    return head;
+}
+
+void ZDataRecord::AppendInsertLiterals(uint8_t dialect, QString &text) const
+{
+    if (!KnownDialect(dialect))
+        ShowInternalError("2F7B4C1E9A0D4E63B8C5A1D7E3F09B64");
+    for (int i = 0; i < FFields.Count(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += FFields.GetField(i)->AsLiteral(dialect);
+    }
 }
 
 ZStatement ZDataRecord::BuildUpdateStatement(ZSqlTextMode mode) const

@@ -191,6 +191,9 @@ public:
     // The next UpdateRecord writes even when nothing changed.
     bool SaveAnyway() const { return FSaveAnyway; }
     void SetSaveAnyway(bool flag) { FSaveAnyway = flag; }
+    // A record only read, row after row (an export), need not remember what each row held;
+    // saved, such a record writes every field, as one that never came from a row does.
+    void SetRemembersRows(bool flag) { FRemembersRows = flag; }
     // The record key (field 0).
     QString Ukey() const;
 
@@ -246,6 +249,11 @@ public:
     ZStatement BuildDeleteStatement(ZSqlTextMode mode) const;
     // The literal texts, as the dump scripts write them.
     void BuildInsertSql(uint8_t dialect, bool withSemicolon, QString &statement, const QString &prefix) const;
+    // The two parts of the insert statement, for scripts that write thousands of rows of one
+    // table: the head up to and with "values (", the same for every record of the class, and
+    // the fields' literals, comma separated, appended to the text.
+    QString InsertHead(uint8_t dialect, const QString &prefix) const;
+    void AppendInsertLiterals(uint8_t dialect, QString &text) const;
     void BuildUpdateSql(QString &statement) const;
 
     // The caller holds the transaction and, on server databases, the locks. A backend error
@@ -300,6 +308,7 @@ private:
     ZRecordContext *FDataBase;
     bool FIsCopy = false;
     bool FSaveAnyway = false;
+    bool FRemembersRows = true;
     QString FTypeCode;
 };
 

@@ -174,6 +174,25 @@ TEST_P(DataBaseOnBackend, TheRowLimitHoldsForExactlyOneSelect)
     EXPECT_EQ(db.GetTable(tBilder)->DeleteWhere(QString()), 5);
 }
 
+TEST_P(DataBaseOnBackend, ALookupFromInsideASelectLeavesTheRowsStillToCome)
+{
+    // A record that looks something up while the rows of a listing are read runs a select of
+    // its own; the listing must still get every row.
+    ZDataBase &db = *FDataBase;
+    for (int i = 0; i < 3; ++i)
+        InsertRow(db, tBilder);
+    const auto camera = InsertRow(db, tHardware, [](ZDataRecord &r) { Set(r, "exifmodel", QStringLiteral("D3")); });
+    int rows = 0;
+    int found = 0;
+    EXPECT_EQ(db.RunSelect(QStringLiteral("bilder"), {QStringLiteral("select ukey from bilder"), {}}, [&](const ZDataRow &) {
+        ++rows;
+        found += db.GetTable(tHardware)->FindByUkey(camera->Ukey()) != nullptr ? 1 : 0;
+        return true;
+    }), 3);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(found, 3);
+}
+
 TEST_P(DataBaseOnBackend, AFilmLookedUpTwiceIsReadOnce)
 {
     ZDataBase &db = *FDataBase;

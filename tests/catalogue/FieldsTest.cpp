@@ -619,6 +619,8 @@ TEST(FieldLiteral, AllFourDialects)
          [](ZField &f) { f.SetAsString(QStringLiteral("a'b\"c\\d")); }, "'a''b\"c\\d'", "\"a'b\\\"c\\\\d\"",
          "'a''b\"c\\d'", "'a''b\"c\\d'"},
         {"null string", String(50), nullptr, "NULL", "NULL", "NULL", "NULL"},
+        {"string that ends in two backslashes", String(50), [](ZField &f) { f.SetAsString(QStringLiteral("\\x\\\\")); },
+         "'\\x\\\\'", "\"\\\\x\\\\\\\\\"", "'\\x\\\\'", "'\\x\\\\'"},
         {"null not-null string", NotNullString(32), nullptr, "NULL", "NULL", "NULL", "NULL"},
         {"null boolean", Plain<ZBooleanField>(), nullptr, "'0'", "\"0\"", "'0'", "'0'"},
         {"true", Plain<ZBooleanField>(), [](ZField &f) { f.SetAsBoolean(true); }, "'1'", "\"1\"", "'1'", "'1'"},

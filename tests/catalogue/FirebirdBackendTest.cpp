@@ -59,6 +59,16 @@ QVariant SelectOne(ZBackend &db, const QString &text, const QVariantList &values
     return rows.value(0).value(0);
 }
 
+// The text a record loads from a value: empty for null, a double with all its digits.
+QString RecordText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 17);
+    return value.toString();
+}
+
 template <class Call> std::optional<EDatabaseError> ErrorOf(Call &&call)
 {
     try {
@@ -299,6 +309,20 @@ TEST_F(FirebirdBackendTest, EveryValueKindRoundTrips)
         const QVariant read = SelectOne(*Db, QStringLiteral("select x from %1 where id = ?").arg(table), {1});
         EXPECT_EQ(read.typeId(), value.Expected.typeId()) << read.typeName();
         EXPECT_EQ(read, value.Expected) << read.toString().toStdString();
+
+        // Handed over as fetched, the row reads the same, and its text (made straight from the
+        // fetched bytes for texts and numbers) is the one the records load from the variant.
+        QVariant streamed;
+        QString text = QStringLiteral("not read");
+        EXPECT_EQ(Db->SelectRows(QStringLiteral("select x from %1 where id = ?").arg(table), {1},
+                                 [&](const ZResultColumns &row) {
+                                     streamed = row.FieldValue(0);
+                                     text = row.FieldText(0);
+                                     return true;
+                                 }),
+                  1);
+        EXPECT_EQ(streamed, value.Expected);
+        EXPECT_EQ(text, RecordText(value.Expected));
     }
 }
 
@@ -384,6 +408,59 @@ TEST_F(FirebirdBackendTest, DataSetFetchesEveryRowAtOpen)
     EXPECT_EQ(data.RecordCount(), 0);
     EXPECT_EQ(data.FieldCount(), 1);
     data.Close();
+}
+
+TEST_F(FirebirdBackendTest, RowsAreHandedOverAsFetchedAndOtherStatementsRunMeanwhile)
+{
+    CreateNames();
+    Db->Execute(QStringLiteral("create table seen (id integer not null primary key)"), {});
+    const QString select = QStringLiteral("select id, name from names order by id");
+
+    // Another select and a write from inside a row: the rows still to come are not lost.
+    QStringList names;
+    int inner = 0;
+    EXPECT_EQ(Db->SelectRows(select, {}, [&](const ZResultColumns &row) {
+        names.append(row.FieldText(1));
+        Db->Execute(QStringLiteral("insert into seen (id) values (?)"), {row.FieldValue(0)});
+        Db->SelectRows(QStringLiteral("select id from names"), {}, [&inner](const ZResultColumns &) {
+            ++inner;
+            return true;
+        });
+        return true;
+    }), 4);
+    EXPECT_EQ(names, QStringList({QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("n4")}));
+    EXPECT_EQ(inner, 16);
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select count(*) from seen")).toInt(), 4);
+    // The select's own transaction ended with it.
+    EXPECT_FALSE(Db->InTransaction());
+
+    int handed = 0;
+    EXPECT_EQ(Db->SelectRows(select, {}, [&handed](const ZResultColumns &) { return ++handed < 2; }), 2);
+    EXPECT_EQ(handed, 2);
+
+    // A row that throws ends the select; the error reaches the caller and the attachment goes on.
+    EXPECT_THROW(Db->SelectRows(select, {}, [](const ZResultColumns &) -> bool { throw EDatabaseError(QStringLiteral("row refused")); }),
+                 EDatabaseError);
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select count(*) from names")).toInt(), 4);
+}
+
+TEST_F(FirebirdBackendTest, SelectWithLockStoppedAfterOneRowStillHoldsEveryRow)
+{
+    CreateNames();
+    const auto other = SecondAttachment();
+
+    Db->StartTransaction();
+    EXPECT_EQ(Db->SelectRows(QStringLiteral("select id from names where id <= ? with lock"), {3},
+                             [](const ZResultColumns &) { return false; }),
+              1);
+    for (const int id : {1, 3}) {
+        const auto error = ErrorOf([&] { other->Execute(QStringLiteral("delete from names where id = ?"), {id}); });
+        ASSERT_TRUE(error) << id;
+        EXPECT_EQ(error->Kind(), ZDbErrorKind::LockConflict) << error->what();
+    }
+    Db->Commit();
+    EXPECT_EQ(other->Execute(QStringLiteral("delete from names where id = ?"), {3}), 1);
 }
 
 TEST_F(FirebirdBackendTest, WideResultsAreDescribedInFull)

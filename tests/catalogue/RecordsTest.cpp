@@ -89,6 +89,10 @@ TEST_P(RecordStatementTexts, LiteralAndBoundFormsOfTheOpenDialect)
     QString insert;
     record->BuildInsertSql(c.Dialect, false, insert, QString());
     EXPECT_EQ(insert, QString::fromUtf8(c.Insert));
+    // The dump scripts make the head once per table and add each row's literals to it.
+    QString pieced = record->InsertHead(c.Dialect, QString());
+    record->AppendInsertLiterals(c.Dialect, pieced);
+    EXPECT_EQ(pieced + QLatin1Char(')'), insert);
     QString update;
     record->BuildUpdateSql(update);
     EXPECT_EQ(update, QString::fromUtf8(c.Update));
@@ -682,6 +686,26 @@ TEST(RecordStaleRows, ASaveWritesTheChangedFieldsAndTheStampsOnly)
     ReadBath(db, QStringLiteral("Bad 1"), QStringLiteral("12"))->UpdateRecord();
     ASSERT_EQ(db.Statements.size(), 1);
     EXPECT_EQ(db.Statements.first().Values.size(), record->Fields().Count());
+}
+
+TEST(RecordStaleRows, ARecordThatKeepsNoRowsWritesEveryFieldOnASave)
+{
+    // An export reads its rows without keeping them; should such a record ever be saved, it
+    // must not take its fields for unchanged and leave them out.
+    ZFakeRecordContext db;
+    db.Dialect = sqlMySql;
+    ZTestProzessBad record(&db);
+    record.SetRemembersRows(false);
+    ZFakeRow row;
+    row.ByName = false;
+    row.Positional = {kTestKey, "Bad 1", "00000000000000", "20200101000000", "MM", "", "-", "12", "-"};
+    record.LoadFromDataSet(row);
+    EXPECT_FALSE(record.Modified());
+    EXPECT_EQ(record.FieldByID(102)->AsInteger(), 12);
+    record.FieldByID(102)->SetAsInteger(20);
+    record.UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_EQ(db.Statements.first().Values.size(), record.Fields().Count());
 }
 
 TEST(RecordStaleRows, ALockTakesTheNewerRowButKeepsWhatTheCallerChanged)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 
 // Where the database of a connection lies and who connects.
 struct ZConnectParams
@@ -56,6 +57,34 @@ public:
     // committed at once, so DDL is visible to the statements after it. The rows affected
     // (0 for DDL); a backend error raises EDatabaseError with its kind.
     virtual int64_t Execute(const QString &text, const QVariantList &values) = 0;
+
+    // Runs a select and hands its rows to onRow one at a time, the columns standing on each row
+    // in turn (one object for every row of the select); onRow's false ends it. The rows handed
+    // over; an error closes the dataset and goes on to the caller. Through the dataset the whole
+    // result is read first; a backend that fetches row by row hands each row over as it comes,
+    // so a large table is never held whole.
+    virtual int64_t SelectRows(const QString &text, const QVariantList &values,
+                               const std::function<bool(const ZResultColumns &)> &onRow)
+    {
+        ZDataSet &dataSet = DataSet();
+        int64_t rows = 0;
+        try {
+            dataSet.SetStatement(text, values);
+            dataSet.Open();
+            while (!dataSet.Eof()) {
+                ++rows;
+                if (!onRow(dataSet))
+                    break;
+                dataSet.Next();
+            }
+            dataSet.Close();
+        } catch (...) {
+            if (dataSet.Active())
+                dataSet.Close();
+            throw;
+        }
+        return rows;
+    }
 
     // One real transaction: read committed, and a row lock held by another session fails at
     // once (Firebird: no wait; MySQL: a 1 s lock wait) instead of hanging.

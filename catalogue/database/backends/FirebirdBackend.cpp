@@ -578,14 +578,26 @@ public:
     void Rollback() override;
     bool InTransaction() const override { return FTransaction != 0; }
 
+    int64_t SelectRows(const QString &text, const QVariantList &values,
+                       const std::function<bool(const ZResultColumns &)> &onRow) override;
+
     // The dataset's select: in the caller's transaction, or else in a read-only one of its own
     // that is committed once every row is fetched.
     void Select(const QString &text, const QVariantList &values, ZResultRows &result);
 
 private:
-    // Prepares, binds, runs and releases one statement. A select is fetched to its end (so a
-    // "with lock" holds every row) and counts its rows; DML counts the rows it changed.
-    int64_t Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values, ZResultRows *result);
+    friend class ZFetchedRow;
+    using ZRowSink = std::function<bool(const ZResultColumns &)>;
+
+    // A select in the caller's transaction, or else in a read-only one of its own that is
+    // committed after its last row.
+    void RunSelect(const QString &text, const QVariantList &values, const ZRowSink &onRow, QStringList *names);
+    // Prepares, binds, runs and releases one statement. A select hands each row to onRow as it
+    // is fetched; once onRow says stop, the rest is still fetched, unread, so a "with lock"
+    // holds every row (the engine does not tell such a select from a plain one). The rows
+    // fetched; DML counts the rows it changed.
+    int64_t Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values, const ZRowSink *onRow,
+                QStringList *names);
     void BindInput(isc_tr_handle *transaction, XSQLDA &in, const QVariantList &values, ZVarStorage &storage);
     QVariant ReadValue(isc_tr_handle *transaction, const XSQLVAR &var);
     QByteArray ReadBlob(isc_tr_handle *transaction, ISC_QUAD id);
@@ -595,6 +607,70 @@ private:
     isc_db_handle FDb = 0;
     isc_tr_handle FTransaction = 0;
     std::unique_ptr<ZFirebirdDataSet> FDataSet;
+    std::vector<char> FSegmentBuffer;
+};
+
+// The row a statement stands on, read straight from its output descriptors while the
+// statement and its transaction are open.
+class ZFetchedRow final : public ZResultColumns
+{
+public:
+    ZFetchedRow(ZFirebirdBackend &backend, isc_tr_handle *transaction, const XSQLDA &out, const QStringList &names)
+        : FBackend(backend), FTransaction(transaction), FOut(out), FNames(names)
+    {
+    }
+
+    int FieldCount() const override { return FOut.sqld; }
+    QString FieldName(int index) const override { return FNames.value(index); }
+    QVariant FieldValue(int index) const override
+    {
+        if (index < 0 || index >= FOut.sqld)
+            return {};
+        return FBackend.ReadValue(FTransaction, FOut.sqlvar[index]);
+    }
+    // Texts and numbers go to text without a variant between; the rest takes the variant's way.
+    QString FieldText(int index) const override
+    {
+        if (index < 0 || index >= FOut.sqld)
+            return {};
+        const XSQLVAR &var = FOut.sqlvar[index];
+        if (var.sqlind && *var.sqlind < 0)
+            return {};
+        const char *data = var.sqldata;
+        const short charset = static_cast<short>(var.sqlsubtype & 0xFF);
+        switch (var.sqltype & ~1) {
+        case SQL_VARYING:
+            return QString::fromUtf8(data + 2, std::clamp<int>(ReadAs<unsigned short>(data), 0, var.sqllen));
+        case SQL_TEXT:
+            if (charset == kCharsetOctets)
+                return QString::fromUtf8(data, var.sqllen);
+            return FixedText(data, var.sqllen, charset);
+        case SQL_SHORT:
+            return IntegerText(ReadAs<ISC_SHORT>(data), var.sqlscale);
+        case SQL_LONG:
+            return IntegerText(ReadAs<ISC_LONG>(data), var.sqlscale);
+        case SQL_INT64:
+            return IntegerText(ReadAs<ISC_INT64>(data), var.sqlscale);
+        case SQL_FLOAT:
+            return QString::number(static_cast<double>(ReadAs<float>(data)), 'g', 17);
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return QString::number(ReadAs<double>(data), 'g', 17);
+        default:
+            return ZResultColumns::FieldText(index);
+        }
+    }
+
+private:
+    static QString IntegerText(int64_t value, int scale)
+    {
+        return scale < 0 ? ScaledText(value, -scale) : QString::number(value);
+    }
+
+    ZFirebirdBackend &FBackend;
+    isc_tr_handle *FTransaction;
+    const XSQLDA &FOut;
+    const QStringList &FNames;
 };
 
 void ZFirebirdDataSet::Open()
@@ -674,21 +750,45 @@ void ZFirebirdBackend::Attach(bool create)
 int64_t ZFirebirdBackend::Execute(const QString &text, const QVariantList &values)
 {
     if (FTransaction)
-        return Run(&FTransaction, text, values, nullptr);
+        return Run(&FTransaction, text, values, nullptr, nullptr);
     ZOwnTransaction own(&FDb, false);
-    const int64_t rows = Run(own.Get(), text, values, nullptr);
+    const int64_t rows = Run(own.Get(), text, values, nullptr, nullptr);
     own.Commit();
+    return rows;
+}
+
+int64_t ZFirebirdBackend::SelectRows(const QString &text, const QVariantList &values,
+                                     const std::function<bool(const ZResultColumns &)> &onRow)
+{
+    int64_t rows = 0;
+    RunSelect(text, values, [&](const ZResultColumns &row) {
+        ++rows;
+        return onRow(row);
+    }, nullptr);
     return rows;
 }
 
 void ZFirebirdBackend::Select(const QString &text, const QVariantList &values, ZResultRows &result)
 {
+    RunSelect(text, values, [&result](const ZResultColumns &row) {
+        QVariantList fields;
+        fields.reserve(row.FieldCount());
+        for (int i = 0; i < row.FieldCount(); ++i)
+            fields.append(row.FieldValue(i));
+        result.Rows.push_back(std::move(fields));
+        return true;
+    }, &result.Names);
+}
+
+void ZFirebirdBackend::RunSelect(const QString &text, const QVariantList &values, const ZRowSink &onRow,
+                                 QStringList *names)
+{
     if (FTransaction) {
-        Run(&FTransaction, text, values, &result);
+        Run(&FTransaction, text, values, &onRow, names);
         return;
     }
     ZOwnTransaction own(&FDb, true);
-    Run(own.Get(), text, values, &result);
+    Run(own.Get(), text, values, &onRow, names);
     own.Commit();
 }
 
@@ -733,7 +833,7 @@ void ZFirebirdBackend::Rollback()
 }
 
 int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values,
-                              ZResultRows *result)
+                              const ZRowSink *onRow, QStringList *names)
 {
     ISC_STATUS_ARRAY status;
     ZStatementHandle statement(&FDb);
@@ -770,10 +870,13 @@ int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, c
             output.Bind(i, var, static_cast<size_t>(std::max<int>(var.sqllen, 0)) + (base == SQL_VARYING ? 2 : 0));
             var.sqltype = static_cast<ISC_SHORT>(base | 1);
         }
-        if (result)
-            result->Names = FieldNames(*out);
+        const QStringList fieldNames = onRow ? FieldNames(*out) : QStringList();
+        if (names)
+            *names = fieldNames;
         if (isc_dsql_execute(status, transaction, statement.Get(), 1, inArg))
             RaiseStatus(status);
+        const ZFetchedRow row(*this, transaction, *out, fieldNames);
+        bool handing = onRow != nullptr;
         int64_t rows = 0;
         for (;;) {
             const ISC_STATUS fetched = isc_dsql_fetch(status, statement.Get(), 1, out.get());
@@ -782,13 +885,8 @@ int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, c
             if (fetched)
                 RaiseStatus(status);
             ++rows;
-            if (result) {
-                QVariantList row;
-                row.reserve(out->sqld);
-                for (int i = 0; i < out->sqld; ++i)
-                    row.append(ReadValue(transaction, out->sqlvar[i]));
-                result->Rows.push_back(std::move(row));
-            }
+            if (handing && !(*onRow)(row))
+                handing = false;
         }
         return rows;
     }
@@ -930,13 +1028,15 @@ QByteArray ZFirebirdBackend::ReadBlob(isc_tr_handle *transaction, ISC_QUAD id)
     if (isc_open_blob2(status, &FDb, transaction, blob.Get(), &id, 0, nullptr))
         RaiseStatus(status);
     QByteArray data;
-    std::vector<char> buffer(32768);
+    // Kept between reads: a listing reads a memo per row, and a fresh buffer each time, zeroed
+    // as a vector is, costs more than the read.
+    FSegmentBuffer.resize(32768);
     for (;;) {
         unsigned short got = 0;
-        const ISC_STATUS read =
-            isc_get_segment(status, blob.Get(), &got, static_cast<unsigned short>(buffer.size()), buffer.data());
+        const ISC_STATUS read = isc_get_segment(status, blob.Get(), &got, static_cast<unsigned short>(FSegmentBuffer.size()),
+                                                FSegmentBuffer.data());
         if (read == 0 || read == isc_segment) {
-            data.append(buffer.data(), got);
+            data.append(FSegmentBuffer.data(), got);
             continue;
         }
         if (read == isc_segstr_eof)

@@ -260,6 +260,23 @@ public:
     const ZConnectParams &Params() const override { return FParams; }
     ZDataSet &DataSet() override { return FDataSet; }
 
+    // The rows go through a dataset of the select's own: a select that one of them runs (a
+    // record looking something up while it loads) must not close the rows still to come.
+    int64_t SelectRows(const QString &text, const QVariantList &values,
+                       const std::function<bool(const ZResultColumns &)> &onRow) override
+    {
+        ZQtSqlDataSet result(*this);
+        result.SetStatement(text, values);
+        result.Open();
+        int64_t rows = 0;
+        for (; !result.Eof(); result.Next()) {
+            ++rows;
+            if (!onRow(result))
+                break;
+        }
+        return rows;
+    }
+
     int64_t Execute(const QString &text, const QVariantList &values) override
     {
         QSqlQuery query = Run(text, values);
