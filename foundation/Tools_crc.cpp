@@ -4,36 +4,16 @@
 
 #include <QFile>
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-constexpr std::array<uint32_t, 256> MakeCrcTable()
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
-constexpr std::array<uint32_t, 256> CrcTable = MakeCrcTable();
-
 // Large CRC sizes are read piecewise, so a big setting does not allocate a big buffer.
 constexpr qint64 ReadChunkSize = 64 * 1024;
-
-uint32_t Crc32Update(uint32_t crc, const char *data, qsizetype size)
-{
-    for (qsizetype i = 0; i < size; ++i)
-        crc = CrcTable[(crc ^ static_cast<uint8_t>(data[i])) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
 
 constexpr double MetresPerDegree = 111120.0;
 // acos and the conversion back to degrees leave whole distances a hair short
@@ -69,11 +49,27 @@ double SignedDegrees(const QString &text)
     return negative ? -magnitude : magnitude;
 }
 
+uint32_t Crc32Continue(uint32_t crc, QByteArrayView data)
+{
+    // zlib's CRC is the same CRC-32, several bytes a step instead of one; it takes its length
+    // as a 32-bit count, so a larger view goes in parts.
+    const auto *bytes = reinterpret_cast<const Bytef *>(data.data());
+    qsizetype left = data.size();
+    uLong value = crc;
+    while (left > 0) {
+        const uInt part = static_cast<uInt>(std::min<qsizetype>(left, qsizetype(1) << 30));
+        value = crc32(value, bytes, part);
+        bytes += part;
+        left -= part;
+    }
+    return static_cast<uint32_t>(value);
+}
+
 } // namespace
 
 uint32_t Crc32(QByteArrayView data)
 {
-    return ~Crc32Update(0xFFFFFFFFu, data.data(), data.size());
+    return Crc32Continue(0, data);
 }
 
 bool FileCrc32(int kib, const QString &fileName, QString &crcText, QString &errorText)
@@ -87,7 +83,7 @@ bool FileCrc32(int kib, const QString &fileName, QString &crcText, QString &erro
     }
     qint64 remaining = qint64(std::max(kib, 1)) * 1024;
     QByteArray chunk(std::min(remaining, ReadChunkSize), Qt::Uninitialized);
-    uint32_t crc = 0xFFFFFFFFu;
+    uint32_t crc = 0;
     // A read may deliver less than asked without being at the end, so keep reading until the
     // count is reached or the file says it has no more.
     while (remaining > 0) {
@@ -98,10 +94,10 @@ bool FileCrc32(int kib, const QString &fileName, QString &crcText, QString &erro
         }
         if (got == 0)
             break;
-        crc = Crc32Update(crc, chunk.constData(), got);
+        crc = Crc32Continue(crc, QByteArrayView(chunk.constData(), got));
         remaining -= got;
     }
-    crcText = QStringLiteral("%1").arg(~crc, 8, 16, QLatin1Char('0')).toUpper();
+    crcText = QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
     return true;
 }
 

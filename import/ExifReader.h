@@ -97,3 +97,5 @@ struct ZExifShotValues
 };
 // False, with values untouched, when Exiv2 cannot read the file at all.
 bool ReadExifShotValues(const QString &fileName, ZExifShotValues &values);
+// The same from a file's whole content already in memory.
+bool ReadExifShotValuesInMemory(QByteArrayView content, ZExifShotValues &values);

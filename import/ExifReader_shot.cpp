@@ -34,33 +34,50 @@ QString Text(const Exiv2::ExifData &data, const char *key)
     return QString::fromLatin1(it->toString().c_str()).trimmed();
 }
 
+bool ReadShotValues(Exiv2::Image::AutoPtr image, ZExifShotValues &values)
+{
+    if (!image.get())
+        return false;
+    image->readMetadata();
+    values.PixelWidth = image->pixelWidth();
+    values.PixelHeight = image->pixelHeight();
+    const Exiv2::ExifData &data = image->exifData();
+    if (data.empty())
+        return true;
+    for (const char *key : {"Exif.Photo.DateTimeOriginal", "Exif.Photo.DateTimeDigitized", "Exif.Image.DateTime"}) {
+        values.DateTime = Text(data, key);
+        if (!values.DateTime.isEmpty())
+            break;
+    }
+    values.FocalLength = Number(data, "Exif.Photo.FocalLength");
+    values.FNumber = Number(data, "Exif.Photo.FNumber");
+    values.ApertureValue = Number(data, "Exif.Photo.ApertureValue");
+    values.ExposureTime = Number(data, "Exif.Photo.ExposureTime");
+    values.ShutterSpeedValue = Number(data, "Exif.Photo.ShutterSpeedValue");
+    return true;
+}
+
 } // namespace
 
 bool ReadExifShotValues(const QString &fileName, ZExifShotValues &values)
 {
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
-        if (!image.get())
-            return false;
-        image->readMetadata();
-        values.PixelWidth = image->pixelWidth();
-        values.PixelHeight = image->pixelHeight();
-        const Exiv2::ExifData &data = image->exifData();
-        if (data.empty())
-            return true;
-        for (const char *key : {"Exif.Photo.DateTimeOriginal", "Exif.Photo.DateTimeDigitized", "Exif.Image.DateTime"}) {
-            values.DateTime = Text(data, key);
-            if (!values.DateTime.isEmpty())
-                break;
-        }
-        values.FocalLength = Number(data, "Exif.Photo.FocalLength");
-        values.FNumber = Number(data, "Exif.Photo.FNumber");
-        values.ApertureValue = Number(data, "Exif.Photo.ApertureValue");
-        values.ExposureTime = Number(data, "Exif.Photo.ExposureTime");
-        values.ShutterSpeedValue = Number(data, "Exif.Photo.ShutterSpeedValue");
-        return true;
+        return ReadShotValues(Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString()), values);
     } catch (const std::exception &) {
         // Exiv2 raises for files it cannot read; such a file simply has no values.
+        return false;
+    }
+}
+
+bool ReadExifShotValuesInMemory(QByteArrayView content, ZExifShotValues &values)
+{
+    if (content.isEmpty())
+        return false;
+    try {
+        return ReadShotValues(Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(content.data()),
+                                                        static_cast<long>(content.size())),
+                              values);
+    } catch (const std::exception &) {
         return false;
     }
 }

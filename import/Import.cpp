@@ -35,6 +35,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <zlib.h>
 #include <unistd.h>
 
 namespace {
@@ -186,28 +187,44 @@ bool CopyChecked(const QString &source, const QString &target, QString &error)
         QFile::remove(temporary);
         return false;
     };
-    uint32_t crc = 0;
-    QByteArray all;
+    // The CRC of what is written is taken on the way out and the read-back is checked piece by
+    // piece, so neither side holds the whole file; zlib's CRC-32 takes the pieces as they come.
+    constexpr qint64 kChunk = qint64(1) << 20;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    // Reads the file to its end, writing each piece to copy when given; false with the reason
+    // of the file that failed.
+    auto readThrough = [&](QFile &from, QFile *copy, uLong &crc, int64_t &bytes) {
+        crc = 0;
+        bytes = 0;
+        for (;;) {
+            const qint64 got = from.read(chunk.data(), kChunk);
+            if (got < 0)
+                return fail(from.errorString());
+            if (got == 0)
+                return true;
+            if (copy && copy->write(chunk.constData(), got) != got)
+                return fail(copy->errorString());
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.constData()), static_cast<uInt>(got));
+            bytes += got;
+        }
+    };
+    uLong crc = 0;
     int64_t copied = 0;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && !in.atEnd())
-            return fail(in.errorString());
-        if (out.write(chunk) != chunk.size())
-            return fail(out.errorString());
-        all += chunk;
-        copied += chunk.size();
-    }
-    crc = Crc32(all);
+    if (!readThrough(in, &out, crc, copied))
+        return false;
     if (!out.flush() || ::fsync(out.handle()) != 0)
         return fail(out.errorString());
     out.close();
     QFile check(temporary);
     if (!check.open(QIODevice::ReadOnly))
         return fail(check.errorString());
-    const QByteArray written = check.readAll();
+    uLong writtenCrc = 0;
+    int64_t written = 0;
+    const bool readBack = readThrough(check, nullptr, writtenCrc, written);
     check.close();
-    if (copied != in.size() || written.size() != copied || Crc32(written) != crc)
+    if (!readBack)
+        return false;
+    if (copied != in.size() || written != copied || writtenCrc != crc)
         return fail(QStringLiteral("CRC"));
     // Qt renames without replacing: a file that appeared under the name meanwhile stays.
     if (!QFile::rename(temporary, target))

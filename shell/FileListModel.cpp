@@ -5,6 +5,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/FormatRegistry.h"
 
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImage>
@@ -17,6 +18,9 @@
 namespace {
 
 constexpr int kNoValueText = 60;
+// A file up to this size is read once for the content check and the EXIF values; a larger one
+// is left to the EXIF reader, which reads only the segments before the picture data.
+constexpr qint64 kSingleReadBytes = 256 * 1024;
 
 // "0.0" as the user's locale writes it.
 QString OneDecimal(double value)
@@ -70,10 +74,19 @@ QPixmap FileThumbnail(const QString &fileName, int size)
 
 void FillListViewExData(const QString &fileName, ZListViewExData &data)
 {
-    if (!FindFormatOfFile(fileName))
+    QByteArray content;
+    {
+        QFile file(fileName);
+        if (file.size() <= kSingleReadBytes && file.open(QIODevice::ReadOnly))
+            content = file.readAll();
+    }
+    if (!(content.isEmpty() ? FindFormatOfFile(fileName) : FindFormatByContent(content)))
         return;
     ZExifShotValues values;
-    ReadExifShotValues(fileName, values);
+    if (content.isEmpty())
+        ReadExifShotValues(fileName, values);
+    else
+        ReadExifShotValuesInMemory(content, values);
     int width = values.PixelWidth;
     int height = values.PixelHeight;
     if (width <= 0 || height <= 0) {

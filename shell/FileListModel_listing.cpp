@@ -14,9 +14,10 @@
 
 namespace {
 
-// One statement per batch instead of one per file: a folder of thousands of files would wait
-// on thousands of round trips otherwise.
-constexpr int kCrcBatch = 200;
+// Up to this many checksums go into one "in" list; a folder with more reads the checksum column
+// of every picture in one statement instead: ten statements of 200 values cost a folder of
+// 2,000 files more than one pass over the column, and the set is compared here.
+constexpr int kCrcInList = 200;
 
 bool PassesTypeFilter(const QFileInfo &file, const ZFileListFilter &filter)
 {
@@ -41,30 +42,30 @@ QSet<QString> CataloguedCrcs(ZDataBase &database, const QStringList &crcs)
     const QString column = ZBild(&database).FieldByID(ZBild::FieldCrc32)->ColumnName();
     // Only the checksum comes back: a picture row has well over a hundred columns.
     const QString quoted = ZField::QuoteIdentifier(database.SqlDialect(), column);
-    const QString head = QStringLiteral("select ") + quoted + QStringLiteral(" from ")
-        + ZField::QuoteIdentifier(database.SqlDialect(), pictures->Name()) + QStringLiteral(" where ") + quoted
-        + QStringLiteral(" in (");
-    // One transaction for every batch: a statement outside one starts and ends its own, and
-    // each of those costs the database a forced write. A caller's transaction is left to it.
+    const QString select = QStringLiteral("select ") + quoted + QStringLiteral(" from ")
+        + ZField::QuoteIdentifier(database.SqlDialect(), pictures->Name());
+    ZStatement statement{select, {}};
+    if (crcs.size() <= kCrcInList) {
+        QStringList marks;
+        for (const QString &crc : crcs) {
+            marks.append(QStringLiteral("?"));
+            statement.Values.append(crc);
+        }
+        statement.Text += QStringLiteral(" where ") + quoted + QStringLiteral(" in (") + marks.join(QLatin1Char(','))
+            + QLatin1Char(')');
+    }
+    const QSet<QString> wanted(crcs.begin(), crcs.end());
+    // A statement outside a transaction starts and ends its own, which costs the database a
+    // forced write; a caller's transaction is left to it.
     const bool own = !database.InTransaction();
     if (own)
         database.BeginTransaction();
     try {
-        for (int start = 0; start < crcs.size(); start += kCrcBatch) {
-            const QStringList batch = crcs.mid(start, kCrcBatch);
-            QStringList marks;
-            QVariantList values;
-            for (const QString &crc : batch) {
-                marks.append(QStringLiteral("?"));
-                values.append(crc);
-            }
-            database.RunSelect(pictures->Name(), {head + marks.join(QLatin1Char(',')) + QLatin1Char(')'), values},
-                               [&found, &column](const ZDataRow &row) {
-                                   if (const std::optional<QString> crc = row.ColumnText(column))
-                                       found.insert(*crc);
-                                   return true;
-                               });
-        }
+        database.RunSelect(pictures->Name(), statement, [&found, &wanted, &column](const ZDataRow &row) {
+            if (const std::optional<QString> crc = row.ColumnText(column); crc && wanted.contains(*crc))
+                found.insert(*crc);
+            return true;
+        });
     } catch (...) {
         if (own)
             database.RollbackTransaction();

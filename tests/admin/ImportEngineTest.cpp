@@ -305,6 +305,28 @@ TEST_F(ImportTransferTest, CopyAndMoveTakeTheCompanionAlongAndAMoveRemovesTheSou
     EXPECT_EQ(Snapshot(other), before);
 }
 
+// The copy is written and checked a piece at a time: a file of several pieces, whose last one is
+// short, must land with every byte and leave no temporary file behind.
+TEST_F(ImportTransferTest, ACopyOfSeveralReadsCarriesEveryByteAndLeavesNoTemporaryFile)
+{
+    const QString picture = In + QStringLiteral("gross.jpg");
+    ASSERT_TRUE(WriteQtPicture(picture, 20, 10, "JPG"));
+    {
+        // Bytes after the end of the picture: the decoder stops before them.
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        QByteArray tail(5 * 1024 * 1024 / 2 + 7, Qt::Uninitialized);
+        for (qsizetype i = 0; i < tail.size(); ++i)
+            tail[i] = static_cast<char>(i * 131 + (i >> 11));
+        ASSERT_EQ(file.write(tail), tail.size());
+    }
+    const auto before = Snapshot(In);
+    const ZImportResult result = Import({QStringLiteral("gross.jpg")}, icmCopy);
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(result.TransferFailed, 0);
+    EXPECT_EQ(Snapshot(VolumeFolder), before);
+}
+
 TEST_F(ImportTransferTest, NothingInTheVolumeFolderIsOverwritten)
 {
     Pictures(In, 2);

@@ -127,6 +127,33 @@ TEST_F(FilePageTest, TheExifColumnsShowDateFocalLengthApertureAndExposure)
     EXPECT_TRUE(dated.DateText.contains(QLocale().toString(QDate(2024, 5, 6), QLocale::ShortFormat)));
 }
 
+// A small file is read once into memory for the content check and the EXIF values, a large one
+// from disk: both must show the same columns.
+TEST_F(FilePageTest, SmallAndLargeFilesShowTheSameExifColumns)
+{
+    const QString small = WriteJpeg(Path(QStringLiteral("klein.jpg")),
+                                    {{"Exif.Photo.DateTimeOriginal", "2024:05:06 07:08:09"},
+                                     {"Exif.Photo.FocalLength", "35/1"},
+                                     {"Exif.Photo.FNumber", "56/10"},
+                                     {"Exif.Photo.ExposureTime", "1/125"}});
+    QFile in(small);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    // Bytes after the end of the picture: readers stop before them, the file passes any single read.
+    const QString large = Path(QStringLiteral("gross.jpg"));
+    WriteText(large, in.readAll() + QByteArray(1024 * 1024, '\0'));
+    for (const QString &file : {small, large}) {
+        SCOPED_TRACE(file.toStdString());
+        ZListViewExData data;
+        FillListViewExData(file, data);
+        ASSERT_TRUE(data.DateKey.has_value());
+        EXPECT_EQ(*data.DateKey, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        EXPECT_EQ(data.FocalLengthText, QStringLiteral("35 mm"));
+        EXPECT_EQ(data.ApertureText, "1/" + OneDecimal(5.6));
+        EXPECT_EQ(data.ExposureText, QStringLiteral("1/125s"));
+        EXPECT_EQ(data.DimensionText, QStringLiteral("64 x 48"));
+    }
+}
+
 TEST_F(FilePageTest, FilesThePictureLibraryCannotReadKeepEmptyExifColumns)
 {
     WriteText(Path(QStringLiteral("notiz.txt")), "kein Bild");
