@@ -23,6 +23,7 @@
 #include "ShellTestSupport.h"
 #include "database/DataBase.h"
 #include "records/Session.h"
+#include "DialogTestSupport.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -38,26 +39,6 @@ namespace {
 
 constexpr int kGenerated = 3;
 constexpr int kImported = 6;
-
-template <class Predicate> bool WaitUntil(Predicate done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-void SaveScreenshot(QWidget &widget, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name))) << name.toStdString();
-}
 
 // Each picture a little different, so the thumbnails tell them apart.
 bool WritePicture(const QString &path, int index)

@@ -66,6 +66,7 @@
 #include <functional>
 #include <memory>
 #include "records/TableNumbers.h"
+#include "DialogTestSupport.h"
 
 namespace {
 
@@ -252,16 +253,6 @@ const ZSampleCatalogue &SampleCatalogue()
     return sample;
 }
 
-template <class Predicate> bool WaitUntil(Predicate done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return done();
-}
-
 class MainWindowBrowsingTest : public ShellTest
 {
 protected:
@@ -370,16 +361,6 @@ protected:
     {
         const QVector<int> rows = DlgBrowser->Model()->RowsWithKey(key);
         return rows.isEmpty() ? -1 : rows.first();
-    }
-
-    static void SaveScreenshot(QWidget &widget, const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name))) << name.toStdString();
     }
 
     template <class T> T *Panel() const { return Form->findChild<T *>(); }

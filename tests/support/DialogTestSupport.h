@@ -2,7 +2,9 @@
 // Driving a modal dialog from a test: an action runs once the dialog is shown, and what the
 // dialog looks like goes to a picture file when the run asks for screenshots.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -18,6 +20,17 @@ inline void SaveScreenshot(QWidget &widget, const QString &name)
     QCoreApplication::processEvents();
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name))) << name.toStdString();
+}
+
+// Pumps events until the condition holds or ten seconds have passed; whether it holds.
+template <class Predicate> bool WaitUntil(Predicate done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
 }
 
 // Runs the action on the dialog of type T once it is shown modally.
