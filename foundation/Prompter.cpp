@@ -56,6 +56,7 @@ public:
     void internalError(const QString &id) override;
     QString browse(const ZBrowseRequest &request) override;
     QString saveFile(const ZSaveRequest &request) override;
+    QStringList openFiles(const ZOpenFilesRequest &request) override;
     void recordLocked(const ZRecordLockedInfo &info) override;
 };
 
@@ -84,6 +85,25 @@ QString QtPrompter::saveFile(const ZSaveRequest &request)
     QString chosen;
     if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
         chosen = dialog->selectedFiles().constFirst();
+    delete dialog.data();
+    return chosen;
+}
+
+QStringList QtPrompter::openFiles(const ZOpenFilesRequest &request)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(ActiveOwnerForm(), request.Caption);
+    PrepareFileDialog(*dialog, request.StartFolder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    const QStringList parts = request.Filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                       QLatin1Char(')'));
+    dialog->setNameFilters(filters);
+    QStringList chosen;
+    if (dialog->exec() == QDialog::Accepted && dialog)
+        chosen = dialog->selectedFiles();
     delete dialog.data();
     return chosen;
 }
@@ -118,6 +138,11 @@ QString ZPrompter::browse(const ZBrowseRequest & /*request*/)
 QString ZPrompter::saveFile(const ZSaveRequest & /*request*/)
 {
     return QString();
+}
+
+QStringList ZPrompter::openFiles(const ZOpenFilesRequest & /*request*/)
+{
+    return QStringList();
 }
 
 void ZPrompter::recordLocked(const ZRecordLockedInfo &info)

@@ -2,6 +2,7 @@
 // Every modal question and message box of the program goes through one prompter, so the
 // real one shows Qt dialogs and tests install a scripted one.
 #include <QString>
+#include <QStringList>
 
 // Modal results, with the values of the framework's modal-result codes the program compares with.
 enum ZModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
@@ -38,6 +39,14 @@ struct ZSaveRequest
     QString StartFolder;
 };
 
+// A choice of existing files, several at once.
+struct ZOpenFilesRequest
+{
+    QString Caption;
+    QString Filter; // "Name|*.a;*.b|Name|*.c", the pairs of the program's filter texts
+    QString StartFolder;
+};
+
 // What the record-locked box names: the locked object's type and designation, both empty
 // when the caller found the lock itself.
 struct ZRecordLockedInfo
@@ -64,6 +73,9 @@ public:
     // Shows the save chooser; the full path chosen, empty when cancelled. A prompter that does
     // not know the chooser cancels.
     virtual QString saveFile(const ZSaveRequest &request);
+    // Shows the open chooser for several files; the full paths chosen, none when cancelled. A
+    // prompter that does not know the chooser cancels.
+    virtual QStringList openFiles(const ZOpenFilesRequest &request);
     // Shows the record-locked box; by default a warning message naming type and designation.
     virtual void recordLocked(const ZRecordLockedInfo &info);
 };

@@ -7,11 +7,11 @@
 #include "GloVar.h"
 #include "DirectoryBrowser.h"
 #include "Fortschrittanzeige.h"
-#include "FileDialogs.h"
 #include "SqlTrace.h"
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "Prompter.h"
 #include "SelectVolume.h"
 #include "Tools.h"
 #include "database/Customising.h"
@@ -32,7 +32,6 @@
 #include <QTreeWidgetItemIterator>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -64,12 +63,6 @@ const QColor kBarGreen(0, 128, 0);
 const QColor kBarRed(255, 0, 0);
 
 ZTimingClock *InstalledFillClock = nullptr;
-
-ZOpenFilesChooser &InstalledOpenFilesChooser()
-{
-    static ZOpenFilesChooser chooser;
-    return chooser;
-}
 
 QMainWindow *ProgramMainWindow()
 {
@@ -707,38 +700,13 @@ void TDlgImportImages::AddPendingPaths(const QStringList &paths)
             FPendingPaths.insert(path);
 }
 
-QStringList OpenFilesDialog(const ZOpenFilesRequest &request)
-{
-    QPointer<QFileDialog> dialog = new QFileDialog(ActiveOwnerForm(), request.Caption);
-    PrepareFileDialog(*dialog, request.StartFolder);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    const QStringList parts = request.Filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters.append(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')'));
-    dialog->setNameFilters(filters);
-    QStringList chosen;
-    if (dialog->exec() == QDialog::Accepted && dialog)
-        chosen = dialog->selectedFiles();
-    delete dialog.data();
-    return chosen;
-}
-
-void SetOpenFilesChooser(ZOpenFilesChooser chooser)
-{
-    InstalledOpenFilesChooser() = std::move(chooser);
-}
-
 QStringList ChoosePictureFiles(const QString &caption)
 {
     ZOpenFilesRequest request;
     request.Caption = caption;
     request.Filter = GetLangText(kOpenImagesFilterText);
     request.StartFolder = Config ? Config->GetPixOpenDirectory() : QString();
-    const ZOpenFilesChooser &chooser = InstalledOpenFilesChooser();
-    const QStringList files = chooser ? chooser(request) : OpenFilesDialog(request);
+    const QStringList files = Prompter().openFiles(request);
     if (!files.isEmpty() && Config)
         Config->SetPixOpenDirectory(QFileInfo(files.first()).absolutePath() + QLatin1Char('/'));
     return files;

@@ -234,18 +234,6 @@ private:
     QMap<QString, ZImportRow *> FFolderIndex;
 };
 
-// A choice of existing files, several at once.
-struct ZOpenFilesRequest
-{
-    QString Caption;
-    QString Filter; // "Name|*.a;*.b|Name|*.c", the pairs of the program's filter texts
-    QString StartFolder;
-};
-// The chooser behind ChoosePictureFiles, so tests script it; an empty one restores the file
-// dialog. The full paths chosen, none when cancelled.
-using ZOpenFilesChooser = std::function<QStringList(const ZOpenFilesRequest &request)>;
-void SetOpenFilesChooser(ZOpenFilesChooser chooser);
-
 // The picture files the user chooses, several at once, starting in the folder last used for
 // picture files, which then becomes the first file's folder; none when cancelled.
 QStringList ChoosePictureFiles(const QString &caption);

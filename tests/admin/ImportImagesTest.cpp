@@ -428,13 +428,9 @@ TEST_F(ImportImagesTest, LoadFilesQueuesTheChosenFilesAndRemembersTheirFolder)
     const QString in = Folder(QStringLiteral("in"));
     const QStringList files = Pictures(in, 2);
     auto dialog = NewDialog();
-    QList<ZOpenFilesRequest> requests;
-    SetOpenFilesChooser([&requests, &files](const ZOpenFilesRequest &request) {
-        requests.append(request);
-        return files;
-    });
+    Prompter.AnswerOpenFiles(files);
     dialog->Action_LoadFiles->trigger();
-    SetOpenFilesChooser({});
+    const QList<ZOpenFilesRequest> &requests = Prompter.OpenFilesRequests();
     EXPECT_TRUE(dialog->ImportTimer->isActive());
     dialog->ImportTimerTimer();
     EXPECT_EQ(dialog->FileCount(), 2);

@@ -104,6 +104,20 @@ public:
     }
     const QList<ZSaveRequest> &SaveRequests() const { return FSave.SaveRequests; }
 
+    // The open chooser for several files: answers from its own queue (the files, or none for
+    // cancel); a choice nobody scripted fails the test.
+    void AnswerOpenFiles(const QStringList &files) { FOpenFiles.Answers.append(files); }
+    QStringList openFiles(const ZOpenFilesRequest &request) override
+    {
+        FOpenFiles.Requests.append(request);
+        if (FOpenFiles.Answers.isEmpty()) {
+            ADD_FAILURE() << "unscripted file choice: " << request.Caption.toStdString();
+            return QStringList();
+        }
+        return FOpenFiles.Answers.takeFirst();
+    }
+    const QList<ZOpenFilesRequest> &OpenFilesRequests() const { return FOpenFiles.Requests; }
+
     // The record-locked box: only recorded, it has a single button.
     void recordLocked(const ZRecordLockedInfo &info) override { FRecordLocked.append(info); }
     const QList<ZRecordLockedInfo> &RecordLockedBoxes() const { return FRecordLocked; }
@@ -131,5 +145,11 @@ private:
         QList<ZSaveRequest> SaveRequests;
         ~BrowseScript() { EXPECT_TRUE(Answers.isEmpty()) << Answers.size() << " scripted choice(s) were never asked for"; }
     } FBrowse, FSave;
+    struct OpenFilesScript
+    {
+        QList<QStringList> Answers;
+        QList<ZOpenFilesRequest> Requests;
+        ~OpenFilesScript() { EXPECT_TRUE(Answers.isEmpty()) << Answers.size() << " scripted file choice(s) were never asked for"; }
+    } FOpenFiles;
     QList<ZRecordLockedInfo> FRecordLocked;
 };
