@@ -129,9 +129,7 @@ TDlgBrowser::TDlgBrowser(QWidget *parent) : QWidget(parent)
     ListViewer->setSortingEnabled(false);
     ListViewer->setModel(FModel);
     ListViewer->setSelectionModel(FSelection);
-    auto *gridDelegate = new ZGridLineDelegate(ListViewer);
-    gridDelegate->SetGridLines(Config && Config->GetGridLines());
-    ListViewer->setItemDelegate(gridDelegate);
+    ListViewer->setItemDelegate(new ZGridLineDelegate(ListViewer));
     QHeaderView *header = ListViewer->header();
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
@@ -179,7 +177,17 @@ TDlgBrowser::TDlgBrowser(QWidget *parent) : QWidget(parent)
     ThumbViewer->setVisible(FThumbViewActive);
     ListViewer->setVisible(!FThumbViewActive);
     CreateFilePage();
+    SetGridLines(Config && Config->GetGridLines());
     TranslateForm(this);
+}
+
+void TDlgBrowser::SetGridLines(bool on)
+{
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(ListViewer), static_cast<QAbstractItemView *>(SystemListViewEx)})
+        if (auto *delegate = qobject_cast<ZGridLineDelegate *>(view->itemDelegate())) {
+            delegate->SetGridLines(on);
+            view->viewport()->update();
+        }
 }
 
 TDlgBrowser::~TDlgBrowser()

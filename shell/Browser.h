@@ -179,6 +179,8 @@ public:
 
     // When a database closes.
     void ResetBrowser();
+    // The picture list and the file list draw grid lines exactly when on.
+    void SetGridLines(bool on);
 
     // ---- columns and sorting ----
     void BuildColumns();

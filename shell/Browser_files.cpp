@@ -2,6 +2,7 @@
 // type filter, the filter of files already catalogued, the EXIF columns, and what is done from
 // there (view, rotate, import).
 #include "Browser.h"
+#include "BrowserThumbs.h"
 
 #include "FileListModel.h"
 #include "GloVar.h"
@@ -99,6 +100,7 @@ void TDlgBrowser::CreateFilePage()
     SystemListViewEx->setSelectionBehavior(QAbstractItemView::SelectRows);
     SystemListViewEx->setAcceptDrops(false);
     SystemListViewEx->setModel(FFileModel);
+    SystemListViewEx->setItemDelegate(new ZGridLineDelegate(SystemListViewEx));
     SystemListViewEx->setSortingEnabled(true);
     SystemListViewEx->sortByColumn(-1, Qt::AscendingOrder);
     SystemListViewEx->header()->setStretchLastSection(false);

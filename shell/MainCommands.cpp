@@ -48,12 +48,8 @@ const QString kLockConfiguration = QStringLiteral("CONFIGURATION");
 // The list views show the grid-line setting at once, not at the next start.
 void ApplyGridLines()
 {
-    if (!DlgBrowser || !DlgBrowser->ListViewer || !Config)
-        return;
-    if (auto *delegate = qobject_cast<ZGridLineDelegate *>(DlgBrowser->ListViewer->itemDelegate())) {
-        delegate->SetGridLines(Config->GetGridLines());
-        DlgBrowser->ListViewer->viewport()->update();
-    }
+    if (DlgBrowser && Config)
+        DlgBrowser->SetGridLines(Config->GetGridLines());
 }
 
 void OpenManual()

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -69,6 +70,22 @@ TEST_F(BrowserTest, AppendingStopsAtTheRowLimit)
     Fill(browser, AllPictures());
     EXPECT_EQ(browser.PictureCount(), 10);
     EXPECT_EQ(CaptionsOf(browser).first(), QStringLiteral("Bild 1"));
+}
+
+// The picture list and the file list both follow the grid-line setting, at start and at once.
+TEST_F(BrowserTest, BothListsDrawGridLinesExactlyWhenTheSettingIsOn)
+{
+    const auto gridLines = [](QAbstractItemView *view) {
+        auto *delegate = qobject_cast<ZGridLineDelegate *>(view->itemDelegate());
+        return delegate && delegate->GridLines();
+    };
+    Config->SetGridLines(true);
+    TDlgBrowser browser;
+    EXPECT_TRUE(gridLines(browser.ListViewer));
+    EXPECT_TRUE(gridLines(browser.SystemListViewEx));
+    browser.SetGridLines(false);
+    EXPECT_FALSE(gridLines(browser.ListViewer));
+    EXPECT_FALSE(gridLines(browser.SystemListViewEx));
 }
 
 TEST_F(BrowserTest, EndFillSortsSelectsTheFirstAndHandsItOver)
