@@ -2,6 +2,7 @@
 // names, with the kinds it names, and every text the user sees comes from the language file.
 #include "DialogRegistry.h"
 #include "Eigenschaften.h"
+#include "FormTexts.h"
 #include "Language.h"
 #include "ShippedLanguage.h"
 #include "records/TableRegistry.h"
@@ -39,13 +40,6 @@ bool HasKind(QWidget *widget, ZControlKind kind)
     }
     return false;
 }
-
-// What the user reads of a named component, with the item the language file keeps it under.
-struct ZShownText
-{
-    QString Item;
-    QString Text;
-};
 
 QList<ZShownText> ShownTexts(TDlgEigenschaften &dialog)
 {
