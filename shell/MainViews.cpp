@@ -1,5 +1,6 @@
 #include "MainViews.h"
 
+#include "AskForDeletion.h"
 #include "AusschnittWaehlen.h"
 #include "BelichtungsKorrektur.h"
 #include "Browser.h"
@@ -13,7 +14,9 @@
 #include "Explorer.h"
 #include "ExifImport.h"
 #include "ExplorerListing.h"
+#include "FavoritenDialogs.h"
 #include "FilmAuswaehlen.h"
+#include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "MessageBoxes.h"
 #include "Main.h"
@@ -173,6 +176,13 @@ ZPictureDialogs SubsystemPictureDialogs()
         ExecuteOpenPictures(files, volume, startFolder);
         return files;
     };
+    dialogs.AskPictureDeletion = [](bool &deleteFiles) { return AskPictureDeletion(deleteFiles, ActiveOwnerForm()); };
+    dialogs.ExecuteChooseFavourite = [] {
+        QString key;
+        ExecuteChooseFavourites(key);
+        return key;
+    };
+    dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
     return dialogs;
 }
 

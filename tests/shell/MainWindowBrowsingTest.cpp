@@ -9,6 +9,7 @@
 // browse-details.png, panels.png and one panel-<name>.png per information tab; run it under a
 // real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures with the platform's fonts.
 #include "../../bench/BenchCatalogue.h"
+#include "AskForDeletion.h"
 #include "Browser.h"
 #include "BrowserModel.h"
 #include "CatalogueFixture.h"
@@ -16,6 +17,7 @@
 #include "DlgPreview.h"
 #include "ExifReader.h"
 #include "Explorer.h"
+#include "FavoritenDialogs.h"
 #include "FileListModel.h"
 #include "FilmAuswaehlen.h"
 #include "FirebirdTestEnv.h"
@@ -41,6 +43,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -53,6 +56,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -751,7 +755,7 @@ TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned
 
 // The formats saved in "Dateiformate" are offered by the file page's type filter at once, and
 // a removed one is gone from it.
-// The picture commands whose dialogs the import and administration layers have are enabled in
+// The picture commands whose dialogs the import, administration and editing layers have are enabled in
 // the window and open those dialogs; the others wait for theirs.
 TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnabledAndOpenThem)
 {
@@ -761,9 +765,9 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
     DlgBrowser->Selection()->select(DlgBrowser->Model()->index(row, 0),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Form->UpdateActions();
-    const ZAppAction available[] = {actAssignToAnotherFilm, actReloadInternalImage, actReloadExternalToInternal};
-    const ZAppAction waiting[] = {actAddToFavorites, actRemoveFromFavorites, actDeleteFromDatabase, actAddToExport,
-                                  actImageProperties, actReloadExternalImage};
+    const ZAppAction available[] = {actAssignToAnotherFilm, actReloadInternalImage, actReloadExternalToInternal,
+                                    actAddToFavorites,      actRemoveFromFavorites, actDeleteFromDatabase};
+    const ZAppAction waiting[] = {actAddToExport, actImageProperties, actReloadExternalImage};
     for (ZAppAction command : available)
         EXPECT_TRUE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
     for (ZAppAction command : waiting)
@@ -780,6 +784,25 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
     std::unique_ptr<ZDataRecord> stored = DataBase->TableByName(QStringLiteral("bilder"))->FindByUkey(Sample->ImportedKey);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->FieldByID(ZBild::FieldFilm)->AsString(), film) << "cancelled: the picture stays";
+    EXPECT_FALSE(DataBase->InTransaction());
+
+    bool favouritesShown = false;
+    OnNextDialog<TDlgFavoritenAuswaehlen>([&favouritesShown](TDlgFavoritenAuswaehlen &dialog) {
+        favouritesShown = true;
+        dialog.Action_Cancel->trigger();
+    });
+    Form->Action(actAddToFavorites)->trigger();
+    EXPECT_TRUE(favouritesShown) << "the favourite choice did not open";
+    bool deletionAsked = false;
+    OnNextDialog<TDlgAskForDeletion>([&deletionAsked](TDlgAskForDeletion &dialog) {
+        deletionAsked = true;
+        dialog.Chk_DeleteFiles->setChecked(true);
+        dialog.Btn_Cancel->click();
+    });
+    Form->Action(actDeleteFromDatabase)->trigger();
+    EXPECT_TRUE(deletionAsked) << "the deletion question did not open";
+    EXPECT_NE(DataBase->TableByName(QStringLiteral("bilder"))->FindByUkey(Sample->ImportedKey), nullptr)
+        << "declined: the picture stays";
     EXPECT_FALSE(DataBase->InTransaction());
 }
 
