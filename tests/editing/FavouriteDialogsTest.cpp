@@ -299,14 +299,18 @@ TEST_F(FavouriteDialogs, TheDeletionQuestionIsTrueOnlyForLoeschenWithTheBoxState
     }
 }
 
+// The form as designed, or translated as its entry routine makes it.
+template <class T> QWidget *MakeForm(bool translated)
+{
+    return translated ? TDlgOrvena::create<T>() : new T;
+}
+
 TEST_F(FavouriteDialogs, EveryTextTheThreeFormsShowComesFromTheLanguageFile)
 {
     const std::pair<const char *, std::function<QWidget *(bool)>> forms[] = {
-        {"choice", [](bool t) -> QWidget * { return t ? TDlgOrvena::create<TDlgFavoritenAuswaehlen>() : new TDlgFavoritenAuswaehlen; }},
-        {"removal", [](bool t) -> QWidget * {
-             return t ? TDlgOrvena::create<TDlgFavoritenBildEntfernen>() : new TDlgFavoritenBildEntfernen;
-         }},
-        {"deletion", [](bool t) -> QWidget * { return t ? TDlgOrvena::create<TDlgAskForDeletion>() : new TDlgAskForDeletion; }},
+        {"choice", [](bool t) { return MakeForm<TDlgFavoritenAuswaehlen>(t); }},
+        {"removal", [](bool t) { return MakeForm<TDlgFavoritenBildEntfernen>(t); }},
+        {"deletion", [](bool t) { return MakeForm<TDlgAskForDeletion>(t); }},
     };
     for (const auto &[name, make] : forms) {
         SCOPED_TRACE(name);
