@@ -9,8 +9,10 @@
 #include "PictureActions.h"
 #include "PictureTestSupport.h"
 #include "ScriptedPrompter.h"
+#include "ShellTestSupport.h"
 #include "ViewPicture.h"
 #include "entities/Favoriten.h"
+#include "records/Session.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -236,6 +238,44 @@ TEST_F(FavouriteAndDeleteCommands, TheViewerAddsTheShownPictureAndDeletesItThrou
     EXPECT_FALSE(Read(a));
     EXPECT_EQ(ListedKeys(), QStringList{b});
     EXPECT_EQ(viewer->CurrentPicture()->Ukey(), b);
+}
+
+TEST_F(FavouriteAndDeleteCommands, TheRoleRightsOnPicturesAndFavouritesEnableTheCommandsInWindowAndViewer)
+{
+    InsertFilePicture(1, QStringLiteral("a"), QString());
+    ListAll();
+    SelectRows({0});
+    struct Case
+    {
+        const char *Name;
+        bool DeletePictures;
+        bool EditFavourites;
+    };
+    const Case cases[] = {
+        {"neither right", false, false},
+        {"deleting pictures only", true, false},
+        {"editing favourites only", false, true},
+        {"both", true, true},
+    };
+    ZSession session;
+    ZSession *previous = Session;
+    Session = &session;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZRightsScope rights({{QStringLiteral("1000"), true, true, true, c.DeletePictures},
+                             {QStringLiteral("1004"), true, true, c.EditFavourites, false}});
+        TMainForm &form = Window();
+        // A new window starts without a login, which resets the session to all rights.
+        session.AllRights = false;
+        form.UpdateActions();
+        EXPECT_EQ(form.Action(actDeleteFromDatabase)->isEnabled(), c.DeletePictures);
+        EXPECT_EQ(form.Action(actAddToFavorites)->isEnabled(), c.EditFavourites);
+        EXPECT_EQ(form.Action(actRemoveFromFavorites)->isEnabled(), c.EditFavourites);
+        std::unique_ptr<TDlgViewPicture> viewer(TDlgViewPicture::Create(nullptr, 0, *FBrowser, Dialogs()));
+        EXPECT_EQ(viewer->Action_DeleteFromDatabase->isEnabled(), c.DeletePictures);
+        EXPECT_EQ(viewer->Action_AddToFavorites->isEnabled(), c.EditFavourites);
+    }
+    Session = previous;
 }
 
 } // namespace favouriteanddeletecommandstest
