@@ -43,6 +43,18 @@ QString FileDialogStartFolder(const QString &remembered)
     return GetSpecialFolder(CSIDL_PERSONAL);
 }
 
+QString FileDialogFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
 void PrepareFileDialog(QFileDialog &dialog, const QString &startFolder)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -11,3 +11,6 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &startFolder);
 
 // The folder a file dialog starts in: the remembered one while it exists, else the documents.
 QString FileDialogStartFolder(const QString &remembered);
+
+// A filter of the language file ("Name|*.a;*.b|Name|*.c") as a file dialog takes it.
+QString FileDialogFilter(const QString &filter);

@@ -8,7 +8,9 @@
 #include "Fortschrittanzeige.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -57,6 +59,7 @@ public:
     QString browse(const ZBrowseRequest &request) override;
     QString saveFile(const ZSaveRequest &request) override;
     QStringList openFiles(const ZOpenFilesRequest &request) override;
+    ZOpenFileAnswer openFile(const ZOpenFileRequest &request) override;
     void recordLocked(const ZRecordLockedInfo &info) override;
 };
 
@@ -95,17 +98,38 @@ QStringList QtPrompter::openFiles(const ZOpenFilesRequest &request)
     PrepareFileDialog(*dialog, request.StartFolder);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    const QStringList parts = request.Filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters.append(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')'));
-    dialog->setNameFilters(filters);
+    dialog->setNameFilter(FileDialogFilter(request.Filter));
     QStringList chosen;
     if (dialog->exec() == QDialog::Accepted && dialog)
         chosen = dialog->selectedFiles();
     delete dialog.data();
     return chosen;
+}
+
+ZOpenFileAnswer QtPrompter::openFile(const ZOpenFileRequest &request)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(ActiveOwnerForm(), request.Caption);
+    dialog->setObjectName(request.FormName);
+    PrepareFileDialog(*dialog, request.StartFolder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(FileDialogFilter(request.Filter));
+    QCheckBox *readOnlyBox = nullptr;
+    if (request.ShowReadOnly) {
+        // The box the system's own open dialog offers; Qt's has none, so it goes below the
+        // dialog's grid, across its whole width.
+        readOnlyBox = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), dialog);
+        readOnlyBox->setObjectName(QStringLiteral("Chk_ReadOnly"));
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout()))
+            grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, -1);
+    }
+    ZOpenFileAnswer answer;
+    if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty()) {
+        answer.FileName = dialog->selectedFiles().constFirst();
+        answer.ReadOnly = readOnlyBox && readOnlyBox->isChecked();
+    }
+    delete dialog.data();
+    return answer;
 }
 
 void QtPrompter::recordLocked(const ZRecordLockedInfo &info)
@@ -143,6 +167,11 @@ QString ZPrompter::saveFile(const ZSaveRequest & /*request*/)
 QStringList ZPrompter::openFiles(const ZOpenFilesRequest & /*request*/)
 {
     return QStringList();
+}
+
+ZOpenFileAnswer ZPrompter::openFile(const ZOpenFileRequest & /*request*/)
+{
+    return ZOpenFileAnswer();
 }
 
 void ZPrompter::recordLocked(const ZRecordLockedInfo &info)

@@ -47,6 +47,23 @@ struct ZOpenFilesRequest
     QString StartFolder;
 };
 
+// A choice of one existing file, with the box that opens it read-only.
+struct ZOpenFileRequest
+{
+    QString FormName; // the dialog's object name, which translation keys on
+    QString Caption;  // empty: the file dialog's own
+    QString Filter;   // pairs as in ZOpenFilesRequest
+    QString StartFolder;
+    bool ShowReadOnly = false; // the box "Schreibgeschützt öffnen" (Chk_ReadOnly) is shown
+};
+
+// The file chosen, empty when cancelled, and whether its read-only box was ticked.
+struct ZOpenFileAnswer
+{
+    QString FileName;
+    bool ReadOnly = false;
+};
+
 // What the record-locked box names: the locked object's type and designation, both empty
 // when the caller found the lock itself.
 struct ZRecordLockedInfo
@@ -76,6 +93,8 @@ public:
     // Shows the open chooser for several files; the full paths chosen, none when cancelled. A
     // prompter that does not know the chooser cancels.
     virtual QStringList openFiles(const ZOpenFilesRequest &request);
+    // Shows the open chooser for one file. A prompter that does not know the chooser cancels.
+    virtual ZOpenFileAnswer openFile(const ZOpenFileRequest &request);
     // Shows the record-locked box; by default a warning message naming type and designation.
     virtual void recordLocked(const ZRecordLockedInfo &info);
 };

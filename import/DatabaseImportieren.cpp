@@ -5,12 +5,13 @@
 #include "ExifImportTag.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
-#include "ImportImages.h"
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
+#include "OpenDialog.h"
 #include "OrvenaEdit.h"
 #include "OrvenaLists.h"
+#include "PrgConfig.h"
 #include "WaitCursor.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
@@ -521,8 +522,8 @@ void TDlgDatabaseImportieren::ActionEditTagExecute()
 
 void TDlgDatabaseImportieren::ActionImportTagsExecute()
 {
-    const QStringList files = ChoosePictureFiles(windowTitle());
-    if (files.isEmpty())
+    QStringList files;
+    if (!ExecuteOpenPictures(files, nullptr, Config ? Config->GetPixOpenDirectory() : QString()) || files.isEmpty())
         return;
     QStringList tags;
     if (!ExecuteExifTagSelect(files.first(), tags))

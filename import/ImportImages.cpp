@@ -11,6 +11,7 @@
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "ImageList.h"
 #include "Prompter.h"
 #include "SelectVolume.h"
 #include "Tools.h"
@@ -118,10 +119,31 @@ ZImportRow::~ZImportRow()
     }
 }
 
+int ImportRowImageIndex(const ZImportNodeData &row, int column)
+{
+    if (column == 0)
+        return row.IsRemovable ? 173 : row.IsFolder ? 164 : 150;
+    if (column != 3 || !row.IsFolder)
+        return -1;
+    switch (row.CopyState) {
+    case 2: return 177;
+    case 3: return 176;
+    case 4: return 95;
+    case 5: return 164;
+    case 6: return 105;
+    default: return 63;
+    }
+}
+
 QVariant ZImportRow::data(int column, int role) const
 {
     if (role == Qt::TextAlignmentRole && (column == 1 || column == 2))
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::DecorationRole) {
+        const ZImageList *images = ProgramImageList();
+        const QIcon icon = images ? images->Icon(ImportRowImageIndex(Data, column)) : QIcon();
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
     if (role != Qt::DisplayRole)
         return QTreeWidgetItem::data(column, role);
     return ImportRowText(*this, column);

@@ -89,6 +89,8 @@ QString FileSizeText(int64_t bytes);
 QString TotalSizeText(int64_t bytes);
 // The "Methode" text of a copy state; another state is an internal error.
 QString CopyStateText(uint8_t state);
+// The index in the program's image list of a row's icon in the column; -1 for none.
+int ImportRowImageIndex(const ZImportNodeData &row, int column);
 
 class TDlgImportImages : public TDlgOrvena
 {

@@ -65,6 +65,7 @@ TMainForm::TMainForm(QWidget *parent)
     BrowserPopup->setToolTipsVisible(true);
     FBarItems = new ZBarItems(this);
     Images.LoadFromFolder(ProgramDir + QStringLiteral("icons"));
+    SetProgramImageList(&Images);
     CreateActions();
     for (QDockWidget *dock : PicturePanels())
         connect(dock, &QDockWidget::visibilityChanged, this, [this, dock](bool visible) {
@@ -90,6 +91,8 @@ TMainForm::~TMainForm()
     }
     if (MainForm == this)
         MainForm = nullptr;
+    if (ProgramImageList() == &Images)
+        SetProgramImageList(nullptr);
 }
 
 QDockWidget *TMainForm::createDockPanel(const char *name)

@@ -4,24 +4,21 @@
 #include "DlgNewInternalDatabase.h"
 #include "Browser.h"
 #include "DlgReorgRequired.h"
-#include "FileDialogs.h"
 #include "DlgReorganisieren.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
+#include "Prompter.h"
 #include "TerminationSignals.h"
 #include "ThumbCache.h"
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "database/backends/FirebirdBackend.h"
 
-#include <QCheckBox>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGuiApplication>
 
 namespace {
@@ -55,18 +52,6 @@ bool ZMainOpenServices::Reorganise(ZDataBase &)
         if (ThumbnailCache)
             ThumbnailCache->ClearCache();
     });
-}
-
-QString FileDialogFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
-    }
-    return entries.join(QStringLiteral(";;"));
 }
 
 ZMainDatabase::ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> services)
@@ -105,36 +90,22 @@ void ZMainDatabase::OpenDatabase()
 {
     if (!FForm)
         return;
-    QString fileName;
-    bool readOnly = false;
-    if (!(ChooseDatabaseFile ? ChooseDatabaseFile(fileName, readOnly) : ShowOpenDialog(fileName, readOnly)))
-        return;
-    if (Config)
-        Config->SetOpenDirectory(QFileInfo(fileName).absolutePath());
-    if (!MayReplaceOpenCatalogue())
-        return;
-    ReplaceOpenCatalogue(fileName, readOnly);
-}
-
-bool ZMainDatabase::ShowOpenDialog(QString &fileName, bool &readOnly)
-{
-    QFileDialog dialog(FForm.data());
-    dialog.setObjectName(QStringLiteral("DlgOpenDataBase"));
+    ZOpenFileRequest request;
+    request.FormName = QStringLiteral("DlgOpenDataBase");
+    request.Filter = GetLangText(kOpenFilterText);
     // Until the user has opened a catalogue from a folder, the documents are the start: the
     // program's own folder holds no catalogues on this platform.
-    const bool remembered = Config && Config->IsOpenDirectoryRemembered();
-    PrepareFileDialog(dialog, remembered ? Config->GetOpenDirectory() : QString());
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(FileDialogFilter(GetLangText(kOpenFilterText)));
-    auto *readOnlyBox = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dialog);
-    readOnlyBox->setObjectName(QStringLiteral("Chk_ReadOnly"));
-    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
-        grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, -1);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    fileName = dialog.selectedFiles().constFirst();
-    readOnly = readOnlyBox->isChecked();
-    return true;
+    if (Config && Config->IsOpenDirectoryRemembered())
+        request.StartFolder = Config->GetOpenDirectory();
+    request.ShowReadOnly = true;
+    const ZOpenFileAnswer chosen = Prompter().openFile(request);
+    if (chosen.FileName.isEmpty())
+        return;
+    if (Config)
+        Config->SetOpenDirectory(QFileInfo(chosen.FileName).absolutePath());
+    if (!MayReplaceOpenCatalogue())
+        return;
+    ReplaceOpenCatalogue(chosen.FileName, chosen.ReadOnly);
 }
 
 void ZMainDatabase::NewDatabase()

@@ -45,9 +45,6 @@ public:
     // The path of the catalogue the new-database wizard made, empty when cancelled;
     // ExecuteNewDatabaseWizard unless a test replaces it.
     std::function<QString()> NewDatabaseWizard;
-    // The open dialog: the chosen file and the state of its read-only box, false when
-    // cancelled; the window's file dialog unless a test replaces it.
-    std::function<bool(QString &fileName, bool &readOnly)> ChooseDatabaseFile;
     ZDatabaseOpener &Opener() { return FOpener; }
 
     // ZDatabaseCommands
@@ -69,7 +66,6 @@ public:
     void BringToFront() override;
 
 private:
-    bool ShowOpenDialog(QString &fileName, bool &readOnly);
     // Closes the open catalogue, once the user agreed, and opens the file.
     void ReplaceOpenCatalogue(const QString &fileName, bool readOnly);
 
@@ -82,6 +78,3 @@ private:
     ZDatabaseOpener FOpener;
     ZViewHooks FHooks;
 };
-
-// A filter of the language file ("Name|*.a;*.b|Name|*.c") as a file dialog takes it.
-QString FileDialogFilter(const QString &filter);

@@ -5,7 +5,12 @@
 #include "StoreTestSupport.h"
 
 #include "DatabaseImportieren.h"
+#include "DialogTestSupport.h"
+#include "ExifImportSelect.h"
 #include "ExifImportTag.h"
+#include "ExifTestFiles.h"
+#include "OpenDialog.h"
+#include "PrgConfig.h"
 #include "OrvenaEdit.h"
 #include "OrvenaLists.h"
 #include "entities/Inquiry.h"
@@ -16,8 +21,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStandardItemModel>
 #include <QRadioButton>
 #include <QSlider>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -224,6 +232,84 @@ TEST_F(DatabaseImportierenTest, AddedTagsAreStoredInLowerCaseAndLoadedOnesKeepTh
               (QStringList{QStringLiteral("LensModel"), QStringLiteral("isospeed")}));
     EXPECT_EQ(Column(QStringLiteral("select caption from exifimport where tag = 'isospeed'")),
               QStringList{QStringLiteral("Empfindlichkeit")});
+}
+
+// "Importieren" on the EXIF tab: the picture open dialog from the folder last used for pictures,
+// then the tag choice of the first file chosen; a cancel in either dialog adds nothing.
+TEST_F(DatabaseImportierenTest, ImportingTagsTakesTheTickedTagsOfTheFirstPictureChosen)
+{
+    ZTable *tags = Store.Db->GetTable(TableIndex("exifimport"));
+    std::unique_ptr<ZDataRecord> row = tags->CreateRecord();
+    row->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    row->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Hersteller"));
+    row->FieldByID(ZExifImport::FieldTag)->SetAsString(QStringLiteral("Make"));
+    row->InsertRecord();
+
+    const QDir folder(Store.Path(QStringLiteral("bilder")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString sample = folder.filePath(QStringLiteral("kamera.jpg"));
+    WriteJpegWithExif(sample, [](Exiv2::ExifData &data) {
+        data["Exif.Image.Make"] = std::string("Beispiel");
+        data["Exif.Image.Model"] = std::string("VX 100");
+    });
+    // Chosen second: should its tags be asked for, the missing EXIF gives a warning and no tags.
+    WritePlainJpeg(folder.filePath(QStringLiteral("ohne.jpg")));
+    TPrgConfig *oldConfig = Config;
+    TPrgConfig config(Store.Path(QStringLiteral("settings.reg")));
+    config.SetPixOpenDirectory(folder.path() + QLatin1Char('/'));
+    Config = &config;
+    const auto restore = qScopeGuard([oldConfig] { Config = oldConfig; });
+
+    struct Run
+    {
+        const char *Name;
+        bool Open;     // "Öffnen" in the picture open dialog, else "Abbrechen"
+        bool TakeTags; // OK in the tag choice, else cancel
+        QStringList Listed;
+    };
+    const Run runs[] = {
+        // "make" is listed already under another letter case: only "model" comes.
+        {"both accepted", true, true, {"Make", "model"}},
+        {"pictures cancelled", false, true, {"Make"}},
+        {"tags cancelled", true, false, {"Make"}},
+    };
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.Name);
+        auto dialog = Open();
+        QString startedIn;
+        QStringList offered;
+        ZModalScript<TDlgOpenDialog> pictures([&](TDlgOpenDialog &d) {
+            startedIn = d.CurrentFolder();
+            for (const char *name : {"kamera.jpg", "ohne.jpg"}) {
+                const QList<QListWidgetItem *> items = d.ListView->findItems(QLatin1String(name), Qt::MatchExactly);
+                ASSERT_EQ(items.size(), 1) << name;
+                items.front()->setSelected(true);
+            }
+            (run.Open ? d.Action_Open : d.Action_Cancel)->trigger();
+        });
+        ZModalScript<TDlgExifImportSelect> choice([&](TDlgExifImportSelect &d) {
+            for (int i = 0; i < d.ListModel->rowCount(); ++i) {
+                QStandardItem *item = d.ListModel->item(i, 0);
+                offered.append(item->text());
+                if (item->text() == QStringLiteral("make") || item->text() == QStringLiteral("model"))
+                    item->setCheckState(Qt::Checked);
+            }
+            (run.TakeTags ? d.Action_OK : d.Action_Cancel)->trigger();
+        });
+        dialog->Action_ImportTags->trigger();
+        EXPECT_TRUE(pictures.Fired());
+        EXPECT_EQ(QDir(startedIn).canonicalPath(), folder.canonicalPath());
+        EXPECT_EQ(choice.Fired(), run.Open);
+        if (run.Open) {
+            EXPECT_EQ(offered, (QStringList{QStringLiteral("make"), QStringLiteral("model")}));
+        }
+        QStringList listed;
+        for (int i = 0; i < dialog->Lv_ExifImport->topLevelItemCount(); ++i)
+            listed.append(dialog->Lv_ExifImport->topLevelItem(i)->text(0));
+        listed.sort();
+        EXPECT_EQ(listed, run.Listed);
+        EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "StoreTestSupport.h"
 
+#include "DialogTestSupport.h"
+#include "ImageList.h"
 #include "ImportImages.h"
 #include "PrgConfig.h"
 #include "SqlTrace.h"
@@ -20,8 +22,11 @@
 #include <QTreeWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -421,6 +426,111 @@ TEST_F(ImportImagesTest, WithoutChecksumsTheFilterIsOffAndSwitchingItOnRemovesTh
     ASSERT_NE(dialog->RowData(other), nullptr);
     dialog->Action_FilterDublets->trigger();
     EXPECT_EQ(dialog->RowData(other), nullptr);
+}
+
+// The rows draw the program's shared pictures: a kind of row per icon in the first column and
+// a copy state per icon in "Methode".
+TEST(ImportRowImages, IndexesByKindAndCopyState)
+{
+    struct Case
+    {
+        const char *Name;
+        bool Folder;
+        bool Removable;
+        uint8_t State;
+        int Column;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"file", false, false, 0, 0, 150},
+        {"folder", true, false, 0, 0, 164},
+        {"removable folder", true, true, 0, 0, 173},
+        {"copy", true, false, 2, 3, 177},
+        {"move", true, false, 3, 3, 176},
+        {"relative path", true, false, 4, 3, 95},
+        {"in place", true, false, 5, 3, 164},
+        {"stored copy only", true, false, 6, 3, 105},
+        {"undecided", true, false, 0, 3, 63},
+        {"a file has no method", false, false, 0, 3, -1},
+        {"pictures column", true, false, 2, 1, -1},
+        {"origin column", false, false, 0, 5, -1},
+    };
+    for (const Case &c : cases) {
+        ZImportNodeData row;
+        row.IsFolder = c.Folder;
+        row.IsRemovable = c.Removable;
+        row.CopyState = c.State;
+        EXPECT_EQ(ImportRowImageIndex(row, c.Column), c.Expected) << c.Name;
+    }
+}
+
+TEST_F(ImportImagesTest, TheRowsCarryTheIconsOfTheProgramsImageList)
+{
+    // A picture per index the dialog uses, each of its own colour, as the installation keeps them.
+    QTemporaryDir icons;
+    ASSERT_TRUE(icons.isValid());
+    for (int index : {63, 95, 105, 150, 164, 173, 176, 177}) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(index * 7 % 360, 200, 220));
+        ASSERT_TRUE(image.save(icons.filePath(QStringLiteral("%1-bild.png").arg(index, 3, 10, QLatin1Char('0')))));
+    }
+    ZImageList images;
+    images.LoadFromFolder(icons.path());
+    const QString volumeFolder = Folder(QStringLiteral("volume"));
+    const QString inside = Folder(QStringLiteral("volume/inside"));
+    const QString outside = Folder(QStringLiteral("outside"));
+    const QString moved = Folder(QStringLiteral("moved"));
+    const QString file = Pictures(outside, 1).front();
+    for (const QString &folder : {volumeFolder, inside, moved})
+        Pictures(folder, 1);
+    Store.Settings->SetInteger(10020, 2);
+    const QString volume = Store.AddVolume(QStringLiteral("Ziel"), volumeFolder, ZVolume::PathAbsolute);
+
+    struct Case
+    {
+        const char *Name;
+        QString Path;
+        int Column;
+        int Expected; // -1: no icon
+    };
+    const Case cases[] = {
+        {"file row", file, 0, 150},
+        {"folder row", outside, 0, 164},
+        {"the volume folder itself, in place", volumeFolder, 3, 164},
+        {"relative path inside the volume", inside, 3, 95},
+        {"relative path outside the volume copies", outside, 3, 177},
+        {"moved", moved, 3, 176},
+        {"a file row has no method", file, 3, -1},
+        {"the size column has none", outside, 2, -1},
+    };
+    const auto iconKey = [](const QTreeWidgetItem *item, int column) {
+        const QVariant decoration = item->data(column, Qt::DecorationRole);
+        return decoration.isValid() ? decoration.value<QIcon>().cacheKey() : qint64(-1);
+    };
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "with the list" : "without a list");
+        SetProgramImageList(installed ? &images : nullptr);
+        const auto restore = qScopeGuard([] { SetProgramImageList(nullptr); });
+        auto dialog = NewDialog();
+        dialog->Action_ScanSubFolders->setChecked(true);
+        dialog->SetVolume(volume);
+        Fill(*dialog, {volumeFolder, outside, moved});
+        dialog->ImageList->expandAll();
+        ASSERT_NE(dialog->RowItem(moved), nullptr);
+        dialog->RowItem(moved)->setSelected(true);
+        dialog->Action_FileMove->trigger();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.Name);
+            const QTreeWidgetItem *item = dialog->RowItem(c.Path);
+            ASSERT_NE(item, nullptr);
+            const qint64 expected = installed && c.Expected >= 0 ? images.Icon(c.Expected).cacheKey() : qint64(-1);
+            EXPECT_EQ(iconKey(item, c.Column), expected);
+        }
+        if (installed) {
+            dialog->resize(900, 400);
+            SaveScreenshot(*dialog, QStringLiteral("import-icons.png"));
+        }
+    }
 }
 
 TEST_F(ImportImagesTest, LoadFilesQueuesTheChosenFilesAndRemembersTheirFolder)

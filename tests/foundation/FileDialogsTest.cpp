@@ -1,14 +1,31 @@
 #include "FileDialogs.h"
 
+#include "DialogTestSupport.h"
+#include "Prompter.h"
 #include "SpecialFolders.h"
 #include "Tools.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLocale>
 #include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+namespace FileDialogsTest {
+
+// A file of the name and content in the folder; its path.
+QString MakeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
+
+} // namespace FileDialogsTest
 
 TEST(FileDialogs, StartFolderIsTheRememberedOneWhileItExists)
 {
@@ -25,11 +42,8 @@ TEST(FileDialogs, DateColumnUsesTheProgramsLocale)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("bild.jpg"));
+    const QString path = FileDialogsTest::MakeFile(dir, QStringLiteral("bild.jpg"), "x");
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-    file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QDateTime stamp(QDate(2026, 12, 15), QTime(10, 30));
     ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
@@ -52,4 +66,59 @@ TEST(FileDialogs, DateColumnUsesTheProgramsLocale)
     QLocale::setDefault(saved);
 
     EXPECT_EQ(shown, QStringLiteral("15.12.26 10:30"));
+}
+
+// The Qt prompter's open chooser for one file, driven as a user would: the form name the
+// translation keys on, the read-only box only where asked for, and its state in the answer.
+TEST(FileDialogs, TheOpenChooserForOneFileGivesTheFileAndItsReadOnlyBox)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = FileDialogsTest::MakeFile(dir, QStringLiteral("archiv.fdb"), QByteArray());
+    struct Case
+    {
+        const char *Name;
+        bool ShowReadOnly;
+        bool Tick;
+        bool Accept;
+        ZOpenFileAnswer Expected;
+    };
+    const Case cases[] = {
+        {"ticked", true, true, true, {path, true}},
+        {"not ticked", true, false, true, {path, false}},
+        {"no box", false, false, true, {path, false}},
+        {"cancelled", true, true, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZOpenFileRequest request;
+        request.FormName = QStringLiteral("DlgOpenDataBase");
+        request.Filter = QStringLiteral("Alle|*.fdb;*.fbc|Firebird|*.fdb");
+        request.StartFolder = dir.path();
+        request.ShowReadOnly = c.ShowReadOnly;
+        bool hasBox = false;
+        QString name, directory;
+        QStringList filters;
+        WhenShown<QFileDialog>([&](QFileDialog &dialog) {
+            name = dialog.objectName();
+            directory = dialog.directory().path();
+            filters = dialog.nameFilters();
+            auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("Chk_ReadOnly"));
+            hasBox = box && box->isVisible();
+            if (box) {
+                box->setChecked(c.Tick);
+                SaveScreenshot(dialog, QStringLiteral("open-one-file.png"));
+            }
+            dialog.selectFile(path);
+            if (c.Accept)
+                QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        const ZOpenFileAnswer answer = Prompter().openFile(request);
+        EXPECT_EQ(name, QStringLiteral("DlgOpenDataBase"));
+        EXPECT_EQ(QDir(directory).canonicalPath(), QDir(dir.path()).canonicalPath());
+        EXPECT_EQ(filters, (QStringList{QStringLiteral("Alle (*.fdb *.fbc)"), QStringLiteral("Firebird (*.fdb)")}));
+        EXPECT_EQ(hasBox, c.ShowReadOnly);
+        EXPECT_EQ(answer.FileName, c.Expected.FileName);
+        EXPECT_EQ(answer.ReadOnly, c.Expected.ReadOnly);
+    }
 }

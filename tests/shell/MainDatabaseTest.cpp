@@ -5,8 +5,10 @@
 #include "Defs.h"
 #include "DlgLogin.h"
 #include "DlgNewInternalDatabase.h"
+#include "FileDialogs.h"
 #include "MainDatabase.h"
 #include "ObjectTypes.h"
+#include "PrgConfig.h"
 #include "Passwords.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
@@ -22,6 +24,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
@@ -246,11 +250,6 @@ TEST_F(MainDatabaseTest, NewAndOpenAskBeforeTheOpenCatalogueIsReplaced)
     QString chosen;
     bool chosenReadOnly = false;
     controller.NewDatabaseWizard = [&chosen] { return chosen; };
-    controller.ChooseDatabaseFile = [&](QString &fileName, bool &readOnly) {
-        fileName = chosen;
-        readOnly = chosenReadOnly;
-        return !chosen.isEmpty();
-    };
     struct Case
     {
         const char *Name;
@@ -275,7 +274,16 @@ TEST_F(MainDatabaseTest, NewAndOpenAskBeforeTheOpenCatalogueIsReplaced)
         chosenReadOnly = c.Command == actOpen;
         {
             ZScriptedPrompter prompter(c.Answers);
+            if (c.Command == actOpen)
+                prompter.AnswerOpenFile(chosen, chosenReadOnly);
             form.Action(c.Command)->trigger();
+            if (c.Command == actOpen) {
+                ASSERT_EQ(prompter.OpenFileRequests().size(), 1);
+                const ZOpenFileRequest &request = prompter.OpenFileRequests().front();
+                EXPECT_EQ(request.FormName, QStringLiteral("DlgOpenDataBase"));
+                EXPECT_EQ(request.Filter, GetLangText(469));
+                EXPECT_TRUE(request.ShowReadOnly);
+            }
             ASSERT_EQ(prompter.Messages().size(), c.Answers.size());
             if (!c.Answers.isEmpty()) {
                 EXPECT_EQ(prompter.Messages().front().Text, GetLangText(9560));
@@ -289,12 +297,54 @@ TEST_F(MainDatabaseTest, NewAndOpenAskBeforeTheOpenCatalogueIsReplaced)
         controller.CloseDatabase(true);
     }
     // With no catalogue open there is nothing to replace and nothing to ask.
-    chosen = other;
     ZScriptedPrompter prompter;
+    prompter.AnswerOpenFile(other);
     form.Action(actOpen)->trigger();
     ASSERT_NE(DataBase, nullptr);
     EXPECT_EQ(DataBase->DatabaseFileName(), other);
     EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    controller.CloseDatabase(true);
+}
+
+// The program's own folder holds no catalogues here: until a catalogue was opened from a
+// folder, the dialog must not start there, and afterwards it starts where the last one was.
+TEST_F(MainDatabaseTest, TheOpenDialogStartsInTheFolderOfTheLastCatalogueOpened)
+{
+    TPrgConfig config;
+    Config = &config;
+    const auto restore = qScopeGuard([] { Config = nullptr; });
+    const QString other = NewFirebirdCatalogueFile(QStringLiteral("elsewhere"));
+    ASSERT_FALSE(other.isEmpty());
+    MarkCatalogueInUse(other, QStringLiteral("Archiv West"));
+    TMainForm form;
+    ZMainDatabase controller(form);
+    const QString folder = QFileInfo(other).absolutePath();
+    struct Step
+    {
+        const char *Name;
+        QString Answer;
+        QString StartFolder;
+        bool Remembered;
+    };
+    const Step steps[] = {
+        {"cancelled, nothing remembered", QString(), QString(), false},
+        {"opened", other, QString(), true},
+        {"started in the folder of the one opened", QString(), folder, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.Name);
+        ZScriptedPrompter prompter;
+        prompter.AnswerOpenFile(step.Answer);
+        form.Action(actOpen)->trigger();
+        ASSERT_EQ(prompter.OpenFileRequests().size(), 1);
+        EXPECT_EQ(prompter.OpenFileRequests().front().StartFolder, step.StartFolder);
+        EXPECT_EQ(config.IsOpenDirectoryRemembered(), step.Remembered);
+        if (step.Remembered) {
+            EXPECT_EQ(config.GetOpenDirectory(), folder);
+        }
+    }
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_EQ(DataBase->DatabaseFileName(), other);
     controller.CloseDatabase(true);
 }
 

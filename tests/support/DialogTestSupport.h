@@ -46,3 +46,37 @@ inline void WhenShown(const std::function<void(T &)> &act)
             dialog->reject();
     });
 }
+
+// Acts on the first dialog of type T that runs modally while the script lives, however many
+// event loops come before it: a dialog that another dialog's action opens once that one has
+// closed. Fired tells whether one came; a dialog the action left open is cancelled.
+template <class T> class ZModalScript
+{
+public:
+    explicit ZModalScript(std::function<void(T &)> act) : FAct(std::move(act))
+    {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+        FTimer.start();
+    }
+    ZModalScript(const ZModalScript &) = delete;
+    ZModalScript &operator=(const ZModalScript &) = delete;
+    bool Fired() const { return FFired; }
+
+private:
+    void Poll()
+    {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        FTimer.stop();
+        FFired = true;
+        FAct(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+
+    std::function<void(T &)> FAct;
+    QTimer FTimer;
+    bool FFired = false;
+};

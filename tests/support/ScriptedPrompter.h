@@ -118,6 +118,20 @@ public:
     }
     const QList<ZOpenFilesRequest> &OpenFilesRequests() const { return FOpenFiles.Requests; }
 
+    // The open chooser for one file: answers from its own queue (an empty name for cancel); a
+    // choice nobody scripted fails the test.
+    void AnswerOpenFile(const QString &fileName, bool readOnly = false) { FOpenFile.Answers.append({fileName, readOnly}); }
+    ZOpenFileAnswer openFile(const ZOpenFileRequest &request) override
+    {
+        FOpenFile.Requests.append(request);
+        if (FOpenFile.Answers.isEmpty()) {
+            ADD_FAILURE() << "unscripted file choice: " << request.FormName.toStdString();
+            return ZOpenFileAnswer();
+        }
+        return FOpenFile.Answers.takeFirst();
+    }
+    const QList<ZOpenFileRequest> &OpenFileRequests() const { return FOpenFile.Requests; }
+
     // The record-locked box: only recorded, it has a single button.
     void recordLocked(const ZRecordLockedInfo &info) override { FRecordLocked.append(info); }
     const QList<ZRecordLockedInfo> &RecordLockedBoxes() const { return FRecordLocked; }
@@ -151,5 +165,11 @@ private:
         QList<ZOpenFilesRequest> Requests;
         ~OpenFilesScript() { EXPECT_TRUE(Answers.isEmpty()) << Answers.size() << " scripted file choice(s) were never asked for"; }
     } FOpenFiles;
+    struct OpenFileScript
+    {
+        QList<ZOpenFileAnswer> Answers;
+        QList<ZOpenFileRequest> Requests;
+        ~OpenFileScript() { EXPECT_TRUE(Answers.isEmpty()) << Answers.size() << " scripted file choice(s) were never asked for"; }
+    } FOpenFile;
     QList<ZRecordLockedInfo> FRecordLocked;
 };

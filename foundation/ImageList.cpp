@@ -8,6 +8,8 @@ namespace {
 // Indices above this are no image list's: a stray number must not allocate a huge list.
 constexpr int kMaxIndex = 9999;
 
+const ZImageList *g_programImages = nullptr;
+
 } // namespace
 
 void ZImageList::LoadFromFolder(const QString &folder)
@@ -39,4 +41,14 @@ void ZImageList::LoadFromFolder(const QString &folder)
 QIcon ZImageList::Icon(int index) const
 {
     return index >= 0 && index < FIcons.size() ? FIcons.at(index) : QIcon();
+}
+
+const ZImageList *ProgramImageList()
+{
+    return g_programImages;
+}
+
+void SetProgramImageList(const ZImageList *images)
+{
+    g_programImages = images;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The main window's image list: the pictures of menus, toolbars, the popup and the explorer,
-// by index. The installation keeps them as "NNN-name.png" in the "icons" folder beside the
-// program, NNN being the index the menu and explorer definitions name.
+// The program's shared image list: the pictures of menus, toolbars, the popup, the explorer
+// and the lists of dialogs, by index. The installation keeps them as "NNN-name.png" in the
+// "icons" folder beside the program, NNN being the index the menu and explorer definitions name.
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -20,3 +20,8 @@ public:
 private:
     QList<QIcon> FIcons;
 };
+
+// The list the whole program draws from: the main window's, installed when it has loaded it;
+// nullptr while none is (dialogs then draw no icons).
+const ZImageList *ProgramImageList();
+void SetProgramImageList(const ZImageList *images);
