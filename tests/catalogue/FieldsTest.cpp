@@ -202,6 +202,8 @@ TEST(FieldLoad, TextThatIsNoValueRaisesAndChangesNothing)
         {"date with month 13", Plain<ZDateField>(), "20240229", "20241301"},
         {"date with letters", Plain<ZDateField>(), "20240229", "2024ab01"},
         {"date-time with hour 25", Plain<ZDateTimeField>(), "20240229235958", "20240229250000"},
+        {"date-time with a letter in its time", Plain<ZDateTimeField>(), "20240229235958", "2024022923x958"},
+        {"date-time with a sign in its date", Plain<ZDateTimeField>(), "20240229235958", "2024-229235958"},
         {"time with minute 61", Plain<ZTimeField>(), "101010", "106100"},
         {"float of letters", Float(2), "1.000", "abc"},
         {"float of two separators", Float(2), "1.000", "1.000.5"},
