@@ -232,14 +232,17 @@ QStringList WriteSqlDumpScript(ZDataBase &source, uint8_t dialect, const std::ve
             files.Add(QString());
             if (options.EmptyTable)
                 files.Add(SqlExportEmptyStatement(dialect, table.Name(), false) + QLatin1Char(';'));
-            // The head of the inserts is made once: every row of the table comes through one record.
-            QString head;
+            // The head of the inserts is made once: every row of the table comes through one
+            // record. Each row's values replace the last row's behind it, in the same buffer.
             QString statement;
+            qsizetype headLength = 0;
             ForEachRecord(source, table, [&](const ZDataRecord &record) {
                 Step(progress);
-                if (head.isEmpty())
-                    head = record.InsertHead(dialect, QString());
-                statement = head;
+                if (headLength == 0) {
+                    statement = record.InsertHead(dialect, QString());
+                    headLength = statement.size();
+                }
+                statement.truncate(headLength);
                 record.AppendInsertLiterals(dialect, statement);
                 statement += QLatin1String(");");
                 files.Add(statement);

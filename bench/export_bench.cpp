@@ -8,7 +8,10 @@
 // E2  the floor: mariadb-dump of the same rows, loaded from that script by the mariadb client
 //     into a database of the private MariaDB (ORVENA_TEST_MYSQL_HOST, _PORT, _USER, _PASSWORD,
 //     as scripts/test-db writes them).
-// Both print seconds and MB/s of the script they write. The last line is "ratio=<E1 / E2>".
+// Both print seconds and MB/s of the script they write; E1 also the CPU time of the process (the
+// embedded engine's included), which a loaded machine changes less than the wall time. A
+// catalogue kept with --keep is used again, for runs of the same --pictures. The last line is
+// "ratio=<E1 / E2>".
 #include "BenchMain.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
@@ -18,6 +21,7 @@
 #include "database/backends/QtSqlBackend.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -28,6 +32,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <vector>
 
@@ -84,6 +89,13 @@ std::vector<ZSqlExportEntry> AllTables(ZDataBase &database)
     return entries;
 }
 
+double ProcessCpuSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
 double MegabytesPerSecond(qint64 bytes, double seconds)
 {
     return seconds > 0 ? bytes / 1048576.0 / seconds : 0.0;
@@ -93,7 +105,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
 {
     const ZConnectParams server = ServerParams();
     const QString file = folder + QStringLiteral("/export.fdb");
-    if (!GenerateOneFilmCatalogue(gencat, std::min(kGenerated, pictures), file))
+    if (!QFileInfo::exists(file) && !GenerateOneFilmCatalogue(gencat, std::min(kGenerated, pictures), file))
         return 1;
     ZDataBase database;
     if (!AttachLocalCatalogue(database, file))
@@ -140,12 +152,16 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     std::printf("E0 %lld rows read into records: %.2f s\n", static_cast<long long>(rows), timer.nsecsElapsed() / 1e9);
 
     const QString ours = folder + QStringLiteral("/ours.sql");
+    // The script of a kept folder's last run is not cut down inside the time.
+    QFile::remove(ours);
+    const double cpuStart = ProcessCpuSeconds();
     timer.start();
     WriteSqlDumpScript(database, sqlMySql, entries, options, ours, QStringLiteral("bench"));
     const double ourSeconds = timer.nsecsElapsed() / 1e9;
+    const double ourCpuSeconds = ProcessCpuSeconds() - cpuStart;
     const qint64 ourBytes = QFileInfo(ours).size();
-    std::printf("E1 dump script: %.2f s, %.1f MB, %.1f MB/s\n", ourSeconds, ourBytes / 1048576.0,
-                MegabytesPerSecond(ourBytes, ourSeconds));
+    std::printf("E1 dump script: %.2f s (%.2f s CPU), %.1f MB, %.1f MB/s\n", ourSeconds, ourCpuSeconds,
+                ourBytes / 1048576.0, MegabytesPerSecond(ourBytes, ourSeconds));
 
     const QString name = CreateDatabase(server);
     QProcessEnvironment withPassword = QProcessEnvironment::systemEnvironment();
@@ -160,6 +176,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         throw std::runtime_error("the script does not load: " + load.readAllStandardError().toStdString());
 
     const QString floor = folder + QStringLiteral("/floor.sql");
+    QFile::remove(floor);
     QProcess dump;
     dump.setStandardOutputFile(floor);
     dump.setProcessEnvironment(withPassword);

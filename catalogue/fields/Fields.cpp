@@ -78,17 +78,27 @@ bool ScaleExact(double x, int decimals, Rounding mode, int64_t &scaled)
     return true;
 }
 
+// Every float of every exported row comes through here: the digits go into one buffer from the
+// right, without a text per part.
 QString FormatScaled(int64_t scaled, int decimals, QChar separator)
 {
     const bool negative = scaled < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
-    const auto unit = static_cast<uint64_t>(kPow10[decimals]);
-    QString text = QString::number(magnitude / unit);
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    char16_t buffer[24];
+    char16_t *start = buffer + std::size(buffer);
+    for (int i = 0; i < decimals; ++i) {
+        *--start = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    }
     if (decimals > 0)
-        text += separator + QString::number(magnitude % unit).rightJustified(decimals, QLatin1Char('0'));
+        *--start = separator.unicode();
+    do {
+        *--start = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
     if (negative)
-        text.prepend(QLatin1Char('-'));
-    return text;
+        *--start = u'-';
+    return QString(reinterpret_cast<const QChar *>(start), buffer + std::size(buffer) - start);
 }
 
 QString FormatFixed(double x, int decimals)
@@ -338,26 +348,31 @@ int32_t ZField::TakeListInteger(QString &text)
 }
 
 // Both quotings write every row of a dump script: a text with nothing to escape, the usual
-// case, is copied in one piece, and one that has something is copied between the escapes.
+// case, is copied in one piece, and one that has something gets its escapes as it is copied.
 namespace {
 
 QString Quoted(const QString &text, char16_t quote, const std::initializer_list<char16_t> &escaped, char16_t escape)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QChar(quote);
+    const auto isEscaped = [&escaped](char16_t ch) {
+        return std::find(escaped.begin(), escaped.end(), ch) != escaped.end();
+    };
     const QStringView view(text);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < view.size(); ++i) {
-        const char16_t ch = view[i].unicode();
-        if (std::find(escaped.begin(), escaped.end(), ch) == escaped.end())
-            continue;
-        out += view.mid(start, i - start);
-        out += QChar(escape);
-        start = i;
+    const auto escapes = std::count_if(view.begin(), view.end(), [&](QChar ch) { return isEscaped(ch.unicode()); });
+    // Sized once and filled in place: no growing, no copy per piece.
+    QString out(view.size() + escapes + 2, Qt::Uninitialized);
+    QChar *to = out.data();
+    *to++ = QChar(quote);
+    if (escapes == 0) {
+        std::copy(view.begin(), view.end(), to);
+        to += view.size();
+    } else {
+        for (const QChar ch : view) {
+            if (isEscaped(ch.unicode()))
+                *to++ = QChar(escape);
+            *to++ = ch;
+        }
     }
-    out += view.mid(start);
-    out += QChar(quote);
+    *to = QChar(quote);
     return out;
 }
 

@@ -51,18 +51,32 @@ QString TimeDigits(const QTime &time)
     return ThreeNumbers(time.hour(), 2, time.minute(), time.second());
 }
 
-// The date of eight digits; EConvertError when they form none.
-QDate DateFromDigits(const QString &digits)
+// The number of the digits at position..position+length. Stored dates are digits alone, read
+// here without a text per part; anything else goes the way of every stored integer.
+int NumberAt(QStringView digits, qsizetype position, qsizetype length)
 {
-    const QDate date(TextToInt(digits.mid(0, 4)), TextToInt(digits.mid(4, 2)), TextToInt(digits.mid(6, 2)));
+    const QStringView part = digits.mid(position, length);
+    int value = 0;
+    for (const QChar ch : part) {
+        if (ch < u'0' || ch > u'9')
+            return TextToInt(part.toString());
+        value = value * 10 + (ch.unicode() - u'0');
+    }
+    return part.isEmpty() ? TextToInt(QString()) : value;
+}
+
+// The date of eight digits; EConvertError when they form none.
+QDate DateFromDigits(QStringView digits)
+{
+    const QDate date(NumberAt(digits, 0, 4), NumberAt(digits, 4, 2), NumberAt(digits, 6, 2));
     if (!date.isValid())
         throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(digits));
     return date;
 }
 
-QTime TimeFromDigits(const QString &digits)
+QTime TimeFromDigits(QStringView digits)
 {
-    const QTime time(TextToInt(digits.mid(0, 2)), TextToInt(digits.mid(2, 2)), TextToInt(digits.mid(4, 2)));
+    const QTime time(NumberAt(digits, 0, 2), NumberAt(digits, 2, 2), NumberAt(digits, 4, 2));
     if (!time.isValid())
         throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(digits));
     return time;
@@ -240,8 +254,8 @@ void ZDateTimeField::LoadStorageText(const QString &text)
         FTime = QTime(0, 0);
         FIsNull = true;
     } else {
-        const QDate date = DateFromDigits(text.left(8));
-        FTime = TimeFromDigits(text.mid(8, 6));
+        const QDate date = DateFromDigits(QStringView(text).left(8));
+        FTime = TimeFromDigits(QStringView(text).mid(8, 6));
         FDate = date;
         FIsNull = false;
     }

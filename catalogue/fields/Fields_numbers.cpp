@@ -4,6 +4,7 @@
 #include "fields/Fields.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -56,6 +57,37 @@ const QLocale &StrictCLocale()
         return c;
     }();
     return locale;
+}
+
+// A decimal as the servers hand it over ("-1234.560": digits on both sides of a point, nothing
+// else) reads the same in every locale, so it is read without one: a locale's reading asks the
+// system under a lock, and an export or a listing reads a number from every row.
+std::optional<double> PlainDecimal(QStringView text)
+{
+    constexpr qsizetype kLongest = 40;
+    if (text.size() < 3 || text.size() > kLongest)
+        return std::nullopt;
+    char buffer[kLongest];
+    qsizetype digitsBefore = 0;
+    qsizetype digitsAfter = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch >= u'0' && ch <= u'9')
+            ++(point ? digitsAfter : digitsBefore);
+        else if (ch == u'.' && !point)
+            point = true;
+        else if (!(ch == u'-' && i == 0))
+            return std::nullopt;
+        buffer[i] = static_cast<char>(ch);
+    }
+    if (!point || digitsBefore == 0 || digitsAfter == 0)
+        return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(buffer, buffer + text.size(), value);
+    if (error != std::errc() || end != buffer + text.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -345,6 +377,12 @@ void ZFloatField::LoadStorageText(const QString &text)
 {
     if (text.isEmpty())
         return;
+    if (const std::optional<double> plain = PlainDecimal(text)) {
+        FValue = *plain;
+        FIsNull = false;
+        Loaded();
+        return;
+    }
     const ZNumberLocale &locale = NumberLocale();
     bool ok = false;
     double value = 0.0;

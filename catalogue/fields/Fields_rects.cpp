@@ -2,13 +2,23 @@
 #include "fields/FieldSupport.h"
 #include "fields/Fields.h"
 
+#include <charconv>
+
 namespace {
 
 const QString kZeroText = QStringLiteral("0,0,0,0");
 
+// Written for every row of an export: straight into one buffer, without a text per number.
 QString FourNumbers(int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    return QStringLiteral("%1,%2,%3,%4").arg(a).arg(b).arg(c).arg(d);
+    char buffer[4 * 12];
+    char *end = buffer;
+    for (const int32_t number : {a, b, c, d}) {
+        if (end != buffer)
+            *end++ = ',';
+        end = std::to_chars(end, buffer + sizeof buffer, number).ptr;
+    }
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 // The four numbers of a stored text; EConvertError on other text, and nothing is taken then.

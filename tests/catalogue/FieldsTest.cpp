@@ -3,6 +3,7 @@
 #include "FieldFakes.h"
 #include "MessageBoxes.h"
 #include "ScriptedPrompter.h"
+#include "fields/FieldSupport.h"
 #include "fields/Fields.h"
 #include "xmlWrapper.h"
 
@@ -134,6 +135,8 @@ TEST(FieldLoad, StorageTextOfEveryKind)
         {"float negative", Float(3), nullptr, "-0.5", true, false, "-0.500"},
         {"float not rounded on load", Float(0), nullptr, "2.75", true, false, "2.750"},
         {"float empty ignored", Float(2), "3.000", "", false, false, "3.000"},
+        {"float as a server hands a decimal over", Float(3), nullptr, "-1234567890.125", true, false,
+         "-1234567890.125"},
         {"integer", Plain<ZIntegerField>(), nullptr, "42", true, false, "42"},
         {"integer letters load as 0", Plain<ZIntegerField>(), "42", "abc", true, false, "0"},
         {"integer empty ignored", Plain<ZIntegerField>(), "42", "", false, false, "42"},
@@ -148,6 +151,8 @@ TEST(FieldLoad, StorageTextOfEveryKind)
         {"not-null string", NotNullString(32), nullptr, kFilmKey, true, false, kFilmKey},
         {"rectangle", Rect(), nullptr, "1,2,30,40", true, false, "1,2,30,40"},
         {"rectangle zeros are null", Rect(), "1,2,3,4", "0,0,0,0", true, true, "0,0,0,0"},
+        {"rectangle at the ends of the range", Rect(), nullptr, "-2147483648,-2,0,2147483647", true, false,
+         "-2147483648,-2,0,2147483647"},
         {"rectangle empty is null", Rect(), "1,2,3,4", "", true, true, "0,0,0,0"},
         {"file locator", Plain<ZFileDataField>(), nullptr, "0,1024,2048,7", true, false, "0,1024,2048,7"},
         {"file locator zeros are null", Plain<ZFileDataField>(), "0,1,2,3", "0,0,0,0", true, true, "0,0,0,0"},
@@ -197,9 +202,13 @@ TEST(FieldLoad, TextThatIsNoValueRaisesAndChangesNothing)
         {"date with month 13", Plain<ZDateField>(), "20240229", "20241301"},
         {"date with letters", Plain<ZDateField>(), "20240229", "2024ab01"},
         {"date-time with hour 25", Plain<ZDateTimeField>(), "20240229235958", "20240229250000"},
+        {"date-time with a letter in its time", Plain<ZDateTimeField>(), "20240229235958", "2024022923x958"},
+        {"date-time with a sign in its date", Plain<ZDateTimeField>(), "20240229235958", "2024-229235958"},
         {"time with minute 61", Plain<ZTimeField>(), "101010", "106100"},
         {"float of letters", Float(2), "1.000", "abc"},
         {"float of two separators", Float(2), "1.000", "1.000.5"},
+        {"float with two signs", Float(2), "1.000", "--1.5"},
+        {"float with a sign after the digits", Float(2), "1.000", "1.5-"},
         {"rectangle with a letter", Rect(), "1,2,3,4", "1,x,3,4"},
         {"file locator with a letter", Plain<ZFileDataField>(), "0,1,2,3", "a,1,2,3"},
     };
@@ -589,6 +598,31 @@ TEST(FieldFloat, RoundedHalfToEvenAndClamped)
     EXPECT_TRUE(four.AsBoolean());
 }
 
+TEST(FieldFloat, ScaledNumbersAsText)
+{
+    struct Case
+    {
+        int64_t scaled;
+        int decimals;
+        char separator;
+        const char *text;
+    };
+    const QList<Case> cases = {
+        {123456, 3, '.', "123.456"},
+        {-5, 3, ',', "-0,005"},
+        {0, 0, '.', "0"},
+        {0, 2, '.', "0.00"},
+        {-42, 0, '.', "-42"},
+        {std::numeric_limits<int64_t>::min(), 4, '.', "-922337203685477.5808"},
+        {std::numeric_limits<int64_t>::max(), 0, '.', "9223372036854775807"},
+        {1000000, 6, '.', "1.000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FieldSupport::FormatScaled(c.scaled, c.decimals, QLatin1Char(c.separator)), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(FieldFloat, DecimalsOutsideTheRangeAreAnInternalError)
 {
     ZScriptedPrompter prompter;
@@ -645,6 +679,12 @@ TEST(FieldLiteral, AllFourDialects)
         {"null rectangle", Rect(), nullptr, "'0,0,0,0'", "\"0,0,0,0\"", "'0,0,0,0'", "'0,0,0,0'"},
         {"file locator", Plain<ZFileDataField>(), [](ZField &f) { f.SetAsFileData({1, 2, 3, 4}); }, "'1,2,3,4'",
          "\"1,2,3,4\"", "'1,2,3,4'", "'1,2,3,4'"},
+        {"rectangle with negative corners", Rect(), [](ZField &f) { f.SetAsRect({-5, -60, 700, 8000}); },
+         "'-5,-60,700,8000'", "\"-5,-60,700,8000\"", "'-5,-60,700,8000'", "'-5,-60,700,8000'"},
+        {"negative float", Float(2), [](ZField &f) { f.SetAsFloat(-1234.5); }, "'-1234.500'", "\"-1234.500\"",
+         "'-1234.500'", "-1234.500"},
+        {"string of quotes only", String(50), [](ZField &f) { f.SetAsString(QStringLiteral("\"\"")); }, "'\"\"'",
+         "\"\\\"\\\"\"", "'\"\"'", "'\"\"'"},
         {"null coordinate", Plain<ZCoordField>(), nullptr, "'000:00:0000:0'", "\"000:00:0000:0\"",
          "'000:00:0000:0'", "'000:00:0000:0'"},
     };

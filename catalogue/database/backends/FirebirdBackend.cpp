@@ -466,16 +466,28 @@ QString FixedText(const char *data, int bytes, short charset)
 }
 
 // A scaled integer as its exact decimal text; going through a double would turn 12.34 into
-// 12.339999...
+// 12.339999... Every decimal of every row read comes through here: the digits go into one
+// buffer from the right.
 QString ScaledText(int64_t value, int decimals)
 {
     const bool negative = value < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    QString text = QString::number(magnitude).rightJustified(decimals + 1, QLatin1Char('0'));
-    text.insert(text.size() - decimals, QLatin1Char('.'));
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    // An engine's scale goes to 18; 20 digits, the point and the sign fit beside it.
+    char16_t buffer[48];
+    char16_t *start = buffer + std::size(buffer);
+    decimals = std::clamp(decimals, 0, 40);
+    for (int i = 0; i < decimals; ++i) {
+        *--start = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    *--start = u'.';
+    do {
+        *--start = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
     if (negative)
-        text.prepend(QLatin1Char('-'));
-    return text;
+        *--start = u'-';
+    return QString(reinterpret_cast<const QChar *>(start), buffer + std::size(buffer) - start);
 }
 
 template <class T> T ReadAs(const char *data)
