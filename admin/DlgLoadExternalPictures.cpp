@@ -27,7 +27,7 @@ namespace {
 constexpr int kGoOnWithoutLockedText = 369;
 const QString kConfirmKey = QStringLiteral("PICTURE_LOAD_EXTERNAL_INTERNAL");
 
-ZDataBase &OpenDatabase()
+ZDataBase &LoadingDatabase()
 {
     if (!DataBase)
         ShowInternalError("A41D7C2E9B0F4A63B8E5D1C7F2A09E36");
@@ -136,7 +136,7 @@ void TDlgLoadExternalPictures::Action_ExecuteExecute()
 
 bool ExecuteLoadExternalPictures(const QStringList &keys)
 {
-    ZDataBase &database = OpenDatabase();
+    ZDataBase &database = LoadingDatabase();
     LoadCustomising();
     database.BeginTransaction();
     QStringList kept;

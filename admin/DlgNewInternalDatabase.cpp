@@ -31,8 +31,8 @@ namespace {
 constexpr int kBrowseCaptionText = 235;
 constexpr int kFolderEmptyText = 236;
 constexpr int kShortSignEmptyText = 396;
-constexpr int kPasswordsDifferText = 403;
-constexpr int kPasswordEmptyText = 405;
+constexpr int kNewPasswordsDifferText = 403;
+constexpr int kNewPasswordEmptyText = 405;
 constexpr int kNameEmptyText = 410;
 constexpr int kFileExistsText = 411;
 constexpr int kReplaceFileText = 9652;
@@ -345,11 +345,11 @@ bool TDlgNewInternalDatabase::CheckUserPage()
     }
     bool ok = false;
     if (Edit_Password->text().trimmed().isEmpty())
-        ShowErrorMessage(GetLangText(kPasswordEmptyText));
+        ShowErrorMessage(GetLangText(kNewPasswordEmptyText));
     else if (!IsValidPassword(NormalisedPassword(Edit_Password->text())))
         ShowInvalidPassword();
     else if (NormalisedPassword(Edit_Password->text()) != NormalisedPassword(Edit_PasswordRepeat->text()))
-        ShowErrorMessage(GetLangText(kPasswordsDifferText));
+        ShowErrorMessage(GetLangText(kNewPasswordsDifferText));
     else
         ok = true;
     if (!ok) {

@@ -41,7 +41,7 @@ constexpr int kExifFlag = 3;
 constexpr int kCrcFlag = 17;
 constexpr int kIptcFlag = 19;
 
-ZDataBase &OpenDatabase()
+ZDataBase &ReorganisedDatabase()
 {
     if (!DataBase)
         ShowInternalError("7E2B9C41D05A4F38A6C1E8D3B7F02A95");
@@ -272,7 +272,7 @@ void TDlgReorganisieren::UpdateTabs()
 
 void TDlgReorganisieren::Prepare()
 {
-    ZDataBase &database = OpenDatabase();
+    ZDataBase &database = ReorganisedDatabase();
     ZCustomising &settings = Settings();
     Tb_PicCompression->setValue(settings.GetInteger(10002) / 10 * 10);
     Tb_PrvCompression->setValue(settings.GetInteger(10003) / 10 * 10);
@@ -318,7 +318,7 @@ void TDlgReorganisieren::Prepare()
 
 void TDlgReorganisieren::FillFilms()
 {
-    ZDataBase &database = OpenDatabase();
+    ZDataBase &database = ReorganisedDatabase();
     FilmModel->removeRows(0, FilmModel->rowCount());
     const QString volume = Cb_Volumes->currentData().toString();
     const std::unique_ptr<ZResultSet> films =
@@ -407,7 +407,7 @@ void TDlgReorganisieren::Action_AusfuehrenExecute()
     ZBatchHost host;
     ZReorgResult result;
     try {
-        result = RunReorganisation(OpenDatabase(), films, actions, folders, host);
+        result = RunReorganisation(ReorganisedDatabase(), films, actions, folders, host);
     } catch (...) {
         CloseBatchProgress();
         throw;
@@ -424,7 +424,7 @@ void TDlgReorganisieren::Action_AusfuehrenExecute()
 
 bool ExecuteReorganisation(const std::function<void()> &clearViews)
 {
-    ZDataBase &database = OpenDatabase();
+    ZDataBase &database = ReorganisedDatabase();
     database.SetForceUpdate(true);
     bool completed = false;
     try {

@@ -38,7 +38,7 @@ QString CreatedText(const ZDataRecord &record)
     return field ? field->AsDisplayText() : QString();
 }
 
-bool MayAdminister()
+bool MayAdministerLocks()
 {
     return Session && Session->AllRights;
 }
@@ -195,7 +195,7 @@ namespace {
 template <class T>
 void ExecuteList()
 {
-    if (!DataBase || !MayAdminister())
+    if (!DataBase || !MayAdministerLocks())
         return;
     QPointer<T> dialog = TDlgOrvena::create<T>(*DataBase, ActiveOwnerForm());
     dialog->Action_RefreshExecute();

@@ -33,10 +33,10 @@ namespace {
 
 constexpr int kDirectQuestionText = 49;
 constexpr int kExportDoneText = 255;
-constexpr int kProgressCaptionText = 339;
+constexpr int kExportProgressText = 339;
 constexpr int kDataProgressMaximum = 500;
 
-ZDataBase &OpenDatabase()
+ZDataBase &ExportedDatabase()
 {
     if (!DataBase)
         ShowInternalError("C2A7E1904B5D4F6E8A3C0D9B7E1F5A28");
@@ -71,7 +71,7 @@ QCheckBox *NewCheckBox(const QString &name, const QString &text, QWidget *parent
 }
 
 template <class T>
-void ExecuteModal(bool disableExport)
+void ExecuteExportDialog(bool disableExport)
 {
     QPointer<T> dialog = TDlgOrvena::create<T>(ActiveOwnerForm());
     dialog->ShowFirstPage();
@@ -162,7 +162,7 @@ TDlgMySQLExport::TDlgMySQLExport(const QString &formName, uint8_t dialect, QWidg
     layout->addLayout(buttons);
     resize(520, 380);
 
-    ZDataBase &database = OpenDatabase();
+    ZDataBase &database = ExportedDatabase();
     for (int i = 1; i <= ZDataBase::TableCount(); ++i) {
         auto *item = new QListWidgetItem(database.GetTable(i)->Name(), Lb_Tabellen);
         item->setData(Qt::UserRole, i);
@@ -286,9 +286,9 @@ void TDlgMySQLExport::ExportToScript()
     const ZSqlExportOptions options = Options();
     const std::vector<ZSqlExportEntry> entries = Entries();
     try {
-        const ZExportProgress progress(GetLangText(kProgressCaptionText), static_cast<int>(entries.size()),
+        const ZExportProgress progress(GetLangText(kExportProgressText), static_cast<int>(entries.size()),
                                        options.ExportData);
-        WriteSqlDumpScript(OpenDatabase(), FDialect, entries, options, Edit_Skript->text().trimmed(), StampText(),
+        WriteSqlDumpScript(ExportedDatabase(), FDialect, entries, options, Edit_Skript->text().trimmed(), StampText(),
                            progress.Callbacks());
     } catch (const std::exception &error) {
         ShowErrorMessage(QString::fromUtf8(error.what()));
@@ -323,9 +323,9 @@ void TDlgMySQLExport::ExportToServer()
             throw;
         }
         QApplication::restoreOverrideCursor();
-        const ZExportProgress progress(GetLangText(kProgressCaptionText), static_cast<int>(entries.size()),
+        const ZExportProgress progress(GetLangText(kExportProgressText), static_cast<int>(entries.size()),
                                        options.ExportData);
-        ExportSqlToServer(OpenDatabase(), *target, entries, options, progress.Callbacks());
+        ExportSqlToServer(ExportedDatabase(), *target, entries, options, progress.Callbacks());
     } catch (const ESqlExportDataError &error) {
         ShowFatalMessage(QString::fromUtf8(error.what()));
     } catch (const std::exception &error) {
@@ -412,20 +412,20 @@ TDlgOracleExport::TDlgOracleExport(QWidget *parent)
 
 void ExecuteMySQLExport()
 {
-    ExecuteModal<TDlgMySQLExport>(true);
+    ExecuteExportDialog<TDlgMySQLExport>(true);
 }
 
 void ExecuteADOExport()
 {
-    ExecuteModal<TDlgADOExport>(false);
+    ExecuteExportDialog<TDlgADOExport>(false);
 }
 
 void ExecuteOracleExport()
 {
-    ExecuteModal<TDlgOracleExport>(false);
+    ExecuteExportDialog<TDlgOracleExport>(false);
 }
 
 void ExecuteFirebirdExport()
 {
-    ExecuteModal<TDlgFirebirdExport>(true);
+    ExecuteExportDialog<TDlgFirebirdExport>(true);
 }

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kConfirmText = 49;
-constexpr int kProgressCaptionText = 340;
+constexpr int kUpdateConfirmText = 49;
+constexpr int kUpdateProgressText = 340;
 constexpr int kEmbeddedEngineText = 9320;
 // A connection string shorter than this cannot name a provider and a source.
 constexpr int kShortestConnectString = 10;
@@ -38,7 +38,7 @@ constexpr int kShortestConnectString = 10;
 class ZRunProgress
 {
 public:
-    ZRunProgress() { ShowProgress(GetLangText(kProgressCaptionText), ZDataBase::TableCount(), true, false); }
+    ZRunProgress() { ShowProgress(GetLangText(kUpdateProgressText), ZDataBase::TableCount(), true, false); }
     ~ZRunProgress() { CloseProgress(); }
     ZRunProgress(const ZRunProgress &) = delete;
     ZRunProgress &operator=(const ZRunProgress &) = delete;
@@ -46,7 +46,7 @@ public:
 
 // Each entry routine: the dialog over the active form, shown modally, then freed.
 template <class T>
-void ExecuteModal(const std::function<void(T *)> &prepare = {})
+void ExecuteUpdateDialog(const std::function<void(T *)> &prepare = {})
 {
     QPointer<T> dialog = TDlgOrvena::create<T>(ActiveOwnerForm());
     if (prepare)
@@ -106,7 +106,7 @@ void ZUpdateTablesForm::FinishLayout(QWidget *connectionFields, QToolButton *lea
 
 void ZUpdateTablesForm::Action_ExecuteExecute()
 {
-    if (AskYesNoLang(kConfirmText) == mrYes)
+    if (AskYesNoLang(kUpdateConfirmText) == mrYes)
         ExecuteTimer->start();
 }
 
@@ -345,17 +345,17 @@ TDlgOracleUpdateTables::TDlgOracleUpdateTables(QWidget *parent)
 
 void ExecuteMySQLUpdateTables()
 {
-    ExecuteModal<TDlgMySQLUpdateTables>();
+    ExecuteUpdateDialog<TDlgMySQLUpdateTables>();
 }
 
 void ExecuteFirebirdUpdateTables()
 {
-    ExecuteModal<TDlgFirebirdUpdateTables>();
+    ExecuteUpdateDialog<TDlgFirebirdUpdateTables>();
 }
 
 void ExecuteADOUpdateTables()
 {
-    ExecuteModal<TDlgADOUpdateTables>([](TDlgADOUpdateTables *dialog) {
+    ExecuteUpdateDialog<TDlgADOUpdateTables>([](TDlgADOUpdateTables *dialog) {
         dialog->Action_Connect->setEnabled(false);
         dialog->Action_Execute->setEnabled(false);
     });
@@ -363,7 +363,7 @@ void ExecuteADOUpdateTables()
 
 void ExecuteOracleUpdateTables()
 {
-    ExecuteModal<TDlgOracleUpdateTables>([](TDlgADOUpdateTables *dialog) {
+    ExecuteUpdateDialog<TDlgOracleUpdateTables>([](TDlgADOUpdateTables *dialog) {
         dialog->Action_Connect->setEnabled(false);
         dialog->Action_Execute->setEnabled(false);
     });

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kConfirmText = 713;
+constexpr int kUpgradeConfirmText = 713;
 // Keys the current version no longer reads.
 constexpr int kObsoleteKey = 20001;
 constexpr int kFirstObsoleteRangeKey = 45000;
@@ -224,7 +224,7 @@ void TDlgUpgradeToVersion6::FillNullTexts()
 
 void TDlgUpgradeToVersion6::Action_AusfuehrenExecute()
 {
-    if (AskOkCancelLang(kConfirmText) != mrOk)
+    if (AskOkCancelLang(kUpgradeConfirmText) != mrOk)
         return;
     // A catalogue whose tables could not be completed is not marked as upgraded: the open
     // closes it again, and the next open tries anew.

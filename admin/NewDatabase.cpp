@@ -27,7 +27,7 @@ namespace {
 
 using namespace usercolumns;
 
-constexpr int kSettingsNotSavedText = 9322;
+constexpr int kNewSettingsNotSavedText = 9322;
 constexpr int kRoleCaptionText = 427;
 constexpr int kAdminCaptionText = 428;
 constexpr int kNotEmptyText = 454;
@@ -193,7 +193,7 @@ void WriteNewDatabaseSettings(ZCustomising &settings, const QSize &screen, bool 
     settings.SetInteger(10009, antiAliasing);
     settings.SetInteger(10010, antiAliasing);
     if (!settings.SaveCustomising())
-        throw std::runtime_error(GetLangText(kSettingsNotSavedText).toStdString());
+        throw std::runtime_error(GetLangText(kNewSettingsNotSavedText).toStdString());
 }
 
 namespace {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRightCreate = 1;
+constexpr int kWiringRightCreate = 1;
 constexpr int kMakerOnlyFilmsText = 92;
 constexpr uint32_t kFieldNurFilme = 102;
 
@@ -141,7 +141,7 @@ void TDlgEigenschaften::WireAddButton(QToolButton *button, const QString &name)
         if (code == QLatin1String("0040"))
             button->setEnabled(Session && Session->AllRights);
         else
-            button->setEnabled(HasRight(code, kRightCreate));
+            button->setEnabled(HasRight(code, kWiringRightCreate));
         if (code == QLatin1String("0001"))
             connect(button, &QToolButton::clicked, this, &TDlgEigenschaften::AddHawaHerstButtonClick);
         else
@@ -290,7 +290,7 @@ void TDlgEigenschaften::AddObject(QToolButton *button)
     const QString code = QStringLiteral("%1").arg(button->property("tag").toInt(), 4, 10, QLatin1Char('0'));
     const ZAddButton *add = AddButtonOfCode(code);
     TRecordComboBox *combo = add ? ComboByName(QLatin1String(add->Combo)) : nullptr;
-    if (!combo || !HasRight(code, kRightCreate))
+    if (!combo || !HasRight(code, kWiringRightCreate))
         return;
     std::unique_ptr<ZEntry> record = NewEntityRecord(code);
     if (!record)

@@ -56,7 +56,7 @@ QString shortDateFormat()
 }
 
 // The user's number format, without thousands separators, as a decimal text reads back.
-QLocale numberLocale()
+QLocale configNumberLocale()
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -435,7 +435,7 @@ void TPrgConfig::SaveControlState(const QObject *form, const QObject *component)
     if (isClass(component, "TBDBStringEdit"))
         WriteString(section, n, component->property("Value").toString());
     else if (isClass(component, "TBDBFloatEdit"))
-        WriteString(section, n, numberLocale().toString(component->property("Value").toDouble(), 'g', 15));
+        WriteString(section, n, configNumberLocale().toString(component->property("Value").toDouble(), 'g', 15));
     else if (const auto *edit = qobject_cast<const QLineEdit *>(component))
         WriteString(section, n, edit->text().trimmed());
     if (const auto *slider = qobject_cast<const QSlider *>(component))
@@ -472,7 +472,7 @@ void TPrgConfig::LoadControlState(const QObject *form, QObject *component)
         component->setProperty("Value", ReadString(section, n, QString()));
     else if (isClass(component, "TBDBFloatEdit")) {
         bool ok = false;
-        const double value = numberLocale().toDouble(ReadString(section, n, QStringLiteral("0")), &ok);
+        const double value = configNumberLocale().toDouble(ReadString(section, n, QStringLiteral("0")), &ok);
         component->setProperty("Value", ok ? value : 0.0);
     } else if (auto *edit = qobject_cast<QLineEdit *>(component))
         edit->setText(ReadString(section, n, QString()));

@@ -17,10 +17,10 @@ namespace {
 
 // ---- timing ----
 
-class MonotonicClock final : public ZTimingClock
+class TraceMonotonicClock final : public ZTimingClock
 {
 public:
-    MonotonicClock() { FTimer.start(); }
+    TraceMonotonicClock() { FTimer.start(); }
     int64_t Counter() const override { return FTimer.nsecsElapsed(); }
     int64_t Frequency() const override { return 1000000000; }
 
@@ -28,9 +28,9 @@ private:
     QElapsedTimer FTimer;
 };
 
-MonotonicClock &DefaultClock()
+TraceMonotonicClock &DefaultClock()
 {
-    static MonotonicClock clock;
+    static TraceMonotonicClock clock;
     return clock;
 }
 
@@ -42,18 +42,18 @@ struct TimingSlot
 
 constexpr int TimingSlotCount = 10;
 TimingSlot g_slots[TimingSlotCount];
-ZTimingClock *g_clock = nullptr;
+ZTimingClock *g_traceClock = nullptr;
 int64_t g_frequency = 0;
 
-ZTimingClock &Clock()
+ZTimingClock &TraceClock()
 {
-    return g_clock ? *g_clock : static_cast<ZTimingClock &>(DefaultClock());
+    return g_traceClock ? *g_traceClock : static_cast<ZTimingClock &>(DefaultClock());
 }
 
 int64_t Frequency()
 {
     if (g_frequency <= 0)
-        g_frequency = Clock().Frequency();
+        g_frequency = TraceClock().Frequency();
     return g_frequency;
 }
 
@@ -105,20 +105,20 @@ QString g_reportedTraceFile; // the trace file whose failure the user has been t
 
 void SetTimingClock(ZTimingClock *clock)
 {
-    g_clock = clock;
-    g_frequency = Clock().Frequency();
+    g_traceClock = clock;
+    g_frequency = TraceClock().Frequency();
 }
 
 void StartTiming(int slot)
 {
     if (TimingSlot *s = Slot(slot))
-        s->Start = Clock().Counter();
+        s->Start = TraceClock().Counter();
 }
 
 void StopTiming(int slot)
 {
     if (TimingSlot *s = Slot(slot))
-        s->Stop = Clock().Counter();
+        s->Stop = TraceClock().Counter();
 }
 
 int64_t ElapsedMs(int slot)

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kRangeErrorText = 288;
+constexpr int kClippingRangeErrorText = 288;
 constexpr int kEditMaximum = 9999;
 
 QString AspectText(int width, int height)
@@ -103,7 +103,7 @@ TDlgAusschnittWaehlen::TDlgAusschnittWaehlen(ZBild &picture, QWidget *parent)
         edit->SetRange(1, kEditMaximum);
         edit->SetValue(100);
         connect(edit, &TBDBRangeEdit::OnMinMaxError, this, [](TBDBEdit *, const QString &min, const QString &max) {
-            ShowLangErrorFmt(kRangeErrorText, {min, max});
+            ShowLangErrorFmt(kClippingRangeErrorText, {min, max});
         });
         connect(edit, &QLineEdit::textEdited, this, [this] { Chk_UseFrame->setChecked(false); });
     }

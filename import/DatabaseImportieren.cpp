@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int kRangeErrorText = 288;
+constexpr int kSettingsRangeErrorText = 288;
 constexpr int kCrcSizes[] = {8, 16, 32, 64, 128};
 void (*TagCaptionsChanged)() = nullptr;
 
@@ -152,7 +152,7 @@ TDlgDatabaseImportieren::TDlgDatabaseImportieren(QWidget *parent)
         target->SetDecimals(0);
         target->SetRange(min, max);
         connect(target, &TBDBRangeEdit::OnMinMaxError, this,
-                [](TBDBEdit *, const QString &low, const QString &high) { ShowLangErrorFmt(kRangeErrorText, {low, high}); });
+                [](TBDBEdit *, const QString &low, const QString &high) { ShowLangErrorFmt(kSettingsRangeErrorText, {low, high}); });
     };
 
     // Strategie

@@ -52,7 +52,7 @@ const QString kIptcTopicGroup = QStringLiteral("2CF5EF7A609848398005105E09860BF8
 constexpr int kTextInvalidValue = 9830;
 constexpr int kCaptionTextLength = 2000;
 
-bool Flag(int position)
+bool ImportFlag(int position)
 {
     return Customising && Customising->GetBool1Flag(position);
 }
@@ -334,7 +334,7 @@ void StoreTopics(ZDataBase &database, ZBild &picture, const QString &categories)
             picture.AddTopic(*matching->Current());
             found = true;
         }
-        if (found || !Flag(kFlagNewTopics))
+        if (found || !ImportFlag(kFlagNewTopics))
             continue;
         const std::unique_ptr<ZEntry> group = IptcTopicGroup(database);
         std::unique_ptr<ZEntry> topic = NewEntity(topics);
@@ -351,7 +351,7 @@ void StoreTopics(ZDataBase &database, ZBild &picture, const QString &categories)
 
 void ImportExifData(ZBild &picture, const QString &fileName)
 {
-    if (!Flag(kFlagExif))
+    if (!ImportFlag(kFlagExif))
         return;
     QStringList list;
     if (!ReadExifData(fileName, list) || list.isEmpty())
@@ -362,25 +362,25 @@ void ImportExifData(ZBild &picture, const QString &fileName)
     StoreTags(database, picture, values);
     StoreExifAttributes(database, picture, values);
     StoreUserFields(database, picture, values);
-    if (Flag(kFlagCamera))
+    if (ImportFlag(kFlagCamera))
         StoreCamera(database, picture, values);
-    if (Flag(kFlagDateTime))
+    if (ImportFlag(kFlagDateTime))
         StoreDateTime(picture, values, fileName);
-    if (Flag(kFlagFocalLength))
+    if (ImportFlag(kFlagFocalLength))
         picture.FieldByID(ZBild::FieldBrennweite)->SetAsFloat(NumberOf(values.value(QStringLiteral("FocalLength"))));
-    if (Flag(kFlagAperture)) {
+    if (ImportFlag(kFlagAperture)) {
         QString aperture = values.value(QStringLiteral("FNumber"));
         if (aperture.isEmpty())
             aperture = values.value(QStringLiteral("ApertureValue"));
         picture.FieldByID(ZBild::FieldBlende)->SetAsFloat(NumberOf(aperture));
     }
-    if (Flag(kFlagExposure))
+    if (ImportFlag(kFlagExposure))
         StoreExposure(picture, values, fileName);
 }
 
 void ImportIptcData(ZBild &picture, const QString &fileName)
 {
-    if (!Flag(kFlagIptc))
+    if (!ImportFlag(kFlagIptc))
         return;
     QStringList list;
     if (!ReadIptcData(fileName, list) || list.isEmpty())
@@ -388,13 +388,13 @@ void ImportIptcData(ZBild &picture, const QString &fileName)
     const ZMetadataValues values(list);
     ZDataBase &database = DatabaseOf(picture);
 
-    if (Flag(kFlagHeadline))
+    if (ImportFlag(kFlagHeadline))
         if (const QString headline = values.trimmed(QStringLiteral("ImageHeadline")); !headline.isEmpty())
             picture.FieldByID(FieldIdCaption)->SetAsString(headline);
-    if (Flag(kFlagCaptionText))
+    if (ImportFlag(kFlagCaptionText))
         if (const QString caption = values.trimmed(QStringLiteral("ImageCaption")); !caption.isEmpty())
             picture.FieldByID(ZBild::FieldLangText)->SetAsString(caption.left(kCaptionTextLength));
-    if (Flag(kFlagKeywords)) {
+    if (ImportFlag(kFlagKeywords)) {
         QStringList words;
         NormalizeKeyword(values.trimmed(QStringLiteral("Keywords")), words);
         words.sort();
@@ -403,7 +403,7 @@ void ImportIptcData(ZBild &picture, const QString &fileName)
         for (const QString &word : std::as_const(words))
             picture.AddKeyword(word, word);
     }
-    if (Flag(kFlagTopics))
+    if (ImportFlag(kFlagTopics))
         StoreTopics(database, picture, values.trimmed(QStringLiteral("SupplementalCategory")));
 }
 

@@ -70,7 +70,7 @@ constexpr int kLastPosition = 999;
 
 ZImportTargetChooser *InstalledChooser = nullptr;
 
-ZTable &TableNamed(ZDataBase &database, const char *name)
+ZTable &EngineTable(ZDataBase &database, const char *name)
 {
     const ZTableDecl *decl = TableDeclByName(QString::fromLatin1(name));
     ZTable *table = decl ? database.GetTable(decl->index) : nullptr;
@@ -404,7 +404,7 @@ std::unique_ptr<ZFilm> ZOrvenaImport::LoadFilm(const QString &key)
 {
     if (key.isEmpty())
         return nullptr;
-    return Owned<ZFilm>(TableNamed(FDatabase, "filme").FindByUkey(key));
+    return Owned<ZFilm>(EngineTable(FDatabase, "filme").FindByUkey(key));
 }
 
 // ---- volumes ----
@@ -418,7 +418,7 @@ void ZOrvenaImport::FindVolumeCandidates()
     }
     const QString folder = CurrentFolder();
     const std::unique_ptr<ZResultSet> rows =
-        TableNamed(FDatabase, "volumes").SelectWhere(QStringLiteral("hidden = '0' and nofilms = '0'"), true);
+        EngineTable(FDatabase, "volumes").SelectWhere(QStringLiteral("hidden = '0' and nofilms = '0'"), true);
     while (rows->Next()) {
         const auto *volume = dynamic_cast<const ZVolume *>(rows->Current());
         if (!volume)
@@ -448,7 +448,7 @@ void ZOrvenaImport::CreateAutoVolume()
     QString baseKey;
     QString rest;
     const std::unique_ptr<ZResultSet> rows =
-        TableNamed(FDatabase, "volumes").SelectWhere(QStringLiteral("hidden = '0'"), true);
+        EngineTable(FDatabase, "volumes").SelectWhere(QStringLiteral("hidden = '0'"), true);
     while (rows->Next()) {
         const auto *volume = dynamic_cast<const ZVolume *>(rows->Current());
         if (!volume || volume->ResolveVolumePath().trimmed().isEmpty())
@@ -463,7 +463,7 @@ void ZOrvenaImport::CreateAutoVolume()
             break;
         }
     }
-    std::unique_ptr<ZVolume> volume = Owned<ZVolume>(TableNamed(FDatabase, "volumes").CreateRecord());
+    std::unique_ptr<ZVolume> volume = Owned<ZVolume>(EngineTable(FDatabase, "volumes").CreateRecord());
     if (!volume)
         ShowInternalError("A93D1E7F2C5B40B6981E4D3A7C0F5E21");
     volume->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
@@ -522,7 +522,7 @@ std::unique_ptr<ZFilm> ZOrvenaImport::ChooseFilm()
         return film;
     }
     if (!VolumeKey.isEmpty()) {
-        const std::unique_ptr<ZVolume> volume = Owned<ZVolume>(TableNamed(FDatabase, "volumes").FindByUkey(VolumeKey));
+        const std::unique_ptr<ZVolume> volume = Owned<ZVolume>(EngineTable(FDatabase, "volumes").FindByUkey(VolumeKey));
         if (volume && !SettleCopyMode(*volume))
             return nullptr;
     }
@@ -553,7 +553,7 @@ std::unique_ptr<ZFilm> ZOrvenaImport::AskForFilm()
 
 std::unique_ptr<ZFilm> ZOrvenaImport::FindFillableFilm()
 {
-    ZTable &films = TableNamed(FDatabase, "filme");
+    ZTable &films = EngineTable(FDatabase, "filme");
     const std::unique_ptr<ZResultSet> rows =
         VolumeKey.isEmpty()
             ? films.SelectWhere(QStringLiteral("nummer >= 0 and noimport = '0' order by nummer"), true)
@@ -590,7 +590,7 @@ std::unique_ptr<ZFilm> ZOrvenaImport::CreateAutoFilm()
     FDatabase.BeginTransaction();
     std::unique_ptr<ZFilm> film;
     try {
-        film = Owned<ZFilm>(TableNamed(FDatabase, "filme").CreateRecord());
+        film = Owned<ZFilm>(EngineTable(FDatabase, "filme").CreateRecord());
         if (!film)
             ShowInternalError("4E2B8D0A6F1C43979B5E3A1D7C4F0B62");
         film->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
@@ -603,7 +603,7 @@ std::unique_ptr<ZFilm> ZOrvenaImport::CreateAutoFilm()
                                                          {kDefaultFilmTypeKey, "filmtypen"}};
         for (const auto &[key, table] : defaults) {
             const QString value = Settings().GetString(key).trimmed();
-            if (IsRecordKey(value) && TableNamed(FDatabase, table).CountWhere(QStringLiteral("ukey = ?"), {value}) == 1)
+            if (IsRecordKey(value) && EngineTable(FDatabase, table).CountWhere(QStringLiteral("ukey = ?"), {value}) == 1)
                 film->FieldByID(key == kDefaultFilmGroupKey ? ZFilm::FieldFilmGroup : ZFilm::FieldFilmTyp)
                     ->LoadStorageText(value);
         }
@@ -765,7 +765,7 @@ bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &
 {
     const ZCustomising &settings = Settings();
     StepBatchProgressPath(film.GetDisplayText(), file);
-    std::unique_ptr<ZBild> picture = Owned<ZBild>(TableNamed(FDatabase, "bilder").CreateRecord());
+    std::unique_ptr<ZBild> picture = Owned<ZBild>(EngineTable(FDatabase, "bilder").CreateRecord());
     if (!picture)
         ShowInternalError("8C1F5A3E0B7D4E29A6C2F9B1D4E7A053");
     picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());

@@ -48,7 +48,7 @@
 namespace {
 
 constexpr int kNoFilmText = 753;
-constexpr int kNoVolumeText = 754;
+constexpr int kDialogNoVolumeText = 754;
 constexpr int kFilmPanelText = 755;
 constexpr int kVolumePanelText = 756;
 constexpr int kSelectionText = 757;
@@ -556,7 +556,7 @@ void TDlgImportImages::UpdateLabels()
         Label_Volume->setText(FVolumePath);
     } else {
         Label_Film->setText(GetLangText(kNoFilmText));
-        Label_Volume->setText(GetLangText(kNoVolumeText));
+        Label_Volume->setText(GetLangText(kDialogNoVolumeText));
     }
 }
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kFileCountText = 7;
+constexpr int kOpenFileCountText = 7;
 
 QString CleanFolder(const QString &path)
 {
@@ -223,7 +223,7 @@ void TDlgOpenDialog::ListFolder()
         auto *item = new QListWidgetItem(name, ListView);
         item->setData(Qt::UserRole, QDir(folder).filePath(name));
     }
-    StatusCount_->setText(FormatLangText(kFileCountText, {names.size()}));
+    StatusCount_->setText(FormatLangText(kOpenFileCountText, {names.size()}));
     UpdatePreview();
 }
 
@@ -317,7 +317,7 @@ bool ExecuteOpenPictures(QStringList &files, ZVolume *volume, const QString &sta
         return false;
     const QString root = volume ? volume->ResolveVolumePath() : QString();
     QPointer<TDlgOpenDialog> dialog = TDlgOrvena::create<TDlgOpenDialog>(root, QApplication::activeWindow());
-    dialog->StatusCount_->setText(FormatLangText(kFileCountText, {0}));
+    dialog->StatusCount_->setText(FormatLangText(kOpenFileCountText, {0}));
     dialog->FillFileTypes();
     dialog->BrowseTo(startFolder);
     const bool ok = dialog->exec() == QDialog::Accepted && dialog;

@@ -20,7 +20,7 @@
 namespace {
 
 const QString kVolumeRightCode = QStringLiteral("2100");
-constexpr int kRightCreate = 1;
+constexpr int kVolumeRightCreate = 1;
 
 QString Megabytes(int64_t value)
 {
@@ -42,7 +42,7 @@ TDlgSelectVolume::TDlgSelectVolume(QWidget *parent) : TDlgOrvena(QStringLiteral(
     Action_NewVolume = new QAction(QStringLiteral("Neues Volume"), this);
     Action_NewVolume->setObjectName(QStringLiteral("Action_NewVolume"));
     Action_NewVolume->setToolTip(QStringLiteral("Einen neues Volume anlegen"));
-    Action_NewVolume->setEnabled(HasRight(kVolumeRightCode, kRightCreate));
+    Action_NewVolume->setEnabled(HasRight(kVolumeRightCode, kVolumeRightCreate));
     connect(Action_NewVolume, &QAction::triggered, this, &TDlgSelectVolume::NewVolume);
     layout->addLayout(NewActionButtonRow(this, {Action_NewVolume, Action_OK, Action_Cancel}));
     if (Config)

@@ -194,7 +194,7 @@ QString Justified(const QString &text, int width, bool left)
     return left ? text + fill : fill + text;
 }
 
-struct Reader
+struct FormatReader
 {
     const QString &format;
     qsizetype pos;
@@ -240,7 +240,7 @@ QString FormatText(const QString &format, const QVariantList &args)
             continue;
         }
 
-        Reader r{format, percent + 1};
+        FormatReader r{format, percent + 1};
         bool missing = false;
         auto take = [&]() -> const QVariant * {
             if (argIndex >= args.size()) {

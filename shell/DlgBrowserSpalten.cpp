@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kTypeRole = Qt::UserRole;
 constexpr int kWidthRole = Qt::UserRole + 1;
-constexpr int kColumnTypeCount = 46;
+constexpr int kColumnKindCount = 46;
 
 QListWidgetItem *NewColumnItem(const ZBild &probe, int type, int width)
 {
@@ -28,7 +28,7 @@ QListWidgetItem *NewColumnItem(const ZBild &probe, int type, int width)
     return item;
 }
 
-QAction *NewAction(QObject *parent, const char *name, const char *text)
+QAction *NewColumnAction(QObject *parent, const char *name, const char *text)
 {
     auto *action = new QAction(QString::fromUtf8(text), parent);
     action->setObjectName(QLatin1String(name));
@@ -58,12 +58,12 @@ TDlgBrowserSpalten::TDlgBrowserSpalten(QWidget *parent) : TDlgOrvena(QStringLite
     AvailableColumns_ = new QListWidget(this);
     AvailableColumns_->setObjectName(QStringLiteral("AvailableColumns_"));
 
-    Action_Remove = NewAction(this, "Action_Remove", "Entfernen");
-    Action_Before = NewAction(this, "Action_Before", "Vorher");
-    Action_Add = NewAction(this, "Action_Add", "Hinzufügen");
-    Action_After = NewAction(this, "Action_After", "Nacher");
-    Action_Okay = NewAction(this, "Action_Okay", "OK");
-    Action_Cancel = NewAction(this, "Action_Cancel", "Abbrechen");
+    Action_Remove = NewColumnAction(this, "Action_Remove", "Entfernen");
+    Action_Before = NewColumnAction(this, "Action_Before", "Vorher");
+    Action_Add = NewColumnAction(this, "Action_Add", "Hinzufügen");
+    Action_After = NewColumnAction(this, "Action_After", "Nacher");
+    Action_Okay = NewColumnAction(this, "Action_Okay", "OK");
+    Action_Cancel = NewColumnAction(this, "Action_Cancel", "Abbrechen");
     connect(Action_Remove, &QAction::triggered, this, &TDlgBrowserSpalten::Action_RemoveExecute);
     connect(Action_Before, &QAction::triggered, this, &TDlgBrowserSpalten::Action_BeforeExecute);
     connect(Action_Add, &QAction::triggered, this, &TDlgBrowserSpalten::Action_AddExecute);
@@ -100,7 +100,7 @@ TDlgBrowserSpalten::TDlgBrowserSpalten(QWidget *parent) : TDlgOrvena(QStringLite
         AssignedColumns_->addItem(NewColumnItem(probe, column->ColumnType, column->Width));
         assigned.append(column->ColumnType);
     }
-    for (int type = 1; type <= kColumnTypeCount; ++type)
+    for (int type = 1; type <= kColumnKindCount; ++type)
         if (!assigned.contains(type))
             AvailableColumns_->addItem(NewColumnItem(probe, type, 0));
     AvailableColumns_->sortItems();

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kDatabaseCaptionKey = 30005;
+constexpr int kOptionsCaptionKey = 30005;
 constexpr int kDefaultProjectionKey = 30001;
 constexpr int kPersonDisplayKey = 10011;
 constexpr int kActivePixColorKey = 10018;
@@ -35,7 +35,7 @@ constexpr int kAssignCoordsFlag = 31;     // first flag string
 constexpr int kBrowserNoFrameFlag = 12;   // first flag string
 constexpr int tblGeoProjektionen = 55;
 
-QWidget *NewPage(QTabWidget *pages, const QString &name, const QString &caption)
+QWidget *NewDatabasePage(QTabWidget *pages, const QString &name, const QString &caption)
 {
     auto *page = new QWidget(pages);
     page->setObjectName(name);
@@ -43,7 +43,7 @@ QWidget *NewPage(QTabWidget *pages, const QString &name, const QString &caption)
     return page;
 }
 
-QCheckBox *NewCheck(const QString &name, const QString &text, QWidget *parent)
+QCheckBox *NewDatabaseCheck(const QString &name, const QString &text, QWidget *parent)
 {
     auto *check = new QCheckBox(text, parent);
     check->setObjectName(name);
@@ -66,7 +66,7 @@ TDlgDatabaseOptionen::TDlgDatabaseOptionen(QWidget *parent) : TDlgOrvena(QString
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setFocusPolicy(Qt::StrongFocus);
 
-    QWidget *general = NewPage(PageControl, QStringLiteral("Sheet_Allgemein"), QStringLiteral("Allgemein"));
+    QWidget *general = NewDatabasePage(PageControl, QStringLiteral("Sheet_Allgemein"), QStringLiteral("Allgemein"));
     Edit_DatabaseName = NewEdit(QStringLiteral("Edit_DatabaseName"), general);
     Edit_DatabaseName->setMaxLength(100);
     auto *generalLayout = new QVBoxLayout(general);
@@ -74,13 +74,13 @@ TDlgDatabaseOptionen::TDlgDatabaseOptionen(QWidget *parent) : TDlgOrvena(QString
     generalLayout->addWidget(Edit_DatabaseName);
     generalLayout->addStretch();
 
-    QWidget *queries = NewPage(PageControl, QStringLiteral("Sheet_Benutzerabfragen"), QStringLiteral("Benutzerabfragen"));
-    Chk_HideUserQuerySQL = NewCheck(QStringLiteral("Chk_HideUserQuerySQL"), QStringLiteral("SQL-Abfrage im Abfragedialog ausblenden"), queries);
+    QWidget *queries = NewDatabasePage(PageControl, QStringLiteral("Sheet_Benutzerabfragen"), QStringLiteral("Benutzerabfragen"));
+    Chk_HideUserQuerySQL = NewDatabaseCheck(QStringLiteral("Chk_HideUserQuerySQL"), QStringLiteral("SQL-Abfrage im Abfragedialog ausblenden"), queries);
     auto *queriesLayout = new QVBoxLayout(queries);
     queriesLayout->addWidget(Chk_HideUserQuerySQL);
     queriesLayout->addStretch();
 
-    QWidget *persons = NewPage(PageControl, QStringLiteral("Sheet_Personen"), QStringLiteral("Personen"));
+    QWidget *persons = NewDatabasePage(PageControl, QStringLiteral("Sheet_Personen"), QStringLiteral("Personen"));
     // The radio group: the box carries the component's name, its unnamed buttons take the
     // group's item texts from the language file.
     auto *display = new QGroupBox(QStringLiteral("Anzeige"), persons);
@@ -97,12 +97,12 @@ TDlgDatabaseOptionen::TDlgDatabaseOptionen(QWidget *parent) : TDlgOrvena(QString
     personsLayout->addWidget(display);
     personsLayout->addStretch();
 
-    QWidget *geo = NewPage(PageControl, QStringLiteral("Sheet_GeoDaten"), QStringLiteral("GeoDaten"));
+    QWidget *geo = NewDatabasePage(PageControl, QStringLiteral("Sheet_GeoDaten"), QStringLiteral("GeoDaten"));
     Cb_GeoProjektionen_ = new TRecordComboBox(geo);
     Cb_GeoProjektionen_->setObjectName(QStringLiteral("Cb_GeoProjektionen_"));
     Cb_GeoActivePixColor = new QComboBox(geo);
     Cb_GeoActivePixColor->setObjectName(QStringLiteral("Cb_GeoActivePixColor"));
-    Chk_GeoAssignCoords = NewCheck(QStringLiteral("Chk_GeoAssignCoords"), QStringLiteral("GPS-Koordinaten an Bilder übergeben"), geo);
+    Chk_GeoAssignCoords = NewDatabaseCheck(QStringLiteral("Chk_GeoAssignCoords"), QStringLiteral("GPS-Koordinaten an Bilder übergeben"), geo);
     auto *geoLayout = new QVBoxLayout(geo);
     geoLayout->addWidget(NewLabel(QStringLiteral("Lbl_GeoProjektionen"), QStringLiteral("Standard-Anzeigeparameter"), geo));
     geoLayout->addWidget(Cb_GeoProjektionen_);
@@ -111,10 +111,10 @@ TDlgDatabaseOptionen::TDlgDatabaseOptionen(QWidget *parent) : TDlgOrvena(QString
     geoLayout->addWidget(Chk_GeoAssignCoords);
     geoLayout->addStretch();
 
-    QWidget *browser = NewPage(PageControl, QStringLiteral("Sheet_Browser"), QStringLiteral("Browser"));
+    QWidget *browser = NewDatabasePage(PageControl, QStringLiteral("Sheet_Browser"), QStringLiteral("Browser"));
     auto *options = new QGroupBox(QStringLiteral("Optionen"), browser);
     options->setObjectName(QStringLiteral("Grp_BrowserOptionen"));
-    Chk_BrowserNoFrame = NewCheck(QStringLiteral("Chk_BrowserNoFrame"), QStringLiteral("Keine Ausschnitte anzeigen"), options);
+    Chk_BrowserNoFrame = NewDatabaseCheck(QStringLiteral("Chk_BrowserNoFrame"), QStringLiteral("Keine Ausschnitte anzeigen"), options);
     (new QVBoxLayout(options))->addWidget(Chk_BrowserNoFrame);
     auto *browserLayout = new QVBoxLayout(browser);
     browserLayout->addWidget(options);
@@ -154,7 +154,7 @@ void TDlgDatabaseOptionen::FillProjections(ZDataBase &database)
 
 void TDlgDatabaseOptionen::LoadSettings(const ZCustomising &settings)
 {
-    Edit_DatabaseName->setText(settings.GetString(kDatabaseCaptionKey));
+    Edit_DatabaseName->setText(settings.GetString(kOptionsCaptionKey));
     Chk_HideUserQuerySQL->setChecked(settings.GetBool2Flag(kHideUserQuerySqlFlag));
     if (QAbstractButton *item = Rg_Personen_Anzeige->button(settings.GetInteger(kPersonDisplayKey)))
         item->setChecked(true);
@@ -169,7 +169,7 @@ void TDlgDatabaseOptionen::LoadSettings(const ZCustomising &settings)
 
 void TDlgDatabaseOptionen::StoreSettings(ZCustomising &settings) const
 {
-    settings.SetString(kDatabaseCaptionKey, Edit_DatabaseName->text().trimmed());
+    settings.SetString(kOptionsCaptionKey, Edit_DatabaseName->text().trimmed());
     settings.SetBool2Flag(kHideUserQuerySqlFlag, Chk_HideUserQuerySQL->isChecked());
     QString projection;
     GetComboKey(Cb_GeoProjektionen_, projection);

@@ -79,7 +79,7 @@ QStringList CheckedKeys(const QListWidget *list)
     return keys;
 }
 
-bool DatabaseOpen()
+bool FilterDatabaseOpen()
 {
     return DataBase && DataBase->Backend();
 }
@@ -251,7 +251,7 @@ bool TDlgFilter::eventFilter(QObject *watched, QEvent *event)
 
 void TDlgFilter::FillList(QListWidget *list, const char *table, bool withLevel)
 {
-    if (!DatabaseOpen())
+    if (!FilterDatabaseOpen())
         return;
     list->setUpdatesEnabled(false);
     list->clear();
@@ -359,7 +359,7 @@ void TDlgFilter::KeyFilterClick(const ZKeyFilter &filter)
         return;
     }
     const QStringList checked = CheckedKeys(filter.List);
-    if (checked.isEmpty() || !DatabaseOpen()) {
+    if (checked.isEmpty() || !FilterDatabaseOpen()) {
         filter.Active->setChecked(false);
         setKeys(std::nullopt);
         UpdateCaption();

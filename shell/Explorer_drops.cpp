@@ -17,6 +17,7 @@
 #include "entities/Entry.h"
 #include "entities/Volume.h"
 #include "records/RecordLock.h"
+#include "records/TableNumbers.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -33,10 +34,10 @@
 
 namespace {
 
-constexpr int tFilme = 2;
-constexpr int tBilder = 3;
-constexpr int tVolumes = 21;
-constexpr int kMissingImage = 43;
+using columndata::tFilme;
+using columndata::tBilder;
+using columndata::tVolumes;
+constexpr int kDropMissingImage = 43;
 constexpr int kVolumeFullText = 637;
 constexpr int kGroupTakesNoFilmsText = 717;
 constexpr int kAssigningText = 429;
@@ -100,7 +101,7 @@ bool SetReference(ZDataRecord &record, const char *column, const QString &key)
     return true;
 }
 
-bool DatabaseOpen()
+bool DropDatabaseOpen()
 {
     return DataBase && DataBase->Backend();
 }
@@ -114,7 +115,7 @@ ZExplorerNode *TDlgExplorer::FocusedNode() const
 
 void TDlgExplorer::MarkMissing(ZExplorerNode *node)
 {
-    node->Data.ImageIndex = kMissingImage;
+    node->Data.ImageIndex = kDropMissingImage;
     RepaintNode(node);
 }
 
@@ -169,7 +170,7 @@ bool TDlgExplorer::VTreeDragOver(ZDragSource source, ZExplorerNode *target)
 
 void TDlgExplorer::VTreeDragDrop(ZDragSource source, ZExplorerNode *target, const QMimeData &data)
 {
-    if (!DatabaseOpen() || !VTreeDragOver(source, target))
+    if (!DropDatabaseOpen() || !VTreeDragOver(source, target))
         return;
     switch (source) {
     case ZDragSource::Outside:

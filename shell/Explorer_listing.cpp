@@ -11,6 +11,7 @@
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 #include "entities/Film.h"
+#include "records/TableNumbers.h"
 
 #include <QApplication>
 
@@ -21,7 +22,7 @@ namespace {
 // The language text of the status line after a listing: the number of pictures.
 constexpr int kPictureCountText = 8;
 
-constexpr int tFilme = 2;
+using columndata::tFilme;
 // Keys per select of the listed films; Firebird takes at most 1,500 values in a list.
 constexpr qsizetype kFilmsPerSelect = 500;
 

@@ -18,6 +18,7 @@
 #include "entities/Entry.h"
 #include "entities/Galerie.h"
 #include "records/RecordLock.h"
+#include "records/TableNumbers.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,10 +28,10 @@ namespace {
 
 ZExplorerCommands *InstalledCommands = nullptr;
 
-constexpr int tFilme = 2;
-constexpr int tDiamagazine = 6;
-constexpr int tExportdefs = 20;
-constexpr int kMissingImage = 43;
+using columndata::tFilme;
+using columndata::tDiamagazine;
+using columndata::tExportdefs;
+constexpr int kPopupMissingImage = 43;
 constexpr int kDeleteQuestionText = 49;
 constexpr int kRightCreate = 1;
 constexpr int kRightEdit = 2;
@@ -139,7 +140,7 @@ const QList<ZNewRecord> &NewRecords()
     return records;
 }
 
-bool DatabaseOpen()
+bool PopupDatabaseOpen()
 {
     return DataBase && DataBase->Backend();
 }
@@ -271,7 +272,7 @@ QMenu *TDlgExplorer::VTreeGetPopupMenu(ZExplorerNode *node)
     QAction *create = PopupAction(QStringLiteral("Pop_NeuesObjectAnlegen"));
     create->setText(QString());
     create->setEnabled(true);
-    if (!node || !DatabaseOpen())
+    if (!node || !PopupDatabaseOpen())
         return nullptr;
     PopupAction(QStringLiteral("Pop_FullCollapse"))->setVisible(true);
     PopupAction(QStringLiteral("Pop_KnotenAktualisieren"))->setVisible(node->Data.CanUpdate);
@@ -315,7 +316,7 @@ QMenu *TDlgExplorer::VTreeGetPopupMenu(ZExplorerNode *node)
 std::unique_ptr<ZDataRecord> TDlgExplorer::PopupRecord() const
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    ZTable *table = node && DatabaseOpen() ? DataBase->TableByTypeCode(node->Data.TypeCode) : nullptr;
+    ZTable *table = node && PopupDatabaseOpen() ? DataBase->TableByTypeCode(node->Data.TypeCode) : nullptr;
     if (!table)
         return nullptr;
     if (table->RegistryIndex() == tFilme)
@@ -325,7 +326,7 @@ std::unique_ptr<ZDataRecord> TDlgExplorer::PopupRecord() const
 
 void TDlgExplorer::RunLocked(int tableIndex, const QString &key, const std::function<void()> &command)
 {
-    if (key.isEmpty() || !DatabaseOpen())
+    if (key.isEmpty() || !PopupDatabaseOpen())
         return;
     std::unique_ptr<ZDataRecord> record = DataBase->GetTable(tableIndex)->FindByUkey(key);
     if (!record)
@@ -340,7 +341,7 @@ void TDlgExplorer::RunLocked(int tableIndex, const QString &key, const std::func
 void TDlgExplorer::Pop_NeuesObjectAnlegenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DatabaseOpen() || node->Data.NodeKind == niUserDatas)
+    if (!node || !PopupDatabaseOpen() || node->Data.NodeKind == niUserDatas)
         return;
     const ZNewRecord *kind = nullptr;
     for (const ZNewRecord &candidate : NewRecords())
@@ -373,7 +374,7 @@ void TDlgExplorer::Pop_NeuesObjectAnlegenClick()
 
 void TDlgExplorer::Pop_NeueGroupClick(const QString &typeCode)
 {
-    if (!DatabaseOpen())
+    if (!PopupDatabaseOpen())
         return;
     std::unique_ptr<ZEntry> group = NewEntry(typeCode);
     if (!group)
@@ -385,7 +386,7 @@ void TDlgExplorer::Pop_NeueGroupClick(const QString &typeCode)
 void TDlgExplorer::Pop_NeueThemengruppeAnlegenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DatabaseOpen())
+    if (!node || !PopupDatabaseOpen())
         return;
     std::unique_ptr<ZEntry> group = NewEntry(QStringLiteral("1003"));
     SetColumn(*group, "themengruppe", node->Data.Key);
@@ -396,7 +397,7 @@ void TDlgExplorer::Pop_NeueThemengruppeAnlegenClick()
 void TDlgExplorer::Pop_NeuesThemaAnlegenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DatabaseOpen())
+    if (!node || !PopupDatabaseOpen())
         return;
     std::unique_ptr<ZEntry> topic = NewEntry(QStringLiteral("1001"));
     SetColumn(*topic, "themengruppe", node->Data.Key);
@@ -407,7 +408,7 @@ void TDlgExplorer::Pop_NeuesThemaAnlegenClick()
 void TDlgExplorer::Pop_NeueGeoObjektGruppeClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DatabaseOpen())
+    if (!node || !PopupDatabaseOpen())
         return;
     const QString &code = node->Data.TypeCode;
     const char *column = code == QLatin1String("0800")   ? "land"
@@ -427,7 +428,7 @@ void TDlgExplorer::Pop_NeueGeoObjektGruppeClick()
 void TDlgExplorer::Pop_NeuesGeoObjektClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DatabaseOpen())
+    if (!node || !PopupDatabaseOpen())
         return;
     const QString &code = node->Data.TypeCode;
     const char *column = code == QLatin1String("0041")   ? "geogroup"
@@ -448,7 +449,7 @@ void TDlgExplorer::Pop_NeuesGeoObjektClick()
 void TDlgExplorer::Pop_KopierenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DatabaseOpen())
+    if (!node || !PopupDatabaseOpen())
         return;
     ZTreeBulkUpdate update(*this);
     std::unique_ptr<ZDataRecord> record = DataBase->FindRecordByUkey(node->Data.Key);
@@ -476,7 +477,7 @@ void TDlgExplorer::Pop_KopierenClick()
 void TDlgExplorer::Pop_LoeschenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DatabaseOpen())
+    if (!node || !PopupDatabaseOpen())
         return;
     ZTreeBulkUpdate update(*this);
     ZTable *table = DataBase->TableByTypeCode(node->Data.TypeCode);
@@ -560,7 +561,7 @@ void TDlgExplorer::Pop_SortierenClick()
 void TDlgExplorer::Pop_VolumeShowDirClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DlgSystemExplorer || !DatabaseOpen())
+    if (!node || !DlgSystemExplorer || !PopupDatabaseOpen())
         return;
     if (node->Data.TypeCode == QLatin1String("2100")) {
         DlgSystemExplorer->ShowVolumeFolder(node->Data.Key);
@@ -607,7 +608,7 @@ void TDlgExplorer::Pop_GalerieOeffnenClick()
 void TDlgExplorer::Pop_ImportierenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !DatabaseOpen())
+    if (!node || !PopupDatabaseOpen())
         return;
     const QString &code = node->Data.TypeCode;
     if (code == QLatin1String("1003")) {

@@ -15,6 +15,7 @@
 #include "entities/Stammdaten.h"
 #include "fields/Fields.h"
 #include "records/ColumnTableData.h"
+#include "records/TableNumbers.h"
 
 #include <QRegularExpression>
 
@@ -26,12 +27,12 @@ namespace {
 
 ZSearchDialogs *InstalledDialogs = nullptr;
 
-constexpr int tBilder = 3;
-constexpr int tHardware = 17;
-constexpr int tHardwaretypen = 18;
-constexpr int tStaedte = 26;
-constexpr int tUserqueries = 40;
-constexpr int tGeoobjekte = 52;
+using columndata::tBilder;
+using columndata::tHardware;
+using columndata::tHardwaretypen;
+using columndata::tStaedte;
+using columndata::tUserqueries;
+using columndata::tGeoobjekte;
 
 constexpr int kPictureWithoutPositionText = 639;
 constexpr int kPlaceWithoutPositionText = 640;

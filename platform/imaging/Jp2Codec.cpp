@@ -84,7 +84,7 @@ struct ZComponentReader
     }
 };
 
-uint8_t Clamp8(double v)
+uint8_t Jp2Clamp8(double v)
 {
     return uint8_t(std::clamp(std::lround(v), 0L, 255L));
 }
@@ -125,9 +125,9 @@ void Convert(const ZJp2Job &job, ZBitmap &target)
             if (ycc) {
                 const double cb = b - 128.0;
                 const double cr = c - 128.0;
-                p[2] = Clamp8(a + 1.402 * cr);
-                p[1] = Clamp8(a - 0.344136 * cb - 0.714136 * cr);
-                p[0] = Clamp8(a + 1.772 * cb);
+                p[2] = Jp2Clamp8(a + 1.402 * cr);
+                p[1] = Jp2Clamp8(a - 0.344136 * cb - 0.714136 * cr);
+                p[0] = Jp2Clamp8(a + 1.772 * cb);
             } else {
                 p[2] = uint8_t(a);
                 p[1] = uint8_t(b);
@@ -137,7 +137,7 @@ void Convert(const ZJp2Job &job, ZBitmap &target)
     }
 }
 
-ZImageInfo Read(const QString &fileName, ZBitmap *bitmap)
+ZImageInfo ReadJp2(const QString &fileName, ZBitmap *bitmap)
 {
     CheckReadableFile(fileName);
     const QByteArray head = ReadFileHead(fileName, 12);
@@ -235,12 +235,12 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T position, void *userData)
 
 ZImageInfo LoadJp2File(const QString &fileName, ZBitmap &bitmap)
 {
-    return Read(fileName, &bitmap);
+    return ReadJp2(fileName, &bitmap);
 }
 
 ZImageInfo ReadJp2Info(const QString &fileName)
 {
-    return Read(fileName, nullptr);
+    return ReadJp2(fileName, nullptr);
 }
 
 void SaveJp2File(const ZBitmap &bitmap, const QString &fileName)

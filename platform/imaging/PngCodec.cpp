@@ -112,7 +112,7 @@ bool RunRead(ZPngReadJob &job)
     return true;
 }
 
-ZImageInfo Read(const QString &fileName, ZBitmap *bitmap)
+ZImageInfo ReadPng(const QString &fileName, ZBitmap *bitmap)
 {
     CheckReadableFile(fileName);
     ZPngReadJob job;
@@ -202,12 +202,12 @@ bool RunWrite(ZPngWriteJob &job)
 
 ZImageInfo LoadPngFile(const QString &fileName, ZBitmap &bitmap)
 {
-    return Read(fileName, &bitmap);
+    return ReadPng(fileName, &bitmap);
 }
 
 ZImageInfo ReadPngInfo(const QString &fileName)
 {
-    return Read(fileName, nullptr);
+    return ReadPng(fileName, nullptr);
 }
 
 void SavePngFile(const ZBitmap &bitmap, const QString &fileName)

@@ -33,7 +33,7 @@ struct ZRawJob
     }
 };
 
-ZImageInfo Open(ZRawJob &job)
+ZImageInfo OpenRaw(ZRawJob &job)
 {
     CheckReadableFile(job.FileName);
     const int result = job.Raw->open_file(QFile::encodeName(job.FileName).constData());
@@ -53,12 +53,12 @@ ZImageInfo Open(ZRawJob &job)
     return info;
 }
 
-ZImageInfo Read(const QString &fileName, ZBitmap *bitmap, bool halfSize)
+ZImageInfo ReadRaw(const QString &fileName, ZBitmap *bitmap, bool halfSize)
 {
     ZRawJob job;
     job.FileName = fileName;
     try {
-        const ZImageInfo info = Open(job);
+        const ZImageInfo info = OpenRaw(job);
         if (!bitmap)
             return info;
         CheckImageSize(job.Raw->imgdata.sizes.raw_width, job.Raw->imgdata.sizes.raw_height, fileName);
@@ -104,10 +104,10 @@ ZImageInfo Read(const QString &fileName, ZBitmap *bitmap, bool halfSize)
 
 ZImageInfo LoadRawFile(const QString &fileName, ZBitmap &bitmap, bool halfSize)
 {
-    return Read(fileName, &bitmap, halfSize);
+    return ReadRaw(fileName, &bitmap, halfSize);
 }
 
 ZImageInfo ReadRawInfo(const QString &fileName)
 {
-    return Read(fileName, nullptr, false);
+    return ReadRaw(fileName, nullptr, false);
 }

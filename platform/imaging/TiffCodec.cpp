@@ -53,7 +53,7 @@ int WarningHandler(TIFF *, void *, const char *, const char *, va_list)
     return 1;
 }
 
-void Open(ZTiffJob &job)
+void OpenTiff(ZTiffJob &job)
 {
     CheckReadableFile(job.FileName);
     job.Options = TIFFOpenOptionsAlloc();
@@ -112,11 +112,11 @@ void CheckStoredData(ZTiffJob &job)
         job.Fail(ZImageErrorKind::Corrupt, QStringLiteral("the picture data are shorter than the stated size needs"));
 }
 
-ZImageInfo Read(const QString &fileName, ZBitmap *bitmap)
+ZImageInfo ReadTiff(const QString &fileName, ZBitmap *bitmap)
 {
     ZTiffJob job;
     job.FileName = fileName;
-    Open(job);
+    OpenTiff(job);
     const ZImageInfo info = Size(job);
     if (!bitmap)
         return info;
@@ -176,10 +176,10 @@ ZImageInfo Read(const QString &fileName, ZBitmap *bitmap)
 
 ZImageInfo LoadTiffFile(const QString &fileName, ZBitmap &bitmap)
 {
-    return Read(fileName, &bitmap);
+    return ReadTiff(fileName, &bitmap);
 }
 
 ZImageInfo ReadTiffInfo(const QString &fileName)
 {
-    return Read(fileName, nullptr);
+    return ReadTiff(fileName, nullptr);
 }

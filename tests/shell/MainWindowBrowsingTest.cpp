@@ -235,7 +235,8 @@ void EnrichCatalogue(ZSampleCatalogue &sample, const QString &folder)
     });
 }
 
-// Made once for the suite: the generator takes a while for 500 pictures with their store files.
+// Made once for the suite: the generator takes a while for 500 pictures with their store files,
+// so one process of the run generates them and every process works on a copy of its own.
 const ZSampleCatalogue &SampleCatalogue()
 {
     static QTemporaryDir folder;
@@ -244,12 +245,15 @@ const ZSampleCatalogue &SampleCatalogue()
     if (!made) {
         made = true;
         EXPECT_TRUE(folder.isValid());
-        sample.File = folder.filePath(QStringLiteral("browse.fdb"));
-        if (!GenerateOneFilmCatalogue(QStringLiteral(ORVENA_GENCAT), kPictures, sample.File)) {
+        const QString generated = MadeOncePerRun(QStringLiteral("browse"), QString(), [](const QString &path) {
+            return QDir().mkpath(path) &&
+                   GenerateOneFilmCatalogue(QStringLiteral(ORVENA_GENCAT), kPictures, path + QStringLiteral("/browse.fdb"));
+        });
+        if (generated.isEmpty() || !CopyFolderInto(generated, folder.path())) {
             ADD_FAILURE() << "the catalogue generator failed";
-            sample.File.clear();
             return sample;
         }
+        sample.File = folder.filePath(QStringLiteral("browse.fdb"));
         EnrichCatalogue(sample, folder.path());
         if (::testing::Test::HasFailure())
             sample.File.clear();

@@ -53,41 +53,64 @@ inline bool MakeFirebirdSchemaFile(const QString &path)
     return true;
 }
 
-// The template every new local catalogue is copied from. Making one takes seconds, mostly the
-// engine's forced writes, and every test runs in a process of its own: where the test run names
-// a folder to share (ORVENA_TEST_SHARED_DIR, scripts/test), the first process of a test binary
-// makes it there and the others wait for it. It is named after the binary and its build, so a
-// new build never finds an old schema.
-inline QString FirebirdTemplateFile()
+// What the test processes of one run make once and share: every test runs in a process of its
+// own, and some set-ups take seconds. Where the run names a folder to share
+// (ORVENA_TEST_SHARED_DIR, scripts/test), the first process that asks makes the file or folder
+// there under a lock and the others wait for it and take it; it is named after the test binary
+// and its build, so a new build never finds what an old one made. Without a shared folder every
+// process makes its own. Empty (and a test failure) when make fails.
+inline QString MadeOncePerRun(const QString &stem, const QString &suffix, const std::function<bool(const QString &path)> &make)
 {
+    // Made under another name and renamed when complete: a process that dies half way leaves
+    // nothing the others would take for the finished one.
+    QString partial = NewTestDatabasePath(stem);
+    partial.chop(4);
+    partial += suffix;
     const QString shared = qEnvironmentVariable("ORVENA_TEST_SHARED_DIR");
-    if (shared.isEmpty() || !QFileInfo(shared).isDir()) {
-        const QString path = NewTestDatabasePath(QStringLiteral("template"));
-        return MakeFirebirdSchemaFile(path) ? path : QString();
-    }
+    if (shared.isEmpty() || !QFileInfo(shared).isDir())
+        return make(partial) ? partial : QString();
     const QFileInfo program(QStringLiteral("/proc/self/exe"));
     const QByteArray build = (program.canonicalFilePath() + QString::number(program.lastModified().toMSecsSinceEpoch()) +
                               QString::number(program.size())).toUtf8();
     const QString name = QString::fromLatin1(QCryptographicHash::hash(build, QCryptographicHash::Sha1).toHex().left(16));
-    const QString path = QDir(shared).filePath(QStringLiteral("catalogue-%1.fdb").arg(name));
+    const QString path = QDir(shared).filePath(QStringLiteral("%1-%2%3").arg(stem, name, suffix));
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
     if (!lock.lock()) {
-        ADD_FAILURE() << "no lock for the template catalogue " << path.toStdString();
+        ADD_FAILURE() << "no lock for " << path.toStdString();
         return QString();
     }
     if (QFileInfo::exists(path))
         return path;
-    // Made under another name and renamed when complete: a process that dies half way leaves
-    // nothing the others would take for the template.
-    const QString partial = NewTestDatabasePath(QStringLiteral("template"));
-    if (!MakeFirebirdSchemaFile(partial))
+    if (!make(partial))
         return QString();
-    if (!QFile::rename(partial, path) && !(QFile::copy(partial, path) && QFile::remove(partial))) {
-        ADD_FAILURE() << "cannot place the template catalogue " << path.toStdString();
+    if (!QDir().rename(partial, path) && !(QFile::copy(partial, path) && QFile::remove(partial))) {
+        ADD_FAILURE() << "cannot place " << path.toStdString();
         return QString();
     }
     return path;
+}
+
+// The template every new local catalogue is copied from; making one takes seconds, mostly the
+// engine's forced writes.
+inline QString FirebirdTemplateFile()
+{
+    return MadeOncePerRun(QStringLiteral("catalogue"), QStringLiteral(".fdb"), MakeFirebirdSchemaFile);
+}
+
+// Copies the folder's files and subfolders into target (made when missing); false when one
+// cannot be copied.
+inline bool CopyFolderInto(const QString &source, const QString &target)
+{
+    if (!QDir().mkpath(target))
+        return false;
+    const QDir from(source);
+    for (const QFileInfo &entry : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString to = QDir(target).filePath(entry.fileName());
+        if (entry.isDir() ? !CopyFolderInto(entry.filePath(), to) : !QFile::copy(entry.filePath(), to))
+            return false;
+    }
+    return true;
 }
 
 // The path of a new local catalogue with the whole schema; empty (and a test failure) when the
