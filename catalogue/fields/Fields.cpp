@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 
 // ---- errors ----
@@ -80,15 +81,26 @@ bool ScaleExact(double x, int decimals, Rounding mode, int64_t &scaled)
 
 QString FormatScaled(int64_t scaled, int decimals, QChar separator)
 {
+    // Written backwards into one buffer: every float field of a listed record is written once
+    // as the text it was read as, and the pieces made one by one cost an allocation each.
+    decimals = std::clamp(decimals, 0, 6);
     const bool negative = scaled < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
-    const auto unit = static_cast<uint64_t>(kPow10[decimals]);
-    QString text = QString::number(magnitude / unit);
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    char16_t buffer[32];
+    char16_t *at = std::end(buffer);
+    for (int i = 0; i < decimals; ++i) {
+        *--at = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    }
     if (decimals > 0)
-        text += separator + QString::number(magnitude % unit).rightJustified(decimals, QLatin1Char('0'));
+        *--at = separator.unicode();
+    do {
+        *--at = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
     if (negative)
-        text.prepend(QLatin1Char('-'));
-    return text;
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar *>(at), std::end(buffer) - at);
 }
 
 QString FormatFixed(double x, int decimals)

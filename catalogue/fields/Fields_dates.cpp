@@ -52,17 +52,40 @@ QString TimeDigits(const QTime &time)
 }
 
 // The date of eight digits; EConvertError when they form none.
-QDate DateFromDigits(const QString &digits)
+// The value of a part made of ASCII digits only, as stored texts are; -1 for an empty part or
+// one with another character, which then goes the way of the general number reading. Every
+// listed picture has several dates, and a text per part cost an allocation each.
+int DigitsValue(QStringView digits)
 {
-    const QDate date(TextToInt(digits.mid(0, 4)), TextToInt(digits.mid(4, 2)), TextToInt(digits.mid(6, 2)));
+    if (digits.isEmpty())
+        return -1;
+    int value = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+int PartValue(QStringView digits, qsizetype from, qsizetype length)
+{
+    const QStringView part = digits.mid(from, length);
+    const int value = DigitsValue(part);
+    return value >= 0 ? value : TextToInt(part.toString());
+}
+
+QDate DateFromDigits(QStringView digits)
+{
+    const QDate date(PartValue(digits, 0, 4), PartValue(digits, 4, 2), PartValue(digits, 6, 2));
     if (!date.isValid())
         throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(digits));
     return date;
 }
 
-QTime TimeFromDigits(const QString &digits)
+QTime TimeFromDigits(QStringView digits)
 {
-    const QTime time(TextToInt(digits.mid(0, 2)), TextToInt(digits.mid(2, 2)), TextToInt(digits.mid(4, 2)));
+    const QTime time(PartValue(digits, 0, 2), PartValue(digits, 2, 2), PartValue(digits, 4, 2));
     if (!time.isValid())
         throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(digits));
     return time;
@@ -240,8 +263,8 @@ void ZDateTimeField::LoadStorageText(const QString &text)
         FTime = QTime(0, 0);
         FIsNull = true;
     } else {
-        const QDate date = DateFromDigits(text.left(8));
-        FTime = TimeFromDigits(text.mid(8, 6));
+        const QDate date = DateFromDigits(QStringView(text).left(8));
+        FTime = TimeFromDigits(QStringView(text).mid(8, 6));
         FDate = date;
         FIsNull = false;
     }

@@ -58,6 +58,45 @@ const QLocale &StrictCLocale()
     return locale;
 }
 
+// A number as the backends and the copy texts write it: an optional minus, up to 15 digits and
+// at most one point with digits after it. The user's locale, asked for such a text, asks the
+// system for its separators each time, and a listing reads several numbers per row. Below 2^53
+// the digits are an exact integer and the power of ten is exact, so their quotient is the
+// correctly rounded value the locale's reading gives; anything else is left to the locale.
+bool ReadPlainDecimal(QStringView text, double &value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    int64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - u'0');
+            if (point)
+                ++decimals;
+        } else if (c == u'.' && !point && count > 0) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || (point && decimals == 0))
+        return false;
+    if (!point) {
+        // As the whole-number reading does: "-0" is zero, not negative zero.
+        value = static_cast<double>(negative ? -digits : digits);
+        return true;
+    }
+    const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 } // namespace
 
 // ---- ZBooleanField ----
@@ -345,9 +384,15 @@ void ZFloatField::LoadStorageText(const QString &text)
 {
     if (text.isEmpty())
         return;
+    double value = 0.0;
+    if (ReadPlainDecimal(text, value)) {
+        FValue = value;
+        FIsNull = false;
+        Loaded();
+        return;
+    }
     const ZNumberLocale &locale = NumberLocale();
     bool ok = false;
-    double value = 0.0;
     if (text.contains(locale.Separator)) {
         value = locale.User.toDouble(text.trimmed(), &ok);
     } else if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(','))) {

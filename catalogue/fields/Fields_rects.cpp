@@ -2,13 +2,26 @@
 #include "fields/FieldSupport.h"
 #include "fields/Fields.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace {
 
 const QString kZeroText = QStringLiteral("0,0,0,0");
 
 QString FourNumbers(int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    return QStringLiteral("%1,%2,%3,%4").arg(a).arg(b).arg(c).arg(d);
+    // Into one buffer: each listed picture writes two of these as the texts it was read as, and
+    // a format with four arguments makes a text per argument.
+    char buffer[48];
+    char *at = buffer;
+    char *const end = std::end(buffer);
+    for (const int32_t value : {a, b, c, d}) {
+        if (at != buffer)
+            *at++ = ',';
+        at = std::to_chars(at, end, value).ptr;
+    }
+    return QString::fromLatin1(buffer, at - buffer);
 }
 
 // The four numbers of a stored text; EConvertError on other text, and nothing is taken then.
