@@ -2,6 +2,8 @@
 #include "fields/FieldSupport.h"
 #include "fields/Fields.h"
 
+#include <initializer_list>
+
 using namespace FieldSupport;
 
 namespace {
@@ -51,7 +53,17 @@ QString TimeDigits(const QTime &time)
     return ThreeNumbers(time.hour(), 2, time.minute(), time.second());
 }
 
-// The date of eight digits; EConvertError when they form none.
+// Date and time of day as one text, made at once: every listed record writes two of these.
+QString DateTimeDigits(const QDate &date, const QTime &time)
+{
+    QString text;
+    text.reserve(14);
+    AppendDigits(text, date.year(), 4);
+    for (const int part : {date.month(), date.day(), time.hour(), time.minute(), time.second()})
+        AppendDigits(text, part, 2);
+    return text;
+}
+
 // The value of a part made of ASCII digits only, as stored texts are; -1 for an empty part or
 // one with another character, which then goes the way of the general number reading. Every
 // listed picture has several dates, and a text per part cost an allocation each.
@@ -75,6 +87,7 @@ int PartValue(QStringView digits, qsizetype from, qsizetype length)
     return value >= 0 ? value : TextToInt(part.toString());
 }
 
+// The date of eight digits; EConvertError when they form none.
 QDate DateFromDigits(QStringView digits)
 {
     const QDate date(PartValue(digits, 0, 4), PartValue(digits, 4, 2), PartValue(digits, 6, 2));
@@ -246,7 +259,7 @@ QString ZDateTimeField::AsDisplayText() const
 
 QString ZDateTimeField::AsStorageText() const
 {
-    return FDate.isValid() ? DateDigits(FDate) + TimeDigits(FTime) : kZeroDateTime;
+    return FDate.isValid() ? DateTimeDigits(FDate, FTime) : kZeroDateTime;
 }
 
 void ZDateTimeField::AddFieldDef(ZFieldDefs &defs) const
