@@ -480,6 +480,11 @@ ZField *ZFieldList::FieldByID(uint32_t id) const
 
 ZField *ZFieldList::FindInsertPos(uint32_t id, int &index) const
 {
+    // Records add their fields in the order of their ids, so a new one mostly goes last.
+    if (FItems.empty() || FItems.back()->Id() < id) {
+        index = static_cast<int>(FItems.size());
+        return nullptr;
+    }
     const auto it = std::lower_bound(FItems.begin(), FItems.end(), id,
                                      [](const std::unique_ptr<ZField> &f, uint32_t key) { return f->Id() < key; });
     index = static_cast<int>(it - FItems.begin());
@@ -497,6 +502,10 @@ ZField *ZFieldList::FieldByName(const QString &columnName) const
 ZField *ZFieldList::Insert(int index, std::unique_ptr<ZField> field)
 {
     ZField *raw = field.get();
+    // Most records have dozens of fields: grown from one by doubling, the list would be copied
+    // into a new block several times for each record of a listing.
+    if (FItems.size() == FItems.capacity())
+        FItems.reserve(std::max<size_t>(FItems.size() * 2, 16));
     FItems.insert(FItems.begin() + index, std::move(field));
     return raw;
 }

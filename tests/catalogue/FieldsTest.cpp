@@ -80,6 +80,8 @@ TEST(FieldList, FindsByIdAndGivesTheInsertPosition)
     EXPECT_EQ(index, 5);
 
     EXPECT_EQ(record.Add<ZIntegerField>(QStringLiteral("again"), 6u), nullptr) << "an id is taken once";
+    EXPECT_EQ(record.Add<ZIntegerField>(QStringLiteral("last again"), 103u), nullptr) << "the last id too";
+    EXPECT_EQ(record.Fields.FindInsertPos(103, index), record.Fields.GetField(4));
     EXPECT_EQ(record.Fields.Count(), 5);
 }
 
