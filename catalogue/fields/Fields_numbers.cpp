@@ -4,6 +4,7 @@
 #include "fields/Fields.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -97,6 +98,19 @@ bool ReadPlainDecimal(QStringView text, double &value)
     return true;
 }
 
+// The texts of the small numbers, made once: most integer columns of a picture hold one, and
+// every record of a listing writes each of its fields once as the text it was read as.
+QString NumberText(int64_t value)
+{
+    static const std::array<QString, 100> small = [] {
+        std::array<QString, 100> texts;
+        for (int i = 0; i < 100; ++i)
+            texts[static_cast<size_t>(i)] = QString::number(i);
+        return texts;
+    }();
+    return value >= 0 && value < 100 ? small[static_cast<size_t>(value)] : QString::number(value);
+}
+
 } // namespace
 
 // ---- ZBooleanField ----
@@ -160,7 +174,7 @@ bool ZIntegerField::AsBoolean() const { return FValue == 1; }
 double ZIntegerField::AsFloat() const { return FValue; }
 int32_t ZIntegerField::AsInteger() const { return FValue; }
 int64_t ZIntegerField::AsInt64() const { return FValue; }
-QString ZIntegerField::AsString() const { return QString::number(FValue); }
+QString ZIntegerField::AsString() const { return NumberText(FValue); }
 
 QVariant ZIntegerField::AsVariant() const
 {
@@ -230,7 +244,7 @@ bool ZInt64Field::AsBoolean() const { return FValue == 1; }
 double ZInt64Field::AsFloat() const { return static_cast<double>(FValue); }
 int32_t ZInt64Field::AsInteger() const { return static_cast<int32_t>(FValue); }
 int64_t ZInt64Field::AsInt64() const { return FValue; }
-QString ZInt64Field::AsString() const { return QString::number(FValue); }
+QString ZInt64Field::AsString() const { return NumberText(FValue); }
 
 void ZInt64Field::SetAsInt64(int64_t value)
 {

@@ -291,6 +291,23 @@ TEST(FieldLoad, StoredFloatTextsReadAsTheCLocaleReadsThem)
     }
 }
 
+TEST(FieldText, IntegersReadAsTheirDecimalDigits)
+{
+    // Small numbers come from texts made once; the ones around the edge of that table too.
+    for (const int64_t value : {0, 1, 9, 10, 42, 99, 100, 101, -1, -99, 2147483647, -2147483647 - 1}) {
+        SCOPED_TRACE(value);
+        ZIntegerField integer(nullptr, QStringLiteral("value"), 1);
+        integer.SetAsInteger(static_cast<int32_t>(value));
+        EXPECT_EQ(integer.AsString(), QString::number(value));
+        EXPECT_EQ(integer.AsStorageText(), QString::number(value));
+        ZInt64Field wide(nullptr, QStringLiteral("value"), 1);
+        wide.SetAsInt64(value * 4294967296LL + 1);
+        EXPECT_EQ(wide.AsString(), QString::number(value * 4294967296LL + 1));
+        wide.SetAsInt64(value);
+        EXPECT_EQ(wide.AsString(), QString::number(value));
+    }
+}
+
 // ---- the change protocol ----
 
 struct ChangeCase
