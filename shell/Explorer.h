@@ -162,6 +162,10 @@ public:
     // installed by the program. Without it a file drop is refused.
     using ZImportHandler = std::function<void(const QString &filmKey, const QString &volumeKey, const QStringList &files)>;
     void SetImportHandler(ZImportHandler handler) { FImport = std::move(handler); }
+    // Opens a file with the program the system associates with it; false when that failed. By
+    // default QDesktopServices does it; tests install their own so that no program starts.
+    using ZFileOpener = std::function<bool(const QString &file)>;
+    void SetOpenWithAssociatedProgram(ZFileOpener open) { FOpenWithAssociatedProgram = std::move(open); }
     // Which of the program's views a drag comes from; by default only the tree itself is known.
     void SetDragSourceClassifier(std::function<ZDragSource(const QObject *source)> classify) { FClassify = std::move(classify); }
 
@@ -313,6 +317,7 @@ private:
     ZNodeSearch FNodeSearch;
     ZStatement FLastSelect;
     ZImportHandler FImport;
+    ZFileOpener FOpenWithAssociatedProgram;
     std::function<ZDragSource(const QObject *)> FClassify;
     QPoint FDragStart;
     ZExplorerNode *FocusedNode() const;

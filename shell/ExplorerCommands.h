@@ -1,7 +1,7 @@
 #pragma once
 // The popup commands of the explorer whose dialogs belong to the editing and publishing layers
 // and are not built yet: the slide-tray filling, the film order, the attribute values editor, the
-// export run, the gallery maintenance, run and start page, and the picture import dialog. The
+// export run, the gallery maintenance and run, and the picture import dialog. The
 // program installs an implementation once they exist and tests install fakes; without one these
 // commands do nothing. New records, group records, copies and property dialogs go through the
 // catalogue's EditEntity instead.
@@ -20,7 +20,6 @@ public:
     virtual void EditObjectAttributes(const QString &typeCode, const QStringList &keys) = 0;
     virtual void MaintainGallery(const QString &key) = 0;
     virtual void GenerateGallery(const QString &key) = 0;
-    virtual void OpenGallery(const QString &key) = 0;
     // The picture import with the film or the volume preset.
     virtual void ImportImages(const QString &filmKey, const QString &volumeKey) = 0;
 };

@@ -21,18 +21,26 @@
 #include "records/TableNumbers.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTreeView>
+#include <QUrl>
 
 namespace {
 
 ZExplorerCommands *InstalledCommands = nullptr;
 
+using columndata::tGalleries;
+using columndata::tGalleryobjects;
 using columndata::tFilme;
 using columndata::tDiamagazine;
 using columndata::tExportdefs;
 constexpr int kPopupMissingImage = 43;
 constexpr int kDeleteQuestionText = 49;
+constexpr int kGalleryWithoutBaseText = 703;
+constexpr int kGalleryStartPageText = 707;
 constexpr int kRightCreate = 1;
 constexpr int kRightEdit = 2;
 
@@ -601,8 +609,40 @@ void TDlgExplorer::Pop_GalerieErzeugenClick()
 
 void TDlgExplorer::Pop_GalerieOeffnenClick()
 {
-    if (ZExplorerNode *node = NodeOf(PopupNode); node && InstalledCommands)
-        InstalledCommands->OpenGallery(node->Data.Key);
+    ZExplorerNode *node = NodeOf(PopupNode);
+    if (!node || !DatabaseOpen())
+        return;
+    std::unique_ptr<ZDataRecord> row = DataBase->GetTable(tGalleries)->FindByUkey(node->Data.Key);
+    const auto *gallery = dynamic_cast<const ZGallery *>(row.get());
+    if (!gallery)
+        return;
+    // A base object whose row is gone leaves the gallery without a start page as surely as an
+    // unset one ("-").
+    std::unique_ptr<ZDataRecord> baseRow =
+        DataBase->GetTable(tGalleryobjects)->FindByUkey(gallery->FieldByID(ZGallery::FieldBaseObject)->AsString());
+    const auto *base = dynamic_cast<const ZGalleryObject *>(baseRow.get());
+    if (!base) {
+        ShowLangError(kGalleryWithoutBaseText);
+        return;
+    }
+    const QString folder = base->GetOutputFolder();
+    const QString ext = base->GetFileExtension();
+    // Without a base volume the folder is relative, and a relative path would be looked up in
+    // whatever folder the program was started from.
+    QString file;
+    if (QDir::isAbsolutePath(folder)) {
+        for (const QString &name : {QStringLiteral("index."), QStringLiteral("image0001.")}) {
+            if (QFileInfo(folder + name + ext).isFile()) {
+                file = folder + name + ext;
+                break;
+            }
+        }
+    }
+    const bool opened = !file.isEmpty() && (FOpenWithAssociatedProgram
+                                                 ? FOpenWithAssociatedProgram(file)
+                                                 : QDesktopServices::openUrl(QUrl::fromLocalFile(file)));
+    if (!opened)
+        ShowLangError(kGalleryStartPageText);
 }
 
 void TDlgExplorer::Pop_ImportierenClick()

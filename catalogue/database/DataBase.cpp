@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -791,7 +792,18 @@ QString ZDataBase::UserShortSign() const
 
 QDateTime ZDataBase::Now() const
 {
-    return QDateTime::currentDateTime();
+    // The local time of an instant asks the C library for the time zone, which looks at the zone
+    // file each time, and every record made for a listed row asks once. A zone's offset from UTC
+    // changes only on a whole second, so it is looked up once per second.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local int offset = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 current = now >= 0 ? now / 1000 : (now - 999) / 1000;
+    if (current != second) {
+        offset = QDateTime::fromMSecsSinceEpoch(current * 1000).offsetFromUtc();
+        second = current;
+    }
+    return QDateTime::fromMSecsSinceEpoch(now, Qt::OffsetFromUTC, offset);
 }
 
 ZRecordSource *ZDataBase::ReferenceSource(int tableIndex)

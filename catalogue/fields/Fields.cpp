@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 
 // ---- errors ----
@@ -82,6 +83,9 @@ bool ScaleExact(double x, int decimals, Rounding mode, int64_t &scaled)
 // right, without a text per part.
 QString FormatScaled(int64_t scaled, int decimals, QChar separator)
 {
+    // Written backwards into one buffer: every float field of a listed record is written once
+    // as the text it was read as, and the pieces made one by one cost an allocation each.
+    decimals = std::clamp(decimals, 0, 6);
     const bool negative = scaled < 0;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
     char16_t buffer[24];
@@ -483,6 +487,11 @@ ZField *ZFieldList::FieldByID(uint32_t id) const
 
 ZField *ZFieldList::FindInsertPos(uint32_t id, int &index) const
 {
+    // Records add their fields in the order of their ids, so a new one mostly goes last.
+    if (FItems.empty() || FItems.back()->Id() < id) {
+        index = static_cast<int>(FItems.size());
+        return nullptr;
+    }
     const auto it = std::lower_bound(FItems.begin(), FItems.end(), id,
                                      [](const std::unique_ptr<ZField> &f, uint32_t key) { return f->Id() < key; });
     index = static_cast<int>(it - FItems.begin());
@@ -500,6 +509,10 @@ ZField *ZFieldList::FieldByName(const QString &columnName) const
 ZField *ZFieldList::Insert(int index, std::unique_ptr<ZField> field)
 {
     ZField *raw = field.get();
+    // Most records have dozens of fields: grown from one by doubling, the list would be copied
+    // into a new block several times for each record of a listing.
+    if (FItems.size() == FItems.capacity())
+        FItems.reserve(std::max<size_t>(FItems.size() * 2, 16));
     FItems.insert(FItems.begin() + index, std::move(field));
     return raw;
 }

@@ -2,6 +2,8 @@
 #include "fields/FieldSupport.h"
 #include "fields/Fields.h"
 
+#include <initializer_list>
+
 using namespace FieldSupport;
 
 namespace {
@@ -51,24 +53,44 @@ QString TimeDigits(const QTime &time)
     return ThreeNumbers(time.hour(), 2, time.minute(), time.second());
 }
 
-// The number of the digits at position..position+length. Stored dates are digits alone, read
-// here without a text per part; anything else goes the way of every stored integer.
-int NumberAt(QStringView digits, qsizetype position, qsizetype length)
+// Date and time of day as one text, made at once: every listed record writes two of these.
+QString DateTimeDigits(const QDate &date, const QTime &time)
 {
-    const QStringView part = digits.mid(position, length);
+    QString text;
+    text.reserve(14);
+    AppendDigits(text, date.year(), 4);
+    for (const int part : {date.month(), date.day(), time.hour(), time.minute(), time.second()})
+        AppendDigits(text, part, 2);
+    return text;
+}
+
+// The value of a part made of ASCII digits only, as stored texts are; -1 for an empty part or
+// one with another character, which then goes the way of the general number reading. Every
+// listed picture has several dates, and a text per part cost an allocation each.
+int DigitsValue(QStringView digits)
+{
+    if (digits.isEmpty())
+        return -1;
     int value = 0;
-    for (const QChar ch : part) {
-        if (ch < u'0' || ch > u'9')
-            return TextToInt(part.toString());
-        value = value * 10 + (ch.unicode() - u'0');
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
     }
-    return part.isEmpty() ? TextToInt(QString()) : value;
+    return value;
+}
+
+int PartValue(QStringView digits, qsizetype from, qsizetype length)
+{
+    const QStringView part = digits.mid(from, length);
+    const int value = DigitsValue(part);
+    return value >= 0 ? value : TextToInt(part.toString());
 }
 
 // The date of eight digits; EConvertError when they form none.
 QDate DateFromDigits(QStringView digits)
 {
-    const QDate date(NumberAt(digits, 0, 4), NumberAt(digits, 4, 2), NumberAt(digits, 6, 2));
+    const QDate date(PartValue(digits, 0, 4), PartValue(digits, 4, 2), PartValue(digits, 6, 2));
     if (!date.isValid())
         throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(digits));
     return date;
@@ -76,7 +98,7 @@ QDate DateFromDigits(QStringView digits)
 
 QTime TimeFromDigits(QStringView digits)
 {
-    const QTime time(NumberAt(digits, 0, 2), NumberAt(digits, 2, 2), NumberAt(digits, 4, 2));
+    const QTime time(PartValue(digits, 0, 2), PartValue(digits, 2, 2), PartValue(digits, 4, 2));
     if (!time.isValid())
         throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(digits));
     return time;
@@ -237,7 +259,7 @@ QString ZDateTimeField::AsDisplayText() const
 
 QString ZDateTimeField::AsStorageText() const
 {
-    return FDate.isValid() ? DateDigits(FDate) + TimeDigits(FTime) : kZeroDateTime;
+    return FDate.isValid() ? DateTimeDigits(FDate, FTime) : kZeroDateTime;
 }
 
 void ZDateTimeField::AddFieldDef(ZFieldDefs &defs) const

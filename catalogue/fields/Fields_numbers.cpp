@@ -4,7 +4,7 @@
 #include "fields/Fields.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -59,35 +59,56 @@ const QLocale &StrictCLocale()
     return locale;
 }
 
-// A decimal as the servers hand it over ("-1234.560": digits on both sides of a point, nothing
-// else) reads the same in every locale, so it is read without one: a locale's reading asks the
-// system under a lock, and an export or a listing reads a number from every row.
-std::optional<double> PlainDecimal(QStringView text)
+// A number as the backends and the copy texts write it: an optional minus, up to 15 digits and
+// at most one point with digits after it. The user's locale, asked for such a text, asks the
+// system for its separators each time, and a listing reads several numbers per row. Below 2^53
+// the digits are an exact integer and the power of ten is exact, so their quotient is the
+// correctly rounded value the locale's reading gives; anything else is left to the locale.
+bool ReadPlainDecimal(QStringView text, double &value)
 {
-    constexpr qsizetype kLongest = 40;
-    if (text.size() < 3 || text.size() > kLongest)
-        return std::nullopt;
-    char buffer[kLongest];
-    qsizetype digitsBefore = 0;
-    qsizetype digitsAfter = 0;
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    int64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
     bool point = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t ch = text[i].unicode();
-        if (ch >= u'0' && ch <= u'9')
-            ++(point ? digitsAfter : digitsBefore);
-        else if (ch == u'.' && !point)
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - u'0');
+            if (point)
+                ++decimals;
+        } else if (c == u'.' && !point && count > 0) {
             point = true;
-        else if (!(ch == u'-' && i == 0))
-            return std::nullopt;
-        buffer[i] = static_cast<char>(ch);
+        } else {
+            return false;
+        }
     }
-    if (!point || digitsBefore == 0 || digitsAfter == 0)
-        return std::nullopt;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(buffer, buffer + text.size(), value);
-    if (error != std::errc() || end != buffer + text.size())
-        return std::nullopt;
-    return value;
+    if (count == 0 || (point && decimals == 0))
+        return false;
+    if (!point) {
+        // As the whole-number reading does: "-0" is zero, not negative zero.
+        value = static_cast<double>(negative ? -digits : digits);
+        return true;
+    }
+    const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// The texts of the small numbers, made once: most integer columns of a picture hold one, and
+// every record of a listing writes each of its fields once as the text it was read as.
+QString NumberText(int64_t value)
+{
+    static const std::array<QString, 100> small = [] {
+        std::array<QString, 100> texts;
+        for (int i = 0; i < 100; ++i)
+            texts[static_cast<size_t>(i)] = QString::number(i);
+        return texts;
+    }();
+    return value >= 0 && value < 100 ? small[static_cast<size_t>(value)] : QString::number(value);
 }
 
 } // namespace
@@ -153,7 +174,7 @@ bool ZIntegerField::AsBoolean() const { return FValue == 1; }
 double ZIntegerField::AsFloat() const { return FValue; }
 int32_t ZIntegerField::AsInteger() const { return FValue; }
 int64_t ZIntegerField::AsInt64() const { return FValue; }
-QString ZIntegerField::AsString() const { return QString::number(FValue); }
+QString ZIntegerField::AsString() const { return NumberText(FValue); }
 
 QVariant ZIntegerField::AsVariant() const
 {
@@ -223,7 +244,7 @@ bool ZInt64Field::AsBoolean() const { return FValue == 1; }
 double ZInt64Field::AsFloat() const { return static_cast<double>(FValue); }
 int32_t ZInt64Field::AsInteger() const { return static_cast<int32_t>(FValue); }
 int64_t ZInt64Field::AsInt64() const { return FValue; }
-QString ZInt64Field::AsString() const { return QString::number(FValue); }
+QString ZInt64Field::AsString() const { return NumberText(FValue); }
 
 void ZInt64Field::SetAsInt64(int64_t value)
 {
@@ -377,15 +398,15 @@ void ZFloatField::LoadStorageText(const QString &text)
 {
     if (text.isEmpty())
         return;
-    if (const std::optional<double> plain = PlainDecimal(text)) {
-        FValue = *plain;
+    double value = 0.0;
+    if (ReadPlainDecimal(text, value)) {
+        FValue = value;
         FIsNull = false;
         Loaded();
         return;
     }
     const ZNumberLocale &locale = NumberLocale();
     bool ok = false;
-    double value = 0.0;
     if (text.contains(locale.Separator)) {
         value = locale.User.toDouble(text.trimmed(), &ok);
     } else if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(','))) {

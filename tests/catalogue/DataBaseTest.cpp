@@ -10,6 +10,22 @@
 
 namespace {
 
+TEST(DataBaseClock, NowIsTheLocalTimeOfTheCurrentInstant)
+{
+    // The stamps of new and changed records take date and time of day from it as the clock on
+    // the wall shows them, so the offset it carries must be the local one of that instant.
+    ZDataBase database;
+    for (int i = 0; i < 3; ++i) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime now = database.Now();
+        const QDateTime after = QDateTime::currentDateTime();
+        EXPECT_LE(before.toMSecsSinceEpoch(), now.toMSecsSinceEpoch());
+        EXPECT_LE(now.toMSecsSinceEpoch(), after.toMSecsSinceEpoch());
+        EXPECT_EQ(now.offsetFromUtc(), QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch()).offsetFromUtc());
+        EXPECT_EQ(QDateTime(now.date(), now.time()).toMSecsSinceEpoch(), now.toMSecsSinceEpoch());
+    }
+}
+
 TEST(DataBaseRegistry, HoldsTheSeventyTwoTablesWithTheirIndexes)
 {
     ZDataBase database;

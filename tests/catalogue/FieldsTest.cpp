@@ -81,6 +81,8 @@ TEST(FieldList, FindsByIdAndGivesTheInsertPosition)
     EXPECT_EQ(index, 5);
 
     EXPECT_EQ(record.Add<ZIntegerField>(QStringLiteral("again"), 6u), nullptr) << "an id is taken once";
+    EXPECT_EQ(record.Add<ZIntegerField>(QStringLiteral("last again"), 103u), nullptr) << "the last id too";
+    EXPECT_EQ(record.Fields.FindInsertPos(103, index), record.Fields.GetField(4));
     EXPECT_EQ(record.Fields.Count(), 5);
 }
 
@@ -241,6 +243,78 @@ TEST(FieldLoad, FloatTextsOnASystemWithDecimalComma)
     field.LoadStorageText(QStringLiteral("0.625"));
     EXPECT_EQ(field.AsStorageText(), QStringLiteral("0.625")) << "storage keeps the point";
     EXPECT_EQ(field.AsString(), QStringLiteral("0,62")) << "the user sees the field's decimals";
+}
+
+TEST(FieldLoad, StoredFloatTextsReadAsTheCLocaleReadsThem)
+{
+    // The backends' texts are read without the user's locale; a quotient rounded differently
+    // (digits times a power of a tenth, say) would be one unit in the last place off.
+    struct Case
+    {
+        const char *name;
+        const char *text;
+    } const cases[] = {
+        {"a tenth that binary cannot hold", "0.3"},
+        {"three decimals", "1.005"},
+        {"the column's maximum", "9999999999.999"},
+        {"the column's minimum", "-9999999999.999"},
+        {"fifteen digits", "123456789012.345"},
+        {"past fifteen digits", "1234567890123.4567"},
+        {"leading zeros", "007.50"},
+        {"negative zero with decimals", "-0.000"},
+        {"a whole number", "-7"},
+        {"one digit after the point", "2.5"},
+    };
+    for (const QLocale &system : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        ZLocaleScope locale(system);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " under " + system.name().toStdString());
+            bool ok = false;
+            const double expected = QLocale::c().toDouble(QString::fromLatin1(c.text), &ok);
+            ASSERT_TRUE(ok);
+            ZFloatField field(nullptr, 3, QStringLiteral("value"), 1);
+            field.LoadStorageText(QString::fromLatin1(c.text));
+            EXPECT_EQ(field.AsFloat(), expected);
+            EXPECT_EQ(std::signbit(field.AsFloat()), std::signbit(expected));
+            EXPECT_FALSE(field.IsNull());
+        }
+    }
+    // As the whole-number reading gave it before: "-0" is plain zero.
+    ZFloatField zero(nullptr, 3, QStringLiteral("value"), 1);
+    zero.LoadStorageText(QStringLiteral("-0"));
+    EXPECT_FALSE(std::signbit(zero.AsFloat()));
+    // Texts of other shapes take the locale's way, which reads them or refuses them as before.
+    QLocale strict = QLocale::c();
+    strict.setNumberOptions(QLocale::RejectGroupSeparator);
+    for (const char *text : {"1.", ".5", "1.2.3", "--1", "1,000.5"}) {
+        SCOPED_TRACE(text);
+        bool ok = false;
+        const double expected = strict.toDouble(QString::fromLatin1(text), &ok);
+        ZFloatField field(nullptr, 3, QStringLiteral("value"), 1);
+        if (ok) {
+            field.LoadStorageText(QString::fromLatin1(text));
+            EXPECT_EQ(field.AsFloat(), expected);
+        } else {
+            EXPECT_THROW(field.LoadStorageText(QString::fromLatin1(text)), EConvertError);
+        }
+    }
+}
+
+TEST(FieldText, IntegersReadAsTheirDecimalDigits)
+{
+    // Small numbers come from texts made once; the ones around the edge of that table too.
+    for (const int64_t value : {0, 1, 9, 10, 42, 99, 100, 101, -1, -99, 2147483647, -2147483647 - 1}) {
+        SCOPED_TRACE(value);
+        ZIntegerField integer(nullptr, QStringLiteral("value"), 1);
+        integer.SetAsInteger(static_cast<int32_t>(value));
+        EXPECT_EQ(integer.AsString(), QString::number(value));
+        EXPECT_EQ(integer.AsStorageText(), QString::number(value));
+        ZInt64Field wide(nullptr, QStringLiteral("value"), 1);
+        wide.SetAsInt64(value * 4294967296LL + 1);
+        EXPECT_EQ(wide.AsString(), QString::number(value * 4294967296LL + 1));
+        wide.SetAsInt64(value);
+        EXPECT_EQ(wide.AsString(), QString::number(value));
+    }
 }
 
 // ---- the change protocol ----

@@ -1,16 +1,21 @@
 // The explorer's popup: the entries shown per node kind and record, by rights, and what the
 // record commands do: new records with their presets, delete after the question, properties
-// committed only when the dialog was confirmed, the node refreshed, group records and copies.
+// committed only when the dialog was confirmed, the node refreshed, group records and copies, the
+// gallery entries by the gallery rights and the gallery's start page.
 #include "ExplorerTestSupport.h"
 
 #include "Language.h"
+#include "LanguageSource.h"
 #include "MessageBoxes.h"
 #include "database/CustomisingLoad.h"
 #include "entities/Entry.h"
 #include "entities/Galerie.h"
+#include "entities/Volume.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 namespace {
@@ -276,6 +281,126 @@ TEST_F(ExplorerPopupTest, CopiesGoToTheDialogAndAGalleryIsCopiedOnlyWhenConfirme
     Shown(Node(niCountry, QStringLiteral("0800"), country.Ukey()));
     EXPECT_THROW(Explorer->Pop_KopierenClick(), EInternalError);
     EXPECT_EQ(Editor.Edited, nullptr);
+}
+
+TEST_F(ExplorerPopupTest, GalleryEntriesFollowTheGalleryRights)
+{
+    ZDataRecord &gallery = Rows->Add("galleries", QStringLiteral("Rom"));
+    ZExplorerNode *node = Node(niGallery, QStringLiteral("0044"), gallery.Ukey());
+    struct Case
+    {
+        const char *name;
+        ZRoleRight right;
+        bool maintain;
+        bool open;
+    } const cases[] = {
+        {"view", {QStringLiteral("0044"), true, false, false, false}, true, true},
+        // Editing without viewing may maintain and generate, but there is nothing to look at.
+        {"edit only", {QStringLiteral("0044"), false, false, true, false}, true, false},
+        {"none", {QStringLiteral("0044"), false, true, false, true}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZRightsScope rights({c.right});
+        const QStringList shown = Shown(node);
+        EXPECT_EQ(shown.contains(QStringLiteral("Pop_GaleriePflegen")), c.maintain);
+        EXPECT_EQ(shown.contains(QStringLiteral("Pop_GalerieErzeugen")), c.maintain);
+        EXPECT_EQ(shown.contains(QStringLiteral("Pop_GalerieOeffnen")), c.open);
+    }
+}
+
+TEST_F(ExplorerPopupTest, TheGalleryStartPageIsItsIndexElseItsFirstPicturePage)
+{
+    // Texts of the test's own: the shipped file has none for these two boxes, and an empty text
+    // would not tell them apart.
+    QTemporaryDir textDir;
+    QByteArray lng;
+    QString error;
+    ASSERT_TRUE(BuildLanguageFile("constant,00703,\"ohne Basisobjekt\"\nconstant,00707,\"keine Startseite\"\n", lng, error))
+        << error.toStdString();
+    const QString lngPath = textDir.filePath(QStringLiteral("orvena.lng"));
+    QFile lngFile(lngPath);
+    ASSERT_TRUE(lngFile.open(QIODevice::WriteOnly) && lngFile.write(lng) == lng.size());
+    lngFile.close();
+    ASSERT_TRUE(LoadLanguageFileFrom(lngPath));
+
+    QTemporaryDir web;
+    ASSERT_TRUE(web.isValid());
+    const QString out = web.path() + QStringLiteral("/out/");
+    ZDataRecord &volume = Rows->Add("volumes", QStringLiteral("Web"), [&](ZDataRecord &r) {
+        r.FieldByID(ZVolume::FieldPath)->SetAsString(web.path() + QLatin1Char('/'));
+        r.FieldByID(ZVolume::FieldPathType)->SetAsInteger(ZVolume::PathAbsolute);
+    });
+    ZDataRecord &gallery = Rows->Add("galleries", QStringLiteral("Rom"), [&](ZDataRecord &r) {
+        R::Ref(r, "basevolume", volume);
+        R::Text(r, "outputfolder", QStringLiteral("out"));
+        R::Text(r, "fileextension", QStringLiteral("html"));
+    });
+    ZExplorerNode *node = Node(niGallery, QStringLiteral("0044"), gallery.Ukey());
+
+    QStringList opened;
+    bool opens = true;
+    Explorer->SetOpenWithAssociatedProgram([&](const QString &file) {
+        opened.append(file);
+        return opens;
+    });
+    const auto errors = [this] {
+        QStringList texts;
+        for (const auto &m : Boxes.Messages())
+            if (m.Kind == ZMessageKind::Error)
+                texts.append(m.Text);
+        return texts;
+    };
+
+    Shown(node);
+    Explorer->Pop_GalerieOeffnenClick();
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("ohne Basisobjekt")});
+    EXPECT_TRUE(opened.isEmpty());
+
+    // The base object's own extension wins over the gallery's.
+    Rows->Add("galleryobjects", QStringLiteral("Start"), [&](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldGallery)->LoadStorageText(gallery.Ukey());
+        r.FieldByID(ZGalleryObject::FieldObjectType)->SetAsInteger(ZGalleryObject::KindFolder);
+        r.FieldByID(ZGalleryObject::FieldIsBaseObject)->SetAsBoolean(true);
+        r.FieldByID(ZGalleryObject::FieldFileExtension)->SetAsString(QStringLiteral("htm"));
+    });
+
+    struct Case
+    {
+        const char *name;
+        QStringList files;
+        bool opens;
+        QString opened;
+        bool error;
+    } const cases[] = {
+        {"no page", {}, true, QString(), true},
+        {"pages of another extension", {QStringLiteral("index.html"), QStringLiteral("image0001.html")}, true, QString(), true},
+        {"a folder named like the page", {QStringLiteral("index.htm/")}, true, QString(), true},
+        {"first picture page only", {QStringLiteral("image0001.htm")}, true, QStringLiteral("image0001.htm"), false},
+        {"index and picture page", {QStringLiteral("index.htm"), QStringLiteral("image0001.htm")}, true, QStringLiteral("index.htm"), false},
+        {"the program does not start", {QStringLiteral("index.htm")}, false, QStringLiteral("index.htm"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(out).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(out));
+        for (const QString &name : c.files) {
+            if (name.endsWith(QLatin1Char('/'))) {
+                ASSERT_TRUE(QDir().mkpath(out + name));
+                continue;
+            }
+            QFile page(out + name);
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        }
+        Boxes.Clear();
+        opened.clear();
+        opens = c.opens;
+        Shown(node);
+        Explorer->Pop_GalerieOeffnenClick();
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{out + c.opened});
+        EXPECT_EQ(errors(), c.error ? QStringList{QStringLiteral("keine Startseite")} : QStringList());
+        EXPECT_FALSE(DataBase->InTransaction());
+    }
 }
 
 } // namespace
