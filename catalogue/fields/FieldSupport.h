@@ -19,10 +19,12 @@ enum class Rounding { HalfEven, HalfAwayFromZero };
 // x x 10^decimals rounded to an integer from the exact binary value of x, so the result is the
 // same on every processor. False when x is no number or the result does not fit.
 bool ScaleExact(double x, int decimals, Rounding mode, int64_t &scaled);
-// scaled / 10^decimals as fixed-point text with that separator.
+// scaled / 10^decimals as fixed-point text with that separator (0 to 6 decimals).
 QString FormatScaled(int64_t scaled, int decimals, QChar separator);
+void AppendScaled(QString &out, int64_t scaled, int decimals, QChar separator);
 // x with that many decimals and "." (rounded half to even on the exact value).
 QString FormatFixed(double x, int decimals);
+void AppendFixed(QString &out, double x, int decimals);
 
 // Text to number: EConvertError on text that is no number.
 int32_t TextToInt(const QString &text);

@@ -81,10 +81,8 @@ bool ScaleExact(double x, int decimals, Rounding mode, int64_t &scaled)
 
 // Every float of every exported row comes through here: the digits go into one buffer from the
 // right, without a text per part.
-QString FormatScaled(int64_t scaled, int decimals, QChar separator)
+void AppendScaled(QString &out, int64_t scaled, int decimals, QChar separator)
 {
-    // Written backwards into one buffer: every float field of a listed record is written once
-    // as the text it was read as, and the pieces made one by one cost an allocation each.
     decimals = std::clamp(decimals, 0, 6);
     const bool negative = scaled < 0;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
@@ -102,15 +100,32 @@ QString FormatScaled(int64_t scaled, int decimals, QChar separator)
     } while (magnitude > 0);
     if (negative)
         *--start = u'-';
-    return QString(reinterpret_cast<const QChar *>(start), buffer + std::size(buffer) - start);
+    out.append(reinterpret_cast<const QChar *>(start), buffer + std::size(buffer) - start);
+}
+
+QString FormatScaled(int64_t scaled, int decimals, QChar separator)
+{
+    // Every float field of a listed record is written once as the text it was read as.
+    QString text;
+    text.reserve(24);
+    AppendScaled(text, scaled, decimals, separator);
+    return text;
+}
+
+void AppendFixed(QString &out, double x, int decimals)
+{
+    int64_t scaled = 0;
+    if (ScaleExact(x, decimals, Rounding::HalfEven, scaled))
+        AppendScaled(out, scaled, decimals, QLatin1Char('.'));
+    else
+        out += QString::number(x, 'f', decimals); // beyond 64 bits: no catalogue column holds these
 }
 
 QString FormatFixed(double x, int decimals)
 {
-    int64_t scaled = 0;
-    if (ScaleExact(x, decimals, Rounding::HalfEven, scaled))
-        return FormatScaled(scaled, decimals, QLatin1Char('.'));
-    return QString::number(x, 'f', decimals); // beyond 64 bits: no catalogue column holds these
+    QString text;
+    AppendFixed(text, x, decimals);
+    return text;
 }
 
 int32_t TextToInt(const QString &text)
@@ -271,12 +286,12 @@ QString ZField::AsHtml() const
 
 QString ZField::AsMySqlLiteral() const
 {
-    return QuoteMySqlText(AsStorageText());
+    return AsLiteral(sqlMySql);
 }
 
 QString ZField::AsSqlLiteral() const
 {
-    return QuoteSqlText(AsStorageText());
+    return AsLiteral(sqlMsSql);
 }
 
 QString ZField::AsDisplayText() const
@@ -286,7 +301,7 @@ QString ZField::AsDisplayText() const
 
 QString ZField::AsOracleLiteral() const
 {
-    return AsSqlLiteral();
+    return AsLiteral(sqlOracle);
 }
 
 QString ZField::AsStorageText() const
@@ -327,12 +342,20 @@ void ZField::SetModified()
 QString ZField::AsLiteral(uint8_t dialect) const
 {
     switch (dialect) {
-    case sqlFirebird: return AsFirebirdLiteral();
-    case sqlMySql: return AsMySqlLiteral();
-    case sqlMsSql: return AsSqlLiteral();
-    case sqlOracle: return AsOracleLiteral();
+    case sqlFirebird:
+    case sqlMySql:
+    case sqlMsSql:
+    case sqlOracle: break;
     default: ShowInternalError("D46A1AA446374D8AA744AB91ACB63B2C");
     }
+    QString literal;
+    AppendLiteral(dialect, literal);
+    return literal;
+}
+
+void ZField::AppendLiteral(uint8_t dialect, QString &out) const
+{
+    AppendQuoted(dialect, AsStorageText(), out);
 }
 
 QString ZField::QuotedColumnName(uint8_t dialect) const
@@ -355,41 +378,63 @@ int32_t ZField::TakeListInteger(QString &text)
 // case, is copied in one piece, and one that has something gets its escapes as it is copied.
 namespace {
 
-QString Quoted(const QString &text, char16_t quote, const std::initializer_list<char16_t> &escaped, char16_t escape)
+// The literal behind what the text holds already, grown at most once.
+void AppendQuotedText(QStringView text, char16_t quote, const std::initializer_list<char16_t> &escaped, char16_t escape,
+                      QString &out)
 {
     const auto isEscaped = [&escaped](char16_t ch) {
         return std::find(escaped.begin(), escaped.end(), ch) != escaped.end();
     };
-    const QStringView view(text);
-    const auto escapes = std::count_if(view.begin(), view.end(), [&](QChar ch) { return isEscaped(ch.unicode()); });
-    // Sized once and filled in place: no growing, no copy per piece.
-    QString out(view.size() + escapes + 2, Qt::Uninitialized);
-    QChar *to = out.data();
+    const auto escapes = std::count_if(text.begin(), text.end(), [&](QChar ch) { return isEscaped(ch.unicode()); });
+    const qsizetype start = out.size();
+    out.resize(start + text.size() + escapes + 2);
+    QChar *to = out.data() + start;
     *to++ = QChar(quote);
     if (escapes == 0) {
-        std::copy(view.begin(), view.end(), to);
-        to += view.size();
+        std::copy(text.begin(), text.end(), to);
+        to += text.size();
     } else {
-        for (const QChar ch : view) {
+        for (const QChar ch : text) {
             if (isEscaped(ch.unicode()))
                 *to++ = QChar(escape);
             *to++ = ch;
         }
     }
     *to = QChar(quote);
-    return out;
+}
+
+void AppendStandardQuoted(QStringView text, QString &out)
+{
+    AppendQuotedText(text, u'\'', {u'\''}, u'\'', out);
+}
+
+void AppendMySqlQuoted(QStringView text, QString &out)
+{
+    AppendQuotedText(text, u'"', {u'"', u'\\'}, u'\\', out);
 }
 
 } // namespace
 
 QString ZField::QuoteSqlText(const QString &text)
 {
-    return Quoted(text, u'\'', {u'\''}, u'\'');
+    QString out;
+    AppendStandardQuoted(text, out);
+    return out;
 }
 
 QString ZField::QuoteMySqlText(const QString &text)
 {
-    return Quoted(text, u'"', {u'"', u'\\'}, u'\\');
+    QString out;
+    AppendMySqlQuoted(text, out);
+    return out;
+}
+
+void ZField::AppendQuoted(uint8_t dialect, QStringView text, QString &out)
+{
+    if (dialect == sqlMySql)
+        AppendMySqlQuoted(text, out);
+    else
+        AppendStandardQuoted(text, out);
 }
 
 QString ZField::QuoteIdentifier(uint8_t dialect, const QString &name)

@@ -182,6 +182,11 @@ public:
     // column (numbers as numbers; a null string kind as a null text).
     virtual QVariant AsBindValue() const;
 
+    // The literal of the dialect (one of the four) appended to the text: the dump scripts write
+    // every value of a table so, into one statement buffer, without a text per value. The
+    // literal getters all come from it.
+    virtual void AppendLiteral(uint8_t dialect, QString &out) const;
+
     void SetModified();
     QString AsFirebirdLiteral() const { return AsSqlLiteral(); }
     // The literal of the dialect (0 Firebird, 1 MySQL, 2 MS SQL Server, 3 Oracle).
@@ -198,6 +203,10 @@ public:
     static QString QuoteMySqlText(const QString &text);
     // Identifiers: backquotes for MySQL, brackets for MS SQL Server, plain for the others.
     static QString QuoteIdentifier(uint8_t dialect, const QString &name);
+    // The text quoted as the dialect's literal (MySQL's or the standard form), appended.
+    static void AppendQuoted(uint8_t dialect, QStringView text, QString &out);
+    // The quote of the dialect's text literals.
+    static QChar TextQuote(uint8_t dialect) { return QChar(dialect == sqlMySql ? u'"' : u'\''); }
 
 protected:
     // Steps of the change protocol around storing a new value.
@@ -285,6 +294,8 @@ public:
     void SetAsString(const QString &value) override;
     void SetAsVariant(const QVariant &value) override;
     QString AsDisplayText() const override;
+    // The digits written straight behind the quote.
+    void AppendLiteral(uint8_t dialect, QString &out) const override;
     QString AsStorageText() const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
@@ -308,6 +319,8 @@ public:
     void SetAsString(const QString &value) override;
     void SetAsVariant(const QVariant &value) override;
     QString AsDisplayText() const override;
+    // The digits written straight behind the quote.
+    void AppendLiteral(uint8_t dialect, QString &out) const override;
     QString AsStorageText() const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
@@ -332,6 +345,8 @@ public:
     void SetAsString(const QString &value) override;
     void SetAsVariant(const QVariant &value) override;
     QString AsDisplayText() const override;
+    // The digits written straight behind the quote.
+    void AppendLiteral(uint8_t dialect, QString &out) const override;
     QString AsStorageText() const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
@@ -395,7 +410,8 @@ public:
     void SetAsInt64(int64_t value) override;
     void SetAsString(const QString &value) override;
     void SetAsVariant(const QVariant &value) override;
-    QString AsOracleLiteral() const override;
+    // Oracle's numbers stand without quotes.
+    void AppendLiteral(uint8_t dialect, QString &out) const override;
     QString AsStorageText() const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
@@ -429,7 +445,7 @@ public:
     void SetAsInt64(int64_t value) override;
     void SetAsString(const QString &value) override;
     void SetAsVariant(const QVariant &value) override;
-    QString AsOracleLiteral() const override;
+    void AppendLiteral(uint8_t dialect, QString &out) const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
     QString GetColumnDdl(uint8_t dialect) const override;
@@ -463,7 +479,7 @@ public:
     void SetAsFloat(double value) override;
     void SetAsInteger(int32_t value) override;
     void SetAsString(const QString &value) override;
-    QString AsOracleLiteral() const override;
+    void AppendLiteral(uint8_t dialect, QString &out) const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void Clear() override;
     void LoadStorageText(const QString &text) override;
@@ -509,8 +525,8 @@ public:
     double AsFloat() const override;
     int32_t AsInteger() const override;
     int64_t AsInt64() const override;
-    QString AsMySqlLiteral() const override;
-    QString AsSqlLiteral() const override;
+    // NULL when null, in every dialect.
+    void AppendLiteral(uint8_t dialect, QString &out) const override;
     QString AsString() const override;
     QVariant AsVariant() const override;
     void SetAsString(const QString &value) override;
@@ -519,7 +535,6 @@ public:
     void SetAsInteger(int32_t value) override;
     void SetAsInt64(int64_t value) override;
     void SetAsVariant(const QVariant &value) override;
-    QString AsOracleLiteral() const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
     QString GetColumnDdl(uint8_t dialect) const override;

@@ -33,14 +33,28 @@ void AppendDigits(QString &text, int value, int digits)
 }
 
 // Three numbers in a row: the first with at least firstDigits digits, the others with two.
+void AppendThreeNumbers(QString &text, int first, int firstDigits, int second, int third)
+{
+    AppendDigits(text, first, firstDigits);
+    AppendDigits(text, second, 2);
+    AppendDigits(text, third, 2);
+}
+
 QString ThreeNumbers(int first, int firstDigits, int second, int third)
 {
     QString text;
     text.reserve(firstDigits + 4);
-    AppendDigits(text, first, firstDigits);
-    AppendDigits(text, second, 2);
-    AppendDigits(text, third, 2);
+    AppendThreeNumbers(text, first, firstDigits, second, third);
     return text;
+}
+
+// The digits between the dialect's quotes, straight into the statement.
+template <typename Digits>
+void AppendQuotedDigits(uint8_t dialect, QString &out, const Digits &digits)
+{
+    out += ZField::TextQuote(dialect);
+    digits(out);
+    out += ZField::TextQuote(dialect);
 }
 
 QString DateDigits(const QDate &date)
@@ -54,13 +68,18 @@ QString TimeDigits(const QTime &time)
 }
 
 // Date and time of day as one text, made at once: every listed record writes two of these.
+void AppendDateTimeDigits(QString &text, const QDate &date, const QTime &time)
+{
+    AppendDigits(text, date.year(), 4);
+    for (const int part : {date.month(), date.day(), time.hour(), time.minute(), time.second()})
+        AppendDigits(text, part, 2);
+}
+
 QString DateTimeDigits(const QDate &date, const QTime &time)
 {
     QString text;
     text.reserve(14);
-    AppendDigits(text, date.year(), 4);
-    for (const int part : {date.month(), date.day(), time.hour(), time.minute(), time.second()})
-        AppendDigits(text, part, 2);
+    AppendDateTimeDigits(text, date, time);
     return text;
 }
 
@@ -154,6 +173,17 @@ void ZDateField::SetAsVariant(const QVariant &value)
 QString ZDateField::AsDisplayText() const
 {
     return FIsNull ? QString() : AsString();
+}
+
+void ZDateField::AppendLiteral(uint8_t dialect, QString &out) const
+{
+    AppendQuotedDigits(dialect, out, [this](QString &text) {
+        if (!FValue.isValid()) {
+            text += kZeroDate;
+            return;
+        }
+        AppendThreeNumbers(text, FValue.year(), 4, FValue.month(), FValue.day());
+    });
 }
 
 QString ZDateField::AsStorageText() const
@@ -257,6 +287,16 @@ QString ZDateTimeField::AsDisplayText() const
     return FIsNull ? QString() : AsString();
 }
 
+void ZDateTimeField::AppendLiteral(uint8_t dialect, QString &out) const
+{
+    AppendQuotedDigits(dialect, out, [this](QString &text) {
+        if (FDate.isValid())
+            AppendDateTimeDigits(text, FDate, FTime);
+        else
+            text += kZeroDateTime;
+    });
+}
+
 QString ZDateTimeField::AsStorageText() const
 {
     return FDate.isValid() ? DateTimeDigits(FDate, FTime) : kZeroDateTime;
@@ -337,6 +377,13 @@ void ZTimeField::SetAsVariant(const QVariant &value)
 QString ZTimeField::AsDisplayText() const
 {
     return FIsNull ? QString() : AsString();
+}
+
+void ZTimeField::AppendLiteral(uint8_t dialect, QString &out) const
+{
+    AppendQuotedDigits(dialect, out, [this](QString &text) {
+        AppendThreeNumbers(text, FValue.hour(), 2, FValue.minute(), FValue.second());
+    });
 }
 
 QString ZTimeField::AsStorageText() const

@@ -111,6 +111,18 @@ QString NumberText(int64_t value)
     return value >= 0 && value < 100 ? small[static_cast<size_t>(value)] : QString::number(value);
 }
 
+// Oracle's number columns take their literals bare; the other dialects get them quoted as texts.
+template <typename Digits>
+void AppendNumberLiteral(uint8_t dialect, QString &out, const Digits &digits)
+{
+    const bool quoted = dialect != sqlOracle;
+    if (quoted)
+        out += ZField::TextQuote(dialect);
+    digits(out);
+    if (quoted)
+        out += ZField::TextQuote(dialect);
+}
+
 } // namespace
 
 // ---- ZBooleanField ----
@@ -206,9 +218,9 @@ void ZIntegerField::SetAsVariant(const QVariant &value)
     }
 }
 
-QString ZIntegerField::AsOracleLiteral() const
+void ZIntegerField::AppendLiteral(uint8_t dialect, QString &out) const
 {
-    return AsStorageText();
+    AppendNumberLiteral(dialect, out, [this](QString &text) { AppendScaled(text, FValue, 0, QChar()); });
 }
 
 void ZIntegerField::AddFieldDef(ZFieldDefs &defs) const
@@ -261,9 +273,9 @@ void ZInt64Field::SetAsFloat(double value) { SetAsInt64(TruncToInt64(value)); }
 void ZInt64Field::SetAsInteger(int32_t value) { SetAsInt64(value); }
 void ZInt64Field::SetAsString(const QString &value) { SetAsInt64(TextToInt64(value)); }
 
-QString ZInt64Field::AsOracleLiteral() const
+void ZInt64Field::AppendLiteral(uint8_t dialect, QString &out) const
 {
-    return AsStorageText();
+    AppendNumberLiteral(dialect, out, [this](QString &text) { AppendScaled(text, FValue, 0, QChar()); });
 }
 
 void ZInt64Field::AddFieldDef(ZFieldDefs &defs) const
@@ -379,9 +391,9 @@ void ZFloatField::SetAsVariant(const QVariant &value)
     }
 }
 
-QString ZFloatField::AsOracleLiteral() const
+void ZFloatField::AppendLiteral(uint8_t dialect, QString &out) const
 {
-    return AsStorageText();
+    AppendNumberLiteral(dialect, out, [this](QString &text) { AppendFixed(text, FValue, 3); });
 }
 
 QString ZFloatField::AsStorageText() const

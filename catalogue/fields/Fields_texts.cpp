@@ -60,19 +60,12 @@ double ZStringField::AsFloat() const { return FIsNull ? 0.0 : TextToFloat(FValue
 int32_t ZStringField::AsInteger() const { return FIsNull ? 0 : TextToInt(FValue); }
 int64_t ZStringField::AsInt64() const { return FIsNull ? 0 : TextToInt64(FValue); }
 
-QString ZStringField::AsMySqlLiteral() const
+void ZStringField::AppendLiteral(uint8_t dialect, QString &out) const
 {
-    return FIsNull ? QStringLiteral("NULL") : ZField::AsMySqlLiteral();
-}
-
-QString ZStringField::AsSqlLiteral() const
-{
-    return FIsNull ? QStringLiteral("NULL") : ZField::AsSqlLiteral();
-}
-
-QString ZStringField::AsOracleLiteral() const
-{
-    return AsSqlLiteral();
+    if (FIsNull)
+        out += QLatin1String("NULL");
+    else
+        AppendQuoted(dialect, FValue, out);
 }
 
 QString ZStringField::AsString() const { return FValue; }

@@ -360,7 +360,7 @@ void ZDataRecord::AppendInsertLiterals(uint8_t dialect, QString &text) const
     for (int i = 0; i < FFields.Count(); ++i) {
         if (i > 0)
             text += QLatin1Char(',');
-        text += FFields.GetField(i)->AsLiteral(dialect);
+        FFields.GetField(i)->AppendLiteral(dialect, text);
     }
 }
 
@@ -383,7 +383,7 @@ ZStatement ZDataRecord::BuildUpdateStatement(ZSqlTextMode mode) const
             assignment += QLatin1Char('?');
             statement.Values.append(field->AsBindValue());
         } else {
-            assignment += field->AsLiteral(dialect);
+            field->AppendLiteral(dialect, assignment);
         }
         assignments.append(assignment);
     }

@@ -776,6 +776,15 @@ TEST(FieldLiteral, AllFourDialects)
         EXPECT_EQ(field->AsLiteral(sqlMySql), c.mysql);
         EXPECT_EQ(field->AsLiteral(sqlMsSql), c.mssql);
         EXPECT_EQ(field->AsLiteral(sqlOracle), c.oracle);
+        // The dump scripts append each literal behind the row's earlier values: it must neither
+        // replace nor touch what the text holds.
+        const std::pair<uint8_t, QString> dialects[] = {
+            {sqlFirebird, c.firebird}, {sqlMySql, c.mysql}, {sqlMsSql, c.mssql}, {sqlOracle, c.oracle}};
+        for (const auto &[dialect, literal] : dialects) {
+            QString statement = QStringLiteral("values ('x',");
+            field->AppendLiteral(dialect, statement);
+            EXPECT_EQ(statement, QStringLiteral("values ('x',") + literal) << "dialect " << int(dialect);
+        }
     }
 }
 
