@@ -1,0 +1,27 @@
+#pragma once
+// The picture edit transaction every picture description dialog runs in: one transaction around
+// the whole dialog, a row lock on each picture for as long as the dialog is open, one question
+// when some pictures are locked by other users.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+
+// Begins the transaction and locks the pictures in the caller's order; locked receives those
+// that could be locked. A picture that no longer exists is skipped silently. False (the
+// transaction rolled back, no dialog to show) when the user declined to go on without the
+// locked ones or when none could be locked.
+bool LockPicturesForEditing(const QStringList &keys, QStringList &locked);
+
+// The whole entry routine around a dialog: locks the pictures, has makeDialog create and fill
+// the dialog for the locked ones (nullptr: nothing to show), gives it the caption "%s (%d %s)"
+// with its own caption and the count, shows it modally and commits when it closes, whatever its
+// result; an exception before the commit rolls everything back. True when it ended with OK.
+bool RunPictureEditDialog(const QStringList &keys,
+                          const std::function<std::unique_ptr<QDialog>(const QStringList &locked)> &makeDialog);
+
+// "%s (%d %s)": the caption with the number of pictures.
+QString PictureCountCaption(const QString &caption, int count);
