@@ -474,11 +474,7 @@ void TDlgEigenschaften::SaveDescribed()
 
 bool TDlgEigenschaften::FocusLeavesCurrentControl()
 {
-    auto *edit = qobject_cast<TBDBEdit *>(QApplication::focusWidget());
-    if (edit && isAncestorOf(edit) && !edit->IsValid(true))
-        return false;
-    MainPageControl->setFocus();
-    return true;
+    return MoveFocusFromEdit(this, MainPageControl);
 }
 
 bool TDlgEigenschaften::Action_OkayExecute()

@@ -127,6 +127,19 @@ bool ProgressCancelled();
 // Enables the other windows again and frees the window; nothing when none is shown. Nested
 // windows close newest first, and the routines then drive the one below.
 void CloseProgress();
+// Closes the progress window however the command ends (an error on its way to the error box
+// included).
+class ZProgressGuard
+{
+public:
+    ZProgressGuard(const QString &caption, int maximum, bool hideCancel, bool withInfo)
+    {
+        ShowProgress(caption, maximum, hideCancel, withInfo);
+    }
+    ~ZProgressGuard() { CloseProgress(); }
+    ZProgressGuard(const ZProgressGuard &) = delete;
+    ZProgressGuard &operator=(const ZProgressGuard &) = delete;
+};
 // The newest window shown, or nullptr.
 TDlgFortschrittanzeige *ProgressWindow();
 

@@ -1,5 +1,6 @@
 #include "OrvenaEdit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -672,4 +673,13 @@ bool TBDBTimeEdit::FilterKey(QChar &key)
         return true;
     const bool replacesSeparator = t.at(at) == separator;
     return isDigit(key) ? !replacesSeparator : replacesSeparator;
+}
+
+bool MoveFocusFromEdit(QWidget *form, QWidget *target)
+{
+    auto *edit = qobject_cast<TBDBEdit *>(QApplication::focusWidget());
+    if (edit && form->isAncestorOf(edit) && !edit->IsValid(true))
+        return false;
+    target->setFocus();
+    return true;
 }

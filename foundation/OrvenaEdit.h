@@ -56,6 +56,10 @@ private:
     bool FEntered = false;
 };
 
+// OK's first step in the forms: the focus leaves the form's focused edit for target, unless that
+// edit's text is invalid (it is reported and keeps the focus; false then).
+bool MoveFocusFromEdit(QWidget *form, QWidget *target);
+
 // Shared by the number and the exposure-time edit: range, null handling and the stored value.
 // Min and Max both 0 mean no range.
 class TBDBRangeEdit : public TBDBEdit

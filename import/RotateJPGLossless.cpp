@@ -228,13 +228,8 @@ void TDlgRotateJPGLossless::Action_ExecuteExecute()
     {
         // An error out of the loop closes the progress window and restores the cursor before
         // it reaches the error box; the dialog stays open then.
-        struct ZProgressGuard
-        {
-            ~ZProgressGuard() { CloseProgress(); }
-        };
         ZWaitCursor wait;
-        ShowProgress(windowTitle(), int(FFiles.size()), true, false);
-        ZProgressGuard progress;
+        ZProgressGuard progress(windowTitle(), int(FFiles.size()), true, false);
         for (const QString &file : std::as_const(FFiles)) {
             StepProgress();
             if (RotateJpegFileLossless(file, transform) && RotatedFileHandler())

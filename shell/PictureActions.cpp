@@ -74,19 +74,6 @@ private:
     bool FOpen = true;
 };
 
-// Closes the progress window however the command ends.
-class ZProgressGuard
-{
-public:
-    ZProgressGuard(const QString &caption, int maximum, bool hideCancel, bool withInfo)
-    {
-        ShowProgress(caption, maximum, hideCancel, withInfo);
-    }
-    ~ZProgressGuard() { CloseProgress(); }
-    ZProgressGuard(const ZProgressGuard &) = delete;
-    ZProgressGuard &operator=(const ZProgressGuard &) = delete;
-};
-
 bool CoordinateSet(const ZBild &picture, uint32_t field)
 {
     const ZField *coordinate = picture.FieldByID(field);

@@ -1,0 +1,202 @@
+#include "PictureForm.h"
+
+#include "Fortschrittanzeige.h"
+#include "GloVar.h"
+#include "DlgSindSieSicher.h"
+#include "ObjectTypes.h"
+#include "OrvenaEdit.h"
+#include "OrvenaLists.h"
+#include "WaitCursor.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
+#include "fields/Fields.h"
+#include "records/TableNumbers.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRightEdit = 2;
+
+// The Delete key of a record combo, as the form's key handler.
+class ZComboDeleteFilter : public QObject
+{
+public:
+    ZComboDeleteFilter(TRecordComboBox *combo) : QObject(combo), FCombo(combo) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == FCombo && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+            FCombo->setCurrentIndex(-1);
+            emit FCombo->OnChange();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TRecordComboBox *FCombo;
+};
+
+} // namespace
+
+TDlgPictureForm::TDlgPictureForm(const QString &formName, QWidget *parent) : TDlgOrvena(formName, parent)
+{
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto newAction = [this](const char *name, const QString &text, const QString &hint, QList<QKeySequence> keys) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    Action_Okay = newAction("Action_Okay", QStringLiteral("OK"), QStringLiteral("Änderungen übernehmen"),
+                            {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Action_Cancel = newAction("Action_Cancel", QStringLiteral("Abbrechen"), QStringLiteral("Bearbeitung abbrechen"),
+                              {QKeySequence(Qt::Key_Escape)});
+    connect(Action_Okay, &QAction::triggered, this, [this] {
+        if (Action_Okay->isEnabled())
+            Action_OkayExecute();
+    });
+    connect(Action_Cancel, &QAction::triggered, this, &TDlgPictureForm::Action_CancelExecute);
+
+    dxBarManager = new QToolBar(this);
+    dxBarManager->setObjectName(QStringLiteral("dxBarManager"));
+    dxBarManager->setMovable(false);
+    dxBarManager->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction *action : {Action_Okay, Action_Cancel}) {
+        auto *button = new QToolButton(dxBarManager);
+        button->setObjectName(QStringLiteral("Button_") + action->objectName().mid(7));
+        button->setDefaultAction(action);
+        dxBarManager->addWidget(button);
+    }
+    layout->addWidget(dxBarManager);
+}
+
+void TDlgPictureForm::Action_CancelExecute()
+{
+    done(QDialog::Rejected);
+}
+
+void TDlgPictureForm::TickOnChange(QWidget *control, QCheckBox *box)
+{
+    auto tick = [this, box] {
+        if (isVisible())
+            box->setChecked(true);
+    };
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        connect(edit, &QLineEdit::textChanged, box, tick);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        connect(memo, &QPlainTextEdit::textChanged, box, tick);
+    else if (auto *rich = qobject_cast<QTextEdit *>(control))
+        connect(rich, &QTextEdit::textChanged, box, tick);
+    else if (auto *combo = qobject_cast<TRecordComboBox *>(control))
+        connect(combo, &TRecordComboBox::OnChange, box, tick);
+    else if (auto *plainCombo = qobject_cast<QComboBox *>(control))
+        connect(plainCombo, &QComboBox::currentIndexChanged, box, tick);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        connect(button, &QAbstractButton::toggled, box, tick);
+}
+
+QCheckBox *TDlgPictureForm::NewSaveBox(const QString &name, QWidget *control, QWidget *parent)
+{
+    auto *box = new QCheckBox(parent);
+    box->setObjectName(name);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setChecked(false);
+    if (control)
+        TickOnChange(control, box);
+    return box;
+}
+
+void TDlgPictureForm::ClearOnDelete(TRecordComboBox *combo)
+{
+    combo->installEventFilter(new ZComboDeleteFilter(combo));
+}
+
+bool TDlgPictureForm::ApplyPictureEditRight(std::initializer_list<QWidget *> inputPanels,
+                                            std::initializer_list<QWidget *> boxPanels)
+{
+    if (HasRight(QStringLiteral("1000"), kRightEdit))
+        return true;
+    Action_Okay->setEnabled(false);
+    for (QWidget *panel : inputPanels)
+        panel->setEnabled(false);
+    for (QWidget *panel : boxPanels)
+        panel->hide();
+    return false;
+}
+
+void TDlgPictureForm::ForEachPicture(const std::function<void(ZBild &picture)> &visit) const
+{
+    if (!DataBase)
+        return;
+    ZWaitCursor hourglass;
+    ZTable *pictures = DataBase->GetTable(columndata::tBilder);
+    for (const QString &key : FPictureKeys) {
+        std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
+        if (auto *picture = dynamic_cast<ZBild *>(record.get()))
+            visit(*picture);
+    }
+}
+
+bool TDlgPictureForm::SavePictures(QWidget *focusTarget, const QString &confirmKey, bool withProgress,
+                                   const std::function<void(ZBild &picture)> &write)
+{
+    if (!MoveFocusFromEdit(this, focusTarget))
+        return false;
+    bool updateNow = true;
+    if (!ConfirmActionWithUpdate(confirmKey, updateNow))
+        return false;
+    {
+        ZWaitCursor hourglass;
+        std::unique_ptr<ZProgressGuard> progress;
+        if (withProgress)
+            progress = std::make_unique<ZProgressGuard>(windowTitle(), PictureCount(), true, false);
+        ZTable *pictures = DataBase->GetTable(columndata::tBilder);
+        for (const QString &key : FPictureKeys) {
+            if (progress)
+                StepProgress();
+            std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
+            auto *picture = dynamic_cast<ZBild *>(record.get());
+            if (!picture)
+                continue;
+            write(*picture);
+            picture->UpdateRecord();
+            if (updateNow && PictureBrowserLink())
+                PictureBrowserLink()->RefreshPicture(*picture);
+        }
+    }
+    done(QDialog::Accepted);
+    return true;
+}
+
+std::optional<double> MergeNumberOf(const ZBild &picture, uint32_t fieldId)
+{
+    const ZField *field = picture.FieldByID(fieldId);
+    if (!field || field->IsNull())
+        return std::nullopt;
+    return field->AsFloat();
+}
+
+QString MergeTextOf(const ZBild &picture, uint32_t fieldId)
+{
+    const ZField *field = picture.FieldByID(fieldId);
+    return field ? field->AsString() : QString();
+}
