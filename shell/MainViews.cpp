@@ -14,6 +14,7 @@
 #include "Explorer.h"
 #include "ExifImport.h"
 #include "ExplorerListing.h"
+#include "Diamagazin.h"
 #include "FavoritenDialogs.h"
 #include "FilmAuswaehlen.h"
 #include "Fortschrittanzeige.h"
@@ -183,6 +184,12 @@ ZPictureDialogs SubsystemPictureDialogs()
         return key;
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
+    dialogs.ExecuteChooseSlideTray = [] {
+        QString key;
+        ExecuteChooseSlideTray(key);
+        return key;
+    };
+    dialogs.FillSlideTray = FillSlideTray;
     return dialogs;
 }
 

@@ -246,6 +246,7 @@ void ZDataRecord::LoadFromDataSet(const ZDataRow &row)
 void ZDataRecord::RememberStoredTexts()
 {
     FStoredTexts.clear();
+    FWrittenSinceRead.clear();
     FStoredTexts.reserve(static_cast<size_t>(FFields.Count()));
     for (const auto &field : FFields)
         FStoredTexts.push_back(field->AsCopyText());
@@ -256,7 +257,10 @@ bool ZDataRecord::ChangedSinceRead(int index) const
     // A record that never came from a row (built in memory, or copied as a new row) writes every field.
     if (FStoredTexts.size() != static_cast<size_t>(FFields.Count()))
         return true;
-    return FFields.GetField(index)->AsCopyText() != FStoredTexts[static_cast<size_t>(index)];
+    const auto at = static_cast<size_t>(index);
+    if (at < FWrittenSinceRead.size() && FWrittenSinceRead[at])
+        return true;
+    return FFields.GetField(index)->AsCopyText() != FStoredTexts[at];
 }
 
 void ZDataRecord::TakeNewerRow(const ZDataRecord &current)
@@ -283,6 +287,7 @@ void ZDataRecord::CopyFieldTexts(const ZDataRecord &other)
     // A copy of a row read from the database knows what that row held, as the original does.
     FStoredTexts = other.FStoredTexts.size() == static_cast<size_t>(FFields.Count()) ? other.FStoredTexts
                                                                                       : std::vector<QString>();
+    FWrittenSinceRead = FStoredTexts.empty() ? std::vector<bool>() : other.FWrittenSinceRead;
 }
 
 void ZDataRecord::CopyFrom(const ZDataRecord *other)
@@ -461,6 +466,12 @@ void ZDataRecord::UpdateRecord()
         FFields.FieldByID(FieldIdUpdated)->SetAsDateTime(Now());
     }
     Execute(BuildUpdateStatement(ZSqlTextMode::Bound));
+    if (FStoredTexts.size() == static_cast<size_t>(FFields.Count())) {
+        FWrittenSinceRead.resize(FStoredTexts.size(), false);
+        for (int i = 1; i < FFields.Count(); ++i)
+            if (!FWrittenSinceRead[static_cast<size_t>(i)] && ChangedSinceRead(i))
+                FWrittenSinceRead[static_cast<size_t>(i)] = true;
+    }
     FDataBase->RecordWritten(Ukey());
     FModified = false;
     FSaveAnyway = false;

@@ -302,6 +302,9 @@ private:
     // transaction commits, what it wrote is not yet the row's. Empty for a record that does not
     // come from a row.
     std::vector<QString> FStoredTexts;
+    // The fields a save wrote since the row was read. Each is written again by every later save,
+    // also when it holds the read value once more: the row holds what was written, not what was read.
+    std::vector<bool> FWrittenSinceRead;
     bool FModified = false;
     ZTable *FTable = nullptr;
     const ZTableDecl *FTableDecl = nullptr;

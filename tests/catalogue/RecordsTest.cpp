@@ -688,6 +688,35 @@ TEST(RecordStaleRows, ASaveWritesTheChangedFieldsAndTheStampsOnly)
     EXPECT_EQ(db.Statements.first().Values.size(), record->Fields().Count());
 }
 
+TEST(RecordStaleRows, AFieldSavedOnceIsSavedAgainWhenItGoesBackToTheReadValue)
+{
+    // 12 -> 20 saved, then back to 12: the row holds 20 now, so the second save must write 12.
+    ZFakeRecordContext db;
+    db.Dialect = sqlMySql;
+    auto record = ReadBath(db, QStringLiteral("Bad 1"), QStringLiteral("12"));
+    record->FieldByID(102)->SetAsInteger(20);
+    record->UpdateRecord();
+    record->FieldByID(102)->SetAsInteger(12);
+    record->UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 2);
+    EXPECT_TRUE(db.Statements.last().Text.contains(QStringLiteral("`position` = ?")));
+    EXPECT_TRUE(db.Statements.last().Values.contains(record->FieldByID(102)->AsBindValue()));
+    EXPECT_FALSE(db.Statements.last().Text.contains(QStringLiteral("`caption`"))) << "a field never written stays out";
+
+    // A copy knows what the original wrote; a fresh read forgets it.
+    auto copy = std::make_unique<ZTestProzessBad>(&db);
+    copy->CopyFieldTexts(*record);
+    copy->FieldByID(FieldIdEditor)->SetAsString(QStringLiteral("XY"));
+    copy->UpdateRecord();
+    EXPECT_TRUE(db.Statements.last().Text.contains(QStringLiteral("`position` = ?")));
+    db.Statements.clear();
+    auto again = ReadBath(db, QStringLiteral("Bad 1"), QStringLiteral("12"));
+    again->SetSaveAnyway(true);
+    again->UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_FALSE(db.Statements.first().Text.contains(QStringLiteral("`position`")));
+}
+
 TEST(RecordStaleRows, ARecordThatKeepsNoRowsWritesEveryFieldOnASave)
 {
     // An export reads its rows without keeping them; should such a record ever be saved, it
