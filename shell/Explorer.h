@@ -328,6 +328,8 @@ private:
     void MarkMissing(ZExplorerNode *node);
     bool ViewportEvent(QEvent *event);
     void CreatePopup();
+    // The entries whose command no layer installed stay hidden.
+    void HideMissingCommands(const QString &typeCode);
     // The record of the popup's node, from the table of its type code; none when gone.
     std::unique_ptr<ZDataRecord> PopupRecord() const;
     // The record in a transaction under its edit lock, the command run, then committed.

@@ -1,29 +1,28 @@
 #pragma once
-// The popup commands of the explorer whose dialogs belong to the editing and publishing layers
-// and are not built yet: the slide-tray filling, the film order, the attribute values editor, the
-// export run, the gallery maintenance and run, and the picture import dialog. The
-// program installs an implementation once they exist and tests install fakes; without one these
-// commands do nothing. New records, group records, copies and property dialogs go through the
-// catalogue's EditEntity instead.
+// The popup commands of the explorer whose dialogs belong to the editing, import and publishing
+// layers: the slide-tray filling, the film order, the attribute values editor, the export run,
+// the gallery maintenance and run, and the picture import. Each layer installs its own; the
+// popup hides the entries of a command nobody installed, rather than offer one that does
+// nothing. New records, group records, copies and property dialogs go through the catalogue's
+// EditEntity instead.
 #include <QString>
 #include <QStringList>
 
-class ZExplorerCommands
+#include <functional>
+
+struct ZExplorerCommands
 {
-public:
-    virtual ~ZExplorerCommands() = default;
     // The caller holds the transaction and the record's edit lock.
-    virtual void FillSlideTray(const QString &key) = 0;
-    virtual void OpenExportDefinition(const QString &key) = 0;
+    std::function<void(const QString &key)> FillSlideTray;
+    std::function<void(const QString &key)> OpenExportDefinition;
     // True when the film's pictures were reordered.
-    virtual bool SortFilmPictures(const QString &key) = 0;
-    virtual void EditObjectAttributes(const QString &typeCode, const QStringList &keys) = 0;
-    virtual void MaintainGallery(const QString &key) = 0;
-    virtual void GenerateGallery(const QString &key) = 0;
+    std::function<bool(const QString &key)> SortFilmPictures;
+    std::function<void(const QString &typeCode, const QStringList &keys)> EditObjectAttributes;
+    std::function<void(const QString &key)> MaintainGallery;
+    std::function<void(const QString &key)> GenerateGallery;
     // The picture import with the film or the volume preset.
-    virtual void ImportImages(const QString &filmKey, const QString &volumeKey) = 0;
+    std::function<void(const QString &filmKey, const QString &volumeKey)> ImportImages;
 };
 
-// Not owned; nullptr removes it.
-void SetExplorerCommands(ZExplorerCommands *commands);
-ZExplorerCommands *ExplorerCommands();
+// The commands installed so far; installers set their members, tests reset it with {}.
+ZExplorerCommands &InstalledExplorerCommands();

@@ -30,7 +30,6 @@
 
 namespace {
 
-ZExplorerCommands *InstalledCommands = nullptr;
 
 using columndata::tGalleries;
 using columndata::tGalleryobjects;
@@ -194,14 +193,10 @@ private:
 
 } // namespace
 
-void SetExplorerCommands(ZExplorerCommands *commands)
+ZExplorerCommands &InstalledExplorerCommands()
 {
-    InstalledCommands = commands;
-}
-
-ZExplorerCommands *ExplorerCommands()
-{
-    return InstalledCommands;
+    static ZExplorerCommands commands;
+    return commands;
 }
 
 // ---- the menu ----
@@ -266,6 +261,23 @@ QAction *TDlgExplorer::PopupAction(const QString &name) const
     return VTreePopup ? VTreePopup->findChild<QAction *>(name, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+void TDlgExplorer::HideMissingCommands(const QString &typeCode)
+{
+    const ZExplorerCommands &c = InstalledExplorerCommands();
+    // A topic group's import is the topic list import, which is always there.
+    const bool pictureImport = typeCode == QLatin1String("0100") || typeCode == QLatin1String("2100");
+    const std::pair<const char *, bool> entries[] = {
+        {"Pop_DiamagazinBestuecken", bool(c.FillSlideTray)},   {"Pop_ExportAusfuehren", bool(c.OpenExportDefinition)},
+        {"Pop_Sortieren", bool(c.SortFilmPictures)},           {"Pop_Attribute", bool(c.EditObjectAttributes)},
+        {"Pop_GaleriePflegen", bool(c.MaintainGallery)},       {"Pop_GalerieErzeugen", bool(c.GenerateGallery)},
+        {"Pop_Importieren", !pictureImport || bool(c.ImportImages)},
+    };
+    for (const auto &[name, installed] : entries)
+        if (!installed)
+            if (QAction *action = PopupAction(QString::fromLatin1(name)))
+                action->setVisible(false);
+}
+
 QMenu *TDlgExplorer::VTreeGetPopupMenu(ZExplorerNode *node)
 {
     if (!VTreePopup)
@@ -298,6 +310,7 @@ QMenu *TDlgExplorer::VTreeGetPopupMenu(ZExplorerNode *node)
             return nullptr;
         }
         entry->PrepareExplorerMenu(entries);
+        HideMissingCommands(data.TypeCode);
     } else {
         for (const ZStaticEntries &kind : StaticEntries()) {
             if (kind.Kind != data.NodeKind)
@@ -522,8 +535,8 @@ void TDlgExplorer::Pop_EigenschaftenClick()
 void TDlgExplorer::Pop_AttributeClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (node && InstalledCommands)
-        InstalledCommands->EditObjectAttributes(node->Data.TypeCode, {node->Data.Key});
+    if (const auto &edit = InstalledExplorerCommands().EditObjectAttributes; node && edit)
+        edit(node->Data.TypeCode, {node->Data.Key});
 }
 
 void TDlgExplorer::Pop_KnotenAktualisierenClick()
@@ -562,7 +575,8 @@ void TDlgExplorer::Pop_FullCollapseClick()
 void TDlgExplorer::Pop_SortierenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (node && InstalledCommands && InstalledCommands->SortFilmPictures(node->Data.Key) && FSink)
+    const auto &sort = InstalledExplorerCommands().SortFilmPictures;
+    if (node && sort && sort(node->Data.Key) && FSink)
         FSink->ClearPictures();
 }
 
@@ -584,27 +598,27 @@ void TDlgExplorer::Pop_VolumeShowDirClick()
 void TDlgExplorer::Pop_DiamagazinBestueckenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (node && InstalledCommands)
-        RunLocked(tDiamagazine, node->Data.Key, [&] { InstalledCommands->FillSlideTray(node->Data.Key); });
+    if (const auto &fill = InstalledExplorerCommands().FillSlideTray; node && fill)
+        RunLocked(tDiamagazine, node->Data.Key, [&] { fill(node->Data.Key); });
 }
 
 void TDlgExplorer::Pop_ExportAusfuehrenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (node && InstalledCommands)
-        RunLocked(tExportdefs, node->Data.Key, [&] { InstalledCommands->OpenExportDefinition(node->Data.Key); });
+    if (const auto &open = InstalledExplorerCommands().OpenExportDefinition; node && open)
+        RunLocked(tExportdefs, node->Data.Key, [&] { open(node->Data.Key); });
 }
 
 void TDlgExplorer::Pop_GaleriePflegenClick()
 {
-    if (ZExplorerNode *node = NodeOf(PopupNode); node && InstalledCommands)
-        InstalledCommands->MaintainGallery(node->Data.Key);
+    if (ZExplorerNode *node = NodeOf(PopupNode); node && InstalledExplorerCommands().MaintainGallery)
+        InstalledExplorerCommands().MaintainGallery(node->Data.Key);
 }
 
 void TDlgExplorer::Pop_GalerieErzeugenClick()
 {
-    if (ZExplorerNode *node = NodeOf(PopupNode); node && InstalledCommands)
-        InstalledCommands->GenerateGallery(node->Data.Key);
+    if (ZExplorerNode *node = NodeOf(PopupNode); node && InstalledExplorerCommands().GenerateGallery)
+        InstalledExplorerCommands().GenerateGallery(node->Data.Key);
 }
 
 void TDlgExplorer::Pop_GalerieOeffnenClick()
@@ -654,8 +668,8 @@ void TDlgExplorer::Pop_ImportierenClick()
     if (code == QLatin1String("1003")) {
         ExecuteImportTopics(node->Data.Key);
     } else if (code == QLatin1String("0100") || code == QLatin1String("2100")) {
-        if (InstalledCommands)
-            InstalledCommands->ImportImages(code == QLatin1String("0100") ? node->Data.Key : QString(),
+        if (InstalledExplorerCommands().ImportImages)
+            InstalledExplorerCommands().ImportImages(code == QLatin1String("0100") ? node->Data.Key : QString(),
                                             code == QLatin1String("2100") ? node->Data.Key : QString());
     } else {
         ShowInternalError("6C2E9A4F1B0D47E38D5A7C3B9E1F0A24");
@@ -664,10 +678,11 @@ void TDlgExplorer::Pop_ImportierenClick()
 
 void TDlgExplorer::VTreeDblClick(ZExplorerNode *node)
 {
-    if (!node || !InstalledCommands)
+    if (!node)
         return;
-    if (node->Data.NodeKind == niSlideTray)
-        RunLocked(tDiamagazine, node->Data.Key, [&] { InstalledCommands->FillSlideTray(node->Data.Key); });
-    else if (node->Data.NodeKind == niExport)
-        RunLocked(tExportdefs, node->Data.Key, [&] { InstalledCommands->OpenExportDefinition(node->Data.Key); });
+    const ZExplorerCommands &commands = InstalledExplorerCommands();
+    if (node->Data.NodeKind == niSlideTray && commands.FillSlideTray)
+        RunLocked(tDiamagazine, node->Data.Key, [&] { commands.FillSlideTray(node->Data.Key); });
+    else if (node->Data.NodeKind == niExport && commands.OpenExportDefinition)
+        RunLocked(tExportdefs, node->Data.Key, [&] { commands.OpenExportDefinition(node->Data.Key); });
 }

@@ -3,6 +3,7 @@
 #include "Browser.h"
 #include "DatabaseImportieren.h"
 #include "Explorer.h"
+#include "ExplorerCommands.h"
 #include "ImportImages.h"
 #include "Main.h"
 #include "MainCommands.h"
@@ -20,6 +21,9 @@ void InstallImportCommands(TMainForm &form)
         DlgExplorer->SetImportHandler([](const QString &filmKey, const QString &volumeKey, const QStringList &files) {
             ExecuteImportImages(filmKey, volumeKey, files);
         });
+    InstalledExplorerCommands().ImportImages = [](const QString &filmKey, const QString &volumeKey) {
+        ExecuteImportImages(filmKey, volumeKey);
+    };
     SetExifTagCaptionsChangedHandler(&TDlgExifDatenAnzeige::ClearTagCaptions);
 
     // The window's command is the file page's: with the file list focused it takes the

@@ -15,6 +15,7 @@
 #include "ExifImport.h"
 #include "ExplorerListing.h"
 #include "Diamagazin.h"
+#include "ExplorerCommands.h"
 #include "FavoritenDialogs.h"
 #include "FilmAuswaehlen.h"
 #include "Fortschrittanzeige.h"
@@ -289,6 +290,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
         ExecuteBrowserAdjustThumbs(*DlgBrowser);
     });
     InstallPictureActions(form, *browser, SubsystemPictureDialogs());
+    InstalledExplorerCommands().FillSlideTray = FillSlideTray;
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actExplorerFullCollapse, [] {
         if (DlgExplorer)

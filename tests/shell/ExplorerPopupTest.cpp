@@ -4,6 +4,7 @@
 // gallery entries by the gallery rights and the gallery's start page.
 #include "ExplorerTestSupport.h"
 
+#include "ExplorerCommands.h"
 #include "Language.h"
 #include "LanguageSource.h"
 #include "MessageBoxes.h"
@@ -129,6 +130,30 @@ TEST_F(ExplorerPopupTest, RecordNodesLetTheirEntityChooseAndGoneRecordsAreMarked
     ZExplorerNode *gone = Node(niPerson, QStringLiteral("0500"), NewRecordKey());
     EXPECT_TRUE(Shown(gone).isEmpty());
     EXPECT_EQ(gone->Data.ImageIndex, 43);
+}
+
+TEST_F(ExplorerPopupTest, EntriesWhoseCommandNoLayerInstalledStayHidden)
+{
+    ZDataRecord &tray = Rows->Add("diamagazine", QStringLiteral("Urlaub"));
+    ZDataRecord &film = Rows->Add("filme", QStringLiteral("Film"));
+    ZExplorerNode *trayNode = Node(niSlideTray, QStringLiteral("0600"), tray.Ukey());
+    ZExplorerNode *filmNode = Node(niFilm, QStringLiteral("0100"), film.Ukey());
+    ZExplorerCommands &commands = InstalledExplorerCommands();
+    const ZExplorerCommands before = commands;
+    commands = {};
+    EXPECT_FALSE(Shown(trayNode).contains(QStringLiteral("Pop_DiamagazinBestuecken")));
+    EXPECT_FALSE(Shown(filmNode).contains(QStringLiteral("Pop_Sortieren")));
+    EXPECT_FALSE(Shown(filmNode).contains(QStringLiteral("Pop_Importieren")));
+    QStringList filled;
+    commands.FillSlideTray = [&](const QString &key) { filled.append(key); };
+    commands.ImportImages = [](const QString &, const QString &) {};
+    EXPECT_TRUE(Shown(trayNode).contains(QStringLiteral("Pop_DiamagazinBestuecken")));
+    EXPECT_TRUE(Shown(filmNode).contains(QStringLiteral("Pop_Importieren")));
+    EXPECT_FALSE(Shown(filmNode).contains(QStringLiteral("Pop_Sortieren")));
+    // The double click on a tray fills it too.
+    Explorer->VTreeDblClick(trayNode);
+    EXPECT_EQ(filled, QStringList{tray.Ukey()});
+    commands = before;
 }
 
 TEST_F(ExplorerPopupTest, NewRecordsCarryTheReferenceOfTheirNode)
@@ -287,6 +312,11 @@ TEST_F(ExplorerPopupTest, GalleryEntriesFollowTheGalleryRights)
 {
     ZDataRecord &gallery = Rows->Add("galleries", QStringLiteral("Rom"));
     ZExplorerNode *node = Node(niGallery, QStringLiteral("0044"), gallery.Ukey());
+    // As once the gallery layer installs its commands.
+    ZExplorerCommands &commands = InstalledExplorerCommands();
+    const ZExplorerCommands before = commands;
+    commands.MaintainGallery = [](const QString &) {};
+    commands.GenerateGallery = [](const QString &) {};
     struct Case
     {
         const char *name;
@@ -307,6 +337,7 @@ TEST_F(ExplorerPopupTest, GalleryEntriesFollowTheGalleryRights)
         EXPECT_EQ(shown.contains(QStringLiteral("Pop_GalerieErzeugen")), c.maintain);
         EXPECT_EQ(shown.contains(QStringLiteral("Pop_GalerieOeffnen")), c.open);
     }
+    commands = before;
 }
 
 TEST_F(ExplorerPopupTest, TheGalleryStartPageIsItsIndexElseItsFirstPicturePage)
