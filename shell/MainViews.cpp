@@ -17,6 +17,7 @@
 #include "Diamagazin.h"
 #include "ExplorerCommands.h"
 #include "FavoritenDialogs.h"
+#include "FilmSortieren.h"
 #include "FilmAuswaehlen.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
@@ -291,6 +292,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     });
     InstallPictureActions(form, *browser, SubsystemPictureDialogs());
     InstalledExplorerCommands().FillSlideTray = FillSlideTray;
+    InstalledExplorerCommands().SortFilmPictures = SortFilmPictures;
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actExplorerFullCollapse, [] {
         if (DlgExplorer)
