@@ -15,6 +15,7 @@
 #include "ExifImport.h"
 #include "ExplorerListing.h"
 #include "Diamagazin.h"
+#include "Leuchtpult.h"
 #include "ExplorerCommands.h"
 #include "FavoritenDialogs.h"
 #include "FilmSortieren.h"
@@ -192,6 +193,9 @@ ZPictureDialogs SubsystemPictureDialogs()
         return key;
     };
     dialogs.FillSlideTray = FillSlideTray;
+    dialogs.ExecuteLightTable = [](const ZPictureList &pictures) {
+        ExecuteLightTable(pictures, {ExecuteExposureCorrection, ExecuteClipping, {}});
+    };
     return dialogs;
 }
 
