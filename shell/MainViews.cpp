@@ -31,6 +31,7 @@
 #include "SystemExplorer.h"
 #include "ThumbCache.h"
 #include "UserFileFormats.h"
+#include "Zuordnung.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 
@@ -183,6 +184,7 @@ ZPictureDialogs SubsystemPictureDialogs()
         return key;
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
+    dialogs.EditAssignments = EditAssignments;
     return dialogs;
 }
 
