@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-namespace {
+namespace explorerpopuptest {
 
 using R = ZCatalogueRows;
 
@@ -403,4 +403,4 @@ TEST_F(ExplorerPopupTest, TheGalleryStartPageIsItsIndexElseItsFirstPicturePage)
     }
 }
 
-} // namespace
+} // namespace explorerpopuptest
