@@ -369,19 +369,23 @@ QList<const ZDataRecord *> TDlgZuordnung::TickedRecords(const TOrvenaListView *l
     return records;
 }
 
-void TDlgZuordnung::AddToPictures(const QList<const ZDataRecord *> &records)
+void TDlgZuordnung::ApplyToPictures(const QList<const ZDataRecord *> &records, ZPictureOperation operation)
 {
-    if (!ConfirmAction(QString::fromLatin1(FKindData->ConfirmKey)))
-        return;
     {
         ZWaitCursor hourglass;
         ZTable *pictures = DataBase->GetTable(tBilder);
         for (const QString &key : FPictureKeys)
             if (const std::unique_ptr<ZBild> picture = LoadPicture(*pictures, key))
                 for (const ZDataRecord *record : records)
-                    (picture.get()->*FKindData->Add)(*record);
+                    (picture.get()->*operation)(*record);
     }
     FillAssigned();
+}
+
+void TDlgZuordnung::AddToPictures(const QList<const ZDataRecord *> &records)
+{
+    if (ConfirmAction(QString::fromLatin1(FKindData->ConfirmKey)))
+        ApplyToPictures(records, FKindData->Add);
 }
 
 void TDlgZuordnung::Action_AddExecute()
@@ -407,17 +411,8 @@ void TDlgZuordnung::Action_RemoveExecute()
     if (!Action_Remove->isEnabled() || !DataBase)
         return;
     const QList<const ZDataRecord *> records = TickedRecords(Lv_Assigned);
-    if (records.isEmpty() || AskYesNoLang(zuordnung::kSureText) != mrYes)
-        return;
-    {
-        ZWaitCursor hourglass;
-        ZTable *pictures = DataBase->GetTable(tBilder);
-        for (const QString &key : FPictureKeys)
-            if (const std::unique_ptr<ZBild> picture = LoadPicture(*pictures, key))
-                for (const ZDataRecord *record : records)
-                    (picture.get()->*FKindData->Remove)(*record);
-    }
-    FillAssigned();
+    if (!records.isEmpty() && AskYesNoLang(zuordnung::kSureText) == mrYes)
+        ApplyToPictures(records, FKindData->Remove);
 }
 
 void TDlgZuordnung::Action_NewExecute()

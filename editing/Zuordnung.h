@@ -15,6 +15,7 @@ class QToolBar;
 class QToolButton;
 class TOrvenaListView;
 class TRecordComboBox;
+class ZBild;
 class ZDataRecord;
 
 namespace zuordnung {
@@ -75,7 +76,10 @@ private:
     static bool ContainsRecord(const TOrvenaListView *list, const QString &key);
     // The record of the key in the kind's master table to the list, unless it is gone or listed.
     void AddAssigned(const QString &key);
-    // Each picture afresh, the kind's add operation with every record, in order.
+    using ZPictureOperation = void (ZBild::*)(const ZDataRecord &);
+    // Each picture afresh, the operation with every record in order; then the assigned list anew.
+    void ApplyToPictures(const QList<const ZDataRecord *> &records, ZPictureOperation operation);
+    // After the kind's confirmation, its add operation.
     void AddToPictures(const QList<const ZDataRecord *> &records);
     QList<const ZDataRecord *> TickedRecords(const TOrvenaListView *list) const;
 

@@ -6,6 +6,7 @@
 #include "DialogTestSupport.h"
 #include "FormTexts.h"
 #include "Language.h"
+#include "MessageBoxes.h"
 #include "OrvenaListView.h"
 #include "OrvenaLists.h"
 #include "QtPrinters.h"
@@ -516,6 +517,18 @@ TEST_F(Assignments, TheEntryRoutineCountsThePicturesInTheCaptionAndCommitsWhenTh
     EXPECT_FALSE(FDb->InTransaction());
     EXPECT_EQ(Linked(persons, first), QStringList{QStringLiteral("Anna")});
     EXPECT_EQ(Linked(persons, second), QStringList{QStringLiteral("Anna")});
+}
+
+TEST_F(Assignments, AnUnknownKindIsAnInternalErrorThatLeavesNoTransactionOpen)
+{
+    const QString picture = AddPicture(AddFilm(1), 1);
+    for (const int kind : {-1, 4}) {
+        SCOPED_TRACE(kind);
+        ZScriptedPrompter prompter;
+        EXPECT_THROW(EditAssignments(kind, {picture}), EInternalError);
+        EXPECT_EQ(prompter.InternalErrors().size(), 1);
+        EXPECT_FALSE(FDb->InTransaction());
+    }
 }
 
 TEST_F(Assignments, EveryShownTextComesFromTheLanguageFile)
