@@ -5,6 +5,7 @@
 
 #include "DialogTestSupport.h"
 #include "FormTexts.h"
+#include "MariaDbTestServer.h"
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "OrvenaListView.h"
@@ -517,6 +518,55 @@ TEST_F(Assignments, TheEntryRoutineCountsThePicturesInTheCaptionAndCommitsWhenTh
     EXPECT_FALSE(FDb->InTransaction());
     EXPECT_EQ(Linked(persons, first), QStringList{QStringLiteral("Anna")});
     EXPECT_EQ(Linked(persons, second), QStringList{QStringLiteral("Anna")});
+}
+
+TEST_F(Assignments, OnAServerTheDialogEditsThePicturesItLockedAndOthersSeeItOnceItCloses)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    std::unique_ptr<ZDataBase> catalogue = OpenMariaDbCatalogue(server);
+    ASSERT_NE(catalogue, nullptr);
+    FDb.swap(catalogue);
+    DataBase = FDb.get();
+    const ZKindRows &persons = kKinds[TDlgZuordnung::KindPersons];
+    const QString film = AddFilm(1);
+    const QString free = AddPicture(film, 1);
+    const QString held = AddPicture(film, 2);
+    AddMaster(persons, QStringLiteral("Sean"), QStringLiteral("-"), [](ZDataRecord &r) {
+        r.FieldByID(ZPerson::FieldName2)->SetAsString(QStringLiteral("O'Brien"));
+    });
+    AddMaster(persons, QStringLiteral("Obelix"));
+    ZDataBase other;
+    other.AttachBackend(OpenMySqlDatabase(server.Params()), false);
+    other.BeginTransaction();
+    std::unique_ptr<ZDataRecord> heldRecord = other.GetTable(tBilder)->FindByUkey(held);
+    ASSERT_TRUE(heldRecord->LockForEdit());
+
+    ZScriptedPrompter prompter({mrYes});
+    bool shown = false;
+    WhenShown<TDlgZuordnung>([&](TDlgZuordnung &dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Personen (1 Bilder)"));
+        EXPECT_EQ(dialog.PictureKeys(), QStringList{free});
+        QTest::keyClicks(dialog.Edit_Filter, QStringLiteral("o'b"));
+        dialog.Action_Search->trigger();
+        EXPECT_EQ(TDlgZuordnung::Captions(dialog.Lv_Available), QStringList{QStringLiteral("Sean")});
+        Tick(dialog.Lv_Available, {"Sean"});
+        prompter.AnswerConfirm({mrYes, false, false});
+        dialog.Action_Add->trigger();
+        EXPECT_EQ(TDlgZuordnung::Captions(dialog.Lv_Assigned), QStringList{QStringLiteral("Sean")});
+        dialog.Action_Close->trigger();
+    });
+    EditAssignments(persons.Kind, {free, held});
+    ASSERT_TRUE(shown);
+    ASSERT_FALSE(prompter.Messages().isEmpty());
+    EXPECT_EQ(prompter.Messages()[0].Text, GetLangText(369));
+    EXPECT_FALSE(FDb->InTransaction());
+    other.RollbackTransaction();
+    // Read by the other session once the dialog's transaction has committed.
+    const QString linked = QStringLiteral("select bild from bildpersonen");
+    EXPECT_EQ(ReadColumn(*other.Backend(), linked), QStringList{free});
 }
 
 TEST_F(Assignments, AnUnknownKindIsAnInternalErrorThatLeavesNoTransactionOpen)
