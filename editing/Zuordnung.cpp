@@ -32,7 +32,19 @@
 
 #include <array>
 
-using namespace columndata;
+using columndata::tBilder;
+using columndata::tBildhardware;
+using columndata::tBildobjekte;
+using columndata::tBildpersonen;
+using columndata::tBildtiere;
+using columndata::tGattungen;
+using columndata::tHardware;
+using columndata::tHardwaretypen;
+using columndata::tObjektarten;
+using columndata::tObjekte;
+using columndata::tPersonen;
+using columndata::tPersonengruppen;
+using columndata::tTiere;
 
 namespace zuordnung {
 
@@ -122,8 +134,6 @@ std::unique_ptr<ZBild> LoadPicture(ZTable &pictures, const QString &key)
 
 } // namespace zuordnung
 
-using namespace zuordnung;
-
 TDlgZuordnung::TDlgZuordnung(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgZuordnung"), parent)
 {
     setWindowTitle(QStringLiteral("Personen"));
@@ -166,7 +176,7 @@ TDlgZuordnung::TDlgZuordnung(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgZu
         model->setHorizontalHeaderLabels({QStringLiteral("Personen")});
 
     auto *lists = new QHBoxLayout;
-    Lv_Assigned = NewList("Lv_Assigned", FAssigned, this);
+    Lv_Assigned = zuordnung::NewList("Lv_Assigned", FAssigned, this);
     lists->addWidget(Lv_Assigned, 1);
 
     auto *right = new QVBoxLayout;
@@ -184,7 +194,7 @@ TDlgZuordnung::TDlgZuordnung(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgZu
     Btn_Search->setDefaultAction(Action_Search);
     search->addWidget(Btn_Search);
     right->addLayout(search);
-    Lv_Available = NewList("Lv_Available", FAvailable, this);
+    Lv_Available = zuordnung::NewList("Lv_Available", FAvailable, this);
     right->addWidget(Lv_Available, 1);
     lists->addLayout(right, 1);
     layout->addLayout(lists, 1);
@@ -199,7 +209,7 @@ TDlgZuordnung::TDlgZuordnung(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgZu
             Edit_Filter->setCursorPosition(qMin(cursor, int(Edit_Filter->text().size())));
         }
     });
-    // Enter in the edit is the search and goes no further.
+    // Enter in the edit runs the search.
     connect(Edit_Filter, &QLineEdit::returnPressed, this, &TDlgZuordnung::Action_SearchExecute);
     connect(Action_Add, &QAction::triggered, this, &TDlgZuordnung::Action_AddExecute);
     connect(Action_Remove, &QAction::triggered, this, &TDlgZuordnung::Action_RemoveExecute);
@@ -234,7 +244,7 @@ void TDlgZuordnung::Setup(int kind, const QStringList &pictureKeys)
 QStringList TDlgZuordnung::Captions(const TOrvenaListView *list)
 {
     QStringList captions;
-    const QStandardItemModel *model = ModelOf(list);
+    const QStandardItemModel *model = zuordnung::ModelOf(list);
     for (int row = 0; row < model->rowCount(); ++row)
         captions.append(model->item(row, 0)->text());
     return captions;
@@ -247,25 +257,25 @@ int TDlgZuordnung::Row(const TOrvenaListView *list, const QString &caption)
 
 ZDataRecord *TDlgZuordnung::RecordAt(const TOrvenaListView *list, int row)
 {
-    const auto *item = static_cast<const ZAssignmentItem *>(ModelOf(list)->item(row, 0));
+    const auto *item = static_cast<const zuordnung::ZAssignmentItem *>(zuordnung::ModelOf(list)->item(row, 0));
     return item ? item->Record() : nullptr;
 }
 
 void TDlgZuordnung::SetTicked(TOrvenaListView *list, int row, bool ticked)
 {
-    if (QStandardItem *item = ModelOf(list)->item(row, 0))
+    if (QStandardItem *item = zuordnung::ModelOf(list)->item(row, 0))
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
 bool TDlgZuordnung::Ticked(const TOrvenaListView *list, int row)
 {
-    const QStandardItem *item = ModelOf(list)->item(row, 0);
+    const QStandardItem *item = zuordnung::ModelOf(list)->item(row, 0);
     return item && item->checkState() == Qt::Checked;
 }
 
 bool TDlgZuordnung::ContainsRecord(const TOrvenaListView *list, const QString &key)
 {
-    const QStandardItemModel *model = ModelOf(list);
+    const QStandardItemModel *model = zuordnung::ModelOf(list);
     for (int row = 0; row < model->rowCount(); ++row)
         if (RecordAt(list, row)->Ukey() == key)
             return true;
@@ -278,7 +288,7 @@ void TDlgZuordnung::AddAssigned(const QString &key)
         return;
     std::unique_ptr<ZDataRecord> record = DataBase->GetTable(FKindData->MasterTable)->FindByUkey(key);
     if (record)
-        FAssigned->appendRow(new ZAssignmentItem(std::move(record)));
+        FAssigned->appendRow(new zuordnung::ZAssignmentItem(std::move(record)));
 }
 
 void TDlgZuordnung::FillAssigned()
@@ -296,7 +306,7 @@ void TDlgZuordnung::FillAssigned()
             if (FKind != KindHardware)
                 continue;
             // Camera and lens are fields, not link rows; the film's camera stands for its pictures'.
-            const std::unique_ptr<ZBild> picture = LoadPicture(*pictures, key);
+            const std::unique_ptr<ZBild> picture = zuordnung::LoadPicture(*pictures, key);
             if (!picture)
                 continue;
             const ZFilm *film = picture->SharedFilm();
@@ -352,7 +362,7 @@ void TDlgZuordnung::FillAvailable()
         const std::unique_ptr<ZResultSet> rows =
             DataBase->GetTable(FKindData->MasterTable)->SelectWhere(condition, false, values);
         while (rows->Next())
-            FAvailable->appendRow(new ZAssignmentItem(std::unique_ptr<ZDataRecord>(rows->Current())));
+            FAvailable->appendRow(new zuordnung::ZAssignmentItem(std::unique_ptr<ZDataRecord>(rows->Current())));
     }
     FAvailable->sort(0);
     Lv_Available->setUpdatesEnabled(true);
@@ -363,7 +373,7 @@ void TDlgZuordnung::FillAvailable()
 QList<const ZDataRecord *> TDlgZuordnung::TickedRecords(const TOrvenaListView *list) const
 {
     QList<const ZDataRecord *> records;
-    for (int row = 0; row < ModelOf(list)->rowCount(); ++row)
+    for (int row = 0; row < zuordnung::ModelOf(list)->rowCount(); ++row)
         if (Ticked(list, row))
             records.append(RecordAt(list, row));
     return records;
@@ -375,7 +385,7 @@ void TDlgZuordnung::ApplyToPictures(const QList<const ZDataRecord *> &records, Z
         ZWaitCursor hourglass;
         ZTable *pictures = DataBase->GetTable(tBilder);
         for (const QString &key : FPictureKeys)
-            if (const std::unique_ptr<ZBild> picture = LoadPicture(*pictures, key))
+            if (const std::unique_ptr<ZBild> picture = zuordnung::LoadPicture(*pictures, key))
                 for (const ZDataRecord *record : records)
                     (picture.get()->*operation)(*record);
     }
@@ -422,7 +432,7 @@ void TDlgZuordnung::Action_NewExecute()
     const QString key = RunPropertyDialog(NewEntityRecord(QString::fromLatin1(FKindData->RightCode)));
     if (!key.isEmpty())
         if (std::unique_ptr<ZDataRecord> record = DataBase->GetTable(FKindData->MasterTable)->FindByUkey(key)) {
-            FAvailable->appendRow(new ZAssignmentItem(std::move(record)));
+            FAvailable->appendRow(new zuordnung::ZAssignmentItem(std::move(record)));
             FAvailable->sort(0);
             SelectFirstListItem(Lv_Available);
         }

@@ -347,6 +347,7 @@ TEST_F(Assignments, HardwareGoesByItsTypeAndTheFilmsCameraStandsForItsPictures)
     EXPECT_EQ(TDlgZuordnung::Captions(dialog->Lv_Assigned),
               (QStringList{QStringLiteral("Blitz"), QStringLiteral("Filmkamera"), QStringLiteral("Kamera"),
                            QStringLiteral("Objektiv")}));
+    SaveScreenshot(*dialog, QStringLiteral("DlgZuordnung_Hardware.png"));
 
     Tick(dialog->Lv_Assigned, {"Blitz", "Filmkamera", "Kamera", "Objektiv"});
     ZScriptedPrompter prompter({mrYes});
