@@ -35,6 +35,7 @@
 #include "SystemExplorer.h"
 #include "ThumbCache.h"
 #include "UserFileFormats.h"
+#include "Zuordnung.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 
@@ -196,6 +197,7 @@ ZPictureDialogs SubsystemPictureDialogs()
     dialogs.ExecuteLightTable = [](const ZPictureList &pictures) {
         ExecuteLightTable(pictures, {ExecuteExposureCorrection, ExecuteClipping, {}});
     };
+    dialogs.EditAssignments = EditAssignments;
     return dialogs;
 }
 

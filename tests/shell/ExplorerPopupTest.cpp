@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-namespace {
+namespace explorerpopuptest {
 
 using R = ZCatalogueRows;
 
@@ -434,4 +434,4 @@ TEST_F(ExplorerPopupTest, TheGalleryStartPageIsItsIndexElseItsFirstPicturePage)
     }
 }
 
-} // namespace
+} // namespace explorerpopuptest
