@@ -3,6 +3,7 @@
 #include "AskForDeletion.h"
 #include "AusschnittWaehlen.h"
 #include "BelichtungsKorrektur.h"
+#include "BilderDrehen.h"
 #include "Browser.h"
 #include "Defs.h"
 #include "DlgBrowserAdjustThumbs.h"
@@ -12,6 +13,7 @@
 #include "DlgDatabaseFolders.h"
 #include "DlgLoadExternalPictures.h"
 #include "Explorer.h"
+#include "ExportAuswaehlen.h"
 #include "ExifImport.h"
 #include "ExplorerListing.h"
 #include "FavoritenDialogs.h"
@@ -183,6 +185,12 @@ ZPictureDialogs SubsystemPictureDialogs()
         return key;
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
+    dialogs.ExecuteRotatePictures = ExecuteRotatePictures;
+    dialogs.ExecuteChooseExport = [] {
+        QString key;
+        ExecuteChooseExport(key);
+        return key;
+    };
     return dialogs;
 }
 

@@ -10,6 +10,7 @@
 // real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures with the platform's fonts.
 #include "../../bench/BenchCatalogue.h"
 #include "AskForDeletion.h"
+#include "BilderDrehen.h"
 #include "Browser.h"
 #include "BrowserModel.h"
 #include "CatalogueFixture.h"
@@ -17,6 +18,7 @@
 #include "DlgPreview.h"
 #include "ExifReader.h"
 #include "Explorer.h"
+#include "ExportAuswaehlen.h"
 #include "FavoritenDialogs.h"
 #include "FileListModel.h"
 #include "FilmAuswaehlen.h"
@@ -770,8 +772,9 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Form->UpdateActions();
     const ZAppAction available[] = {actAssignToAnotherFilm, actReloadInternalImage, actReloadExternalToInternal,
-                                    actAddToFavorites,      actRemoveFromFavorites, actDeleteFromDatabase};
-    const ZAppAction waiting[] = {actAddToExport, actImageProperties, actReloadExternalImage};
+                                    actAddToFavorites,      actRemoveFromFavorites, actDeleteFromDatabase,
+                                    actAddToExport,         actImageRotate};
+    const ZAppAction waiting[] = {actImageProperties, actReloadExternalImage};
     for (ZAppAction command : available)
         EXPECT_TRUE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
     for (ZAppAction command : waiting)
@@ -797,6 +800,21 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
     });
     Form->Action(actAddToFavorites)->trigger();
     EXPECT_TRUE(favouritesShown) << "the favourite choice did not open";
+    bool exportsShown = false;
+    OnNextDialog<TDlgExportAuswaehlen>([&exportsShown](TDlgExportAuswaehlen &dialog) {
+        exportsShown = true;
+        dialog.Action_Cancel->trigger();
+    });
+    Form->Action(actAddToExport)->trigger();
+    EXPECT_TRUE(exportsShown) << "the export choice did not open";
+    bool rotationShown = false;
+    OnNextDialog<TDlgBilderDrehen>([&rotationShown](TDlgBilderDrehen &dialog) {
+        rotationShown = true;
+        dialog.Action_Cancel->trigger();
+    });
+    Form->Action(actImageRotate)->trigger();
+    EXPECT_TRUE(rotationShown) << "the rotation did not open";
+    EXPECT_FALSE(DataBase->InTransaction());
     bool deletionAsked = false;
     OnNextDialog<TDlgAskForDeletion>([&deletionAsked](TDlgAskForDeletion &dialog) {
         deletionAsked = true;
