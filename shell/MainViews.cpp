@@ -162,6 +162,20 @@ void InstallSearchActions(TMainForm &form)
         });
 }
 
+// The catalogue and the dialogs below redraw a changed picture through this; it reaches the
+// main window's browser while there is one.
+class ZMainBrowserLink : public ZPictureBrowserLink
+{
+public:
+    void RefreshPicture(const ZBild &picture) override
+    {
+        if (DlgBrowser)
+            DlgBrowser->RefreshPicture(picture);
+    }
+};
+
+ZMainBrowserLink MainBrowserLink;
+
 // The dialogs of the neighbouring layers that the picture commands open, as far as those layers
 // have them; a command whose dialog is missing stays disabled.
 ZPictureDialogs SubsystemPictureDialogs()
@@ -204,6 +218,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     auto *browser = new TDlgBrowser(browserHost);
     browserHost->layout()->addWidget(browser);
     DlgBrowser = browser;
+    SetPictureBrowserLink(&MainBrowserLink);
 
     TDlgExplorer *explorer = TDlgExplorer::CreateExplorer(DockContent(form.dxPanelExplorer));
     explorer->SetPictureSink(&BrowserSink);

@@ -779,6 +779,16 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
         EXPECT_TRUE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
     for (ZAppAction command : waiting)
         EXPECT_FALSE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
+    // The dialogs redraw what they changed through the link to this browser.
+    ASSERT_NE(PictureBrowserLink(), nullptr);
+    {
+        std::unique_ptr<ZDataRecord> changed =
+            DataBase->TableByName(QStringLiteral("bilder"))->FindByUkey(Sample->ImportedKey);
+        ASSERT_NE(changed, nullptr);
+        changed->FieldByID(ZBild::FieldRotation)->SetAsInteger(2);
+        PictureBrowserLink()->RefreshPicture(static_cast<const ZBild &>(*changed));
+        EXPECT_EQ(DlgBrowser->Picture(row)->FieldByID(ZBild::FieldRotation)->AsInteger(), 2);
+    }
 
     const QString film = DlgBrowser->Picture(row)->FieldByID(ZBild::FieldFilm)->AsString();
     bool chooserShown = false;
