@@ -161,8 +161,7 @@ void TDlgBilderDrehen::SetChosenRotation(int rotation)
 
 void TDlgBilderDrehen::Rg_RotationClick()
 {
-    ZBitmap after = ImageViewerBefore->Bitmap().Copy(0, 0, ImageViewerBefore->Bitmap().Width(),
-                                                     ImageViewerBefore->Bitmap().Height());
+    ZBitmap after = ImageViewerBefore->Bitmap();
     if (const int angle = bilderdrehen::TurnAngle(ChosenRotation()); angle && !after.IsEmpty())
         TurnBitmap(after, angle);
     ImageViewerAfter->SetBitmap(std::move(after));
