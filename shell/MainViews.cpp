@@ -3,6 +3,7 @@
 #include "AskForDeletion.h"
 #include "AusschnittWaehlen.h"
 #include "BelichtungsKorrektur.h"
+#include "BilderDrehen.h"
 #include "Browser.h"
 #include "Defs.h"
 #include "DlgBrowserAdjustThumbs.h"
@@ -12,6 +13,7 @@
 #include "DlgDatabaseFolders.h"
 #include "DlgLoadExternalPictures.h"
 #include "Explorer.h"
+#include "ExportAuswaehlen.h"
 #include "ExifImport.h"
 #include "ExplorerListing.h"
 #include "Diamagazin.h"
@@ -165,6 +167,20 @@ void InstallSearchActions(TMainForm &form)
         });
 }
 
+// The catalogue and the dialogs below redraw a changed picture through this; it reaches the
+// main window's browser while there is one.
+class ZMainBrowserLink : public ZPictureBrowserLink
+{
+public:
+    void RefreshPicture(const ZBild &picture) override
+    {
+        if (DlgBrowser)
+            DlgBrowser->RefreshPicture(picture);
+    }
+};
+
+ZMainBrowserLink MainBrowserLink;
+
 // The dialogs of the neighbouring layers that the picture commands open, as far as those layers
 // have them; a command whose dialog is missing stays disabled.
 ZPictureDialogs SubsystemPictureDialogs()
@@ -195,9 +211,15 @@ ZPictureDialogs SubsystemPictureDialogs()
     };
     dialogs.FillSlideTray = FillSlideTray;
     dialogs.ExecuteLightTable = [](const ZPictureList &pictures) {
-        ExecuteLightTable(pictures, {ExecuteExposureCorrection, ExecuteClipping, {}});
+        ExecuteLightTable(pictures, {ExecuteExposureCorrection, ExecuteClipping, ExecuteSetQuality});
     };
     dialogs.EditAssignments = EditAssignments;
+    dialogs.ExecuteRotatePictures = ExecuteRotatePictures;
+    dialogs.ExecuteChooseExport = [] {
+        QString key;
+        ExecuteChooseExport(key);
+        return key;
+    };
     return dialogs;
 }
 
@@ -211,6 +233,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     auto *browser = new TDlgBrowser(browserHost);
     browserHost->layout()->addWidget(browser);
     DlgBrowser = browser;
+    SetPictureBrowserLink(&MainBrowserLink);
 
     TDlgExplorer *explorer = TDlgExplorer::CreateExplorer(DockContent(form.dxPanelExplorer));
     explorer->SetPictureSink(&BrowserSink);

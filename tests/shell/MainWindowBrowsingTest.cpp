@@ -10,6 +10,7 @@
 // real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures with the platform's fonts.
 #include "../../bench/BenchCatalogue.h"
 #include "AskForDeletion.h"
+#include "BilderDrehen.h"
 #include "Browser.h"
 #include "BrowserModel.h"
 #include "CatalogueFixture.h"
@@ -17,6 +18,7 @@
 #include "DlgPreview.h"
 #include "ExifReader.h"
 #include "Explorer.h"
+#include "ExportAuswaehlen.h"
 #include "FavoritenDialogs.h"
 #include "FileListModel.h"
 #include "FilmAuswaehlen.h"
@@ -770,12 +772,23 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Form->UpdateActions();
     const ZAppAction available[] = {actAssignToAnotherFilm, actReloadInternalImage, actReloadExternalToInternal,
-                                    actAddToFavorites,      actRemoveFromFavorites, actDeleteFromDatabase};
-    const ZAppAction waiting[] = {actAddToExport, actImageProperties, actReloadExternalImage};
+                                    actAddToFavorites,      actRemoveFromFavorites, actDeleteFromDatabase,
+                                    actAddToExport,         actImageRotate};
+    const ZAppAction waiting[] = {actImageProperties, actReloadExternalImage};
     for (ZAppAction command : available)
         EXPECT_TRUE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
     for (ZAppAction command : waiting)
         EXPECT_FALSE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
+    // The dialogs redraw what they changed through the link to this browser.
+    ASSERT_NE(PictureBrowserLink(), nullptr);
+    {
+        std::unique_ptr<ZDataRecord> changed =
+            DataBase->TableByName(QStringLiteral("bilder"))->FindByUkey(Sample->ImportedKey);
+        ASSERT_NE(changed, nullptr);
+        changed->FieldByID(ZBild::FieldRotation)->SetAsInteger(2);
+        PictureBrowserLink()->RefreshPicture(static_cast<const ZBild &>(*changed));
+        EXPECT_EQ(DlgBrowser->Picture(row)->FieldByID(ZBild::FieldRotation)->AsInteger(), 2);
+    }
 
     const QString film = DlgBrowser->Picture(row)->FieldByID(ZBild::FieldFilm)->AsString();
     bool chooserShown = false;
@@ -797,6 +810,21 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
     });
     Form->Action(actAddToFavorites)->trigger();
     EXPECT_TRUE(favouritesShown) << "the favourite choice did not open";
+    bool exportsShown = false;
+    OnNextDialog<TDlgExportAuswaehlen>([&exportsShown](TDlgExportAuswaehlen &dialog) {
+        exportsShown = true;
+        dialog.Action_Cancel->trigger();
+    });
+    Form->Action(actAddToExport)->trigger();
+    EXPECT_TRUE(exportsShown) << "the export choice did not open";
+    bool rotationShown = false;
+    OnNextDialog<TDlgBilderDrehen>([&rotationShown](TDlgBilderDrehen &dialog) {
+        rotationShown = true;
+        dialog.Action_Cancel->trigger();
+    });
+    Form->Action(actImageRotate)->trigger();
+    EXPECT_TRUE(rotationShown) << "the rotation did not open";
+    EXPECT_FALSE(DataBase->InTransaction());
     bool deletionAsked = false;
     OnNextDialog<TDlgAskForDeletion>([&deletionAsked](TDlgAskForDeletion &dialog) {
         deletionAsked = true;
