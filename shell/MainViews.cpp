@@ -18,6 +18,7 @@
 #include "FilmAuswaehlen.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
+#include "Labordaten.h"
 #include "MessageBoxes.h"
 #include "Main.h"
 #include "MainDatabase.h"
@@ -183,6 +184,7 @@ ZPictureDialogs SubsystemPictureDialogs()
         return key;
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
+    dialogs.ExecuteLabData = ExecuteLabData;
     return dialogs;
 }
 
