@@ -19,6 +19,7 @@
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "Labordaten.h"
+#include "Lagerverwaltung.h"
 #include "MessageBoxes.h"
 #include "Main.h"
 #include "MainDatabase.h"
@@ -185,6 +186,7 @@ ZPictureDialogs SubsystemPictureDialogs()
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
     dialogs.ExecuteLabData = ExecuteLabData;
+    dialogs.ExecuteStorageData = ExecuteStorageData;
     return dialogs;
 }
 
