@@ -60,6 +60,13 @@ private:
 };
 // The record of the combo's selected item; nullptr when none is selected.
 ZDataRecord *SelectedComboRecord(const TRecordComboBox *combo);
+// Clears the combo and lists the rows of the table (all, or those the condition selects), each
+// item owning its record, sorted by caption, none selected; keep, when given, decides on each
+// row. The picture dialogs fill their combos this way too.
+void FillComboFromTable(TRecordComboBox *combo, int tableIndex, const QString &condition = QString(),
+                        const QVariantList &values = {}, const std::function<bool(ZDataRecord &)> &keep = {});
+// A storage location is offered only while it has a storage place to choose.
+bool HasStoragePlaces(const ZDataRecord &location);
 
 // ---- descriptions ----
 

@@ -184,8 +184,8 @@ bool TDlgEigenschaften::eventFilter(QObject *watched, QEvent *event)
 
 // ---- fillers ----
 
-void TDlgEigenschaften::FillRecordCombo(TRecordComboBox *combo, int tableIndex, const QString &condition,
-                                        const QVariantList &values, const std::function<bool(ZDataRecord &)> &keep)
+void FillComboFromTable(TRecordComboBox *combo, int tableIndex, const QString &condition, const QVariantList &values,
+                        const std::function<bool(ZDataRecord &)> &keep)
 {
     ClearComboRecords(combo);
     if (!DataBase || !DataBase->Backend())
@@ -204,6 +204,17 @@ void TDlgEigenschaften::FillRecordCombo(TRecordComboBox *combo, int tableIndex, 
     combo->setCurrentIndex(-1);
 }
 
+bool HasStoragePlaces(const ZDataRecord &location)
+{
+    return DataBase->CountWhere(TableOf("0701"), QStringLiteral("lagerort = ?"), {location.Ukey()}) >= 1;
+}
+
+void TDlgEigenschaften::FillRecordCombo(TRecordComboBox *combo, int tableIndex, const QString &condition,
+                                        const QVariantList &values, const std::function<bool(ZDataRecord &)> &keep)
+{
+    FillComboFromTable(combo, tableIndex, condition, values, keep);
+}
+
 bool TDlgEigenschaften::FillComboByName(TRecordComboBox *combo)
 {
     const QString name = combo->objectName().toUpper();
@@ -218,9 +229,7 @@ bool TDlgEigenschaften::FillComboByName(TRecordComboBox *combo)
             };
         } else if (name == QLatin1String(kLocationCombo)) {
             // A location without storage places has nothing to choose.
-            keep = [](ZDataRecord &row) {
-                return DataBase->CountWhere(TableOf("0701"), QStringLiteral("lagerort = ?"), {row.Ukey()}) >= 1;
-            };
+            keep = HasStoragePlaces;
         }
         FillRecordCombo(combo, TableOf(filler.TypeCode),
                         filler.Condition ? QString::fromLatin1(filler.Condition) : QString(), {}, keep);

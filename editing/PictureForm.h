@@ -11,7 +11,9 @@
 #include <optional>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
+class QGridLayout;
 class QToolBar;
 class QWidget;
 class TRecordComboBox;
@@ -74,6 +76,17 @@ protected:
     // yet shown (filling it) do not. Known controls: line edits (the program's typed edits
     // too), memos, record combos, check boxes, radio buttons and button groups' buttons.
     void TickOnChange(QWidget *control, QCheckBox *box);
+    // An input panel and, right beside it, the panel of its save boxes, added to layout: the
+    // fields go into Fields, their boxes into Boxes row for row (then AlignSaveBoxRows).
+    struct ZInputPanels
+    {
+        QWidget *Inputs;
+        QGridLayout *Fields;
+        QWidget *SaveBoxes;
+        QGridLayout *Boxes;
+    };
+    static ZInputPanels AddInputPanels(QBoxLayout *layout, QWidget *parent, const QString &inputName,
+                                       const QString &boxName);
     // A save box: unticked, no tab stop, the control's changes tick it.
     QCheckBox *NewSaveBox(const QString &name, QWidget *control, QWidget *parent);
     // The Delete key clears the combo's selection and fires its change, so that the box ticks
@@ -107,6 +120,11 @@ protected:
 private:
     QStringList FPictureKeys;
 };
+
+// The save boxes stand level with their fields: the field grid and the box grid get the same
+// height for each row (the taller of its field and its box), spacing and margins. Rows of the
+// box grid without a box stay empty.
+void AlignSaveBoxRows(QGridLayout *fields, QGridLayout *boxes);
 
 // The value a picture's field merges with: its number, none when null.
 std::optional<double> MergeNumberOf(const ZBild &picture, uint32_t fieldId);

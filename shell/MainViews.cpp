@@ -24,6 +24,8 @@
 #include "FilmAuswaehlen.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
+#include "Labordaten.h"
+#include "Lagerverwaltung.h"
 #include "MessageBoxes.h"
 #include "Main.h"
 #include "MainDatabase.h"
@@ -220,6 +222,8 @@ ZPictureDialogs SubsystemPictureDialogs()
         ExecuteChooseExport(key);
         return key;
     };
+    dialogs.ExecuteLabData = ExecuteLabData;
+    dialogs.ExecuteStorageData = ExecuteStorageData;
     return dialogs;
 }
 
