@@ -3,6 +3,7 @@
 #include "AskForDeletion.h"
 #include "AusschnittWaehlen.h"
 #include "BelichtungsKorrektur.h"
+#include "BildEigenschaften.h"
 #include "Browser.h"
 #include "Defs.h"
 #include "DlgBrowserAdjustThumbs.h"
@@ -183,6 +184,7 @@ ZPictureDialogs SubsystemPictureDialogs()
         return key;
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
+    dialogs.ExecutePictureProperties = ExecutePictureProperties;
     return dialogs;
 }
 

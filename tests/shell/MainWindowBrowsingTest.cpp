@@ -10,6 +10,7 @@
 // real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures with the platform's fonts.
 #include "../../bench/BenchCatalogue.h"
 #include "AskForDeletion.h"
+#include "BildEigenschaften.h"
 #include "Browser.h"
 #include "BrowserModel.h"
 #include "CatalogueFixture.h"
@@ -770,8 +771,9 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Form->UpdateActions();
     const ZAppAction available[] = {actAssignToAnotherFilm, actReloadInternalImage, actReloadExternalToInternal,
-                                    actAddToFavorites,      actRemoveFromFavorites, actDeleteFromDatabase};
-    const ZAppAction waiting[] = {actAddToExport, actImageProperties, actReloadExternalImage};
+                                    actAddToFavorites,      actRemoveFromFavorites, actDeleteFromDatabase,
+                                    actImageProperties};
+    const ZAppAction waiting[] = {actAddToExport, actReloadExternalImage};
     for (ZAppAction command : available)
         EXPECT_TRUE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
     for (ZAppAction command : waiting)
@@ -797,6 +799,14 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
     });
     Form->Action(actAddToFavorites)->trigger();
     EXPECT_TRUE(favouritesShown) << "the favourite choice did not open";
+    bool propertiesShown = false;
+    OnNextDialog<TDlgBildEigenschaften>([&propertiesShown](TDlgBildEigenschaften &dialog) {
+        propertiesShown = true;
+        dialog.Action_CancelExecute();
+    });
+    Form->Action(actImageProperties)->trigger();
+    EXPECT_TRUE(propertiesShown) << "the picture properties did not open";
+    EXPECT_FALSE(DataBase->InTransaction());
     bool deletionAsked = false;
     OnNextDialog<TDlgAskForDeletion>([&deletionAsked](TDlgAskForDeletion &dialog) {
         deletionAsked = true;
