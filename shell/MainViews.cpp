@@ -4,6 +4,7 @@
 #include "AusschnittWaehlen.h"
 #include "BelichtungsKorrektur.h"
 #include "BilderDrehen.h"
+#include "BildEigenschaften.h"
 #include "Browser.h"
 #include "Defs.h"
 #include "DlgBrowserAdjustThumbs.h"
@@ -224,6 +225,7 @@ ZPictureDialogs SubsystemPictureDialogs()
     };
     dialogs.ExecuteLabData = ExecuteLabData;
     dialogs.ExecuteStorageData = ExecuteStorageData;
+    dialogs.ExecutePictureProperties = ExecutePictureProperties;
     return dialogs;
 }
 

@@ -10,6 +10,7 @@
 // real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures with the platform's fonts.
 #include "../../bench/BenchCatalogue.h"
 #include "AskForDeletion.h"
+#include "BildEigenschaften.h"
 #include "BilderDrehen.h"
 #include "Browser.h"
 #include "BrowserModel.h"
@@ -773,8 +774,8 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
     Form->UpdateActions();
     const ZAppAction available[] = {actAssignToAnotherFilm, actReloadInternalImage, actReloadExternalToInternal,
                                     actAddToFavorites,      actRemoveFromFavorites, actDeleteFromDatabase,
-                                    actAddToExport,         actImageRotate};
-    const ZAppAction waiting[] = {actImageProperties, actReloadExternalImage};
+                                    actAddToExport,         actImageRotate,         actImageProperties};
+    const ZAppAction waiting[] = {actReloadExternalImage};
     for (ZAppAction command : available)
         EXPECT_TRUE(Form->Action(command)->isEnabled()) << AppActionName(command).toStdString();
     for (ZAppAction command : waiting)
@@ -824,6 +825,13 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
     });
     Form->Action(actImageRotate)->trigger();
     EXPECT_TRUE(rotationShown) << "the rotation did not open";
+    bool propertiesShown = false;
+    OnNextDialog<TDlgBildEigenschaften>([&propertiesShown](TDlgBildEigenschaften &dialog) {
+        propertiesShown = true;
+        dialog.Action_CancelExecute();
+    });
+    Form->Action(actImageProperties)->trigger();
+    EXPECT_TRUE(propertiesShown) << "the picture properties did not open";
     EXPECT_FALSE(DataBase->InTransaction());
     bool deletionAsked = false;
     OnNextDialog<TDlgAskForDeletion>([&deletionAsked](TDlgAskForDeletion &dialog) {
