@@ -29,6 +29,7 @@
 #include "PrgConfig.h"
 #include "RotateJPGLossless.h"
 #include "SystemExplorer.h"
+#include "ThemenPflegen.h"
 #include "ThumbCache.h"
 #include "UserFileFormats.h"
 #include "database/DataBase.h"
@@ -183,6 +184,7 @@ ZPictureDialogs SubsystemPictureDialogs()
         return key;
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
+    dialogs.ExecutePictureTopics = ExecutePictureTopics;
     return dialogs;
 }
 

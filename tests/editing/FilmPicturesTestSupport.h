@@ -1,0 +1,62 @@
+#pragma once
+// Pictures on one film of a real catalogue, for the dialogs that edit the word and topic rows
+// of several pictures at once.
+#include "PropertyDialogTestSupport.h"
+
+#include "entities/Bild.h"
+
+#include <QStringList>
+
+class FilmPicturesTest : public PropertyDialogTest
+{
+protected:
+    // One picture per caption, at positions 1, 2, ... of a new film; their keys in that order.
+    QStringList AddPictures(const QStringList &captions)
+    {
+        const int films = columndata::tFilme;
+        const QString film = AddCaptionedRow(*FDb, films, QStringLiteral("Film"), [](ZDataRecord &r) {
+            r.Fields().FieldByName(QStringLiteral("nummer"))->SetAsInteger(1);
+        });
+        std::unique_ptr<ZDataRecord> filmRecord = FDb->GetTable(films)->FindByUkey(film);
+        QStringList keys;
+        int position = 0;
+        for (const QString &caption : captions)
+            keys.append(AddCaptionedRow(*FDb, columndata::tBilder, caption, [&](ZDataRecord &r) {
+                r.FieldByID(ZBild::FieldFilm)->SetAsDataRecord(filmRecord.get());
+                r.FieldByID(ZBild::FieldFilmPos)->SetAsInteger(++position);
+            }));
+        return keys;
+    }
+
+    std::unique_ptr<ZBild> LoadPicture(const QString &key)
+    {
+        std::unique_ptr<ZDataRecord> record = FDb->GetTable(columndata::tBilder)->FindByUkey(key);
+        return std::unique_ptr<ZBild>(dynamic_cast<ZBild *>(record.release()));
+    }
+
+    // The texts of a list's rows, top to bottom.
+    static QStringList RowTexts(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
+    {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(parent); ++row)
+            texts.append(model.index(row, 0, parent).data().toString());
+        return texts;
+    }
+
+    // Ticks the rows of the texts.
+    static void Tick(QAbstractItemModel &model, const QStringList &texts)
+    {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (texts.contains(model.index(row, 0).data().toString()))
+                model.setData(model.index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    }
+
+    // Whether every row of the list carries a check box.
+    static bool AllCheckable(const QAbstractItemModel &model)
+    {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (!(model.flags(model.index(row, 0)) & Qt::ItemIsUserCheckable))
+                return false;
+        return model.rowCount() > 0;
+    }
+};
