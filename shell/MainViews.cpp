@@ -28,6 +28,7 @@
 #include "PictureActions.h"
 #include "PrgConfig.h"
 #include "RotateJPGLossless.h"
+#include "Stichworte.h"
 #include "SystemExplorer.h"
 #include "ThemenPflegen.h"
 #include "ThumbCache.h"
@@ -185,6 +186,7 @@ ZPictureDialogs SubsystemPictureDialogs()
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
     dialogs.ExecutePictureTopics = ExecutePictureTopics;
+    dialogs.ExecutePictureKeywords = ExecutePictureKeywords;
     return dialogs;
 }
 
