@@ -6,10 +6,12 @@
 #include "FormTexts.h"
 #include "HistoryComboBox.h"
 #include "Language.h"
+#include "MariaDbTestServer.h"
 #include "OrvenaListView.h"
 #include "PrgConfig.h"
 #include "Stichworte.h"
 #include "entities/BildLinks.h"
+#include "entities/Users.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -71,7 +73,7 @@ protected:
         });
         ExecutePictureKeywords(pictures);
         EXPECT_TRUE(shown);
-        EXPECT_FALSE(FDb->InTransaction());
+        EXPECT_FALSE(DataBase->InTransaction());
     }
 
     static QStringList ComboItems(const QComboBox &combo)
@@ -272,6 +274,44 @@ TEST_F(PictureKeywords, TheAdministrationReplacesTheMasterListAndTheComboFollows
     });
     ASSERT_TRUE(editor && editor->Fired());
     EXPECT_EQ(MasterKeywords(), QStringList{QStringLiteral("Zoo")});
+}
+
+TEST_F(PictureKeywords, TheAdministrationStaysClosedWhileAnotherUserHoldsTheKeywordLock)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    const std::unique_ptr<ZDataBase> other = OpenMariaDbCatalogue(server);
+    ASSERT_TRUE(other);
+    ZDataBase own;
+    own.AttachBackend(OpenMySqlDatabase(server.Params()), false);
+    DataBase = &own;
+    const QString picture = AddCaptionedRow(own, columndata::tBilder, QStringLiteral("A"));
+    {
+        const std::unique_ptr<ZSperre> held = ZSperre::CreateLock(*other, QStringLiteral("KEYWORDS"));
+        ASSERT_TRUE(held->Held());
+        ZScriptedPrompter prompter;
+        ZModalScript<TDlgDatabaseStichworte> master([](TDlgDatabaseStichworte &) {});
+        Run({picture}, [](TDlgStichworte &dialog) {
+            ASSERT_TRUE(dialog.Action_AdminKeywords->isEnabled());
+            dialog.Action_AdminKeywords->trigger();
+        });
+        EXPECT_FALSE(master.Fired());
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages().first().Kind, ZMessageKind::SevereError);
+        EXPECT_EQ(prompter.Messages().first().Text, GetLangText(375));
+    }
+    // Given up, the lock is this user's for as long as the list is open.
+    ZScriptedPrompter prompter;
+    bool lockedMeanwhile = false;
+    ZModalScript<TDlgDatabaseStichworte> master([&](TDlgDatabaseStichworte &) {
+        lockedMeanwhile = !ZSperre::CreateLock(*other, QStringLiteral("KEYWORDS"))->Held();
+    });
+    Run({picture}, [](TDlgStichworte &dialog) { dialog.Action_AdminKeywords->trigger(); });
+    EXPECT_TRUE(master.Fired());
+    EXPECT_TRUE(lockedMeanwhile);
+    EXPECT_TRUE(ZSperre::CreateLock(*other, QStringLiteral("KEYWORDS"))->Held());
+    DataBase = FDb.get();
 }
 
 TEST_F(PictureKeywords, TheMasterListEditsInMemoryAndIsWrittenOnlyOnOk)
