@@ -9,6 +9,7 @@
 #include "OrvenaListView.h"
 #include "OrvenaLists.h"
 #include "PictureEditing.h"
+#include "PictureForm.h"
 #include "PrgConfig.h"
 #include "Tools.h"
 #include "WaitCursor.h"
@@ -35,7 +36,6 @@
 
 #include <algorithm>
 
-using columndata::tBilder;
 using columndata::tBildwoerter;
 using columndata::tStichworte;
 
@@ -71,18 +71,6 @@ public:
         return std::any_of(input.cbegin(), input.cend(), IsKeywordSeparator) ? Invalid : Acceptable;
     }
 };
-
-QAction *NewAction(QWidget *form, const char *name, const QString &text, const QString &hint,
-                   QList<QKeySequence> keys)
-{
-    auto *action = new QAction(text, form);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint);
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    form->addAction(action);
-    return action;
-}
 
 QList<QKeySequence> EnterKeys()
 {
@@ -133,14 +121,15 @@ TDlgStichworte::TDlgStichworte(QWidget *parent) : TDlgOrvena(QStringLiteral("Dlg
     resize(580, 400);
     auto *layout = new QVBoxLayout(this);
 
-    Action_Remove = stichworte::NewAction(this, "Action_Remove", QStringLiteral("Entfernen"), QStringLiteral("Stichwort entfernen"),
-                              {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
-    Action_Close = stichworte::NewAction(this, "Action_Close", QStringLiteral("Schließen"), QStringLiteral("Fenster schließen"),
-                             {QKeySequence(Qt::Key_Escape)});
-    Action_Add = stichworte::NewAction(this, "Action_Add", QStringLiteral("Hinzufügen"), QStringLiteral("Stichwort hinzufügen"),
-                           {QKeySequence(Qt::CTRL | Qt::Key_A)});
-    Action_AdminKeywords = stichworte::NewAction(this, "Action_AdminKeywords", QStringLiteral("Stichwortliste"),
-                                     QStringLiteral("Die Liste der erlaubten Stichworte bearbeiten"), {});
+    Action_Remove = NewFormAction(this, "Action_Remove", QStringLiteral("Entfernen"), QStringLiteral("Stichwort entfernen"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, [this] { Action_RemoveExecute(); });
+    Action_Close = NewFormAction(this, "Action_Close", QStringLiteral("Schließen"), QStringLiteral("Fenster schließen"),
+                                 {QKeySequence(Qt::Key_Escape)}, [this] { Action_CloseExecute(); });
+    Action_Add = NewFormAction(this, "Action_Add", QStringLiteral("Hinzufügen"), QStringLiteral("Stichwort hinzufügen"),
+                               {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { Action_AddExecute(); });
+    Action_AdminKeywords = NewFormAction(this, "Action_AdminKeywords", QStringLiteral("Stichwortliste"),
+                                         QStringLiteral("Die Liste der erlaubten Stichworte bearbeiten"), {},
+                                         [this] { Action_AdminKeywordsExecute(); });
 
     Tb_Stichworte = new QToolBar(this);
     Tb_Stichworte->setObjectName(QStringLiteral("Tb_Stichworte"));
@@ -158,20 +147,6 @@ TDlgStichworte::TDlgStichworte(QWidget *parent) : TDlgOrvena(QStringLiteral("Dlg
     FModel = new QStandardItemModel(0, 1, this);
     List = stichworte::NewKeywordList(this, FModel);
     layout->addWidget(List, 1);
-
-    connect(Action_Add, &QAction::triggered, this, [this] {
-        if (Action_Add->isEnabled())
-            Action_AddExecute();
-    });
-    connect(Action_Remove, &QAction::triggered, this, [this] {
-        if (Action_Remove->isEnabled())
-            Action_RemoveExecute();
-    });
-    connect(Action_Close, &QAction::triggered, this, &TDlgStichworte::Action_CloseExecute);
-    connect(Action_AdminKeywords, &QAction::triggered, this, [this] {
-        if (Action_AdminKeywords->isEnabled())
-            Action_AdminKeywordsExecute();
-    });
 
     Action_Add->setEnabled(false);
     FillKeywordCombo();
@@ -282,15 +257,11 @@ void TDlgStichworte::Action_AddExecute()
     if (words.isEmpty() || !ConfirmAction(QStringLiteral("PICTURE_KEYWORD_ADD")))
         return;
     {
-        ZWaitCursor hourglass;
         ZProgressGuard progress(GetLangText(stichworte::kAddingProgressText), int(FPictureKeys.size()), true, false);
-        ZTable *pictures = DataBase->GetTable(tBilder);
-        for (const QString &key : FPictureKeys) {
+        ForEachPictureOf(FPictureKeys, [&](ZBild &picture) {
             StepProgress();
-            std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
-            if (auto *picture = dynamic_cast<ZBild *>(record.get()))
-                picture->AddKeyword(keyword, words.first());
-        }
+            picture.AddKeyword(keyword, words.first());
+        });
         Cb_Stichwort_->AddToHistory(keyword);
         if (Cb_Stichwort_->isEditable())
             Cb_Stichwort_->clearEditText();
@@ -311,16 +282,12 @@ void TDlgStichworte::Action_RemoveExecute()
     if (ticked.isEmpty() || !ConfirmAction(QStringLiteral("PICTURE_KEYWORD_REMOVE")))
         return;
     {
-        ZWaitCursor hourglass;
         ZProgressGuard progress(GetLangText(stichworte::kRemovingProgressText), int(FPictureKeys.size()), true, false);
-        ZTable *pictures = DataBase->GetTable(tBilder);
-        for (const QString &key : FPictureKeys) {
+        ForEachPictureOf(FPictureKeys, [&ticked](ZBild &picture) {
             StepProgress();
-            std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
-            if (auto *picture = dynamic_cast<ZBild *>(record.get()))
-                for (const QString &word : ticked)
-                    picture->RemoveKeyword(word);
-        }
+            for (const QString &word : ticked)
+                picture.RemoveKeyword(word);
+        });
         FillKeywordList();
     }
 }
@@ -360,22 +327,17 @@ TDlgDatabaseStichworte::TDlgDatabaseStichworte(QWidget *parent)
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(List, 1);
 
-    Action_Edit = stichworte::NewAction(this, "Action_Edit", QStringLiteral("Bearbeiten"), QStringLiteral("Stichwort bearbeiten"),
-                            {QKeySequence(Qt::Key_F2)});
-    Action_Delete = stichworte::NewAction(this, "Action_Delete", QStringLiteral("Entfernen"), QStringLiteral("Stichwort entfernen"),
-                              {QKeySequence(Qt::Key_Delete)});
-    Action_Add = stichworte::NewAction(this, "Action_Add", QStringLiteral("Hinzufügen"), QStringLiteral("Stichwort hinzufügen"),
-                           {QKeySequence(Qt::Key_Insert)});
-    Action_Okay = stichworte::NewAction(this, "Action_Okay", QStringLiteral("OK"), QString(), stichworte::EnterKeys());
-    Action_Cancel = stichworte::NewAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), QString(),
-                              {QKeySequence(Qt::Key_Escape)});
+    Action_Edit = NewFormAction(this, "Action_Edit", QStringLiteral("Bearbeiten"), QStringLiteral("Stichwort bearbeiten"),
+                                {QKeySequence(Qt::Key_F2)}, [this] { Action_EditExecute(); });
+    Action_Delete = NewFormAction(this, "Action_Delete", QStringLiteral("Entfernen"), QStringLiteral("Stichwort entfernen"),
+                                  {QKeySequence(Qt::Key_Delete)}, [this] { Action_DeleteExecute(); });
+    Action_Add = NewFormAction(this, "Action_Add", QStringLiteral("Hinzufügen"), QStringLiteral("Stichwort hinzufügen"),
+                               {QKeySequence(Qt::Key_Insert)}, [this] { Action_AddExecute(); });
+    Action_Okay = NewFormAction(this, "Action_Okay", QStringLiteral("OK"), QString(), stichworte::EnterKeys(),
+                                [this] { Action_OkayExecute(); });
+    Action_Cancel = NewFormAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), QString(),
+                                  {QKeySequence(Qt::Key_Escape)}, [this] { Action_CancelExecute(); });
     stichworte::AddButtonRow(this, layout, {Action_Add, Action_Edit, Action_Delete, Action_Okay, Action_Cancel});
-
-    connect(Action_Add, &QAction::triggered, this, &TDlgDatabaseStichworte::Action_AddExecute);
-    connect(Action_Edit, &QAction::triggered, this, &TDlgDatabaseStichworte::Action_EditExecute);
-    connect(Action_Delete, &QAction::triggered, this, &TDlgDatabaseStichworte::Action_DeleteExecute);
-    connect(Action_Okay, &QAction::triggered, this, &TDlgDatabaseStichworte::Action_OkayExecute);
-    connect(Action_Cancel, &QAction::triggered, this, &TDlgDatabaseStichworte::Action_CancelExecute);
 }
 
 void TDlgDatabaseStichworte::LoadKeywords()
@@ -517,17 +479,13 @@ TDlgEditStichwort::TDlgEditStichwort(QWidget *parent) : TDlgOrvena(QStringLitera
     line->addWidget(Edit_Stichwort, 1);
     layout->addLayout(line);
 
-    Action_Okay = stichworte::NewAction(this, "Action_Okay", QStringLiteral("OK"), QString(), stichworte::EnterKeys());
-    Action_Cancel = stichworte::NewAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), QString(),
-                              {QKeySequence(Qt::Key_Escape)});
+    Action_Okay = NewFormAction(this, "Action_Okay", QStringLiteral("OK"), QString(), stichworte::EnterKeys(),
+                                [this] { Action_OkayExecute(); });
+    Action_Cancel = NewFormAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), QString(),
+                                  {QKeySequence(Qt::Key_Escape)}, [this] { Action_CancelExecute(); });
     stichworte::AddButtonRow(this, layout, {Action_Okay, Action_Cancel});
 
     connect(Edit_Stichwort, &QLineEdit::textChanged, this, &TDlgEditStichwort::Edit_StichwortChange);
-    connect(Action_Okay, &QAction::triggered, this, [this] {
-        if (Action_Okay->isEnabled())
-            Action_OkayExecute();
-    });
-    connect(Action_Cancel, &QAction::triggered, this, &TDlgEditStichwort::Action_CancelExecute);
 }
 
 void TDlgEditStichwort::SetText(const QString &text)

@@ -7,6 +7,7 @@
 #include "ObjectTypes.h"
 #include "OrvenaListView.h"
 #include "PictureEditing.h"
+#include "PictureForm.h"
 #include "PrgConfig.h"
 #include "WaitCursor.h"
 #include "database/DataBase.h"
@@ -29,7 +30,6 @@
 #include <functional>
 #include <memory>
 
-using columndata::tBilder;
 using columndata::tBildthemen;
 using columndata::tThemen;
 using columndata::tThemengruppen;
@@ -145,17 +145,6 @@ void AddTopicLevel(QStandardItem *parent, const QString &groupKey)
     });
 }
 
-QAction *NewAction(QWidget *form, const char *name, const QString &text, const QString &hint, const QKeySequence &key)
-{
-    auto *action = new QAction(text, form);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    form->addAction(action);
-    return action;
-}
-
 } // namespace themenpflegen
 
 
@@ -167,14 +156,16 @@ TDlgThemenPflegen::TDlgThemenPflegen(QWidget *parent) : TDlgOrvena(QStringLitera
     resize(420, 520);
     auto *layout = new QVBoxLayout(this);
 
-    Action_Remove = themenpflegen::NewAction(this, "Action_Remove", QStringLiteral("Entfernen"), QStringLiteral("Thema entfernen"),
-                              QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    Action_UpdateTree = themenpflegen::NewAction(this, "Action_UpdateTree", QStringLiteral("Aktualisieren"),
-                                  QStringLiteral("Aktualisiert den Themenbaum"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    Action_Add = themenpflegen::NewAction(this, "Action_Add", QStringLiteral("Hinzufügen"), QStringLiteral("Thema hinzufügen"),
-                           QKeySequence(Qt::CTRL | Qt::Key_A));
-    Action_Schliessen = themenpflegen::NewAction(this, "Action_Schliessen", QStringLiteral("Schließen"),
-                                  QStringLiteral("Fenster schließen"), QKeySequence(Qt::Key_Escape));
+    Action_Remove = NewFormAction(this, "Action_Remove", QStringLiteral("Entfernen"), QStringLiteral("Thema entfernen"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, [this] { Action_RemoveExecute(); });
+    Action_UpdateTree = NewFormAction(this, "Action_UpdateTree", QStringLiteral("Aktualisieren"),
+                                      QStringLiteral("Aktualisiert den Themenbaum"), {QKeySequence(Qt::CTRL | Qt::Key_U)},
+                                      [this] { Action_UpdateTreeExecute(); });
+    Action_Add = NewFormAction(this, "Action_Add", QStringLiteral("Hinzufügen"), QStringLiteral("Thema hinzufügen"),
+                               {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { Action_AddExecute(); });
+    Action_Schliessen = NewFormAction(this, "Action_Schliessen", QStringLiteral("Schließen"),
+                                      QStringLiteral("Fenster schließen"), {QKeySequence(Qt::Key_Escape)},
+                                      [this] { Action_SchliessenExecute(); });
     dxBarManager = new QToolBar(this);
     dxBarManager->setObjectName(QStringLiteral("dxBarManager"));
     dxBarManager->setMovable(false);
@@ -208,16 +199,6 @@ TDlgThemenPflegen::TDlgThemenPflegen(QWidget *parent) : TDlgOrvena(QStringLitera
     Splitter->addWidget(ThemenTree);
     layout->addWidget(Splitter, 1);
 
-    connect(Action_Add, &QAction::triggered, this, [this] {
-        if (Action_Add->isEnabled())
-            Action_AddExecute();
-    });
-    connect(Action_Remove, &QAction::triggered, this, [this] {
-        if (Action_Remove->isEnabled())
-            Action_RemoveExecute();
-    });
-    connect(Action_UpdateTree, &QAction::triggered, this, &TDlgThemenPflegen::Action_UpdateTreeExecute);
-    connect(Action_Schliessen, &QAction::triggered, this, &TDlgThemenPflegen::Action_SchliessenExecute);
     connect(ThemenTree, &QAbstractItemView::doubleClicked, this, [this] {
         if (Action_Add->isEnabled())
             Action_AddExecute();
@@ -306,12 +287,7 @@ void TDlgThemenPflegen::Action_AddExecute()
     if (!ConfirmAction(QStringLiteral("PICTURE_TOPIC_ADD")))
         return;
     ZWaitCursor hourglass;
-    ZTable *pictures = DataBase->GetTable(tBilder);
-    for (const QString &key : FPictureKeys) {
-        std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
-        if (auto *picture = dynamic_cast<ZBild *>(record.get()))
-            picture->AddTopic(*node->Topic());
-    }
+    ForEachPictureOf(FPictureKeys, [node](ZBild &picture) { picture.AddTopic(*node->Topic()); });
     FillAssignedTopics();
 }
 
@@ -328,13 +304,10 @@ void TDlgThemenPflegen::Action_RemoveExecute()
     if (!ConfirmAction(QStringLiteral("PICTURE_TOPIC_REMOVE")))
         return;
     ZWaitCursor hourglass;
-    ZTable *pictures = DataBase->GetTable(tBilder);
-    for (const QString &key : FPictureKeys) {
-        std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
-        if (auto *picture = dynamic_cast<ZBild *>(record.get()))
-            for (const ZDataRecord *topic : ticked)
-                picture->RemoveTopic(*topic);
-    }
+    ForEachPictureOf(FPictureKeys, [&ticked](ZBild &picture) {
+        for (const ZDataRecord *topic : ticked)
+            picture.RemoveTopic(*topic);
+    });
     FillAssignedTopics();
 }
 

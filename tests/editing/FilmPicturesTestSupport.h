@@ -3,6 +3,8 @@
 // of several pictures at once.
 #include "PropertyDialogTestSupport.h"
 
+#include "DialogTestSupport.h"
+
 #include "entities/Bild.h"
 
 #include <QStringList>
@@ -32,6 +34,22 @@ protected:
     {
         std::unique_ptr<ZDataRecord> record = FDb->GetTable(columndata::tBilder)->FindByUkey(key);
         return std::unique_ptr<ZBild>(dynamic_cast<ZBild *>(record.release()));
+    }
+
+    // The dialog of type T through its entry routine for the pictures; act works on it once it
+    // shows. The edit transaction has ended when the routine returns.
+    template <class T>
+    void RunPictureDialog(void (*execute)(const QStringList &), const QStringList &pictures,
+                          const std::function<void(T &)> &act)
+    {
+        bool shown = false;
+        WhenShown<T>([&](T &dialog) {
+            shown = true;
+            act(dialog);
+        });
+        execute(pictures);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(DataBase->InTransaction());
     }
 
     // The texts of a list's rows, top to bottom.

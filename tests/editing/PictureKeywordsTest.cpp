@@ -66,14 +66,7 @@ protected:
 
     void Run(const QStringList &pictures, const std::function<void(TDlgStichworte &)> &act)
     {
-        bool shown = false;
-        WhenShown<TDlgStichworte>([&](TDlgStichworte &dialog) {
-            shown = true;
-            act(dialog);
-        });
-        ExecutePictureKeywords(pictures);
-        EXPECT_TRUE(shown);
-        EXPECT_FALSE(DataBase->InTransaction());
+        RunPictureDialog(ExecutePictureKeywords, pictures, act);
     }
 
     static QStringList ComboItems(const QComboBox &combo)

@@ -69,17 +69,18 @@ protected:
         return node;
     }
 
-    // Runs the dialog for the pictures through its entry routine.
     void Run(const QStringList &pictures, const std::function<void(TDlgThemenPflegen &)> &act)
     {
-        bool shown = false;
-        WhenShown<TDlgThemenPflegen>([&](TDlgThemenPflegen &dialog) {
-            shown = true;
-            act(dialog);
-        });
-        ExecutePictureTopics(pictures);
-        EXPECT_TRUE(shown);
-        EXPECT_FALSE(FDb->InTransaction());
+        RunPictureDialog(ExecutePictureTopics, pictures, act);
+    }
+
+    // The topics of two pictures, each a link row, and their rewritten counts.
+    void ExpectTopics(const QStringList &pictures, const QStringList &first, const QStringList &second)
+    {
+        EXPECT_EQ(TopicsOf(pictures[0]), first);
+        EXPECT_EQ(TopicsOf(pictures[1]), second);
+        EXPECT_EQ(TopicCount(pictures[0]), first.size());
+        EXPECT_EQ(TopicCount(pictures[1]), second.size());
     }
 };
 
@@ -195,10 +196,7 @@ TEST_F(PictureTopics, AddingGivesTheFocusedTopicToEveryPictureThatLacksIt)
             listed.sort();
             EXPECT_EQ(RowTexts(*dialog.ThemenList->model()), listed);
         });
-        EXPECT_EQ(TopicsOf(pictures[0]), c.FirstTopics);
-        EXPECT_EQ(TopicsOf(pictures[1]), c.SecondTopics);
-        EXPECT_EQ(TopicCount(pictures[0]), c.FirstTopics.size());
-        EXPECT_EQ(TopicCount(pictures[1]), c.SecondTopics.size());
+        ExpectTopics(pictures, c.FirstTopics, c.SecondTopics);
     }
 }
 
@@ -240,10 +238,7 @@ TEST_F(PictureTopics, RemovingTakesTheTickedTopicsFromEveryPicture)
             listed.sort();
             EXPECT_EQ(RowTexts(*dialog.ThemenList->model()), listed);
         });
-        EXPECT_EQ(TopicsOf(pictures[0]), c.FirstTopics);
-        EXPECT_EQ(TopicsOf(pictures[1]), c.SecondTopics);
-        EXPECT_EQ(TopicCount(pictures[0]), c.FirstTopics.size());
-        EXPECT_EQ(TopicCount(pictures[1]), c.SecondTopics.size());
+        ExpectTopics(pictures, c.FirstTopics, c.SecondTopics);
     }
 }
 
