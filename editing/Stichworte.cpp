@@ -111,7 +111,6 @@ bool HasAllRights()
 
 } // namespace stichworte
 
-
 // ---- the keywords of the pictures ----
 
 TDlgStichworte::TDlgStichworte(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgStichworte"), parent)
@@ -208,8 +207,11 @@ void TDlgStichworte::FillKeywordCombo()
     }
     Cb_Stichwort_->setEditable(true);
     Cb_Stichwort_->setInsertPolicy(QComboBox::NoInsert);
-    Cb_Stichwort_->lineEdit()->setValidator(new stichworte::ZKeywordValidator(Cb_Stichwort_->lineEdit()));
-    Cb_Stichwort_->lineEdit()->installEventFilter(this);
+    // Becoming editable again after a master list was emptied gives the combo a new line edit.
+    if (!Cb_Stichwort_->lineEdit()->validator()) {
+        Cb_Stichwort_->lineEdit()->setValidator(new stichworte::ZKeywordValidator(Cb_Stichwort_->lineEdit()));
+        Cb_Stichwort_->lineEdit()->installEventFilter(this);
+    }
     if (Config)
         Config->LoadControlState(this, Cb_Stichwort_);
     Cb_Stichwort_->setCurrentIndex(-1);

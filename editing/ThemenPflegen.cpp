@@ -147,7 +147,6 @@ void AddTopicLevel(QStandardItem *parent, const QString &groupKey)
 
 } // namespace themenpflegen
 
-
 TDlgThemenPflegen::TDlgThemenPflegen(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgThemenPflegen"), parent)
 {
     setWindowTitle(QStringLiteral("Themen"));
