@@ -5,12 +5,14 @@
 
 #include "DialogTestSupport.h"
 #include "FormTexts.h"
+#include "ImageList.h"
 #include "OrvenaListView.h"
 #include "ThemenPflegen.h"
 #include "entities/BildLinks.h"
 #include "entities/Stammdaten.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QTest>
 #include <QTreeView>
 
@@ -118,9 +120,17 @@ TEST_F(PictureTopics, TheTreeReadsEachGroupWhenItIsOpened)
     AddTopic(QStringLiteral("Bäume"), nature);
     AddTopic(QStringLiteral("Meer"));
     const QStringList pictures = AddPictures({QStringLiteral("A")});
+    // The program's pictures, so that the nodes show theirs.
+    ZImageList images;
+    images.LoadFromFolder(QStringLiteral(ORVENA_SOURCE_DIR "/resources/icons"));
+    ASSERT_FALSE(images.Icon(164).isNull());
+    SetProgramImageList(&images);
+    auto imageOf = [](const QModelIndex &node) { return node.data(Qt::DecorationRole).value<QIcon>().cacheKey(); };
 
     Run(pictures, [&](TDlgThemenPflegen &dialog) {
         QAbstractItemModel *tree = dialog.ThemenTree->model();
+        EXPECT_EQ(imageOf(tree->index(0, 0)), images.Icon(164).cacheKey()) << "group";
+        EXPECT_EQ(imageOf(tree->index(1, 0)), images.Icon(165).cacheKey()) << "topic";
         // Groups and topics sort together, letter case aside.
         EXPECT_EQ(RowTexts(*tree), (QStringList{QStringLiteral("Leer"), QStringLiteral("Meer"), QStringLiteral("Welt")}));
         const QModelIndex worldNode = tree->index(2, 0);
@@ -145,7 +155,10 @@ TEST_F(PictureTopics, TheTreeReadsEachGroupWhenItIsOpened)
                                                 QStringLiteral("Welt")}));
         EXPECT_EQ(tree->rowCount(tree->index(3, 0)), 0);
         EXPECT_TRUE(tree->hasChildren(tree->index(3, 0)));
+        dialog.ThemenTree->expand(tree->index(3, 0));
+        SaveScreenshot(dialog, QStringLiteral("DlgThemenPflegen_tree.png"));
     });
+    SetProgramImageList(nullptr);
 }
 
 TEST_F(PictureTopics, AddingGivesTheFocusedTopicToEveryPictureThatLacksIt)
