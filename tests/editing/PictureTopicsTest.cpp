@@ -7,12 +7,14 @@
 #include "FormTexts.h"
 #include "ImageList.h"
 #include "OrvenaListView.h"
+#include "PrgConfig.h"
 #include "ThemenPflegen.h"
 #include "entities/BildLinks.h"
 #include "entities/Stammdaten.h"
 
 #include <QAction>
 #include <QIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -277,6 +279,22 @@ TEST_F(PictureTopics, WithoutTheEditRightNothingCanBeAddedOrRemoved)
     });
     EXPECT_TRUE(prompter.Messages().isEmpty());
     EXPECT_EQ(TopicsOf(pictures[0]), QStringList{QStringLiteral("Bäume")});
+}
+
+TEST_F(PictureTopics, TheWindowOpensWhereAndAsLargeAsItWasClosed)
+{
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    Config = new TPrgConfig(settings.filePath(QStringLiteral("registry")));
+    const QStringList pictures = AddPictures({QStringLiteral("A")});
+    const QRect placed(120, 90, 480, 610);
+    Run(pictures, [&](TDlgThemenPflegen &dialog) {
+        dialog.setGeometry(placed);
+        dialog.Action_Schliessen->trigger();
+    });
+    Run(pictures, [&](TDlgThemenPflegen &dialog) { EXPECT_EQ(dialog.geometry(), placed); });
+    delete Config;
+    Config = nullptr;
 }
 
 TEST_F(PictureTopics, TheFormShowsTheShippedTexts)
