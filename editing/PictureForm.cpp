@@ -164,15 +164,7 @@ bool TDlgPictureForm::ApplyPictureEditRight(std::initializer_list<QWidget *> inp
 
 void TDlgPictureForm::ForEachPicture(const std::function<void(ZBild &picture)> &visit) const
 {
-    if (!DataBase)
-        return;
-    ZWaitCursor hourglass;
-    ZTable *pictures = DataBase->GetTable(columndata::tBilder);
-    for (const QString &key : FPictureKeys) {
-        std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
-        if (auto *picture = dynamic_cast<ZBild *>(record.get()))
-            visit(*picture);
-    }
+    ForEachPictureOf(FPictureKeys, visit);
 }
 
 bool TDlgPictureForm::SavePictures(QWidget *focusTarget, const QString &confirmKey, bool withProgress,
@@ -231,6 +223,35 @@ void AlignSaveBoxRows(QGridLayout *fields, QGridLayout *boxes)
         fields->setRowMinimumHeight(row, height);
         boxes->setRowMinimumHeight(row, height);
     }
+}
+
+void ForEachPictureOf(const QStringList &keys, const std::function<void(ZBild &picture)> &visit)
+{
+    if (!DataBase)
+        return;
+    ZWaitCursor hourglass;
+    ZTable *pictures = DataBase->GetTable(columndata::tBilder);
+    for (const QString &key : keys) {
+        std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
+        if (auto *picture = dynamic_cast<ZBild *>(record.get()))
+            visit(*picture);
+    }
+}
+
+QAction *NewFormAction(QWidget *form, const char *name, const QString &text, const QString &hint,
+                       const QList<QKeySequence> &keys, const std::function<void()> &execute)
+{
+    auto *action = new QAction(text, form);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(hint);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    form->addAction(action);
+    QObject::connect(action, &QAction::triggered, form, [action, execute] {
+        if (action->isEnabled())
+            execute();
+    });
+    return action;
 }
 
 std::optional<double> MergeNumberOf(const ZBild &picture, uint32_t fieldId)

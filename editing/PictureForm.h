@@ -4,6 +4,8 @@
 // decides whether OK writes that field into every picture.
 #include "OrvenaBaseDialog.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -125,6 +127,14 @@ private:
 // height for each row (the taller of its field and its box), spacing and margins. Rows of the
 // box grid without a box stay empty.
 void AlignSaveBoxRows(QGridLayout *fields, QGridLayout *boxes);
+// Each picture of the keys loaded in turn under the hourglass; the record is freed after the
+// call. A picture that is gone is passed over.
+void ForEachPictureOf(const QStringList &keys, const std::function<void(ZBild &picture)> &visit);
+
+// A named action of the form with its text, hint and shortcuts; it runs execute only while it
+// is enabled, so neither its shortcut nor a trigger from elsewhere passes a disabled action.
+QAction *NewFormAction(QWidget *form, const char *name, const QString &text, const QString &hint,
+                       const QList<QKeySequence> &keys, const std::function<void()> &execute);
 
 // The value a picture's field merges with: its number, none when null.
 std::optional<double> MergeNumberOf(const ZBild &picture, uint32_t fieldId);

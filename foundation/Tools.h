@@ -61,6 +61,8 @@ QString HtmlEncode(const QString &text);
 // SS), words of three characters and more; repeats too. Callers that keep a sorted list
 // without repeats sort and drop them afterwards.
 void NormalizeKeyword(const QString &text, QStringList &words);
+// The characters that end a word of the keyword index; keyword entries refuse them.
+bool IsKeywordSeparator(QChar c);
 // Negative, 0 or positive: both upper-cased with Ä, Å, Ö, Ü and ß as AE, A, OE, UE and SS,
 // then compared character by character.
 int CompareUmlaut(const QString &a, const QString &b);

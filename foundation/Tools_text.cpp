@@ -31,17 +31,6 @@ QString ExpandUmlauts(const QString &text)
     return upper;
 }
 
-bool IsKeywordSeparator(QChar c)
-{
-    switch (c.unicode()) {
-    case ' ': case '!': case '"': case '%': case '&': case '\'': case '(': case ')':
-    case '+': case ',': case '-': case '.': case ':': case '=':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The characters a keyword of the word index may hold; the accented capitals of Windows-1252
 // fall back to their letters, everything else goes.
 void AppendKeywordChar(QChar c, QString &word)
@@ -111,6 +100,17 @@ QString HtmlEncode(const QString &text)
             encoded += c;
     }
     return encoded;
+}
+
+bool IsKeywordSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case ' ': case '!': case '"': case '%': case '&': case '\'': case '(': case ')':
+    case '+': case ',': case '-': case '.': case ':': case '=':
+        return true;
+    default:
+        return false;
+    }
 }
 
 void NormalizeKeyword(const QString &text, QStringList &words)

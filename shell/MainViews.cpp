@@ -37,7 +37,9 @@
 #include "PictureActions.h"
 #include "PrgConfig.h"
 #include "RotateJPGLossless.h"
+#include "Stichworte.h"
 #include "SystemExplorer.h"
+#include "ThemenPflegen.h"
 #include "ThumbCache.h"
 #include "UserFileFormats.h"
 #include "Zuordnung.h"
@@ -226,6 +228,8 @@ ZPictureDialogs SubsystemPictureDialogs()
     dialogs.ExecuteLabData = ExecuteLabData;
     dialogs.ExecuteStorageData = ExecuteStorageData;
     dialogs.ExecutePictureProperties = ExecutePictureProperties;
+    dialogs.ExecutePictureTopics = ExecutePictureTopics;
+    dialogs.ExecutePictureKeywords = ExecutePictureKeywords;
     return dialogs;
 }
 
