@@ -60,6 +60,11 @@ private:
 };
 // The record of the combo's selected item; nullptr when none is selected.
 ZDataRecord *SelectedComboRecord(const TRecordComboBox *combo);
+// Clears the combo and lists the rows of the table (all, or those the condition selects), each
+// as an item owning its record, sorted by caption, none selected; keep, when given, decides on
+// each row. Nothing is listed without an open database.
+void FillComboWithRecords(TRecordComboBox *combo, int tableIndex, const QString &condition = QString(),
+                          const QVariantList &values = {}, const std::function<bool(ZDataRecord &)> &keep = {});
 
 // ---- descriptions ----
 

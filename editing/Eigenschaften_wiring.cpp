@@ -184,8 +184,8 @@ bool TDlgEigenschaften::eventFilter(QObject *watched, QEvent *event)
 
 // ---- fillers ----
 
-void TDlgEigenschaften::FillRecordCombo(TRecordComboBox *combo, int tableIndex, const QString &condition,
-                                        const QVariantList &values, const std::function<bool(ZDataRecord &)> &keep)
+void FillComboWithRecords(TRecordComboBox *combo, int tableIndex, const QString &condition, const QVariantList &values,
+                          const std::function<bool(ZDataRecord &)> &keep)
 {
     ClearComboRecords(combo);
     if (!DataBase || !DataBase->Backend())
@@ -202,6 +202,12 @@ void TDlgEigenschaften::FillRecordCombo(TRecordComboBox *combo, int tableIndex, 
     }
     combo->model()->sort(0);
     combo->setCurrentIndex(-1);
+}
+
+void TDlgEigenschaften::FillRecordCombo(TRecordComboBox *combo, int tableIndex, const QString &condition,
+                                        const QVariantList &values, const std::function<bool(ZDataRecord &)> &keep)
+{
+    FillComboWithRecords(combo, tableIndex, condition, values, keep);
 }
 
 bool TDlgEigenschaften::FillComboByName(TRecordComboBox *combo)
