@@ -28,6 +28,7 @@
 #include "PictureActions.h"
 #include "PrgConfig.h"
 #include "RotateJPGLossless.h"
+#include "Standort.h"
 #include "SystemExplorer.h"
 #include "ThumbCache.h"
 #include "UserFileFormats.h"
@@ -183,6 +184,7 @@ ZPictureDialogs SubsystemPictureDialogs()
         return key;
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
+    dialogs.ExecutePictureLocation = ExecutePictureLocation;
     return dialogs;
 }
 
