@@ -1,6 +1,7 @@
 #include "MainViews.h"
 
 #include "AskForDeletion.h"
+#include "Aufnahmetechnik.h"
 #include "AusschnittWaehlen.h"
 #include "BelichtungsKorrektur.h"
 #include "Browser.h"
@@ -185,6 +186,7 @@ ZPictureDialogs SubsystemPictureDialogs()
     };
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
     dialogs.ExecutePictureLocation = ExecutePictureLocation;
+    dialogs.ExecuteShootingData = ExecuteShootingData;
     return dialogs;
 }
 
