@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 
 using columndata::tHardware;
@@ -57,15 +56,8 @@ TDlgAufnahmetechnik::TDlgAufnahmetechnik(QWidget *parent)
     : TDlgPictureForm(QStringLiteral("DlgAufnahmetechnik"), parent)
 {
     setWindowTitle(QStringLiteral("Aufnahmetechnik"));
-    auto *body = new QWidget(this);
-    auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    Panel_InputFields = new QWidget(body);
-    Panel_InputFields->setObjectName(QStringLiteral("Panel_InputFields"));
-    Panel_CheckBoxes = NewSaveBoxPanel(QStringLiteral("Panel_CheckBoxes"), body);
-    row->addWidget(Panel_InputFields);
-    row->addWidget(Panel_CheckBoxes);
-    layout()->addWidget(body);
+    layout()->addWidget(NewInputRow(QStringLiteral("Panel_InputFields"), QStringLiteral("Panel_CheckBoxes"),
+                                    Panel_InputFields, Panel_CheckBoxes, this));
 
     QWidget *in = Panel_InputFields;
     auto *grid = new QGridLayout(in);

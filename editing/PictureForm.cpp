@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -216,6 +217,20 @@ TRecordComboBox *TDlgPictureForm::NewRecordCombo(const char *name, int rows, QWi
     combo->setObjectName(QString::fromLatin1(name));
     combo->setMaxVisibleItems(rows);
     return combo;
+}
+
+QWidget *TDlgPictureForm::NewInputRow(const QString &inputName, const QString &boxName, QWidget *&input,
+                                      QWidget *&boxes, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    input = new QWidget(row);
+    input->setObjectName(inputName);
+    boxes = NewSaveBoxPanel(boxName, row);
+    layout->addWidget(input);
+    layout->addWidget(boxes);
+    return row;
 }
 
 QWidget *TDlgPictureForm::NewSaveBoxPanel(const QString &name, QWidget *parent)

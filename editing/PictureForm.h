@@ -82,6 +82,10 @@ protected:
     // level with its control wherever the layouts put that control, so the boxes need no grid
     // of their own that would have to match the input panel's rows.
     QWidget *NewSaveBoxPanel(const QString &name, QWidget *parent);
+    // An input panel with its save-box panel right beside it, both named, in a row of their own
+    // on the parent; the row, for the caller's layout.
+    QWidget *NewInputRow(const QString &inputName, const QString &boxName, QWidget *&input, QWidget *&boxes,
+                         QWidget *parent);
     // The Delete key clears the combo's selection and fires its change, so that the box ticks
     // and OK writes an empty reference.
     void ClearOnDelete(TRecordComboBox *combo);

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -74,15 +73,8 @@ TDlgStandort::TDlgStandort(QWidget *parent)
       FLongitude(std::make_unique<ZCoordField>(nullptr, QStringLiteral("longitude"), ZBild::FieldLongitude))
 {
     setWindowTitle(QStringLiteral("Standort"));
-    auto *body = new QWidget(this);
-    auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    Panel_InputFields = new QWidget(body);
-    Panel_InputFields->setObjectName(QStringLiteral("Panel_InputFields"));
-    Panel_CheckBoxes = NewSaveBoxPanel(QStringLiteral("Panel_CheckBoxes"), body);
-    row->addWidget(Panel_InputFields);
-    row->addWidget(Panel_CheckBoxes);
-    layout()->addWidget(body);
+    layout()->addWidget(NewInputRow(QStringLiteral("Panel_InputFields"), QStringLiteral("Panel_CheckBoxes"),
+                                    Panel_InputFields, Panel_CheckBoxes, this));
 
     QWidget *in = Panel_InputFields;
     auto *grid = new QGridLayout(in);
