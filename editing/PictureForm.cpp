@@ -2,6 +2,7 @@
 
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
+#include "MessageBoxes.h"
 #include "DlgSindSieSicher.h"
 #include "ObjectTypes.h"
 #include "OrvenaEdit.h"
@@ -19,6 +20,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -28,9 +31,11 @@
 
 #include <algorithm>
 
-namespace {
+// Named after the file: the library compiles several files as one unit.
+namespace pictureform {
 
 constexpr int kRightEdit = 2;
+constexpr int kRangeErrorText = 288;
 
 // The Delete key of a record combo, as the form's key handler.
 class ZComboDeleteFilter : public QObject
@@ -54,7 +59,69 @@ private:
     TRecordComboBox *FCombo;
 };
 
-} // namespace
+// The save boxes' panel: each box follows its control's height on the form. The boxes move
+// whenever the control, one of its parents or the panel moves or changes size.
+class ZSaveBoxPanel : public QWidget
+{
+public:
+    explicit ZSaveBoxPanel(QWidget *parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        installEventFilter(this);
+    }
+
+    void Follow(QCheckBox *box, QWidget *control)
+    {
+        FBoxes.append({box, control});
+        for (QWidget *widget = control; widget && !widget->isWindow(); widget = widget->parentWidget())
+            widget->installEventFilter(this);
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        for (const ZFollowingBox &pair : FBoxes)
+            if (pair.Box)
+                width = std::max(width, pair.Box->sizeHint().width());
+        return QSize(width + 2 * kMargin, 0);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show: Place(); break;
+        default: break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kMargin = 6;
+
+    void Place()
+    {
+        for (const ZFollowingBox &pair : FBoxes) {
+            if (!pair.Box || !pair.Control || pair.Control->window() != window())
+                continue;
+            const QSize size = pair.Box->sizeHint();
+            const int top = pair.Control->mapTo(window(), QPoint(0, 0)).y() - mapTo(window(), QPoint(0, 0)).y();
+            pair.Box->setGeometry(kMargin, top + (pair.Control->height() - size.height()) / 2, size.width(), size.height());
+        }
+    }
+
+    struct ZFollowingBox
+    {
+        QPointer<QCheckBox> Box;
+        QPointer<QWidget> Control;
+    };
+    QList<ZFollowingBox> FBoxes;
+};
+
+} // namespace pictureform
 
 TDlgPictureForm::TDlgPictureForm(const QString &formName, QWidget *parent) : TDlgOrvena(formName, parent)
 {
@@ -139,20 +206,65 @@ QCheckBox *TDlgPictureForm::NewSaveBox(const QString &name, QWidget *control, QW
     box->setObjectName(name);
     box->setFocusPolicy(Qt::NoFocus);
     box->setChecked(false);
-    if (control)
+    if (control) {
         TickOnChange(control, box);
+        if (auto *panel = dynamic_cast<pictureform::ZSaveBoxPanel *>(parent))
+            panel->Follow(box, control);
+    }
     return box;
+}
+
+void TDlgPictureForm::MinMaxError(TBDBEdit *sender, const QString &min, const QString &max)
+{
+    (void)sender;
+    ShowLangErrorFmt(pictureform::kRangeErrorText, {min, max});
+}
+
+QLabel *TDlgPictureForm::NewLabel(const char *name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+TRecordComboBox *TDlgPictureForm::NewRecordCombo(const char *name, int rows, QWidget *parent)
+{
+    auto *combo = new TRecordComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setMaxVisibleItems(rows);
+    return combo;
+}
+
+QWidget *TDlgPictureForm::NewInputRow(const QString &inputName, const QString &boxName, QWidget *&input,
+                                      QWidget *&boxes, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    input = new QWidget(row);
+    input->setObjectName(inputName);
+    boxes = NewSaveBoxPanel(boxName, row);
+    layout->addWidget(input);
+    layout->addWidget(boxes);
+    return row;
+}
+
+QWidget *TDlgPictureForm::NewSaveBoxPanel(const QString &name, QWidget *parent)
+{
+    auto *panel = new pictureform::ZSaveBoxPanel(parent);
+    panel->setObjectName(name);
+    return panel;
 }
 
 void TDlgPictureForm::ClearOnDelete(TRecordComboBox *combo)
 {
-    combo->installEventFilter(new ZComboDeleteFilter(combo));
+    combo->installEventFilter(new pictureform::ZComboDeleteFilter(combo));
 }
 
 bool TDlgPictureForm::ApplyPictureEditRight(std::initializer_list<QWidget *> inputPanels,
                                             std::initializer_list<QWidget *> boxPanels)
 {
-    if (HasRight(QStringLiteral("1000"), kRightEdit))
+    if (HasRight(QStringLiteral("1000"), pictureform::kRightEdit))
         return true;
     Action_Okay->setEnabled(false);
     for (QWidget *panel : inputPanels)

@@ -16,6 +16,8 @@ class QAction;
 class QBoxLayout;
 class QCheckBox;
 class QGridLayout;
+class QLabel;
+class TBDBEdit;
 class QToolBar;
 class QWidget;
 class TRecordComboBox;
@@ -91,9 +93,23 @@ protected:
                                        const QString &boxName);
     // A save box: unticked, no tab stop, the control's changes tick it.
     QCheckBox *NewSaveBox(const QString &name, QWidget *control, QWidget *parent);
+    // The panel for the save boxes beside the input panel: a box made with it as parent stays
+    // level with its control wherever the layouts put that control, so the boxes need no grid
+    // of their own that would have to match the input panel's rows.
+    QWidget *NewSaveBoxPanel(const QString &name, QWidget *parent);
+    // An input panel with its save-box panel right beside it, both named, in a row of their own
+    // on the parent; the row, for the caller's layout.
+    QWidget *NewInputRow(const QString &inputName, const QString &boxName, QWidget *&input, QWidget *&boxes,
+                         QWidget *parent);
     // The Delete key clears the combo's selection and fires its change, so that the box ticks
     // and OK writes an empty reference.
     void ClearOnDelete(TRecordComboBox *combo);
+    // A value outside a range edit's bounds: the error box with the range (text 288).
+    void MinMaxError(TBDBEdit *sender, const QString &min, const QString &max);
+    // The named components the forms are built of: a label with its design text, and a record
+    // combo as a drop-down list of so many rows.
+    static QLabel *NewLabel(const char *name, const QString &text, QWidget *parent);
+    static TRecordComboBox *NewRecordCombo(const char *name, int rows, QWidget *parent);
 
     // Without the edit right on pictures the form only shows: OK disabled, the input panels
     // disabled, the save-box panels hidden and the form narrower by the first one's width.

@@ -1,6 +1,7 @@
 #include "MainViews.h"
 
 #include "AskForDeletion.h"
+#include "Aufnahmetechnik.h"
 #include "AusschnittWaehlen.h"
 #include "BelichtungsKorrektur.h"
 #include "BilderDrehen.h"
@@ -38,6 +39,7 @@
 #include "PrgConfig.h"
 #include "RotateJPGLossless.h"
 #include "Stichworte.h"
+#include "Standort.h"
 #include "SystemExplorer.h"
 #include "ThemenPflegen.h"
 #include "ThumbCache.h"
@@ -230,6 +232,8 @@ ZPictureDialogs SubsystemPictureDialogs()
     dialogs.ExecutePictureProperties = ExecutePictureProperties;
     dialogs.ExecutePictureTopics = ExecutePictureTopics;
     dialogs.ExecutePictureKeywords = ExecutePictureKeywords;
+    dialogs.ExecutePictureLocation = ExecutePictureLocation;
+    dialogs.ExecuteShootingData = ExecuteShootingData;
     return dialogs;
 }
 

@@ -12,6 +12,7 @@
 #include "AskForDeletion.h"
 #include "BildEigenschaften.h"
 #include "BilderDrehen.h"
+#include "Aufnahmetechnik.h"
 #include "Browser.h"
 #include "BrowserModel.h"
 #include "CatalogueFixture.h"
@@ -28,13 +29,16 @@
 #include "MainCommands.h"
 #include "MainViews.h"
 #include "ObjectTypes.h"
+#include "OrvenaEdit.h"
 #include "OrvenaListView.h"
+#include "OrvenaLists.h"
 #include "Panels.h"
 #include "PictureCorrections.h"
 #include "PrgConfig.h"
 #include "RotateJPGLossless.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
+#include "Standort.h"
 #include "ThumbCache.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
@@ -758,6 +762,53 @@ TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned
     EXPECT_EQ(model->data(dimension, Qt::DisplayRole).toString(), QStringLiteral("32 x 64"))
         << "the list kept the values of the file before the turn";
     EXPECT_EQ(Form->PanelFile, file);
+}
+
+// The location and shooting-data commands run their real dialogs on the selected picture, and
+// what OK writes is in the catalogue once the dialog's transaction is committed.
+TEST_F(MainWindowBrowsingTest, TheLocationAndShootingDataCommandsWriteThroughTheirDialogs)
+{
+    const QString iceland = AddCaptionedRow(*DataBase, columndata::tLaender, QStringLiteral("Island"));
+    ClickFilmNode();
+    const int row = RowOfKey(Sample->ImportedKey);
+    ASSERT_GE(row, 0);
+    DlgBrowser->Selection()->select(DlgBrowser->Model()->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Form->UpdateActions();
+    ASSERT_TRUE(Form->Action(actImageLocation)->isEnabled());
+    ASSERT_TRUE(Form->Action(actImageShooting)->isEnabled());
+
+    FPrompter->AnswerConfirm({mrYes, false, false});
+    bool locationShown = false;
+    OnNextDialog<TDlgStandort>([&](TDlgStandort &dialog) {
+        locationShown = true;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Standort (1 Bilder)"));
+        const int index = dialog.Cb_Land_->findText(QStringLiteral("Island"));
+        ASSERT_GE(index, 0);
+        dialog.Cb_Land_->setCurrentIndex(index);
+        emit dialog.Cb_Land_->activated(index);
+        dialog.Edit_Standpunkt->setText(QStringLiteral("Geysir"));
+        dialog.Action_Okay->trigger();
+    });
+    Form->Action(actImageLocation)->trigger();
+    ASSERT_TRUE(locationShown) << "the location dialog did not open";
+
+    FPrompter->AnswerConfirm({mrYes, false, false});
+    bool shootingShown = false;
+    OnNextDialog<TDlgAufnahmetechnik>([&](TDlgAufnahmetechnik &dialog) {
+        shootingShown = true;
+        dialog.Edit_Brennweite->setText(QStringLiteral("85"));
+        dialog.Action_Okay->trigger();
+    });
+    Form->Action(actImageShooting)->trigger();
+    ASSERT_TRUE(shootingShown) << "the shooting-data dialog did not open";
+
+    EXPECT_FALSE(DataBase->InTransaction());
+    std::unique_ptr<ZDataRecord> stored = DataBase->TableByName(QStringLiteral("bilder"))->FindByUkey(Sample->ImportedKey);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->FieldByID(ZBild::FieldLand)->AsString(), iceland);
+    EXPECT_EQ(stored->FieldByID(ZBild::FieldStandpunkt)->AsString(), QStringLiteral("Geysir"));
+    EXPECT_EQ(stored->FieldByID(ZBild::FieldBrennweite)->AsInteger(), 85);
 }
 
 // The formats saved in "Dateiformate" are offered by the file page's type filter at once, and
