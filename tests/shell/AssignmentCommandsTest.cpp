@@ -16,12 +16,12 @@
 
 namespace assignmentcommandstest {
 
-class AssignmentCommands : public PictureCatalogueTest
+class AssignmentCommands : public PictureCommandsTest
 {
 protected:
     void SetUp() override
     {
-        PictureCatalogueTest::SetUp();
+        PictureCommandsTest::SetUp();
         // The program always has a session, and the rights the dialog asks are the session's.
         FPreviousSession = Session;
         Session = &FSession;
@@ -37,20 +37,13 @@ protected:
 
     TMainForm &Window()
     {
-        FForm = std::make_unique<TMainForm>();
-        FForm->SetBrowserStateSource([this] { return FBrowser->BrowserState(); });
-        InstallPictureActions(*FForm, *FBrowser, Dialogs());
-        FForm->UpdateActions();
-        return *FForm;
+        return PictureCommandsTest::Window(Dialogs());
     }
 
     void TearDown() override
     {
-        if (FForm)
-            InstallPictureActions(*FForm, *FBrowser, {});
-        FForm.reset();
         Session = FPreviousSession;
-        PictureCatalogueTest::TearDown();
+        PictureCommandsTest::TearDown();
     }
 
     // The persons the picture's link rows name, by key.
@@ -76,7 +69,6 @@ protected:
         dialog.Action_Close->trigger();
     }
 
-    std::unique_ptr<TMainForm> FForm;
     ZSession FSession;
     ZSession *FPreviousSession = nullptr;
 };

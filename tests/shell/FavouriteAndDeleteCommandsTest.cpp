@@ -22,12 +22,12 @@
 
 namespace favouriteanddeletecommandstest {
 
-class FavouriteAndDeleteCommands : public PictureCatalogueTest
+class FavouriteAndDeleteCommands : public PictureCommandsTest
 {
 protected:
     void SetUp() override
     {
-        PictureCatalogueTest::SetUp();
+        PictureCommandsTest::SetUp();
         FFavourites = FDataBase->TableByName(QStringLiteral("favoriten"))->RegistryIndex();
     }
 
@@ -52,19 +52,12 @@ protected:
 
     TMainForm &Window()
     {
-        FForm = std::make_unique<TMainForm>();
-        FForm->SetBrowserStateSource([this] { return FBrowser->BrowserState(); });
-        InstallPictureActions(*FForm, *FBrowser, Dialogs());
-        FForm->UpdateActions();
-        return *FForm;
+        return PictureCommandsTest::Window(Dialogs());
     }
 
     void TearDown() override
     {
-        if (FForm)
-            InstallPictureActions(*FForm, *FBrowser, {});
-        FForm.reset();
-        PictureCatalogueTest::TearDown();
+        PictureCommandsTest::TearDown();
     }
 
     QStringList Members(const QString &favourite)
@@ -99,7 +92,6 @@ protected:
     }
 
     int FFavourites = 0;
-    std::unique_ptr<TMainForm> FForm;
     std::function<void(TDlgFavoritenBildEntfernen &)> FRemoval;
     QStringList FRemovalAsked;
 };

@@ -15,12 +15,12 @@
 
 namespace labandstoragecommandstest {
 
-class LabAndStorageCommands : public PictureCatalogueTest
+class LabAndStorageCommands : public PictureCommandsTest
 {
 protected:
     void SetUp() override
     {
-        PictureCatalogueTest::SetUp();
+        PictureCommandsTest::SetUp();
         GrantAllRights();
     }
 
@@ -30,23 +30,15 @@ protected:
         ZPictureDialogs dialogs;
         dialogs.ExecuteLabData = ExecuteLabData;
         dialogs.ExecuteStorageData = ExecuteStorageData;
-        FForm = std::make_unique<TMainForm>();
-        FForm->SetBrowserStateSource([this] { return FBrowser->BrowserState(); });
-        InstallPictureActions(*FForm, *FBrowser, dialogs);
-        FForm->UpdateActions();
-        return *FForm;
+        return PictureCommandsTest::Window(dialogs);
     }
 
     void TearDown() override
     {
-        if (FForm)
-            InstallPictureActions(*FForm, *FBrowser, {});
-        FForm.reset();
         SetAllRightsReader({});
-        PictureCatalogueTest::TearDown();
+        PictureCommandsTest::TearDown();
     }
 
-    std::unique_ptr<TMainForm> FForm;
 };
 
 TEST_F(LabAndStorageCommands, EachCommandEditsTheSelectedPicturesInItsDialog)

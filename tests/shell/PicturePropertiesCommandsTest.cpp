@@ -16,7 +16,7 @@
 
 namespace picturepropertiescommandstest {
 
-class PicturePropertiesCommands : public PictureCatalogueTest
+class PicturePropertiesCommands : public PictureCommandsTest
 {
 protected:
     static ZPictureDialogs Dialogs()
@@ -24,14 +24,6 @@ protected:
         ZPictureDialogs dialogs;
         dialogs.ExecutePictureProperties = ExecutePictureProperties;
         return dialogs;
-    }
-
-    void TearDown() override
-    {
-        if (FForm)
-            InstallPictureActions(*FForm, *FBrowser, {});
-        FForm.reset();
-        PictureCatalogueTest::TearDown();
     }
 
     // The dialog's new title for every picture it shows, confirmed with OK.
@@ -44,8 +36,6 @@ protected:
             dialog.Action_OkayExecute();
         };
     }
-
-    std::unique_ptr<TMainForm> FForm;
 };
 
 TEST_F(PicturePropertiesCommands, TheMainWindowsCommandEditsTheSelectedPictures)
@@ -55,11 +45,7 @@ TEST_F(PicturePropertiesCommands, TheMainWindowsCommandEditsTheSelectedPictures)
     const QString c = InsertFilePicture(3, QStringLiteral("c"), QString());
     ListAll();
     SelectRows({0, 2});
-    FForm = std::make_unique<TMainForm>();
-    FForm->SetBrowserStateSource([this] { return FBrowser->BrowserState(); });
-    InstallPictureActions(*FForm, *FBrowser, Dialogs());
-    FForm->UpdateActions();
-    QAction *command = FForm->Action(actImageProperties);
+    QAction *command = Window(Dialogs()).Action(actImageProperties);
     ASSERT_TRUE(command->isEnabled());
 
     ZScriptedPrompter prompter;

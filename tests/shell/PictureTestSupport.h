@@ -4,6 +4,8 @@
 #include "Browser.h"
 #include "BrowserModel.h"
 #include "BrowserTestSupport.h"
+#include "Main.h"
+#include "PictureActions.h"
 #include "imaging/Codecs.h"
 
 #include <QDir>
@@ -119,4 +121,29 @@ protected:
     std::unique_ptr<TDlgBrowser> FBrowser;
     bool FHadXdgData = false;
     QByteArray FOldXdgData;
+};
+
+// The main window around the browser, with the picture commands of the dialogs given; the
+// commands are taken back when the test ends.
+class PictureCommandsTest : public PictureCatalogueTest
+{
+protected:
+    TMainForm &Window(ZPictureDialogs dialogs)
+    {
+        FForm = std::make_unique<TMainForm>();
+        FForm->SetBrowserStateSource([this] { return FBrowser->BrowserState(); });
+        InstallPictureActions(*FForm, *FBrowser, std::move(dialogs));
+        FForm->UpdateActions();
+        return *FForm;
+    }
+
+    void TearDown() override
+    {
+        if (FForm && FBrowser)
+            InstallPictureActions(*FForm, *FBrowser, {});
+        FForm.reset();
+        PictureCatalogueTest::TearDown();
+    }
+
+    std::unique_ptr<TMainForm> FForm;
 };

@@ -18,7 +18,7 @@
 
 namespace rotateandexportcommandstest {
 
-class RotateAndExportCommands : public PictureCatalogueTest
+class RotateAndExportCommands : public PictureCommandsTest
 {
 protected:
     // The editing layer's dialogs as the program installs them.
@@ -36,19 +36,12 @@ protected:
 
     TMainForm &Window()
     {
-        FForm = std::make_unique<TMainForm>();
-        FForm->SetBrowserStateSource([this] { return FBrowser->BrowserState(); });
-        InstallPictureActions(*FForm, *FBrowser, Dialogs());
-        FForm->UpdateActions();
-        return *FForm;
+        return PictureCommandsTest::Window(Dialogs());
     }
 
     void TearDown() override
     {
-        if (FForm)
-            InstallPictureActions(*FForm, *FBrowser, {});
-        FForm.reset();
-        PictureCatalogueTest::TearDown();
+        PictureCommandsTest::TearDown();
     }
 
     QString AddExport(const QString &caption)
@@ -91,7 +84,6 @@ protected:
         TDlgBrowser &FBrowser;
     };
 
-    std::unique_ptr<TMainForm> FForm;
 };
 
 TEST_F(RotateAndExportCommands, RotatingTurnsTheSelectedPicturesAndRedrawsThemInTheBrowser)

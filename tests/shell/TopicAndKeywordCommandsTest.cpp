@@ -22,13 +22,13 @@
 
 namespace topicandkeywordcommandstest {
 
-class TopicAndKeywordCommands : public PictureCatalogueTest
+class TopicAndKeywordCommands : public PictureCommandsTest
 {
 protected:
     // A logged-in user with all rights: the edit right on pictures and the administration.
     void SetUp() override
     {
-        PictureCatalogueTest::SetUp();
+        PictureCommandsTest::SetUp();
         FPreviousSession = Session;
         FSession = std::make_unique<ZSession>();
         Session = FSession.get();
@@ -39,22 +39,15 @@ protected:
         ZPictureDialogs dialogs;
         dialogs.ExecutePictureTopics = ExecutePictureTopics;
         dialogs.ExecutePictureKeywords = ExecutePictureKeywords;
-        FForm = std::make_unique<TMainForm>();
-        FForm->SetBrowserStateSource([this] { return FBrowser->BrowserState(); });
-        InstallPictureActions(*FForm, *FBrowser, dialogs);
-        FForm->UpdateActions();
-        return *FForm;
+        return PictureCommandsTest::Window(dialogs);
     }
 
     void TearDown() override
     {
-        if (FForm)
-            InstallPictureActions(*FForm, *FBrowser, {});
         FController.reset();
-        FForm.reset();
         Session = FPreviousSession;
         FSession.reset();
-        PictureCatalogueTest::TearDown();
+        PictureCommandsTest::TearDown();
     }
 
     int Rows(const QString &table, const QString &condition, const QVariantList &values)
@@ -62,7 +55,6 @@ protected:
         return FDataBase->TableByName(table)->CountWhere(condition, values);
     }
 
-    std::unique_ptr<TMainForm> FForm;
     std::unique_ptr<ZMainDatabase> FController;
     std::unique_ptr<ZSession> FSession;
     ZSession *FPreviousSession = nullptr;
