@@ -60,6 +60,10 @@ ZDataRecord::ZDataRecord(ZRecordContext *database, const QString &typeCode)
         if (FTableDecl && FDataBase)
             FTable = FDataBase->GetTable(FTableDecl->index);
     }
+    // The table's columns (the six below among them) come next: their fields take one block.
+    if (FTableDecl)
+        FFields.ReserveStorage(static_cast<int>(ColumnDeclsOf(FTableDecl->index).size()),
+                               ColumnFieldsSize(FTableDecl->index));
     AddNotNullStringField(FieldIdUkey, QStringLiteral("ukey"), 32);
     AddStringField(FieldIdCaption, QStringLiteral("caption"), 50);
     AddDateTimeField(FieldIdUpdated, QStringLiteral("updated"));
@@ -114,7 +118,7 @@ ZField *ZDataRecord::AddField(std::unique_ptr<ZField> field)
 namespace {
 template <class Kind, class... Args> Kind *AddKind(ZDataRecord &record, Args &&...args)
 {
-    return static_cast<Kind *>(record.AddField(std::make_unique<Kind>(&record, std::forward<Args>(args)...)));
+    return record.Fields().Emplace<Kind>(&record, std::forward<Args>(args)...);
 }
 } // namespace
 

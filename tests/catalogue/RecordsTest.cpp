@@ -688,6 +688,29 @@ TEST(RecordStaleRows, ASaveWritesTheChangedFieldsAndTheStampsOnly)
     EXPECT_EQ(db.Statements.first().Values.size(), record->Fields().Count());
 }
 
+TEST(RecordStaleRows, FieldsAddedAfterTheColumnsLoadAndCountAsChangedOnlyWhenChanged)
+{
+    // The columns fill the storage the record reserved; a field added afterwards, built by the
+    // record or handed over, lives elsewhere and must load and compare as the others do.
+    ZFakeRecordContext db;
+    db.Dialect = sqlMySql;
+    ZTestProzessBad record(&db);
+    ASSERT_NE(record.AddField(std::make_unique<ZIntegerField>(&record, QStringLiteral("anzahl"), 150u)), nullptr);
+    ASSERT_NE(record.AddMemoField(151, QStringLiteral("notiz")), nullptr);
+    ZFakeRow row;
+    row.ByName = false;
+    row.Positional = {kTestKey, "Bad 1", "00000000000000", "20200101000000", "MM", "", "-", "12", "-", "5", "a,b"};
+    record.LoadFromDataSet(row);
+    EXPECT_EQ(record.FieldByID(150)->AsInteger(), 5);
+    EXPECT_EQ(record.FieldByID(151)->AsStorageText(), QStringLiteral("a,b"));
+
+    record.FieldByID(151)->SetAsString(QStringLiteral("c"));
+    record.UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_EQ(db.Statements.first().Text,
+              QStringLiteral("update `prozessbaeder` set `updated` = ?, \n`editor` = ?, \n`notiz` = ? where `ukey` = ?"));
+}
+
 TEST(RecordStaleRows, ARecordThatKeepsNoRowsWritesEveryFieldOnASave)
 {
     // An export reads its rows without keeping them; should such a record ever be saved, it
