@@ -458,6 +458,7 @@ QString ZField::QuoteIdentifier(uint8_t dialect, const QString &name)
 
 void ZField::BeginChange()
 {
+    Changing();
     if (OnBeforeChange)
         OnBeforeChange(this);
 }

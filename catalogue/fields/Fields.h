@@ -104,6 +104,9 @@ public:
     virtual QString TranslateColumnName(uint8_t dialect, const QString &name) const = 0;
     // Writes every field into the element.
     virtual void WriteXml(ZXmlNode element, bool expandReferences) = 0;
+    // The field's value is about to change (a setter's change, a load, an edit of its lines):
+    // what it holds now is still readable.
+    virtual void FieldChanging(ZField &field) { (void)field; }
 };
 
 // What a reference field needs of the table it points into.
@@ -241,6 +244,12 @@ public:
     static QChar TextQuote(uint8_t dialect) { return QChar(dialect == sqlMySql ? u'"' : u'\''); }
 
 protected:
+    // Before anything stores a new value, the change protocol's or a load's.
+    void Changing()
+    {
+        if (FOwner)
+            FOwner->FieldChanging(*this);
+    }
     // Steps of the change protocol around storing a new value.
     void BeginChange();
     void EndChange();
