@@ -149,9 +149,8 @@ void ZEntry::AddDeclaredFields()
         if (FieldByID(decl.fieldId))
             continue;
         ZRecordSource *referenced = (decl.refTable && DataBase()) ? DataBase()->ReferenceSource(decl.refTable) : nullptr;
-        std::unique_ptr<ZField> field = CreateColumnField(decl, this, dialect, referenced);
-        LoadInitialValue(*field, decl);
-        AddField(std::move(field));
+        if (ZField *field = EmplaceColumnField(Fields(), decl, this, dialect, referenced))
+            LoadInitialValue(*field, decl);
     }
 }
 

@@ -458,6 +458,7 @@ QString ZField::QuoteIdentifier(uint8_t dialect, const QString &name)
 
 void ZField::BeginChange()
 {
+    Changing();
     if (OnBeforeChange)
         OnBeforeChange(this);
 }
@@ -522,7 +523,49 @@ void ZField::SetFromVariant(const QVariant &value)
 
 // ---- ZFieldList ----
 
-ZFieldList::~ZFieldList() = default;
+namespace Fields {
+// Blocks begun without a reservation: room for a dozen fields, so a record that adds a few
+// after its columns takes one more block, not one per field.
+constexpr size_t kMinimumBlock = 1024;
+} // namespace Fields
+
+ZFieldList::~ZFieldList()
+{
+    Clear();
+}
+
+void ZFieldList::ReserveStorage(int count, size_t bytes)
+{
+    if (count > 0)
+        FItems.reserve(FItems.size() + static_cast<size_t>(count));
+    FReserved = bytes;
+}
+
+void *ZFieldList::Allocate(size_t size, size_t align)
+{
+    void *place = FFree;
+    if (!FFree || !std::align(align, size, place, FLeft)) {
+        // What a reservation asked for is taken once; later blocks are as large as needed.
+        const size_t blockSize = std::max({size + align, FReserved, Fields::kMinimumBlock});
+        FReserved = 0;
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+        place = FBlocks.back().get();
+        FLeft = blockSize;
+        if (!std::align(align, size, place, FLeft))
+            ShowInternalError("3E8D5B0A71C94F26A4D2B96E0C15F7A8");
+    }
+    FFree = static_cast<std::byte *>(place) + size;
+    FLeft -= size;
+    return place;
+}
+
+void ZFieldList::Release(const Mark &mark)
+{
+    if (mark.Blocks != FBlocks.size())
+        return;
+    FFree = mark.Free;
+    FLeft = mark.Left;
+}
 
 ZField *ZFieldList::FieldByID(uint32_t id) const
 {
@@ -538,27 +581,33 @@ ZField *ZFieldList::FindInsertPos(uint32_t id, int &index) const
         return nullptr;
     }
     const auto it = std::lower_bound(FItems.begin(), FItems.end(), id,
-                                     [](const std::unique_ptr<ZField> &f, uint32_t key) { return f->Id() < key; });
+                                     [](const ZFieldSlot &f, uint32_t key) { return f->Id() < key; });
     index = static_cast<int>(it - FItems.begin());
     return (it != FItems.end() && (*it)->Id() == id) ? it->get() : nullptr;
 }
 
 ZField *ZFieldList::FieldByName(const QString &columnName) const
 {
-    for (const auto &field : FItems)
+    for (const ZFieldSlot &field : FItems)
         if (field->ColumnName() == columnName)
             return field.get();
     return nullptr;
 }
 
-ZField *ZFieldList::Insert(int index, std::unique_ptr<ZField> field)
+void ZFieldList::InsertSlot(int index, ZFieldSlot slot)
 {
-    ZField *raw = field.get();
     // Most records have dozens of fields: grown from one by doubling, the list would be copied
     // into a new block several times for each record of a listing.
     if (FItems.size() == FItems.capacity())
         FItems.reserve(std::max<size_t>(FItems.size() * 2, 16));
-    FItems.insert(FItems.begin() + index, std::move(field));
+    FItems.insert(FItems.begin() + index, slot);
+}
+
+ZField *ZFieldList::Insert(int index, std::unique_ptr<ZField> field)
+{
+    ZField *raw = field.get();
+    InsertSlot(index, ZFieldSlot(raw, true));
+    field.release();
     return raw;
 }
 
@@ -572,5 +621,15 @@ ZField *ZFieldList::AddSorted(std::unique_ptr<ZField> field)
 
 void ZFieldList::Clear()
 {
+    for (const ZFieldSlot &slot : FItems) {
+        if (slot.FOwnBlock)
+            delete slot.FField;
+        else
+            slot.FField->~ZField();
+    }
     FItems.clear();
+    FBlocks.clear();
+    FFree = nullptr;
+    FLeft = 0;
+    FReserved = 0;
 }

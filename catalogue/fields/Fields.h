@@ -19,7 +19,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <cstddef>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class ZField;
@@ -100,6 +104,9 @@ public:
     virtual QString TranslateColumnName(uint8_t dialect, const QString &name) const = 0;
     // Writes every field into the element.
     virtual void WriteXml(ZXmlNode element, bool expandReferences) = 0;
+    // The field's value is about to change (a setter's change, a load, an edit of its lines):
+    // what it holds now is still readable.
+    virtual void FieldChanging(ZField &field) { (void)field; }
 };
 
 // What a reference field needs of the table it points into.
@@ -113,10 +120,38 @@ public:
     virtual std::unique_ptr<ZFieldOwner> NewPlaceholderRecord() = 0;
 };
 
+// A field's hook: empty in almost every field of almost every record, so an empty one takes a
+// pointer's room and no block of its own; set, it holds any callable.
+class ZFieldEvent
+{
+public:
+    using Handler = std::function<void(ZField *sender)>;
+
+    ZFieldEvent() = default;
+    ZFieldEvent &operator=(std::nullptr_t)
+    {
+        FHandler.reset();
+        return *this;
+    }
+    template <class F>
+        requires std::is_invocable_v<F &, ZField *>
+    ZFieldEvent &operator=(F &&handler)
+    {
+        FHandler = std::make_unique<Handler>(std::forward<F>(handler));
+        if (!*FHandler)
+            FHandler.reset();
+        return *this;
+    }
+    explicit operator bool() const { return FHandler != nullptr; }
+    void operator()(ZField *sender) const { (*FHandler)(sender); }
+
+private:
+    std::unique_ptr<Handler> FHandler;
+};
+
 class ZField
 {
 public:
-    using ZFieldEvent = std::function<void(ZField *sender)>;
 
     ZField(ZFieldOwner *owner, const QString &columnName, uint32_t id);
     virtual ~ZField();
@@ -209,6 +244,12 @@ public:
     static QChar TextQuote(uint8_t dialect) { return QChar(dialect == sqlMySql ? u'"' : u'\''); }
 
 protected:
+    // Before anything stores a new value, the change protocol's or a load's.
+    void Changing()
+    {
+        if (FOwner)
+            FOwner->FieldChanging(*this);
+    }
     // Steps of the change protocol around storing a new value.
     void BeginChange();
     void EndChange();
@@ -229,7 +270,25 @@ private:
     ZFieldOwner *FOwner;
 };
 
-// The fields of one record, ascending by id; the list owns them.
+// One entry of a field list: the field and whether it lives in the list's own storage or in a
+// block of its own (a field handed over as a std::unique_ptr).
+class ZFieldSlot
+{
+public:
+    ZField *get() const { return FField; }
+    ZField *operator->() const { return FField; }
+    ZField &operator*() const { return *FField; }
+
+private:
+    friend class ZFieldList;
+    ZFieldSlot(ZField *field, bool ownBlock) : FField(field), FOwnBlock(ownBlock) {}
+    ZField *FField;
+    bool FOwnBlock;
+};
+
+// The fields of one record, ascending by id; the list owns them. A listing builds thousands of
+// records of a hundred fields each: the fields are built in storage the list holds, a few
+// blocks per record instead of one per field, and freed with the list.
 class ZFieldList
 {
 public:
@@ -243,19 +302,63 @@ public:
     ZField *FindInsertPos(uint32_t id, int &index) const;
     // The first field whose column name equals the text exactly.
     ZField *FieldByName(const QString &columnName) const;
-    ZField *GetField(int index) const { return FItems[static_cast<size_t>(index)].get(); }
+    ZField *GetField(int index) const { return FItems[static_cast<size_t>(index)].FField; }
     int Count() const { return static_cast<int>(FItems.size()); }
     // Inserts at the position; the caller keeps the order (FindInsertPos).
     ZField *Insert(int index, std::unique_ptr<ZField> field);
     // Inserts at its id's place; nothing when that id is taken (then none is returned).
     ZField *AddSorted(std::unique_ptr<ZField> field);
+    // Builds a field of the kind in the list's storage (constructor arguments as the kind
+    // takes them) and inserts it at its id's place; none, and nothing kept, when the id is taken.
+    template <class Kind, class... Args> Kind *Emplace(Args &&...args)
+    {
+        static_assert(std::is_base_of_v<ZField, Kind>);
+        const Mark before = CurrentMark();
+        void *place = Allocate(sizeof(Kind), alignof(Kind));
+        Kind *field = nullptr;
+        try {
+            field = ::new (place) Kind(std::forward<Args>(args)...);
+            int index = 0;
+            if (!FindInsertPos(field->Id(), index)) {
+                InsertSlot(index, ZFieldSlot(field, false));
+                return field;
+            }
+        } catch (...) {
+            if (field)
+                field->~Kind();
+            Release(before);
+            throw;
+        }
+        field->~Kind();
+        Release(before);
+        return nullptr;
+    }
+    // Room for that many fields of that many bytes in all (the sum of their sizeof), the bytes
+    // taken in one block when the next field is built; records that know their columns ask first.
+    void ReserveStorage(int count, size_t bytes);
     void Clear();
 
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
 
 private:
-    std::vector<std::unique_ptr<ZField>> FItems;
+    struct Mark
+    {
+        std::byte *Free;
+        size_t Left;
+        size_t Blocks;
+    };
+    Mark CurrentMark() const { return {FFree, FLeft, FBlocks.size()}; }
+    void *Allocate(size_t size, size_t align);
+    // Gives back what was allocated since the mark (a field not kept); a block begun since stays.
+    void Release(const Mark &mark);
+    void InsertSlot(int index, ZFieldSlot slot);
+
+    std::vector<ZFieldSlot> FItems;
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+    std::byte *FFree = nullptr; // the unused rest of the newest block
+    size_t FLeft = 0;
+    size_t FReserved = 0; // the size the next block is asked to have at least
 };
 
 class ZBooleanField : public ZField

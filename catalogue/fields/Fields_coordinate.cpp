@@ -148,6 +148,8 @@ void ZCoordField::SetAsVariant(const QVariant &value)
         BeginChange();
         FValue = EmptyText;
         EndChange();
+    } else {
+        Changing(); // a field never set takes the empty text here
     }
     FValue = EmptyText;
     FIsNull = true;
@@ -160,6 +162,7 @@ void ZCoordField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZCoordField::LoadStorageText(const QString &text)
 {
+    Changing();
     FValue = text.isEmpty() ? EmptyText : text;
     FIsNull = FValue == EmptyText;
     Loaded();

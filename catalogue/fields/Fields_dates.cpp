@@ -198,6 +198,7 @@ void ZDateField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZDateField::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text.size() != 8)
         return;
     if (text == kZeroDate) {
@@ -309,6 +310,7 @@ void ZDateTimeField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZDateTimeField::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text.size() != 14)
         return;
     if (text == kZeroDateTime) {
@@ -398,6 +400,7 @@ void ZTimeField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZTimeField::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text.size() != 6)
         return;
     if (text == kZeroTime) {

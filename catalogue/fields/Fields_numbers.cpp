@@ -170,6 +170,7 @@ void ZBooleanField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZBooleanField::LoadStorageText(const QString &text)
 {
+    Changing();
     FValue = text == QLatin1String("1");
     FIsNull = false;
     Loaded();
@@ -230,6 +231,7 @@ void ZIntegerField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZIntegerField::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text.isEmpty())
         return;
     bool ok = false;
@@ -291,6 +293,7 @@ void ZInt64Field::Clear()
 
 void ZInt64Field::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text.isEmpty())
         return;
     bool ok = false;
@@ -408,6 +411,7 @@ void ZFloatField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZFloatField::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text.isEmpty())
         return;
     double value = 0.0;

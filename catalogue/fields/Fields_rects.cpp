@@ -81,6 +81,7 @@ void ZRectField::Clear()
 
 void ZRectField::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text.isEmpty() || text == kZeroText) {
         FValue = ZRect();
         FIsNull = true;
@@ -148,6 +149,7 @@ void ZFileDataField::Clear()
 
 void ZFileDataField::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text.isEmpty() || text == kZeroText) {
         FValue = ZFileData();
         FIsNull = true;

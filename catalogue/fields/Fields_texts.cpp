@@ -108,6 +108,7 @@ void ZStringField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZStringField::LoadStorageText(const QString &text)
 {
+    Changing();
     const QString cut = Cut(text);
     if (cut == FValue)
         return;
@@ -140,6 +141,8 @@ QString ZMemoField::AsString() const
 
 QStringList &ZMemoField::AsStrings()
 {
+    // The caller may edit the lines through the list.
+    Changing();
     return FLines;
 }
 
@@ -191,6 +194,7 @@ void ZMemoField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZMemoField::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text.isEmpty())
         return;
     FLines = ListFromCommaText(text);
@@ -303,6 +307,7 @@ void ZDataRecordField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZDataRecordField::LoadStorageText(const QString &text)
 {
+    Changing();
     if (text == FKey)
         return;
     FKey = text;

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,28 +150,71 @@ QString ColumnNameFor(const ZColumnDecl &decl, uint8_t dialect)
     return row >= 0 ? Index().Names[static_cast<size_t>(row)] : QString::fromLatin1(decl.column);
 }
 
-std::unique_ptr<ZField> CreateColumnField(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect,
-                                          ZRecordSource *referenced)
+namespace ColumnTable {
+
+// Hands the kind of the column (as std::type_identity) and its constructor's arguments to the
+// builder, so that making a field, making it in a record's storage and measuring it share one
+// list of kinds.
+template <class Build>
+auto WithColumnKind(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect, ZRecordSource *referenced,
+                    Build &&build)
 {
     const QString name = ColumnNameFor(decl, dialect);
     const uint32_t id = decl.fieldId;
+    using std::type_identity;
     switch (decl.kind) {
-    case ZFieldKind::Boolean: return std::make_unique<ZBooleanField>(owner, name, id);
-    case ZFieldKind::Date: return std::make_unique<ZDateField>(owner, name, id);
-    case ZFieldKind::DateTime: return std::make_unique<ZDateTimeField>(owner, name, id);
-    case ZFieldKind::Time: return std::make_unique<ZTimeField>(owner, name, id);
-    case ZFieldKind::DataRecord: return std::make_unique<ZDataRecordField>(owner, referenced, name, id);
-    case ZFieldKind::Float: return std::make_unique<ZFloatField>(owner, decl.decimals, name, id);
-    case ZFieldKind::Integer: return std::make_unique<ZIntegerField>(owner, name, id);
-    case ZFieldKind::Int64: return std::make_unique<ZInt64Field>(owner, name, id);
-    case ZFieldKind::Memo: return std::make_unique<ZMemoField>(owner, name, id);
-    case ZFieldKind::String: return std::make_unique<ZStringField>(owner, decl.length, name, id);
-    case ZFieldKind::NotNullString: return std::make_unique<ZNotNullStringField>(owner, decl.length, name, id);
-    case ZFieldKind::Rect: return std::make_unique<ZRectField>(owner, owner, name, id);
-    case ZFieldKind::FileData: return std::make_unique<ZFileDataField>(owner, name, id);
-    case ZFieldKind::Coord: return std::make_unique<ZCoordField>(owner, name, id);
+    case ZFieldKind::Boolean: return build(type_identity<ZBooleanField>(), owner, name, id);
+    case ZFieldKind::Date: return build(type_identity<ZDateField>(), owner, name, id);
+    case ZFieldKind::DateTime: return build(type_identity<ZDateTimeField>(), owner, name, id);
+    case ZFieldKind::Time: return build(type_identity<ZTimeField>(), owner, name, id);
+    case ZFieldKind::DataRecord: return build(type_identity<ZDataRecordField>(), owner, referenced, name, id);
+    case ZFieldKind::Float: return build(type_identity<ZFloatField>(), owner, decl.decimals, name, id);
+    case ZFieldKind::Integer: return build(type_identity<ZIntegerField>(), owner, name, id);
+    case ZFieldKind::Int64: return build(type_identity<ZInt64Field>(), owner, name, id);
+    case ZFieldKind::Memo: return build(type_identity<ZMemoField>(), owner, name, id);
+    case ZFieldKind::String: return build(type_identity<ZStringField>(), owner, decl.length, name, id);
+    case ZFieldKind::NotNullString:
+        return build(type_identity<ZNotNullStringField>(), owner, decl.length, name, id);
+    case ZFieldKind::Rect: return build(type_identity<ZRectField>(), owner, owner, name, id);
+    case ZFieldKind::FileData: return build(type_identity<ZFileDataField>(), owner, name, id);
+    case ZFieldKind::Coord: return build(type_identity<ZCoordField>(), owner, name, id);
     }
     ShowInternalError("6F0C2B8E4D1A4E7C9B3F5A2D8E1C7B40");
+}
+
+} // namespace ColumnTable
+
+std::unique_ptr<ZField> CreateColumnField(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect,
+                                          ZRecordSource *referenced)
+{
+    return ColumnTable::WithColumnKind(decl, owner, dialect, referenced,
+                                       []<class Kind>(std::type_identity<Kind>, auto &&...args) -> std::unique_ptr<ZField> {
+                                           return std::make_unique<Kind>(std::forward<decltype(args)>(args)...);
+                                       });
+}
+
+ZField *EmplaceColumnField(ZFieldList &fields, const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect,
+                           ZRecordSource *referenced)
+{
+    return ColumnTable::WithColumnKind(decl, owner, dialect, referenced,
+                                       [&fields]<class Kind>(std::type_identity<Kind>, auto &&...args) -> ZField * {
+                                           return fields.Emplace<Kind>(std::forward<decltype(args)>(args)...);
+                                       });
+}
+
+size_t ColumnFieldsSize(int tableIndex)
+{
+    // Measured once for all tables: every record of a listing asks.
+    static const std::array<size_t, TableCount + 1> sizes = [] {
+        std::array<size_t, TableCount + 1> bytes{};
+        for (int table = 1; table <= TableCount; ++table)
+            for (const ZColumnDecl &decl : ColumnDeclsOf(table))
+                bytes[static_cast<size_t>(table)] += ColumnTable::WithColumnKind(
+                    decl, nullptr, sqlFirebird, nullptr,
+                    []<class Kind>(std::type_identity<Kind>, auto &&...) { return sizeof(Kind); });
+        return bytes;
+    }();
+    return tableIndex >= 1 && tableIndex <= TableCount ? sizes[static_cast<size_t>(tableIndex)] : 0;
 }
 
 void LoadInitialValue(ZField &field, const ZColumnDecl &decl)

@@ -5,11 +5,13 @@
 // a table's rows are its complete layout in ascending id order. User-defined columns ("user" +
 // number) are made at run time from the userdata rows and are not part of it.
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 
 class ZField;
+class ZFieldList;
 class ZFieldOwner;
 class ZRecordSource;
 
@@ -78,6 +80,12 @@ QString ColumnNameFor(const ZColumnDecl &decl, uint8_t dialect);
 // needs the table it points into; a rectangle measures against its owner's width and height.
 std::unique_ptr<ZField> CreateColumnField(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect,
                                           ZRecordSource *referenced = nullptr);
+// The same field built in the list's own storage at its id's place; none when the id is taken.
+ZField *EmplaceColumnField(ZFieldList &fields, const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect,
+                           ZRecordSource *referenced = nullptr);
+// The bytes the fields of all columns of table 1 to 72 take together (0 for any other index):
+// a record reserves its field storage by it.
+size_t ColumnFieldsSize(int tableIndex);
 // Loads the column's initial value into the field (nothing when it has none).
 void LoadInitialValue(ZField &field, const ZColumnDecl &decl);
 

@@ -60,6 +60,10 @@ ZDataRecord::ZDataRecord(ZRecordContext *database, const QString &typeCode)
         if (FTableDecl && FDataBase)
             FTable = FDataBase->GetTable(FTableDecl->index);
     }
+    // The table's columns (the six below among them) come next: their fields take one block.
+    if (FTableDecl)
+        FFields.ReserveStorage(static_cast<int>(ColumnDeclsOf(FTableDecl->index).size()),
+                               ColumnFieldsSize(FTableDecl->index));
     AddNotNullStringField(FieldIdUkey, QStringLiteral("ukey"), 32);
     AddStringField(FieldIdCaption, QStringLiteral("caption"), 50);
     AddDateTimeField(FieldIdUpdated, QStringLiteral("updated"));
@@ -114,7 +118,7 @@ ZField *ZDataRecord::AddField(std::unique_ptr<ZField> field)
 namespace {
 template <class Kind, class... Args> Kind *AddKind(ZDataRecord &record, Args &&...args)
 {
-    return static_cast<Kind *>(record.AddField(std::make_unique<Kind>(&record, std::forward<Args>(args)...)));
+    return record.Fields().Emplace<Kind>(&record, std::forward<Args>(args)...);
 }
 } // namespace
 
@@ -240,27 +244,55 @@ void ZDataRecord::LoadFromDataSet(const ZDataRow &row)
     if (FRemembersRows)
         RememberStoredTexts();
     else
-        FStoredTexts.clear();
+        ForgetStoredRow();
 }
 
 void ZDataRecord::RememberStoredTexts()
 {
     FStoredTexts.clear();
     FWrittenSinceRead.clear();
-    FStoredTexts.reserve(static_cast<size_t>(FFields.Count()));
-    for (const auto &field : FFields)
-        FStoredTexts.push_back(field->AsCopyText());
+    FRowFieldCount = FFields.Count();
+}
+
+void ZDataRecord::ForgetStoredRow()
+{
+    FStoredTexts.clear();
+    FWrittenSinceRead.clear();
+    FRowFieldCount = -1;
+}
+
+void ZDataRecord::FieldChanging(ZField &field)
+{
+    if (!KnowsStoredRow())
+        return;
+    int index = 0;
+    if (FFields.FindInsertPos(field.Id(), index) != &field)
+        return;
+    if (FStoredTexts.empty())
+        FStoredTexts.resize(static_cast<size_t>(FFields.Count()));
+    std::optional<QString> &stored = FStoredTexts[static_cast<size_t>(index)];
+    if (!stored)
+        stored = field.AsCopyText();
+}
+
+QString ZDataRecord::StoredText(int index) const
+{
+    const auto i = static_cast<size_t>(index);
+    return i < FStoredTexts.size() && FStoredTexts[i] ? *FStoredTexts[i] : FFields.GetField(index)->AsCopyText();
 }
 
 bool ZDataRecord::ChangedSinceRead(int index) const
 {
     // A record that never came from a row (built in memory, or copied as a new row) writes every field.
-    if (FStoredTexts.size() != static_cast<size_t>(FFields.Count()))
+    if (!KnowsStoredRow())
         return true;
-    const auto at = static_cast<size_t>(index);
-    if (at < FWrittenSinceRead.size() && FWrittenSinceRead[at])
+    const auto i = static_cast<size_t>(index);
+    if (i < FWrittenSinceRead.size() && FWrittenSinceRead[i])
         return true;
-    return FFields.GetField(index)->AsCopyText() != FStoredTexts[at];
+    // A field never changed since holds what the row held.
+    if (i >= FStoredTexts.size() || !FStoredTexts[i])
+        return false;
+    return FFields.GetField(index)->AsCopyText() != *FStoredTexts[i];
 }
 
 void ZDataRecord::TakeNewerRow(const ZDataRecord &current)
@@ -269,12 +301,15 @@ void ZDataRecord::TakeNewerRow(const ZDataRecord &current)
     // other field takes what another session may have committed since.
     if (current.FFields.Count() != FFields.Count())
         return;
+    std::vector<std::optional<QString>> newerRow(static_cast<size_t>(FFields.Count()));
     for (int i = 0; i < FFields.Count(); ++i) {
         const QString newer = current.FFields.GetField(i)->AsCopyText();
         if (!ChangedSinceRead(i))
             FFields.GetField(i)->LoadStorageText(newer);
-        FStoredTexts[static_cast<size_t>(i)] = newer;
+        newerRow[static_cast<size_t>(i)] = newer;
     }
+    // Every field's row text is the newer one, also where the field kept the caller's edit.
+    FStoredTexts = std::move(newerRow);
 }
 
 void ZDataRecord::CopyFieldTexts(const ZDataRecord &other)
@@ -282,12 +317,22 @@ void ZDataRecord::CopyFieldTexts(const ZDataRecord &other)
     // Records of one class and database have one layout; the bound keeps a stray record of
     // another layout from reaching past the shorter list.
     const int count = std::min(FFields.Count(), other.FFields.Count());
-    for (int i = 0; i < count; ++i)
-        FFields.GetField(i)->LoadStorageText(other.FFields.GetField(i)->AsCopyText());
     // A copy of a row read from the database knows what that row held, as the original does.
-    FStoredTexts = other.FStoredTexts.size() == static_cast<size_t>(FFields.Count()) ? other.FStoredTexts
-                                                                                      : std::vector<QString>();
-    FWrittenSinceRead = FStoredTexts.empty() ? std::vector<bool>() : other.FWrittenSinceRead;
+    const bool otherRow = other.KnowsStoredRow() && other.FFields.Count() == FFields.Count();
+    std::vector<std::optional<QString>> row(otherRow ? static_cast<size_t>(count) : 0);
+    for (int i = 0; i < count; ++i) {
+        const QString text = other.FFields.GetField(i)->AsCopyText();
+        FFields.GetField(i)->LoadStorageText(text);
+        if (otherRow)
+            row[static_cast<size_t>(i)] = other.StoredText(i);
+    }
+    if (otherRow) {
+        FStoredTexts = std::move(row);
+        FRowFieldCount = FFields.Count();
+        FWrittenSinceRead = other.FWrittenSinceRead;
+    } else {
+        ForgetStoredRow();
+    }
 }
 
 void ZDataRecord::CopyFrom(const ZDataRecord *other)
@@ -295,7 +340,7 @@ void ZDataRecord::CopyFrom(const ZDataRecord *other)
     if (!other || other->GetTypeCode() != GetTypeCode())
         return;
     CopyFieldTexts(*other);
-    FStoredTexts.clear();
+    ForgetStoredRow();
     FFields.FieldByID(FieldIdUkey)->Clear();
     ZField *caption = FFields.FieldByID(FieldIdCaption);
     caption->SetAsString(GetLangText(kCopyPrefixText) + QLatin1Char(' ') + caption->AsString());
@@ -466,8 +511,8 @@ void ZDataRecord::UpdateRecord()
         FFields.FieldByID(FieldIdUpdated)->SetAsDateTime(Now());
     }
     Execute(BuildUpdateStatement(ZSqlTextMode::Bound));
-    if (FStoredTexts.size() == static_cast<size_t>(FFields.Count())) {
-        FWrittenSinceRead.resize(FStoredTexts.size(), false);
+    if (KnowsStoredRow()) {
+        FWrittenSinceRead.resize(static_cast<size_t>(FFields.Count()), false);
         for (int i = 1; i < FFields.Count(); ++i)
             if (!FWrittenSinceRead[static_cast<size_t>(i)] && ChangedSinceRead(i))
                 FWrittenSinceRead[static_cast<size_t>(i)] = true;
@@ -510,7 +555,7 @@ bool ZDataRecord::LockRecord(bool withReferences)
     if (!FDataBase->LockRows(FTableDecl->index, QStringLiteral("ukey"), Ukey()))
         return false;
     // The row may have changed since this session read it; locked, it holds still until commit.
-    if (FStoredTexts.size() == static_cast<size_t>(FFields.Count())) {
+    if (KnowsStoredRow()) {
         const std::vector<std::unique_ptr<ZDataRecord>> current =
             FDataBase->SelectByKey(FTableDecl->index, QStringLiteral("ukey"), Ukey());
         if (current.size() == 1)

@@ -198,6 +198,8 @@ public:
     QString Ukey() const;
 
     void SetModified(bool flag) override;
+    // Keeps what a field of a record read from its row held before its first change.
+    void FieldChanging(ZField &field) override;
     QString TranslateColumnName(uint8_t dialect, const QString &name) const override;
     void WriteXml(ZXmlNode element, bool expandReferences) override;
 
@@ -292,16 +294,26 @@ private:
     QString KeyCondition(uint8_t dialect, ZSqlTextMode mode, QVariantList &values) const;
     // The fields' texts are what the row holds now.
     void RememberStoredTexts();
+    // The record knows no row: a save writes every field.
+    void ForgetStoredRow();
+    // It was read from a row and still has the fields it had then.
+    bool KnowsStoredRow() const { return FRowFieldCount == FFields.Count(); }
+    // What field i held when the row was read (the record knows its row).
+    QString StoredText(int index) const;
     // Whether field i differs from what the row held when read; true for a record not read.
     bool ChangedSinceRead(int index) const;
     // The unchanged fields take the row's newer values.
     void TakeNewerRow(const ZDataRecord &current);
 
     ZFieldList FFields;
-    // The texts of the fields as the row held them when read. A save keeps them: until its
-    // transaction commits, what it wrote is not yet the row's. Empty for a record that does not
-    // come from a row.
-    std::vector<QString> FStoredTexts;
+    // The texts of the fields as the row held them when read, by field position, kept only for
+    // the fields changed since: each is taken just before its field's first change, so the
+    // thousands of records of a listing that nobody edits keep none. A field without one still
+    // holds what the row held; empty while no field changed. A save keeps them: until its
+    // transaction commits, what it wrote is not yet the row's.
+    std::vector<std::optional<QString>> FStoredTexts;
+    // The number of fields when the row was read; -1 for a record that does not come from a row.
+    int FRowFieldCount = -1;
     // The fields a save wrote since the row was read. Each is written again by every later save,
     // also when it holds the read value once more: the row holds what was written, not what was read.
     std::vector<bool> FWrittenSinceRead;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -94,6 +95,65 @@ TEST(FieldList, FieldByNameIsCaseSensitive)
     EXPECT_EQ(record.Fields.FieldByName(QStringLiteral("Caption")), nullptr);
     record.Fields.Clear();
     EXPECT_EQ(record.Fields.Count(), 0);
+}
+
+// A field that counts the fields of its kind alive, and can refuse to be built.
+class ZCountedField : public ZIntegerField
+{
+public:
+    ZCountedField(ZFieldOwner *owner, const QString &column, uint32_t id, int &alive, bool refuse = false)
+        : ZIntegerField(owner, column, id), FAlive(alive)
+    {
+        if (refuse)
+            throw std::runtime_error("refused");
+        ++FAlive;
+    }
+    ~ZCountedField() override { --FAlive; }
+
+private:
+    int &FAlive;
+};
+
+TEST(FieldList, FieldsBuiltInItsStorageLiveAsLongAsTheListBesideHandedOverOnes)
+{
+    int alive = 0;
+    {
+        ZFakeRecord record;
+        ZFieldList &fields = record.Fields;
+        // Far more than the reservation and than one block: a new block must leave the fields of
+        // the earlier ones where they are.
+        fields.ReserveStorage(4, 4 * sizeof(ZCountedField));
+        for (uint32_t id = 0; id < 300; id += 2) {
+            ZCountedField *field = fields.Emplace<ZCountedField>(&record, QStringLiteral("c%1").arg(id), id, alive);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(field) % alignof(ZCountedField), 0u);
+            field->LoadStorageText(QString::number(id * 7));
+        }
+        for (uint32_t id = 1; id < 20; id += 4)
+            ASSERT_NE(fields.AddSorted(std::make_unique<ZCountedField>(&record, QStringLiteral("h%1").arg(id), id, alive)),
+                      nullptr);
+        EXPECT_EQ(alive, 155);
+
+        // A taken id keeps nothing; a refused construction leaves the list as it was.
+        EXPECT_EQ(fields.Emplace<ZCountedField>(&record, QStringLiteral("again"), 10u, alive), nullptr);
+        EXPECT_THROW(fields.Emplace<ZCountedField>(&record, QStringLiteral("refused"), 301u, alive, true),
+                     std::runtime_error);
+        EXPECT_EQ(alive, 155);
+        ASSERT_EQ(fields.Count(), 155);
+        for (uint32_t id = 0; id < 300; id += 2)
+            EXPECT_EQ(fields.FieldByID(id)->AsInteger(), static_cast<int32_t>(id * 7)) << id;
+        for (int i = 1; i < fields.Count(); ++i)
+            EXPECT_LT(fields.GetField(i - 1)->Id(), fields.GetField(i)->Id());
+        EXPECT_EQ(fields.FieldByID(13)->ColumnName(), QStringLiteral("h13"));
+        ASSERT_NE(fields.Emplace<ZCountedField>(&record, QStringLiteral("later"), 301u, alive), nullptr);
+        EXPECT_EQ(fields.GetField(fields.Count() - 1)->ColumnName(), QStringLiteral("later"));
+
+        fields.Clear();
+        EXPECT_EQ(alive, 0) << "each field is destroyed once, wherever it lives";
+        ASSERT_NE(fields.Emplace<ZCountedField>(&record, QStringLiteral("anew"), 10u, alive), nullptr);
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0) << "the list's end destroys what it holds";
 }
 
 // ---- loading storage texts ----

@@ -717,6 +717,107 @@ TEST(RecordStaleRows, AFieldSavedOnceIsSavedAgainWhenItGoesBackToTheReadValue)
     EXPECT_FALSE(db.Statements.first().Text.contains(QStringLiteral("`position`")));
 }
 
+TEST(RecordStaleRows, FieldsAddedAfterTheColumnsLoadAndCountAsChangedOnlyWhenChanged)
+{
+    // The columns fill the storage the record reserved; a field added afterwards, built by the
+    // record or handed over, lives elsewhere and must load and compare as the others do.
+    ZFakeRecordContext db;
+    db.Dialect = sqlMySql;
+    ZTestProzessBad record(&db);
+    ASSERT_NE(record.AddField(std::make_unique<ZIntegerField>(&record, QStringLiteral("anzahl"), 150u)), nullptr);
+    ASSERT_NE(record.AddMemoField(151, QStringLiteral("notiz")), nullptr);
+    ZFakeRow row;
+    row.ByName = false;
+    row.Positional = {kTestKey, "Bad 1", "00000000000000", "20200101000000", "MM", "", "-", "12", "-", "5", "a,b"};
+    record.LoadFromDataSet(row);
+    EXPECT_EQ(record.FieldByID(150)->AsInteger(), 5);
+    EXPECT_EQ(record.FieldByID(151)->AsStorageText(), QStringLiteral("a,b"));
+
+    record.FieldByID(151)->SetAsString(QStringLiteral("c"));
+    record.UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_EQ(db.Statements.first().Text,
+              QStringLiteral("update `prozessbaeder` set `updated` = ?, \n`editor` = ?, \n`notiz` = ? where `ukey` = ?"));
+}
+
+// A read bath with a lines field (151) behind its columns, its position 12 and its notes "a,b".
+std::unique_ptr<ZTestProzessBad> ReadBathWithNotes(ZFakeRecordContext &db)
+{
+    auto record = std::make_unique<ZTestProzessBad>(&db);
+    record->AddMemoField(151, QStringLiteral("notiz"));
+    ZFakeRow row;
+    row.ByName = false;
+    row.Positional = {kTestKey, "Bad 1", "00000000000000", "20200101000000", "MM", "", "-", "12", "-", "a,b"};
+    record->LoadFromDataSet(row);
+    return record;
+}
+
+TEST(RecordStaleRows, EveryWayOfChangingAFieldAfterTheReadIsWrittenAndNothingElse)
+{
+    // The record keeps a field's row text only from just before its first change, so each way
+    // a value can change after the read must say so first, or the save would leave it out.
+    struct Case
+    {
+        const char *name;
+        std::function<void(ZDataRecord &)> change;
+        const char *set; // the set list of the update
+    };
+    const Case cases[] = {
+        {"a setter", [](ZDataRecord &r) { r.FieldByID(102)->SetAsInteger(20); },
+         "`updated` = ?, \n`editor` = ?, \n`position` = ?"},
+        {"a text loaded into the read record", [](ZDataRecord &r) { r.FieldByID(102)->LoadStorageText(QStringLiteral("30")); },
+         "`updated` = ?, \n`editor` = ?, \n`position` = ?"},
+        {"lines edited through the list", [](ZDataRecord &r) { r.FieldByID(151)->AsStrings().append("c"); },
+         "`updated` = ?, \n`editor` = ?, \n`notiz` = ?"},
+        {"two fields, one of them twice",
+         [](ZDataRecord &r) {
+             r.FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Bad 2"));
+             r.FieldByID(102)->SetAsInteger(20);
+             r.FieldByID(102)->SetAsInteger(21);
+         },
+         "`caption` = ?, \n`updated` = ?, \n`editor` = ?, \n`position` = ?"},
+        {"a change taken back",
+         [](ZDataRecord &r) {
+             r.FieldByID(102)->SetAsInteger(20);
+             r.FieldByID(102)->SetAsInteger(12);
+         },
+         "`updated` = ?, \n`editor` = ?"},
+        {"the row's own text loaded again", [](ZDataRecord &r) { r.FieldByID(151)->LoadStorageText(QStringLiteral("a,b")); },
+         "`updated` = ?, \n`editor` = ?"},
+        {"nothing", [](ZDataRecord &) {}, "`updated` = ?, \n`editor` = ?"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZFakeRecordContext db;
+        db.Dialect = sqlMySql;
+        auto record = ReadBathWithNotes(db);
+        c.change(*record);
+        record->SetSaveAnyway(true);
+        record->UpdateRecord();
+        ASSERT_EQ(db.Statements.size(), 1);
+        EXPECT_EQ(db.Statements.first().Text, QStringLiteral("update `prozessbaeder` set ") + QString::fromLatin1(c.set)
+                                                  + QStringLiteral(" where `ukey` = ?"));
+    }
+}
+
+TEST(RecordStaleRows, ACopyOfAReadRecordKnowsItsRowAndWritesWhatChangedInEither)
+{
+    ZFakeRecordContext db;
+    db.Dialect = sqlMySql;
+    auto original = ReadBathWithNotes(db);
+    original->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Bad 2"));
+    ZTestProzessBad copy(&db);
+    copy.AddMemoField(151, QStringLiteral("notiz"));
+    copy.CopyFieldTexts(*original);
+    EXPECT_EQ(copy.FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Bad 2"));
+    copy.FieldByID(151)->SetAsString(QStringLiteral("c"));
+    copy.UpdateRecord();
+    ASSERT_EQ(db.Statements.size(), 1);
+    EXPECT_EQ(db.Statements.first().Text,
+              QStringLiteral("update `prozessbaeder` set `caption` = ?, \n`updated` = ?, \n`editor` = ?, \n`notiz` = ? "
+                             "where `ukey` = ?"));
+}
+
 TEST(RecordStaleRows, ARecordThatKeepsNoRowsWritesEveryFieldOnASave)
 {
     // An export reads its rows without keeping them; should such a record ever be saved, it
