@@ -279,6 +279,16 @@ void ZField::AddFieldDef(ZFieldDefs &) const { throw EAbstractError(); }
 void ZField::LoadStorageText(const QString &) { throw EAbstractError(); }
 QString ZField::GetColumnDdl(uint8_t) const { throw EAbstractError(); }
 
+void ZField::LoadStorageNumber(int64_t digits, int decimals)
+{
+    LoadStorageText(FieldSupport::FormatScaled(digits, decimals, QLatin1Char('.')));
+}
+
+void ZField::LoadStorageUtf8(const char *data, qsizetype size)
+{
+    LoadStorageText(QString::fromUtf8(data, size));
+}
+
 QString ZField::AsHtml() const
 {
     return HtmlEncode(AsString());
