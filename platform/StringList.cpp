@@ -15,18 +15,19 @@ bool NeedsQuotes(const QString &field)
     return false;
 }
 
-QString Quoted(const QString &field)
+// Memo fields are written through here once per row of a dump script: the runs between
+// quotes go in whole.
+void AppendCommaQuoted(QString &out, const QString &field)
 {
-    QString out;
-    out.reserve(field.size() + 2);
     out += QChar(kQuote);
-    for (const QChar ch : field) {
-        out += ch;
-        if (ch.unicode() == kQuote)
-            out += QChar(kQuote);
+    qsizetype from = 0;
+    for (qsizetype quote = field.indexOf(QChar(kQuote)); quote >= 0; quote = field.indexOf(QChar(kQuote), from)) {
+        out.append(field.constData() + from, quote + 1 - from);
+        out += QChar(kQuote);
+        from = quote + 1;
     }
+    out.append(field.constData() + from, field.size() - from);
     out += QChar(kQuote);
-    return out;
 }
 
 // The parser reads like the VCL's, over a text whose end (or first NUL) reads as 0.
@@ -50,22 +51,26 @@ public:
             next();
     }
 
+    // The runs between quotes go in whole: memo fields are read through here once per row.
     QString quotedField()
     {
         next(); // opening quote
         QString field;
-        while (!atEnd()) {
-            if (at() == kQuote) {
-                if (at(1) != kQuote) {
-                    next();
-                    return field;
-                }
+        for (;;) {
+            const qsizetype start = m_pos;
+            while (!atEnd() && at() != kQuote)
                 next();
+            field.append(m_text.constData() + start, m_pos - start);
+            if (atEnd())
+                return field;
+            if (at(1) != kQuote) {
+                next();
+                return field;
             }
-            field += QChar(at());
+            field += QChar(kQuote);
+            next();
             next();
         }
-        return field;
     }
 
     QString bareField()
@@ -91,7 +96,10 @@ QString CommaTextFromList(const QStringList &list)
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (i > 0)
             out += QChar(kDelimiter);
-        out += NeedsQuotes(list.at(i)) ? Quoted(list.at(i)) : list.at(i);
+        if (NeedsQuotes(list.at(i)))
+            AppendCommaQuoted(out, list.at(i));
+        else
+            out += list.at(i);
     }
     return out;
 }

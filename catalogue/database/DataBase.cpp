@@ -126,6 +126,13 @@ public:
             return std::nullopt;
         return FDataSet.FieldText(index);
     }
+    bool LoadColumn(int index, ZField &field) const override
+    {
+        if (index < 0 || index >= FDataSet.FieldCount())
+            return false;
+        FDataSet.LoadField(index, field);
+        return true;
+    }
 
 private:
     int ColumnPosition(const QString &name) const

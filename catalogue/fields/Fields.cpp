@@ -279,6 +279,16 @@ void ZField::AddFieldDef(ZFieldDefs &) const { throw EAbstractError(); }
 void ZField::LoadStorageText(const QString &) { throw EAbstractError(); }
 QString ZField::GetColumnDdl(uint8_t) const { throw EAbstractError(); }
 
+void ZField::LoadStorageNumber(int64_t digits, int decimals)
+{
+    LoadStorageText(FieldSupport::FormatScaled(digits, decimals, QLatin1Char('.')));
+}
+
+void ZField::LoadStorageUtf8(const char *data, qsizetype size)
+{
+    LoadStorageText(QString::fromUtf8(data, size));
+}
+
 QString ZField::AsHtml() const
 {
     return HtmlEncode(AsString());
@@ -378,39 +388,43 @@ int32_t ZField::TakeListInteger(QString &text)
 // case, is copied in one piece, and one that has something gets its escapes as it is copied.
 namespace {
 
-// The literal behind what the text holds already, grown at most once.
-void AppendQuotedText(QStringView text, char16_t quote, const std::initializer_list<char16_t> &escaped, char16_t escape,
-                      QString &out)
+// The literal behind what the text holds already, grown at most once. The quote, the escape
+// and the characters escaped are fixed per dialect, so the scan for them is a plain loop the
+// compiler can widen.
+template <char16_t Quote, char16_t Escape, char16_t... Escaped>
+void AppendQuotedText(QStringView text, QString &out)
 {
-    const auto isEscaped = [&escaped](char16_t ch) {
-        return std::find(escaped.begin(), escaped.end(), ch) != escaped.end();
-    };
-    const auto escapes = std::count_if(text.begin(), text.end(), [&](QChar ch) { return isEscaped(ch.unicode()); });
+    const auto isEscaped = [](char16_t ch) { return ((ch == Escaped) || ...); };
+    const char16_t *from = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype escapes = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        escapes += isEscaped(from[i]) ? 1 : 0;
     const qsizetype start = out.size();
-    out.resize(start + text.size() + escapes + 2);
-    QChar *to = out.data() + start;
-    *to++ = QChar(quote);
+    out.resize(start + size + escapes + 2);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + start;
+    *to++ = Quote;
     if (escapes == 0) {
-        std::copy(text.begin(), text.end(), to);
-        to += text.size();
+        std::copy(from, from + size, to);
+        to += size;
     } else {
-        for (const QChar ch : text) {
-            if (isEscaped(ch.unicode()))
-                *to++ = QChar(escape);
-            *to++ = ch;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (isEscaped(from[i]))
+                *to++ = Escape;
+            *to++ = from[i];
         }
     }
-    *to = QChar(quote);
+    *to = Quote;
 }
 
 void AppendStandardQuoted(QStringView text, QString &out)
 {
-    AppendQuotedText(text, u'\'', {u'\''}, u'\'', out);
+    AppendQuotedText<u'\'', u'\'', u'\''>(text, out);
 }
 
 void AppendMySqlQuoted(QStringView text, QString &out)
 {
-    AppendQuotedText(text, u'"', {u'"', u'\\'}, u'\\', out);
+    AppendQuotedText<u'"', u'\\', u'"', u'\\'>(text, out);
 }
 
 } // namespace

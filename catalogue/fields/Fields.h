@@ -209,6 +209,12 @@ public:
     virtual void Clear();
     // Takes the canonical storage text; calls neither change hook and marks nothing modified.
     virtual void LoadStorageText(const QString &text);
+    // The same for a backend that holds the column's value in a form of its own: each takes what
+    // LoadStorageText takes for that value's text, and the kinds that read such a value straight
+    // skip the text. A number is digits / 10^decimals (0 to 6 decimals), its text the digits
+    // with a point before the decimals ("-12.500"); a text comes as UTF-8.
+    virtual void LoadStorageNumber(int64_t digits, int decimals);
+    virtual void LoadStorageUtf8(const char *data, qsizetype size);
     virtual QString AsCopyText() const;
     // "name type [default ... not null]" for a create-table statement in that dialect.
     virtual QString GetColumnDdl(uint8_t dialect) const;
@@ -379,6 +385,7 @@ public:
     void SetAsVariant(const QVariant &value) override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
+    void LoadStorageUtf8(const char *data, qsizetype size) override;
     QString GetColumnDdl(uint8_t dialect) const override;
 
 private:
@@ -402,11 +409,14 @@ public:
     QString AsStorageText() const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
+    void LoadStorageUtf8(const char *data, qsizetype size) override;
     QString GetColumnDdl(uint8_t dialect) const override;
     // All three 0 when null.
     void DecodeDate(int &year, int &month, int &day) const;
 
 private:
+    // The load of a storage text, which a UTF-8 text of digits reaches without a text of its own.
+    void LoadDigits(QStringView text);
     QDate FValue;
 };
 
@@ -427,9 +437,12 @@ public:
     QString AsStorageText() const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
+    void LoadStorageUtf8(const char *data, qsizetype size) override;
     QString GetColumnDdl(uint8_t dialect) const override;
 
 private:
+    // The load of a storage text, which a UTF-8 text of digits reaches without a text of its own.
+    void LoadDigits(QStringView text);
     void Store(const QDate &date, const QTime &time);
     // Date and time apart, so that a time in a daylight-saving gap is kept as it was given.
     QDate FDate;
@@ -453,9 +466,12 @@ public:
     QString AsStorageText() const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
+    void LoadStorageUtf8(const char *data, qsizetype size) override;
     QString GetColumnDdl(uint8_t dialect) const override;
 
 private:
+    // The load of a storage text, which a UTF-8 text of digits reaches without a text of its own.
+    void LoadDigits(QStringView text);
     QTime FValue{0, 0};
 };
 
@@ -476,6 +492,7 @@ public:
     void SetAsVariant(const QVariant &value) override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
+    void LoadStorageUtf8(const char *data, qsizetype size) override;
     QString GetColumnDdl(uint8_t dialect) const override;
     void WriteXml(ZXmlNode parent, bool expandReferences) override;
 
@@ -518,6 +535,7 @@ public:
     QString AsStorageText() const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
+    void LoadStorageNumber(int64_t digits, int decimals) override;
     QString GetColumnDdl(uint8_t dialect) const override;
     void WriteXml(ZXmlNode parent, bool expandReferences) override;
     QVariant AsBindValue() const override;
@@ -551,6 +569,7 @@ public:
     void AppendLiteral(uint8_t dialect, QString &out) const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
+    void LoadStorageNumber(int64_t digits, int decimals) override;
     QString GetColumnDdl(uint8_t dialect) const override;
     QVariant AsBindValue() const override;
 
@@ -586,6 +605,7 @@ public:
     void AddFieldDef(ZFieldDefs &defs) const override;
     void Clear() override;
     void LoadStorageText(const QString &text) override;
+    void LoadStorageNumber(int64_t digits, int decimals) override;
     QString GetColumnDdl(uint8_t dialect) const override;
     QVariant AsBindValue() const override;
 
@@ -640,6 +660,7 @@ public:
     void SetAsVariant(const QVariant &value) override;
     void AddFieldDef(ZFieldDefs &defs) const override;
     void LoadStorageText(const QString &text) override;
+    void LoadStorageUtf8(const char *data, qsizetype size) override;
     QString GetColumnDdl(uint8_t dialect) const override;
     QVariant AsBindValue() const override;
 

@@ -3,6 +3,7 @@
 #include "fields/Fields.h"
 
 #include <initializer_list>
+#include <iterator>
 
 using namespace FieldSupport;
 
@@ -123,6 +124,27 @@ QTime TimeFromDigits(QStringView digits)
     return time;
 }
 
+// Hands a UTF-8 text of the digit kinds to their load as a view: a stored date or time is
+// plain ASCII, which widens in place of a text of its own; anything else takes the full way.
+template <typename Load>
+void LoadAsciiView(const char *data, qsizetype size, ZField &field, const Load &load)
+{
+    char16_t wide[16];
+    if (size > static_cast<qsizetype>(std::size(wide))) {
+        field.LoadStorageText(QString::fromUtf8(data, size));
+        return;
+    }
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte >= 0x80) {
+            field.LoadStorageText(QString::fromUtf8(data, size));
+            return;
+        }
+        wide[i] = byte;
+    }
+    load(QStringView(wide, size));
+}
+
 } // namespace
 
 // ---- ZDateField ----
@@ -197,6 +219,16 @@ void ZDateField::AddFieldDef(ZFieldDefs &defs) const
 }
 
 void ZDateField::LoadStorageText(const QString &text)
+{
+    LoadDigits(text);
+}
+
+void ZDateField::LoadStorageUtf8(const char *data, qsizetype size)
+{
+    LoadAsciiView(data, size, *this, [this](QStringView text) { LoadDigits(text); });
+}
+
+void ZDateField::LoadDigits(QStringView text)
 {
     Changing();
     if (text.size() != 8)
@@ -310,6 +342,16 @@ void ZDateTimeField::AddFieldDef(ZFieldDefs &defs) const
 
 void ZDateTimeField::LoadStorageText(const QString &text)
 {
+    LoadDigits(text);
+}
+
+void ZDateTimeField::LoadStorageUtf8(const char *data, qsizetype size)
+{
+    LoadAsciiView(data, size, *this, [this](QStringView text) { LoadDigits(text); });
+}
+
+void ZDateTimeField::LoadDigits(QStringView text)
+{
     Changing();
     if (text.size() != 14)
         return;
@@ -318,8 +360,8 @@ void ZDateTimeField::LoadStorageText(const QString &text)
         FTime = QTime(0, 0);
         FIsNull = true;
     } else {
-        const QDate date = DateFromDigits(QStringView(text).left(8));
-        FTime = TimeFromDigits(QStringView(text).mid(8, 6));
+        const QDate date = DateFromDigits(text.left(8));
+        FTime = TimeFromDigits(text.mid(8, 6));
         FDate = date;
         FIsNull = false;
     }
@@ -399,6 +441,16 @@ void ZTimeField::AddFieldDef(ZFieldDefs &defs) const
 }
 
 void ZTimeField::LoadStorageText(const QString &text)
+{
+    LoadDigits(text);
+}
+
+void ZTimeField::LoadStorageUtf8(const char *data, qsizetype size)
+{
+    LoadAsciiView(data, size, *this, [this](QStringView text) { LoadDigits(text); });
+}
+
+void ZTimeField::LoadDigits(QStringView text)
 {
     Changing();
     if (text.size() != 6)

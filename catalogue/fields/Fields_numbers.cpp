@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -64,9 +65,21 @@ const QLocale &StrictCLocale()
 // system for its separators each time, and a listing reads several numbers per row. Below 2^53
 // the digits are an exact integer and the power of ten is exact, so their quotient is the
 // correctly rounded value the locale's reading gives; anything else is left to the locale.
+constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The value of up to 15 digits with that many of them behind the point.
+double PlainDecimalValue(bool negative, int64_t digits, int decimals)
+{
+    if (decimals == 0) {
+        // As the whole-number reading does: "-0" is zero, not negative zero.
+        return static_cast<double>(negative ? -digits : digits);
+    }
+    const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+    return negative ? -magnitude : magnitude;
+}
+
 bool ReadPlainDecimal(QStringView text, double &value)
 {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = text.startsWith(QLatin1Char('-'));
     int64_t digits = 0;
     int count = 0;
@@ -88,13 +101,7 @@ bool ReadPlainDecimal(QStringView text, double &value)
     }
     if (count == 0 || (point && decimals == 0))
         return false;
-    if (!point) {
-        // As the whole-number reading does: "-0" is zero, not negative zero.
-        value = static_cast<double>(negative ? -digits : digits);
-        return true;
-    }
-    const double magnitude = static_cast<double>(digits) / kPowers[decimals];
-    value = negative ? -magnitude : magnitude;
+    value = PlainDecimalValue(negative, digits, decimals);
     return true;
 }
 
@@ -176,6 +183,14 @@ void ZBooleanField::LoadStorageText(const QString &text)
     Loaded();
 }
 
+void ZBooleanField::LoadStorageUtf8(const char *data, qsizetype size)
+{
+    Changing();
+    FValue = size == 1 && data[0] == '1';
+    FIsNull = false;
+    Loaded();
+}
+
 QString ZBooleanField::GetColumnDdl(uint8_t dialect) const
 {
     return ColumnDdl(dialect, VarcharType(dialect, 1), QStringLiteral("default '0' not null"));
@@ -241,6 +256,16 @@ void ZIntegerField::LoadStorageText(const QString &text)
     Loaded();
 }
 
+void ZIntegerField::LoadStorageNumber(int64_t digits, int decimals)
+{
+    Changing();
+    // The text of a number with decimals, or beyond 32 bits, reads as no integer.
+    const bool fits = decimals == 0 && digits >= INT32_MIN && digits <= INT32_MAX;
+    FValue = fits ? static_cast<int32_t>(digits) : 0;
+    FIsNull = false;
+    Loaded();
+}
+
 QString ZIntegerField::GetColumnDdl(uint8_t dialect) const
 {
     return ColumnDdl(dialect, IntegerType(dialect, "A60D1387909746E3A3D6DD41E37030A9"),
@@ -299,6 +324,14 @@ void ZInt64Field::LoadStorageText(const QString &text)
     bool ok = false;
     const int64_t value = text.trimmed().toLongLong(&ok);
     FValue = ok ? value : 0;
+    FIsNull = false;
+    Loaded();
+}
+
+void ZInt64Field::LoadStorageNumber(int64_t digits, int decimals)
+{
+    Changing();
+    FValue = decimals == 0 ? digits : 0;
     FIsNull = false;
     Loaded();
 }
@@ -436,6 +469,21 @@ void ZFloatField::LoadStorageText(const QString &text)
     if (!ok)
         throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     FValue = value;
+    FIsNull = false;
+    Loaded();
+}
+
+void ZFloatField::LoadStorageNumber(int64_t digits, int decimals)
+{
+    // The number's text would have max(digits, decimals + 1) digits; up to 15 of them read as
+    // the plain decimal reading reads them, more as their text.
+    constexpr int64_t kPlainLimit = 1000000000000000; // 10^15
+    if (decimals < 0 || decimals > 14 || digits <= -kPlainLimit || digits >= kPlainLimit) {
+        ZField::LoadStorageNumber(digits, decimals);
+        return;
+    }
+    Changing();
+    FValue = PlainDecimalValue(digits < 0, digits < 0 ? -digits : digits, decimals);
     FIsNull = false;
     Loaded();
 }

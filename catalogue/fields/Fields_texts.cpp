@@ -117,6 +117,23 @@ void ZStringField::LoadStorageText(const QString &text)
     Loaded();
 }
 
+void ZStringField::LoadStorageUtf8(const char *data, qsizetype size)
+{
+    // Most rows of a listing repeat a column's text: compared as it came, it needs no text of its
+    // own. A text of no more bytes than the length has no more characters either, so it is not cut.
+    if (FMaxLength > 0 && size > FMaxLength) {
+        ZField::LoadStorageUtf8(data, size);
+        return;
+    }
+    const QUtf8StringView text(data, size);
+    if (QAnyStringView::equal(text, FValue))
+        return;
+    Changing();
+    FValue = text.toString();
+    FIsNull = FValue.isEmpty();
+    Loaded();
+}
+
 QString ZStringField::GetColumnDdl(uint8_t dialect) const
 {
     return ColumnDdl(dialect, VarcharType(dialect, FMaxLength), QString());
@@ -314,6 +331,15 @@ void ZDataRecordField::LoadStorageText(const QString &text)
     FIsNull = text == kNoKey;
     FLookedUp.reset();
     Loaded();
+}
+
+void ZDataRecordField::LoadStorageUtf8(const char *data, qsizetype size)
+{
+    // A listing's rows mostly refer to the record the row before referred to.
+    const QUtf8StringView text(data, size);
+    if (QAnyStringView::equal(text, FKey))
+        return;
+    LoadStorageText(text.toString());
 }
 
 QString ZDataRecordField::GetColumnDdl(uint8_t dialect) const

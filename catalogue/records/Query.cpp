@@ -16,6 +16,11 @@ QString ZResultColumns::FieldText(int index) const
     return value.toString();
 }
 
+void ZResultColumns::LoadField(int index, ZField &field) const
+{
+    field.LoadStorageText(FieldText(index));
+}
+
 // ---- ZQuery ----
 
 ZQuery::ZQuery(uint8_t dialect, ZDataSet *dataSet, ZPing pingMySql)

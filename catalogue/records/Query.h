@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+class ZField;
+
 // The columns of a result and the values of the row it stands on.
 class ZResultColumns
 {
@@ -25,6 +27,9 @@ public:
     // anything else as the variant spells it. A backend that holds its rows in another form
     // gives the text straight from that form, without the variant between.
     virtual QString FieldText(int index) const;
+    // Loads the value into the field as the records load FieldText. A backend that holds the
+    // value as a number or as UTF-8 hands it over so, to the field's typed load.
+    virtual void LoadField(int index, ZField &field) const;
 };
 
 // One backend's query component, on which the database runs its statements and ZQuery its

@@ -219,6 +219,15 @@ bool ZDataRecord::IsSame(const ZDataRecord *record, const ZDataRecord *other)
 
 // ---- loading and copying ----
 
+bool ZDataRow::LoadColumn(int index, ZField &field) const
+{
+    const std::optional<QString> text = ColumnText(index);
+    if (!text)
+        return false;
+    field.LoadStorageText(*text);
+    return true;
+}
+
 void ZDataRecord::LoadFromDataSet(const ZDataRow &row)
 {
     const bool byName = row.ByColumnName();
@@ -227,18 +236,21 @@ void ZDataRecord::LoadFromDataSet(const ZDataRow &row)
         positions = nullptr;
     for (int i = 0; i < FFields.Count(); ++i) {
         ZField *field = FFields.GetField(i);
-        std::optional<QString> text;
+        bool loaded = false;
         if (positions) {
             const int position = (*positions)[static_cast<size_t>(i)];
-            if (position >= 0)
-                text = row.ColumnText(position);
+            loaded = position >= 0 && row.LoadColumn(position, *field);
+        } else if (byName) {
+            const std::optional<QString> text = row.ColumnText(field->ColumnName());
+            if (text)
+                field->LoadStorageText(*text);
+            loaded = text.has_value();
         } else {
-            text = byName ? row.ColumnText(field->ColumnName()) : row.ColumnText(i);
+            loaded = row.LoadColumn(i, *field);
         }
-        if (!text)
+        if (!loaded)
             throw EDatabaseError(byName ? QStringLiteral("Field '%1' not found").arg(field->ColumnName())
                                         : QStringLiteral("Field index %1 not found").arg(i));
-        field->LoadStorageText(*text);
     }
     SetModified(false);
     if (FRemembersRows)

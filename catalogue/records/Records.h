@@ -153,6 +153,9 @@ public:
     // The column's value as text, empty for a null column; none when the row has no such column.
     virtual std::optional<QString> ColumnText(const QString &name) const = 0;
     virtual std::optional<QString> ColumnText(int index) const = 0;
+    // Loads the column at the position into the field (the row's typed values straight, the
+    // rest as ColumnText); false when the row has no such column.
+    virtual bool LoadColumn(int index, ZField &field) const;
     // For a row read by name: the position of each field's column, in field order, -1 where the
     // row has no such column. The rows of one result share one map per record layout, so a
     // listing of thousands of records looks the names up once instead of once per row. None

@@ -8,6 +8,7 @@
 #include "xmlWrapper.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -356,6 +357,172 @@ TEST(FieldLoad, StoredFloatTextsReadAsTheCLocaleReadsThem)
             EXPECT_EQ(field.AsFloat(), expected);
         } else {
             EXPECT_THROW(field.LoadStorageText(QString::fromLatin1(text)), EConvertError);
+        }
+    }
+}
+
+// What a load left in a field, to set a typed load beside the load of the value's text.
+struct LoadOutcome
+{
+    bool threw = false;
+    bool isNull = false;
+    QString storage;
+    QString copy;
+    int loaded = 0;
+    double number = 0.0; // float fields: the value itself, sign of zero included
+
+    static LoadOutcome Of(ZFakeRecord &record, const Maker &make, const char *before,
+                          const std::function<void(ZField &)> &load)
+    {
+        auto field = make(record);
+        if (before)
+            field->LoadStorageText(QString::fromUtf8(before));
+        ZHookCounter hooks;
+        hooks.Attach(*field);
+        LoadOutcome outcome;
+        try {
+            load(*field);
+        } catch (const EConvertError &) {
+            outcome.threw = true;
+        }
+        outcome.isNull = field->IsNull();
+        outcome.storage = field->AsStorageText();
+        outcome.copy = field->AsCopyText();
+        outcome.loaded = hooks.Loaded;
+        if (dynamic_cast<ZFloatField *>(field.get()))
+            outcome.number = field->AsFloat();
+        return outcome;
+    }
+};
+
+void ExpectSameOutcome(const LoadOutcome &typed, const LoadOutcome &text)
+{
+    EXPECT_EQ(typed.threw, text.threw);
+    EXPECT_EQ(typed.isNull, text.isNull);
+    EXPECT_EQ(typed.storage, text.storage);
+    EXPECT_EQ(typed.copy, text.copy);
+    EXPECT_EQ(typed.loaded, text.loaded);
+    EXPECT_EQ(typed.number, text.number);
+    EXPECT_EQ(std::signbit(typed.number), std::signbit(text.number));
+}
+
+// The text a backend makes of a number: the digits, the point before the decimals.
+QString BackendNumberText(int64_t digits, int decimals)
+{
+    const uint64_t magnitude = digits < 0 ? 0 - static_cast<uint64_t>(digits) : static_cast<uint64_t>(digits);
+    QString text = QString::number(magnitude).rightJustified(decimals + 1, QLatin1Char('0'));
+    if (decimals > 0)
+        text.insert(text.size() - decimals, QLatin1Char('.'));
+    return digits < 0 ? QLatin1Char('-') + text : text;
+}
+
+TEST(FieldLoad, TypedLoadsTakeWhatTheTextOfTheValueGives)
+{
+    // The backends hand numbers and UTF-8 texts over as they fetched them; a kind that reads
+    // them itself must end where the load of their text ends, errors and hooks included, or a
+    // record would hold another value than the text gave it before.
+    constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
+    struct NumberCase
+    {
+        const char *name;
+        Maker make;
+        const char *before;
+        int64_t digits;
+        int decimals;
+    };
+    const QList<NumberCase> numbers = {
+        {"integer", Plain<ZIntegerField>(), "42", -7, 0},
+        {"integer, the same again", Plain<ZIntegerField>(), "42", 42, 0},
+        {"integer at the top of 32 bits", Plain<ZIntegerField>(), nullptr, kInt32Max, 0},
+        {"integer at the bottom of 32 bits", Plain<ZIntegerField>(), nullptr, kInt32Min, 0},
+        {"integer above 32 bits", Plain<ZIntegerField>(), "42", kInt32Max + 1, 0},
+        {"integer below 32 bits", Plain<ZIntegerField>(), "42", kInt32Min - 1, 0},
+        {"integer with decimals", Plain<ZIntegerField>(), "42", 12500, 3},
+        {"integer of zero decimals", Plain<ZIntegerField>(), "42", 0, 3},
+        {"64-bit integer", Plain<ZInt64Field>(), nullptr, 9000000000, 0},
+        {"64-bit integer at both ends", Plain<ZInt64Field>(), nullptr, kInt64Min, 0},
+        {"64-bit integer at the top", Plain<ZInt64Field>(), "5", kInt64Max, 0},
+        {"64-bit integer with a decimal", Plain<ZInt64Field>(), "5", 55, 1},
+        {"float", Float(2), nullptr, 12500, 3},
+        {"float below one, negative", Float(3), nullptr, -500, 3},
+        {"float zero", Float(3), "1.000", 0, 3},
+        {"float the column's minimum", Float(3), nullptr, -9999999999999, 3},
+        {"float of fifteen digits", Float(3), nullptr, 999999999999999, 3},
+        {"float past fifteen digits", Float(3), nullptr, 1000000000000000, 3},
+        {"float at the bottom of 64 bits", Float(3), nullptr, kInt64Min, 4},
+        {"float of a whole number", Float(3), nullptr, -5, 0},
+        {"float of six decimals", Float(3), nullptr, 5, 6},
+        {"string takes the number's text", String(50), nullptr, -12500, 3},
+        {"boolean of one", Plain<ZBooleanField>(), nullptr, 1, 0},
+        {"date of a number", Plain<ZDateField>(), nullptr, 20240229, 0},
+        {"date of a number that is no date", Plain<ZDateField>(), "20240229", 20241301, 0},
+    };
+    struct TextCase
+    {
+        const char *name;
+        Maker make;
+        const char *before;
+        const char *utf8;
+    };
+    const QList<TextCase> texts = {
+        {"boolean true", Plain<ZBooleanField>(), nullptr, "1"},
+        {"boolean false", Plain<ZBooleanField>(), "1", "0"},
+        {"boolean of another text", Plain<ZBooleanField>(), "1", "11"},
+        {"boolean of nothing", Plain<ZBooleanField>(), "1", ""},
+        {"date", Plain<ZDateField>(), nullptr, "20240229"},
+        {"date zeros", Plain<ZDateField>(), "20240229", "00000000"},
+        {"date too short", Plain<ZDateField>(), "20240229", "2024022"},
+        {"date that is none", Plain<ZDateField>(), "20240229", "20241301"},
+        {"date with an umlaut", Plain<ZDateField>(), "20240229", "2024022\xc3\xa4"},
+        {"date-time", Plain<ZDateTimeField>(), nullptr, "20240229235958"},
+        {"date-time zeros", Plain<ZDateTimeField>(), "20240229235958", "00000000000000"},
+        {"date-time too long", Plain<ZDateTimeField>(), "20240229235958", "202402292359581"},
+        {"date-time far too long", Plain<ZDateTimeField>(), "20240229235958", "20240229235958202402292359"},
+        {"date-time with a letter", Plain<ZDateTimeField>(), "20240229235958", "2024022923x958"},
+        {"time", Plain<ZTimeField>(), nullptr, "235958"},
+        {"time zeros", Plain<ZTimeField>(), "101010", "000000"},
+        {"time too short", Plain<ZTimeField>(), "101010", "10101"},
+        {"reference", Reference(), nullptr, "0123456789ABCDEF0123456789ABCDEF"},
+        {"reference, the same key again", Reference(), "ABC", "ABC"},
+        {"reference dash", Reference(), "ABC", "-"},
+        {"reference of nothing", Reference(), "ABC", ""},
+        {"string", String(50), nullptr, "Hallo"},
+        {"string, the same again", String(50), "Hallo", "Hallo"},
+        {"string with umlauts", String(50), "Gr\xc3\xbc\xc3\x9f" "e", "Gr\xc3\xbc\xc3\x9f" "en"},
+        {"string of nothing", String(50), "Hallo", ""},
+        {"string cut to its length", String(3), nullptr, "abcdef"},
+        {"string of more bytes than characters", String(3), nullptr, "\xc3\xa4\xc3\xb6\xc3\xbc"},
+        {"string of more bytes than characters, cut", String(3), nullptr, "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f"},
+        {"string of umlauts within its length", String(4), nullptr, "\xc3\xa4" "b"},
+        {"string without a length", String(0), nullptr, "lang"},
+        {"not-null string", NotNullString(32), nullptr, "0123456789ABCDEF0123456789ABCDEF"},
+        {"memo", Plain<ZMemoField>(), nullptr, "eins,\"zwei drei\""},
+        {"integer of a text", Plain<ZIntegerField>(), nullptr, " 42"},
+        {"float of a text", Float(3), nullptr, "1,5"},
+        {"rectangle", Rect(), nullptr, "1,2,30,40"},
+        {"coordinate", Plain<ZCoordField>(), nullptr, "137:22:1250:N"},
+    };
+    for (const QLocale &system : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        ZLocaleScope locale(system);
+        for (const NumberCase &c : numbers) {
+            SCOPED_TRACE(std::string(c.name) + " under " + system.name().toStdString());
+            ZFakeRecord record;
+            const QString text = BackendNumberText(c.digits, c.decimals);
+            ExpectSameOutcome(
+                LoadOutcome::Of(record, c.make, c.before, [&](ZField &f) { f.LoadStorageNumber(c.digits, c.decimals); }),
+                LoadOutcome::Of(record, c.make, c.before, [&](ZField &f) { f.LoadStorageText(text); }));
+        }
+        for (const TextCase &c : texts) {
+            SCOPED_TRACE(std::string(c.name) + " under " + system.name().toStdString());
+            ZFakeRecord record;
+            const qsizetype size = static_cast<qsizetype>(std::strlen(c.utf8));
+            ExpectSameOutcome(
+                LoadOutcome::Of(record, c.make, c.before, [&](ZField &f) { f.LoadStorageUtf8(c.utf8, size); }),
+                LoadOutcome::Of(record, c.make, c.before,
+                                [&](ZField &f) { f.LoadStorageText(QString::fromUtf8(c.utf8, size)); }));
         }
     }
 }

@@ -69,6 +69,16 @@ QString RecordText(const QVariant &value)
     return value.toString();
 }
 
+// A field that keeps the text a load stands for: the typed loads come to it through the text
+// the field base makes of their value.
+class ZLoadedText final : public ZField
+{
+public:
+    ZLoadedText() : ZField(nullptr, QStringLiteral("x"), 1) {}
+    void LoadStorageText(const QString &text) override { Text = text; }
+    QString Text = QStringLiteral("not loaded");
+};
+
 template <class Call> std::optional<EDatabaseError> ErrorOf(Call &&call)
 {
     try {
@@ -316,17 +326,21 @@ TEST_F(FirebirdBackendTest, EveryValueKindRoundTrips)
 
         // Handed over as fetched, the row reads the same, and its text (made straight from the
         // fetched bytes for texts and numbers) is the one the records load from the variant.
+        // Loaded into a field, typed where the row holds a number or UTF-8, the value gives that text too.
         QVariant streamed;
         QString text = QStringLiteral("not read");
+        ZLoadedText loaded;
         EXPECT_EQ(Db->SelectRows(QStringLiteral("select x from %1 where id = ?").arg(table), {1},
                                  [&](const ZResultColumns &row) {
                                      streamed = row.FieldValue(0);
                                      text = row.FieldText(0);
+                                     row.LoadField(0, loaded);
                                      return true;
                                  }),
                   1);
         EXPECT_EQ(streamed, value.Expected);
         EXPECT_EQ(text, RecordText(value.Expected));
+        EXPECT_EQ(loaded.Text, RecordText(value.Expected));
     }
 }
 

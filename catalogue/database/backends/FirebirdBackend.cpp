@@ -672,8 +672,51 @@ public:
             return ZResultColumns::FieldText(index);
         }
     }
+    // Numbers and UTF-8 texts reach the field as they were fetched; the rest as their text.
+    void LoadField(int index, ZField &field) const override
+    {
+        if (index < 0 || index >= FOut.sqld) {
+            field.LoadStorageText(QString());
+            return;
+        }
+        const XSQLVAR &var = FOut.sqlvar[index];
+        if (var.sqlind && *var.sqlind < 0) {
+            field.LoadStorageText(QString());
+            return;
+        }
+        const char *data = var.sqldata;
+        // A positive scale is written as the bare integer, as the text has it.
+        const int decimals = std::max<int>(-var.sqlscale, 0);
+        switch (var.sqltype & ~1) {
+        case SQL_VARYING:
+            field.LoadStorageUtf8(data + 2, std::clamp<int>(ReadAs<unsigned short>(data), 0, var.sqllen));
+            return;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            if (decimals <= kMostFieldDecimals) {
+                field.LoadStorageNumber(IntegerOf(var), decimals);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        field.LoadStorageText(FieldText(index));
+    }
 
 private:
+    // The most decimals a field's typed load takes.
+    static constexpr int kMostFieldDecimals = 6;
+
+    static int64_t IntegerOf(const XSQLVAR &var)
+    {
+        switch (var.sqltype & ~1) {
+        case SQL_SHORT: return ReadAs<ISC_SHORT>(var.sqldata);
+        case SQL_LONG: return ReadAs<ISC_LONG>(var.sqldata);
+        default: return ReadAs<ISC_INT64>(var.sqldata);
+        }
+    }
     static QString IntegerText(int64_t value, int scale)
     {
         return scale < 0 ? ScaledText(value, -scale) : QString::number(value);
