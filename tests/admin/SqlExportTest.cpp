@@ -127,6 +127,23 @@ TEST_F(SqlExportTest, ScriptOfTwoTablesMatchesTheGoldenFileOfEachDialect)
     }
 }
 
+TEST_F(SqlExportTest, AnEmptyMemoAfterAFilledOneStaysEmptyInTheScript)
+{
+    // The rows of a table pass through one record; an empty memo must not keep the lines of the
+    // row before it.
+    const int topics = FDatabase->TableByName(QStringLiteral("themen"))->RegistryIndex();
+    InsertFixedRow(*FDatabase, topics, QStringLiteral("0A1B2C3D4E5F60718293A4B5C6D7E8F9"), QStringLiteral("Berge"),
+                   [](ZDataRecord &r) { r.FieldByID(103)->SetAsStrings({QStringLiteral("Hohe Gipfel")}); });
+    InsertFixedRow(*FDatabase, topics, QStringLiteral("1A1B2C3D4E5F60718293A4B5C6D7E8F9"), QStringLiteral("Seen"));
+    ZSqlExportOptions options;
+    options.ExportData = true;
+    const QString file = FDir.filePath(QStringLiteral("memo.sql"));
+    WriteSqlDumpScript(*FDatabase, sqlFirebird, SortedEntries(*FDatabase, {topics}), options, file,
+                       QStringLiteral("16.12.2026 03:15:00"), {});
+    const QString script = QString::fromUtf8(ReadAll(file));
+    EXPECT_EQ(script.count(QStringLiteral("Hohe Gipfel")), 1) << script.toStdString();
+}
+
 TEST_F(SqlExportTest, MySqlScriptRunsOnTheServerAndKeepsEveryCharacter)
 {
     ORVENA_REQUIRE_MARIADB();
