@@ -122,16 +122,6 @@ TOrvenaListView *NewList(const QString &name, QStandardItemModel *model, QWidget
     return list;
 }
 
-QAction *NewAction(QWidget *form, const char *name, const QString &text, QList<QKeySequence> keys = {})
-{
-    auto *action = new QAction(text, form);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    form->addAction(action);
-    return action;
-}
-
 QToolButton *NewButton(QAction *action, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -169,10 +159,13 @@ TDlgDiamagazinAuswaehlen::TDlgDiamagazinAuswaehlen(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Diamagazin auswählen"));
     auto *layout = new QVBoxLayout(this);
-    Action_BestueckbareOnly = NewAction(this, "Action_BestueckbareOnly", QStringLiteral("Nur Bestückbare"));
+    Action_BestueckbareOnly = NewFormAction(this, "Action_BestueckbareOnly", QStringLiteral("Nur Bestückbare"), {}, {},
+                                            [this] { Action_BestueckbareOnlyExecute(Action_BestueckbareOnly->isChecked()); });
     Action_BestueckbareOnly->setCheckable(true);
-    Action_Okay = NewAction(this, "Action_Okay", QStringLiteral("OK"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Action_Cancel = NewAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), {QKeySequence(Qt::Key_Escape)});
+    Action_Okay = NewFormAction(this, "Action_Okay", QStringLiteral("OK"), {},
+                                {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { accept(); });
+    Action_Cancel = NewFormAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), {}, {QKeySequence(Qt::Key_Escape)},
+                                  [this] { done(QDialog::Rejected); });
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("dxBarManager"));
     bar->setMovable(false);
@@ -190,12 +183,6 @@ TDlgDiamagazinAuswaehlen::TDlgDiamagazinAuswaehlen(QWidget *parent)
     layout->addLayout(buttons);
     resize(380, 340);
 
-    connect(Action_BestueckbareOnly, &QAction::triggered, this, &TDlgDiamagazinAuswaehlen::Action_BestueckbareOnlyExecute);
-    connect(Action_Okay, &QAction::triggered, this, [this] {
-        if (Action_Okay->isEnabled())
-            accept();
-    });
-    connect(Action_Cancel, &QAction::triggered, this, [this] { done(QDialog::Rejected); });
     connect(ListView, &TOrvenaListView::OnChange, this,
             [this](const QModelIndex &row) { Action_Okay->setEnabled(row.isValid()); });
     connect(ListView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &row) {
@@ -296,12 +283,12 @@ TDlgDiamagazinBestuecken::TDlgDiamagazinBestuecken(QWidget *parent)
     Image->setAlignment(Qt::AlignCenter);
     Image->setAutoFillBackground(true);
 
-    Action_AddFoto = NewAction(this, "Action_AddFoto", QStringLiteral("Hinzufügen"));
-    Action_RemFoto = NewAction(this, "Action_RemFoto", QStringLiteral("Entfernen"), {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
-    Action_MoveFotoUp = NewAction(this, "Action_MoveFotoUp", QStringLiteral("Dia hoch"));
-    Action_MoveAllFotoUp = NewAction(this, "Action_MoveAllFotoUp", QStringLiteral("Alle hoch"));
-    Action_Einfuegen = NewAction(this, "Action_Einfuegen", QStringLiteral("Einfügen"));
-    Action_Schliessen = NewAction(this, "Action_Schliessen", QStringLiteral("Schließen"), {QKeySequence(Qt::Key_Escape)});
+    Action_AddFoto = NewFormAction(this, "Action_AddFoto", QStringLiteral("Hinzufügen"), {}, {}, [this] { Action_AddFotoExecute(); });
+    Action_RemFoto = NewFormAction(this, "Action_RemFoto", QStringLiteral("Entfernen"), {}, {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, [this] { Action_RemFotoExecute(); });
+    Action_MoveFotoUp = NewFormAction(this, "Action_MoveFotoUp", QStringLiteral("Dia hoch"), {}, {}, [this] { Action_MoveFotoUpExecute(); });
+    Action_MoveAllFotoUp = NewFormAction(this, "Action_MoveAllFotoUp", QStringLiteral("Alle hoch"), {}, {}, [this] { Action_MoveAllFotoUpExecute(); });
+    Action_Einfuegen = NewFormAction(this, "Action_Einfuegen", QStringLiteral("Einfügen"), {}, {}, [this] { Action_EinfuegenExecute(); });
+    Action_Schliessen = NewFormAction(this, "Action_Schliessen", QStringLiteral("Schließen"), {}, {QKeySequence(Qt::Key_Escape)}, [this] { Action_SchliessenExecute(); });
     auto *slotButtons = new QHBoxLayout;
     for (QAction *action : {Action_AddFoto, Action_RemFoto, Action_MoveFotoUp, Action_MoveAllFotoUp, Action_Einfuegen})
         slotButtons->addWidget(NewButton(action, this));
@@ -328,12 +315,6 @@ TDlgDiamagazinBestuecken::TDlgDiamagazinBestuecken(QWidget *parent)
         if (Action_AddFoto->isEnabled())
             Action_AddFotoExecute();
     });
-    connect(Action_AddFoto, &QAction::triggered, this, &TDlgDiamagazinBestuecken::Action_AddFotoExecute);
-    connect(Action_RemFoto, &QAction::triggered, this, &TDlgDiamagazinBestuecken::Action_RemFotoExecute);
-    connect(Action_MoveFotoUp, &QAction::triggered, this, &TDlgDiamagazinBestuecken::Action_MoveFotoUpExecute);
-    connect(Action_MoveAllFotoUp, &QAction::triggered, this, &TDlgDiamagazinBestuecken::Action_MoveAllFotoUpExecute);
-    connect(Action_Einfuegen, &QAction::triggered, this, &TDlgDiamagazinBestuecken::Action_EinfuegenExecute);
-    connect(Action_Schliessen, &QAction::triggered, this, &TDlgDiamagazinBestuecken::Action_SchliessenExecute);
 
     if (Config)
         Config->RestoreFormPosition(this);

@@ -180,18 +180,13 @@ TDlgFilmSortieren::TDlgFilmSortieren(QWidget *parent) : TDlgOrvena(QStringLitera
 {
     setWindowTitle(QStringLiteral("Film sortieren"));
     auto *layout = new QVBoxLayout(this);
-    auto newAction = [this](const char *name, const QString &text, QKeySequence key) {
-        auto *action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    Action_Aufwaerts = newAction("Action_Aufwaerts", QStringLiteral("Rauf"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    Action_Abwaerts = newAction("Action_Abwaerts", QStringLiteral("Runter"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    Action_Save = newAction("Action_Save", QStringLiteral("Speichern"), {});
-    Action_Cancel = newAction("Action_Cancel", QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape));
+    Action_Aufwaerts = NewFormAction(this, "Action_Aufwaerts", QStringLiteral("Rauf"), {}, {QKeySequence(Qt::CTRL | Qt::Key_U)},
+                                     [this] { Action_AufwaertsExecute(); });
+    Action_Abwaerts = NewFormAction(this, "Action_Abwaerts", QStringLiteral("Runter"), {}, {QKeySequence(Qt::CTRL | Qt::Key_D)},
+                                    [this] { Action_AbwaertsExecute(); });
+    Action_Save = NewFormAction(this, "Action_Save", QStringLiteral("Speichern"), {}, {}, [this] { Action_SaveExecute(); });
+    Action_Cancel = NewFormAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), {}, {QKeySequence(Qt::Key_Escape)},
+                                  [this] { done(QDialog::Rejected); });
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("dxBarManager"));
     bar->setMovable(false);
@@ -219,10 +214,6 @@ TDlgFilmSortieren::TDlgFilmSortieren(QWidget *parent) : TDlgOrvena(QStringLitera
     setFixedWidth(400);
     resize(400, 520);
 
-    connect(Action_Aufwaerts, &QAction::triggered, this, &TDlgFilmSortieren::Action_AufwaertsExecute);
-    connect(Action_Abwaerts, &QAction::triggered, this, &TDlgFilmSortieren::Action_AbwaertsExecute);
-    connect(Action_Save, &QAction::triggered, this, &TDlgFilmSortieren::Action_SaveExecute);
-    connect(Action_Cancel, &QAction::triggered, this, [this] { done(QDialog::Rejected); });
     connect(ListView, &TOrvenaListView::OnChange, this, &TDlgFilmSortieren::ListViewChange);
     ListViewChange();
     if (Config)

@@ -128,24 +128,10 @@ TDlgPictureForm::TDlgPictureForm(const QString &formName, QWidget *parent) : TDl
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto newAction = [this](const char *name, const QString &text, const QString &hint, QList<QKeySequence> keys) {
-        auto *action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setToolTip(hint);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    Action_Okay = newAction("Action_Okay", QStringLiteral("OK"), QStringLiteral("Änderungen übernehmen"),
-                            {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Action_Cancel = newAction("Action_Cancel", QStringLiteral("Abbrechen"), QStringLiteral("Bearbeitung abbrechen"),
-                              {QKeySequence(Qt::Key_Escape)});
-    connect(Action_Okay, &QAction::triggered, this, [this] {
-        if (Action_Okay->isEnabled())
-            Action_OkayExecute();
-    });
-    connect(Action_Cancel, &QAction::triggered, this, &TDlgPictureForm::Action_CancelExecute);
+    Action_Okay = NewFormAction(this, "Action_Okay", QStringLiteral("OK"), QStringLiteral("Änderungen übernehmen"),
+                                {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { Action_OkayExecute(); });
+    Action_Cancel = NewFormAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), QStringLiteral("Bearbeitung abbrechen"),
+                                  {QKeySequence(Qt::Key_Escape)}, [this] { Action_CancelExecute(); });
 
     dxBarManager = new QToolBar(this);
     dxBarManager->setObjectName(QStringLiteral("dxBarManager"));
@@ -348,22 +334,6 @@ void ForEachPictureOf(const QStringList &keys, const std::function<void(ZBild &p
         if (auto *picture = dynamic_cast<ZBild *>(record.get()))
             visit(*picture);
     }
-}
-
-QAction *NewFormAction(QWidget *form, const char *name, const QString &text, const QString &hint,
-                       const QList<QKeySequence> &keys, const std::function<void()> &execute)
-{
-    auto *action = new QAction(text, form);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint);
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    form->addAction(action);
-    QObject::connect(action, &QAction::triggered, form, [action, execute] {
-        if (action->isEnabled())
-            execute();
-    });
-    return action;
 }
 
 std::optional<double> MergeNumberOf(const ZBild &picture, uint32_t fieldId)

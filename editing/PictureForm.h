@@ -147,10 +147,6 @@ void AlignSaveBoxRows(QGridLayout *fields, QGridLayout *boxes);
 // call. A picture that is gone is passed over.
 void ForEachPictureOf(const QStringList &keys, const std::function<void(ZBild &picture)> &visit);
 
-// A named action of the form with its text, hint and shortcuts; it runs execute only while it
-// is enabled, so neither its shortcut nor a trigger from elsewhere passes a disabled action.
-QAction *NewFormAction(QWidget *form, const char *name, const QString &text, const QString &hint,
-                       const QList<QKeySequence> &keys, const std::function<void()> &execute);
 
 // The value a picture's field merges with: its number, none when null.
 std::optional<double> MergeNumberOf(const ZBild &picture, uint32_t fieldId);

@@ -247,3 +247,19 @@ void TDlgOrvena::TranslateComponent(QObject *component)
 {
     ::TranslateComponent(objectName(), component);
 }
+
+QAction *NewFormAction(QWidget *form, const char *name, const QString &text, const QString &hint,
+                       const QList<QKeySequence> &keys, const std::function<void()> &execute)
+{
+    auto *action = new QAction(text, form);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(hint);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    form->addAction(action);
+    QObject::connect(action, &QAction::triggered, form, [action, execute] {
+        if (action->isEnabled())
+            execute();
+    });
+    return action;
+}

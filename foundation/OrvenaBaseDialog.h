@@ -3,8 +3,13 @@
 // under the form's name and each component's objectName. Forms are built with German
 // placeholder texts; what the user sees is always the language file's text.
 #include <QDialog>
+#include <QKeySequence>
+#include <QList>
 #include <QString>
+#include <functional>
 #include <utility>
+
+class QAction;
 
 class QObject;
 class QWidget;
@@ -43,3 +48,8 @@ public:
 private:
     bool m_translated = false;
 };
+
+// A named action of the form with its text, hint and shortcuts; it runs execute only while it
+// is enabled, so neither its shortcut nor a trigger from elsewhere passes a disabled action.
+QAction *NewFormAction(QWidget *form, const char *name, const QString &text, const QString &hint,
+                       const QList<QKeySequence> &keys, const std::function<void()> &execute);

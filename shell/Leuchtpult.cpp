@@ -222,26 +222,23 @@ TDlgLeuchtpult::TDlgLeuchtpult(const ZPictureList &pictures, ZLightTableDialogs 
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setMovable(false);
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto newAction = [this](const char *name, const QString &text, QKeySequence key = {}) {
-        auto *action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
+    auto newAction = [this](const char *name, const QString &text, const std::function<void()> &execute,
+                            QList<QKeySequence> keys = {}) {
+        QAction *action = NewFormAction(this, name, text, {}, keys, execute);
         ToolBar->addAction(action);
         return action;
     };
-    Action_Belichtungskorrektur = newAction("Action_Belichtungskorrektur", QStringLiteral("Belichtung"));
-    Action_Ausschnitt = newAction("Action_Ausschnitt", QStringLiteral("Ausschnitt"));
-    Action_Grayscale = newAction("Action_Grayscale", QStringLiteral("Graustufen"));
-    Action_Quality = newAction("Action_Quality", QStringLiteral("Qualität"));
+    Action_Belichtungskorrektur = newAction("Action_Belichtungskorrektur", QStringLiteral("Belichtung"), [this] { Action_BelichtungskorrekturExecute(); });
+    Action_Ausschnitt = newAction("Action_Ausschnitt", QStringLiteral("Ausschnitt"), [this] { Action_AusschnittExecute(); });
+    Action_Grayscale = newAction("Action_Grayscale", QStringLiteral("Graustufen"), [this] { Action_GrayscaleExecute(); });
+    Action_Quality = newAction("Action_Quality", QStringLiteral("Qualität"), [this] { Action_QualityExecute(); });
     ToolBar->addSeparator();
     Cb_AntiAliasing = new QComboBox(ToolBar);
     Cb_AntiAliasing->setObjectName(QStringLiteral("Cb_AntiAliasing"));
     Cb_AntiAliasing->addItems({QStringLiteral("Ohne Kantenglättung"), QStringLiteral("Schnelle Anzeige"), QStringLiteral("Hohe Qualität")});
     ToolBar->addWidget(Cb_AntiAliasing);
     ToolBar->addSeparator();
-    Action_Close = newAction("Action_Close", QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape));
+    Action_Close = newAction("Action_Close", QStringLiteral("Schließen"), [this] { done(QDialog::Accepted); }, {QKeySequence(Qt::Key_Escape)});
     layout->addWidget(ToolBar);
 
     Panel = new QWidget(this);
@@ -255,11 +252,6 @@ TDlgLeuchtpult::TDlgLeuchtpult(const ZPictureList &pictures, ZLightTableDialogs 
     panelLayout->addWidget(ThumbViewer);
     layout->addWidget(Panel, 1);
 
-    connect(Action_Belichtungskorrektur, &QAction::triggered, this, &TDlgLeuchtpult::Action_BelichtungskorrekturExecute);
-    connect(Action_Ausschnitt, &QAction::triggered, this, &TDlgLeuchtpult::Action_AusschnittExecute);
-    connect(Action_Grayscale, &QAction::triggered, this, &TDlgLeuchtpult::Action_GrayscaleExecute);
-    connect(Action_Quality, &QAction::triggered, this, &TDlgLeuchtpult::Action_QualityExecute);
-    connect(Action_Close, &QAction::triggered, this, [this] { done(QDialog::Accepted); });
     connect(ThumbViewer, &ZLightTableView::SelectionChanged, this, &TDlgLeuchtpult::UpdateActions);
     UpdateActions();
 }
