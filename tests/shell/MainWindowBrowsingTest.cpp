@@ -676,6 +676,18 @@ template <class T> void OnNextDialog(std::function<void(T &)> work)
     });
 }
 
+// The command opens its dialog of type T, which is then cancelled.
+template <class T> void ExpectOpenedAndCancelled(TMainForm &form, ZAppAction command, const char *what)
+{
+    bool shown = false;
+    OnNextDialog<T>([&shown](T &dialog) {
+        shown = true;
+        dialog.reject();
+    });
+    form.Action(command)->trigger();
+    EXPECT_TRUE(shown) << what << " did not open";
+}
+
 // On the file page the view buttons switch the file list and store its style, not the
 // picture list's; each page comes back in its own view.
 TEST_F(MainWindowBrowsingTest, TheViewButtonsOnTheFilePageSwitchTheFileListAndStoreItsOwnStyle)
@@ -855,34 +867,10 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
     EXPECT_EQ(stored->FieldByID(ZBild::FieldFilm)->AsString(), film) << "cancelled: the picture stays";
     EXPECT_FALSE(DataBase->InTransaction());
 
-    bool favouritesShown = false;
-    OnNextDialog<TDlgFavoritenAuswaehlen>([&favouritesShown](TDlgFavoritenAuswaehlen &dialog) {
-        favouritesShown = true;
-        dialog.Action_Cancel->trigger();
-    });
-    Form->Action(actAddToFavorites)->trigger();
-    EXPECT_TRUE(favouritesShown) << "the favourite choice did not open";
-    bool exportsShown = false;
-    OnNextDialog<TDlgExportAuswaehlen>([&exportsShown](TDlgExportAuswaehlen &dialog) {
-        exportsShown = true;
-        dialog.Action_Cancel->trigger();
-    });
-    Form->Action(actAddToExport)->trigger();
-    EXPECT_TRUE(exportsShown) << "the export choice did not open";
-    bool rotationShown = false;
-    OnNextDialog<TDlgBilderDrehen>([&rotationShown](TDlgBilderDrehen &dialog) {
-        rotationShown = true;
-        dialog.Action_Cancel->trigger();
-    });
-    Form->Action(actImageRotate)->trigger();
-    EXPECT_TRUE(rotationShown) << "the rotation did not open";
-    bool propertiesShown = false;
-    OnNextDialog<TDlgBildEigenschaften>([&propertiesShown](TDlgBildEigenschaften &dialog) {
-        propertiesShown = true;
-        dialog.Action_CancelExecute();
-    });
-    Form->Action(actImageProperties)->trigger();
-    EXPECT_TRUE(propertiesShown) << "the picture properties did not open";
+    ExpectOpenedAndCancelled<TDlgFavoritenAuswaehlen>(*Form, actAddToFavorites, "the favourite choice");
+    ExpectOpenedAndCancelled<TDlgExportAuswaehlen>(*Form, actAddToExport, "the export choice");
+    ExpectOpenedAndCancelled<TDlgBilderDrehen>(*Form, actImageRotate, "the rotation");
+    ExpectOpenedAndCancelled<TDlgBildEigenschaften>(*Form, actImageProperties, "the picture properties");
     EXPECT_FALSE(DataBase->InTransaction());
     bool deletionAsked = false;
     OnNextDialog<TDlgAskForDeletion>([&deletionAsked](TDlgAskForDeletion &dialog) {
