@@ -205,28 +205,16 @@ ZPictureDialogs SubsystemPictureDialogs()
         return files;
     };
     dialogs.AskPictureDeletion = [](bool &deleteFiles) { return AskPictureDeletion(deleteFiles, ActiveOwnerForm()); };
-    dialogs.ExecuteChooseFavourite = [] {
-        QString key;
-        ExecuteChooseFavourites(key);
-        return key;
-    };
+    dialogs.ExecuteChooseFavourite = KeyChooser(ExecuteChooseFavourites);
     dialogs.ExecuteRemoveFromFavourites = [](ZBild &picture) { ExecuteRemoveFromFavourites(picture); };
-    dialogs.ExecuteChooseSlideTray = [] {
-        QString key;
-        ExecuteChooseSlideTray(key);
-        return key;
-    };
+    dialogs.ExecuteChooseSlideTray = KeyChooser(ExecuteChooseSlideTray);
     dialogs.FillSlideTray = FillSlideTray;
     dialogs.ExecuteLightTable = [](const ZPictureList &pictures) {
         ExecuteLightTable(pictures, {ExecuteExposureCorrection, ExecuteClipping, ExecuteSetQuality});
     };
     dialogs.EditAssignments = EditAssignments;
     dialogs.ExecuteRotatePictures = ExecuteRotatePictures;
-    dialogs.ExecuteChooseExport = [] {
-        QString key;
-        ExecuteChooseExport(key);
-        return key;
-    };
+    dialogs.ExecuteChooseExport = KeyChooser(ExecuteChooseExport);
     dialogs.ExecuteLabData = ExecuteLabData;
     dialogs.ExecuteStorageData = ExecuteStorageData;
     dialogs.ExecutePictureProperties = ExecutePictureProperties;

@@ -65,6 +65,16 @@ struct ZPictureDialogs
     std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
 };
 
+// A choice dialog that fills in the chosen key, as the hook that returns it.
+inline std::function<QString()> KeyChooser(void (*choose)(QString &key))
+{
+    return [choose] {
+        QString key;
+        choose(key);
+        return key;
+    };
+}
+
 // The original of a picture: the stored copy while the picture has no file of its own, else
 // the full path of its external file.
 QString PictureOriginalFile(const ZBild &picture);

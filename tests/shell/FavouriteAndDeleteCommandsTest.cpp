@@ -37,11 +37,7 @@ protected:
     {
         ZPictureDialogs dialogs;
         dialogs.AskPictureDeletion = [](bool &deleteFiles) { return AskPictureDeletion(deleteFiles, ActiveOwnerForm()); };
-        dialogs.ExecuteChooseFavourite = [] {
-            QString key;
-            ExecuteChooseFavourites(key);
-            return key;
-        };
+        dialogs.ExecuteChooseFavourite = KeyChooser(ExecuteChooseFavourites);
         dialogs.ExecuteRemoveFromFavourites = [this](ZBild &picture) {
             FRemovalAsked.append(picture.Ukey());
             WhenShown<TDlgFavoritenBildEntfernen>(FRemoval);

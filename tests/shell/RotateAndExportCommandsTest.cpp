@@ -26,11 +26,7 @@ protected:
     {
         ZPictureDialogs dialogs;
         dialogs.ExecuteRotatePictures = ExecuteRotatePictures;
-        dialogs.ExecuteChooseExport = [] {
-            QString key;
-            ExecuteChooseExport(key);
-            return key;
-        };
+        dialogs.ExecuteChooseExport = KeyChooser(ExecuteChooseExport);
         return dialogs;
     }
 
