@@ -1,5 +1,6 @@
 #include "Diamagazin.h"
 
+#include "ChoiceList.h"
 #include "Eigenschaften.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
@@ -47,23 +48,6 @@ constexpr int kNoFillableTrayText = 86;
 constexpr int kReplaceSlideText = 87;
 constexpr int kDiscardFillingText = 381;
 constexpr int kPreviewSize = 220;
-
-// A row of the tray choice: the item owns its tray.
-class ZTrayItem : public QStandardItem
-{
-public:
-    explicit ZTrayItem(std::unique_ptr<ZDataRecord> tray)
-        : QStandardItem(QStringLiteral("%1").arg(tray->FieldByID(ZDiaMagazin::FieldNummer)->AsInteger(), 4, 10,
-                                                 QLatin1Char('0'))),
-          FTray(std::move(tray))
-    {
-        setEditable(false);
-    }
-    QString Key() const { return FTray->Ukey(); }
-
-private:
-    std::unique_ptr<ZDataRecord> FTray;
-};
 
 // A slot or a candidate: the first column's item owns the picture shown in the row (none for a
 // free slot).
@@ -205,7 +189,9 @@ void TDlgDiamagazinAuswaehlen::Action_BestueckbareOnlyExecute(bool fillableOnly)
         while (rows->Next()) {
             std::unique_ptr<ZDataRecord> tray(rows->Current());
             const QString caption = tray->FieldByID(FieldIdCaption)->AsString();
-            FModel->appendRow({new ZTrayItem(std::move(tray)), TextItem(caption)});
+            const QString number =
+                QStringLiteral("%1").arg(tray->FieldByID(ZDiaMagazin::FieldNummer)->AsInteger(), 4, 10, QLatin1Char('0'));
+            FModel->appendRow({new ZRecordListItem(std::move(tray), number), TextItem(caption)});
         }
     }
     FModel->sort(0);
@@ -222,7 +208,8 @@ int TDlgDiamagazinAuswaehlen::TrayCount() const
 QString TDlgDiamagazinAuswaehlen::SelectedTrayKey() const
 {
     const int row = SelectedRow(ListView);
-    return row < 0 ? QString() : static_cast<ZTrayItem *>(FModel->item(row, 0))->Key();
+    const ZDataRecord *tray = row < 0 ? nullptr : RecordOfRow(FModel->item(row, 0));
+    return tray ? tray->Ukey() : QString();
 }
 
 void ExecuteChooseSlideTray(QString &trayKey)

@@ -51,11 +51,6 @@ protected:
         return PictureCommandsTest::Window(Dialogs());
     }
 
-    void TearDown() override
-    {
-        PictureCommandsTest::TearDown();
-    }
-
     QStringList Members(const QString &favourite)
     {
         QStringList keys;

@@ -35,11 +35,6 @@ protected:
         return PictureCommandsTest::Window(Dialogs());
     }
 
-    void TearDown() override
-    {
-        PictureCommandsTest::TearDown();
-    }
-
     QString AddExport(const QString &caption)
     {
         return AddCaptionedRow(*FDataBase, FDataBase->TableByName(QStringLiteral("exportdefs"))->RegistryIndex(), caption,
