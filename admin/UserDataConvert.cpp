@@ -87,20 +87,20 @@ void FillAttribute(ZDataRecord &attribute, const ZDataRecord &definition, const 
     attribute.FieldByID(ZAttribute::FieldDataSize)->SetAsInteger(0);
     switch (field(ZUserData::FieldDataTyp)->AsInteger()) {
     case kUserText:
-        attribute.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(adtText);
+        attribute.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(atString);
         attribute.FieldByID(ZAttribute::FieldDataSize)->SetAsInteger(field(ZUserData::FieldGroesse)->AsInteger());
         attribute.FieldByID(ZAttribute::FieldAllChars)->SetAsBoolean(true);
         break;
     case kUserNumber:
-        attribute.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(adtNumber);
+        attribute.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(atDigit);
         attribute.FieldByID(ZAttribute::FieldDezimals)->SetAsInteger(field(ZUserData::FieldDezimal)->AsInteger());
         attribute.FieldByID(ZAttribute::FieldEinheit)->SetAsString(field(ZUserData::FieldEinheit)->AsString());
         attribute.FieldByID(ZAttribute::FieldMinValue)->SetAsFloat(field(ZUserData::FieldMinValue)->AsFloat());
         attribute.FieldByID(ZAttribute::FieldMaxValue)->SetAsFloat(field(ZUserData::FieldMaxValue)->AsFloat());
         break;
-    case kUserYesNo: attribute.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(adtYesNo); break;
+    case kUserYesNo: attribute.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(atBoolean); break;
     case kUserExif:
-        attribute.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(adtExif);
+        attribute.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(atExif);
         attribute.FieldByID(ZAttribute::FieldExifCode)->SetAsString(field(ZUserData::FieldExifCode)->AsString());
         break;
     default: ShowInternalError("E2B5D8A1C4F74E3B9A6D0C3F6B9E2A57");

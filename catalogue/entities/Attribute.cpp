@@ -48,16 +48,16 @@ QList<ZAttributedObject> MatchingObjects(ZRecordContext *database, const QString
     std::optional<double> high;
     bool numeric = false;
     switch (dataType) {
-    case adtMaskedText:
-    case adtYesNo:
-    case adtList:
+    case atMask:
+    case atBoolean:
+    case atSelection:
         select += QStringLiteral(" and ad.attrdata = ?");
         values << first;
         break;
-    case adtText:
-    case adtExif:
-    case adtDate: {
-        const bool single = dataType == adtDate ? (second.isEmpty() || second == kNoDate) : second.isEmpty();
+    case atString:
+    case atExif:
+    case atDate: {
+        const bool single = dataType == atDate ? (second.isEmpty() || second == kNoDate) : second.isEmpty();
         if (single) {
             select += QStringLiteral(" and ad.attrdata = ?");
             values << first;
@@ -67,7 +67,7 @@ QList<ZAttributedObject> MatchingObjects(ZRecordContext *database, const QString
         }
         break;
     }
-    case adtNumber:
+    case atDigit:
         // Stored as fixed-point text, which sorts "10.000" before "9.000" and negatives
         // backwards: the rows are compared here as the numbers they are.
         numeric = true;
@@ -157,8 +157,8 @@ const QMap<QString, QStringList> &PictureSelects()
 
 QString ZAttribute::GetDataTypeName() const
 {
-    static const QMap<int, int> names = {{adtText, 316},   {adtMaskedText, 773}, {adtYesNo, 318}, {adtList, 766},
-                                         {adtNumber, 317}, {adtExif, 326},       {adtDate, 531}};
+    static const QMap<int, int> names = {{atString, 316},   {atMask, 773}, {atBoolean, 318}, {atSelection, 766},
+                                         {atDigit, 317}, {atExif, 326},       {atDate, 531}};
     const auto it = names.constFind(FieldByID(FieldDataType)->AsInteger());
     if (it == names.constEnd())
         return QStringLiteral("5C8F2A6D9B3E4170A4D7C0F3B6E9A152");

@@ -11,13 +11,13 @@
 
 // The data type of an attribute, as stored in its datatype column.
 enum ZAttrDataType : uint8_t {
-    adtText = 1,
-    adtMaskedText = 2,
-    adtYesNo = 3,
-    adtList = 4,
-    adtNumber = 5,
-    adtExif = 6,
-    adtDate = 7,
+    atString = 1,
+    atMask = 2,
+    atBoolean = 3,
+    atSelection = 4,
+    atDigit = 5,
+    atExif = 6,
+    atDate = 7,
 };
 
 class ZAttribute : public ZEntry

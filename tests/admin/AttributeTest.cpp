@@ -86,19 +86,19 @@ TEST_P(AttributeOnBackend, EachDataTypeFindsTheValuesItsRuleMatches)
         QList<int> Found; // indexes into Values
     };
     const std::vector<ZSearchCase> cases = {
-        {"text alone", adtText, {"Apfel", "Birne", "Kirsche"}, "Birne", "", {1}},
-        {"text range, bounds included", adtText, {"Apfel", "Birne", "Kirsche", "Pflaume"}, "Apfel", "Kirsche", {0, 1, 2}},
-        {"text with a quote", adtText, {"O'Neil", "O\"Neil", "ONeil"}, "O'Neil", "", {0}},
-        {"masked text ignores a second value", adtMaskedText, {"AB-12", "AB-13"}, "AB-12", "AB-13", {0}},
-        {"yes/no", adtYesNo, {"1", "0", "1"}, "1", "", {0, 2}},
-        {"choice", adtList, {"K1", "K2"}, "K2", "", {1}},
-        {"number range as numbers", adtNumber, {"9.500", "10.000", "8.000", "100.000"}, "9", "10", {0, 1}},
-        {"negative numbers", adtNumber, {"-2.000", "-10.000", "1.000"}, "-3", "0", {0}},
-        {"number alone", adtNumber, {"9.500", "95.000"}, "9.5", "", {0}},
-        {"number range upside down", adtNumber, {"9.500", "10.000"}, "10", "9", {}},
-        {"EXIF text range", adtExif, {"Canon", "Nikon", "Sony"}, "Canon", "Nikon", {0, 1}},
-        {"date alone", adtDate, {"20240101", "20240615"}, "20240101", "00000000", {0}},
-        {"date range", adtDate, {"20240101", "20240615", "20241231"}, "20240101", "20240630", {0, 1}},
+        {"text alone", atString, {"Apfel", "Birne", "Kirsche"}, "Birne", "", {1}},
+        {"text range, bounds included", atString, {"Apfel", "Birne", "Kirsche", "Pflaume"}, "Apfel", "Kirsche", {0, 1, 2}},
+        {"text with a quote", atString, {"O'Neil", "O\"Neil", "ONeil"}, "O'Neil", "", {0}},
+        {"masked text ignores a second value", atMask, {"AB-12", "AB-13"}, "AB-12", "AB-13", {0}},
+        {"yes/no", atBoolean, {"1", "0", "1"}, "1", "", {0, 2}},
+        {"choice", atSelection, {"K1", "K2"}, "K2", "", {1}},
+        {"number range as numbers", atDigit, {"9.500", "10.000", "8.000", "100.000"}, "9", "10", {0, 1}},
+        {"negative numbers", atDigit, {"-2.000", "-10.000", "1.000"}, "-3", "0", {0}},
+        {"number alone", atDigit, {"9.500", "95.000"}, "9.5", "", {0}},
+        {"number range upside down", atDigit, {"9.500", "10.000"}, "10", "9", {}},
+        {"EXIF text range", atExif, {"Canon", "Nikon", "Sony"}, "Canon", "Nikon", {0, 1}},
+        {"date alone", atDate, {"20240101", "20240615"}, "20240101", "00000000", {0}},
+        {"date range", atDate, {"20240101", "20240615", "20241231"}, "20240101", "20240630", {0, 1}},
     };
     int position = 0;
     for (const ZSearchCase &row : cases) {
@@ -263,7 +263,7 @@ TEST_P(AttributeOnBackend, EveryObjectTypeGivesThePicturesItReaches)
              return volume;
          }},
     };
-    const QString attribute = AddAttribute(adtText);
+    const QString attribute = AddAttribute(atString);
     int number = 0;
     for (const ZTypeCase &row : cases) {
         SCOPED_TRACE(row.Code);
@@ -283,7 +283,7 @@ TEST_P(AttributeOnBackend, EveryObjectTypeGivesThePicturesItReaches)
 
 TEST_P(AttributeOnBackend, APictureReachedTwiceIsListedOnce)
 {
-    const QString attribute = AddAttribute(adtText);
+    const QString attribute = AddAttribute(atString);
     const QString film = Store->AddFilm(1);
     const QString picture = Store->AddPicture(film, 1);
     const QString topic = Row("themen");
@@ -296,7 +296,7 @@ TEST_P(AttributeOnBackend, APictureReachedTwiceIsListedOnce)
 
 TEST_P(AttributeOnBackend, DeletingAnyAttributedEntityLeavesNoAttributeRows)
 {
-    const QString attribute = AddAttribute(adtText);
+    const QString attribute = AddAttribute(atString);
     for (const TGlobalObjectData &type : GlobalObjectTable) {
         const ZTableDecl *decl = TableDeclByTypeCode(type.Code);
         if (!type.Attributes || !decl)
@@ -339,8 +339,8 @@ TEST_P(AttributeOnBackend, DeletingAnyAttributedEntityLeavesNoAttributeRows)
 
 TEST_P(AttributeOnBackend, AttributeAndGroupTakeWhatBelongsToThem)
 {
-    const QString attribute = AddAttribute(adtList);
-    const QString other = AddAttribute(adtText);
+    const QString attribute = AddAttribute(atSelection);
+    const QString other = AddAttribute(atString);
     const QString group = Row("attrgroups");
     Row("attrvalues", {{"attribute", attribute}});
     Row("attrgrpobj", {{"attrgroup", group}, {"objekt", "1000"}});
