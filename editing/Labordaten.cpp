@@ -100,12 +100,9 @@ TDlgLabordaten::TDlgLabordaten(QWidget *parent) : TDlgPictureForm(QStringLiteral
     using labordaten::NewLabel;
     using labordaten::NewNumberEdit;
     setWindowTitle(QStringLiteral("Labordaten"));
-    const ZInputPanels panels = AddInputPanels(static_cast<QVBoxLayout *>(layout()), this,
-                                               QStringLiteral("Panel_InputFields"), QStringLiteral("Panel_CheckBoxes"));
-    Panel_InputFields = panels.Inputs;
-    Panel_CheckBoxes = panels.SaveBoxes;
-    QGridLayout *fields = panels.Fields;
-    QGridLayout *boxes = panels.Boxes;
+    layout()->addWidget(NewInputRow(QStringLiteral("Panel_InputFields"), QStringLiteral("Panel_CheckBoxes"),
+                                    Panel_InputFields, Panel_CheckBoxes, this));
+    auto *fields = new QGridLayout(Panel_InputFields);
 
     Cb_PosProzess_ = new TRecordComboBox(Panel_InputFields);
     Cb_PosProzess_->setObjectName(QStringLiteral("Cb_PosProzess_"));
@@ -182,20 +179,13 @@ TDlgLabordaten::TDlgLabordaten(QWidget *parent) : TDlgPictureForm(QStringLiteral
         NewSaveBox(QStringLiteral("Chk_Save_Vergroesserung"), Edit_Vergroesserung, Panel_CheckBoxes);
     Chk_Save_LabBlende = NewSaveBox(QStringLiteral("Chk_Save_LabBlende"), Edit_LabBlende, Panel_CheckBoxes);
     Chk_Save_LabZeit = NewSaveBox(QStringLiteral("Chk_Save_LabZeit"), Edit_LabZeit, Panel_CheckBoxes);
-    Chk_Save_Gradation = NewSaveBox(QStringLiteral("Chk_Save_Gradation"), nullptr, Panel_CheckBoxes);
+    Chk_Save_Gradation = NewSaveBox(QStringLiteral("Chk_Save_Gradation"), Rg_Gradation, Panel_CheckBoxes);
     for (QAbstractButton *item : FGradationItems->buttons())
         TickOnChange(item, Chk_Save_Gradation);
     // One box for the three filters: they are written together.
     Chk_Save_Filterung = NewSaveBox(QStringLiteral("Chk_Save_Filterung"), Edit_FilterCyan, Panel_CheckBoxes);
     TickOnChange(Edit_FilterMagenta, Chk_Save_Filterung);
     TickOnChange(Edit_FilterYellow, Chk_Save_Filterung);
-    boxes->addWidget(Chk_Save_PosProzess, 0, 0);
-    boxes->addWidget(Chk_Save_Vergroesserung, 3, 0);
-    boxes->addWidget(Chk_Save_LabBlende, 4, 0);
-    boxes->addWidget(Chk_Save_LabZeit, 5, 0);
-    boxes->addWidget(Chk_Save_Gradation, 7, 0);
-    boxes->addWidget(Chk_Save_Filterung, 8, 0);
-    AlignSaveBoxRows(fields, boxes);
 
     ClearOnDelete(Cb_PosProzess_);
     for (TBDBFloatEdit *edit : {Edit_Vergroesserung, Edit_LabBlende, Edit_LabZeit, Edit_FilterCyan,

@@ -59,10 +59,9 @@ ZPictureStorage EffectiveStorage(const ZBild &picture)
 TDlgLagerverwaltung::TDlgLagerverwaltung(QWidget *parent) : TDlgPictureForm(QStringLiteral("DlgLagerverwaltung"), parent)
 {
     setWindowTitle(QStringLiteral("Lagerverwaltung"));
-    const ZInputPanels panels = AddInputPanels(static_cast<QVBoxLayout *>(layout()), this,
-                                               QStringLiteral("Panel_InputFields"), QStringLiteral("Panel_CheckBoxes"));
-    Panel_InputFields = panels.Inputs;
-    Panel_CheckBoxes = panels.SaveBoxes;
+    layout()->addWidget(NewInputRow(QStringLiteral("Panel_InputFields"), QStringLiteral("Panel_CheckBoxes"),
+                                    Panel_InputFields, Panel_CheckBoxes, this));
+    auto *fields = new QGridLayout(Panel_InputFields);
 
     auto newCombo = [this](const char *name) {
         auto *combo = new TRecordComboBox(Panel_InputFields);
@@ -83,17 +82,13 @@ TDlgLagerverwaltung::TDlgLagerverwaltung(QWidget *parent) : TDlgPictureForm(QStr
     for (int row = 0; row < 3; ++row) {
         auto *label = new QLabel(labels[row].second, Panel_InputFields);
         label->setObjectName(QString::fromLatin1(labels[row].first));
-        panels.Fields->addWidget(label, row, 0);
-        panels.Fields->addWidget(inputs[row], row, 1);
+        fields->addWidget(label, row, 0);
+        fields->addWidget(inputs[row], row, 1);
     }
 
     Chk_Save_LagerOrt = NewSaveBox(QStringLiteral("Chk_Save_LagerOrt"), Cb_LagerOrt_, Panel_CheckBoxes);
     Chk_Save_LagerPlatz = NewSaveBox(QStringLiteral("Chk_Save_LagerPlatz"), Cb_LagerPlatz_, Panel_CheckBoxes);
     Chk_Save_Ablage = NewSaveBox(QStringLiteral("Chk_Save_Ablage"), Edit_Ablage, Panel_CheckBoxes);
-    QCheckBox *const saveBoxes[] = {Chk_Save_LagerOrt, Chk_Save_LagerPlatz, Chk_Save_Ablage};
-    for (int row = 0; row < 3; ++row)
-        panels.Boxes->addWidget(saveBoxes[row], row, 0);
-    AlignSaveBoxRows(panels.Fields, panels.Boxes);
 
     // A place belongs to its location: the two are saved together or not at all.
     connect(Chk_Save_LagerOrt, &QCheckBox::toggled, Chk_Save_LagerPlatz, &QCheckBox::setChecked);

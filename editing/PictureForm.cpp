@@ -171,21 +171,6 @@ void TDlgPictureForm::TickOnChange(QWidget *control, QCheckBox *box)
         connect(button, &QAbstractButton::toggled, box, tick);
 }
 
-TDlgPictureForm::ZInputPanels TDlgPictureForm::AddInputPanels(QBoxLayout *layout, QWidget *parent,
-                                                               const QString &inputName, const QString &boxName)
-{
-    auto *row = new QHBoxLayout;
-    layout->addLayout(row);
-    ZInputPanels panels{new QWidget(parent), nullptr, new QWidget(parent), nullptr};
-    panels.Inputs->setObjectName(inputName);
-    panels.SaveBoxes->setObjectName(boxName);
-    panels.Fields = new QGridLayout(panels.Inputs);
-    panels.Boxes = new QGridLayout(panels.SaveBoxes);
-    row->addWidget(panels.Inputs, 1, Qt::AlignTop);
-    row->addWidget(panels.SaveBoxes, 0, Qt::AlignTop);
-    return panels;
-}
-
 QCheckBox *TDlgPictureForm::NewSaveBox(const QString &name, QWidget *control, QWidget *parent)
 {
     auto *box = new QCheckBox(parent);
@@ -294,33 +279,6 @@ bool TDlgPictureForm::SavePictures(QWidget *focusTarget, const QString &confirmK
     }
     done(QDialog::Accepted);
     return true;
-}
-
-void AlignSaveBoxRows(QGridLayout *fields, QGridLayout *boxes)
-{
-    auto rowHeight = [](QGridLayout *grid, int row) {
-        int height = 0;
-        for (int column = 0; column < grid->columnCount(); ++column)
-            if (QLayoutItem *item = grid->itemAtPosition(row, column))
-                if (!item->isEmpty())
-                    height = std::max(height, item->sizeHint().height());
-        return height;
-    };
-    const int spacing = std::max(fields->verticalSpacing(), boxes->verticalSpacing());
-    for (QGridLayout *grid : {fields, boxes}) {
-        grid->setVerticalSpacing(spacing);
-        grid->setContentsMargins(fields->contentsMargins());
-    }
-    const int rows = std::max(fields->rowCount(), boxes->rowCount());
-    for (int row = 0; row < rows; ++row) {
-        // A grid leaves out the spacing of a row that holds nothing: an empty widget keeps it.
-        for (QGridLayout *grid : {fields, boxes})
-            if (rowHeight(grid, row) == 0 && grid->parentWidget())
-                grid->addWidget(new QWidget(grid->parentWidget()), row, 0);
-        const int height = std::max(rowHeight(fields, row), rowHeight(boxes, row));
-        fields->setRowMinimumHeight(row, height);
-        boxes->setRowMinimumHeight(row, height);
-    }
 }
 
 void ForEachPictureOf(const QStringList &keys, const std::function<void(ZBild &picture)> &visit)

@@ -80,17 +80,6 @@ protected:
     // yet shown (filling it) do not. Known controls: line edits (the program's typed edits
     // too), memos, record combos, check boxes, radio buttons and button groups' buttons.
     void TickOnChange(QWidget *control, QCheckBox *box);
-    // An input panel and, right beside it, the panel of its save boxes, added to layout: the
-    // fields go into Fields, their boxes into Boxes row for row (then AlignSaveBoxRows).
-    struct ZInputPanels
-    {
-        QWidget *Inputs;
-        QGridLayout *Fields;
-        QWidget *SaveBoxes;
-        QGridLayout *Boxes;
-    };
-    static ZInputPanels AddInputPanels(QBoxLayout *layout, QWidget *parent, const QString &inputName,
-                                       const QString &boxName);
     // A save box: unticked, no tab stop, the control's changes tick it.
     QCheckBox *NewSaveBox(const QString &name, QWidget *control, QWidget *parent);
     // The panel for the save boxes beside the input panel: a box made with it as parent stays
@@ -139,10 +128,6 @@ private:
     QStringList FPictureKeys;
 };
 
-// The save boxes stand level with their fields: the field grid and the box grid get the same
-// height for each row (the taller of its field and its box), spacing and margins. Rows of the
-// box grid without a box stay empty.
-void AlignSaveBoxRows(QGridLayout *fields, QGridLayout *boxes);
 // Each picture of the keys loaded in turn under the hourglass; the record is freed after the
 // call. A picture that is gone is passed over.
 void ForEachPictureOf(const QStringList &keys, const std::function<void(ZBild &picture)> &visit);
