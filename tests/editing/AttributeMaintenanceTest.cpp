@@ -6,6 +6,7 @@
 #include "AttributePflegen.h"
 #include "DialogTestSupport.h"
 #include "Language.h"
+#include "PrgConfig.h"
 #include "entities/Attribute.h"
 
 #include <QAction>
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include <array>
@@ -32,6 +36,8 @@ protected:
     void TearDown() override
     {
         FDialog.reset();
+        Config = nullptr;
+        FConfig.reset();
         PropertyDialogTest::TearDown();
     }
 
@@ -80,6 +86,11 @@ protected:
     void RunNaming(QAction *action, const QString &name, bool confirm = true,
                    const std::function<void(TDlgEigenschaften &)> &more = {})
     {
+        RunNaming([action] { action->trigger(); }, name, confirm, more);
+    }
+    void RunNaming(const std::function<void()> &start, const QString &name, bool confirm = true,
+                   const std::function<void(TDlgEigenschaften &)> &more = {})
+    {
         ZDialogScript script([&](TDlgEigenschaften &dialog) {
             if (more)
                 more(dialog);
@@ -89,7 +100,7 @@ protected:
             else
                 dialog.Action_CancelExecute();
         });
-        action->trigger();
+        start();
         EXPECT_TRUE(script.Fired());
     }
 
@@ -163,6 +174,7 @@ protected:
     QString TypeName(int dataType) { return GetLangText(dataType == atString ? 316 : dataType == atDigit ? 317 : 531); }
 
     std::unique_ptr<TDlgAttributePflegen> FDialog;
+    std::unique_ptr<TPrgConfig> FConfig;
 };
 
 TEST_F(AttributeMaintenance, FillingOrdersEnabledGroupsFirstAndMembersByPosition)
@@ -242,10 +254,12 @@ TEST_F(AttributeMaintenance, NewAndEditedAttributesShowEverywhere)
     const QString blende = FDialog->ListAttributeKey(FDialog->VList->currentIndex());
     EXPECT_EQ(Column(tAttributes, blende, QStringLiteral("caption")), QStringLiteral("Blende"));
 
-    // Cancelled: nothing changes.
     Focus({}, ListIndex(QStringLiteral("Farbe")));
-    RunNaming(FDialog->Action_EditAttribute, QStringLiteral("Zzz"), false);
+    // Cancelled, from a double click: nothing changes.
+    RunNaming([this] { emit FDialog->VList->doubleClicked(ListIndex(QStringLiteral("Farbe"))); }, QStringLiteral("Zzz"),
+              false);
     EXPECT_EQ(ListIndex(QStringLiteral("Farbe")).row(), 1);
+    EXPECT_EQ(Column(tAttributes, farbe, QStringLiteral("caption")), QStringLiteral("Farbe"));
     RunNaming(FDialog->Action_EditAttribute, QStringLiteral("Tönung"));
     EXPECT_EQ(ListShape(), (QStringList{QStringLiteral("Blende (%1)").arg(TypeName(atString)),
                                         QStringLiteral("Maß (%1)").arg(TypeName(atString)),
@@ -484,6 +498,42 @@ TEST_F(AttributeMaintenance, NewAndEditedGroupsTakeTheirPlaceInTheOrder)
               meerEnabled ? (QStringList{"Meer", "Zoo", "Alt", "Gebirge"}) : (QStringList{"Zoo", "Alt", "Gebirge", "Meer"}));
     EXPECT_EQ(Tree().rowCount(GroupIndex(QStringLiteral("Gebirge"))), 1);
     EXPECT_FALSE(FDialog->TreeRow(GroupIndex(QStringLiteral("Gebirge")))->Enabled);
+}
+
+TEST_F(AttributeMaintenance, TheEntryRoutineShowsTheFilledDialogAndKeepsItsPlace)
+{
+    const QString a = AddGroup(QStringLiteral("A"));
+    Link(a, AddAttribute(QStringLiteral("Farbe")), 1);
+    // The settings go to a folder of the test's own, not to the user's.
+    QTemporaryDir settings;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        Config = nullptr;
+        FConfig.reset();
+        if (previous.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", previous);
+    });
+    FConfig = std::make_unique<TPrgConfig>();
+    Config = FConfig.get();
+    bool shown = false;
+    WhenShown<TDlgAttributePflegen>([&](TDlgAttributePflegen &dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.VTree->currentIndex().data().toString(), QStringLiteral("A"));
+        EXPECT_EQ(dialog.VList->currentIndex().data().toString(), QStringLiteral("Farbe"));
+        EXPECT_EQ(dialog.VTree->model()->rowCount(dialog.VTree->currentIndex()), 1);
+        dialog.resize(700, 400);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    MaintainAttributes();
+    EXPECT_TRUE(shown);
+    QWidget probe;
+    probe.setObjectName(QStringLiteral("DlgAttributePflegen"));
+    EXPECT_TRUE(Config->RestoreFormPosition(&probe));
+    EXPECT_EQ(probe.size(), QSize(700, 400));
 }
 
 } // namespace attributemaintenancetest
