@@ -13,6 +13,7 @@
 #include "OrvenaListView.h"
 #include "PrgConfig.h"
 #include "DlgSperren.h"
+#include "AttributePflegen.h"
 #include "Stichworte.h"
 #include "DlgUpdateTables.h"
 #include "DlgUserDataConvert.h"
@@ -141,6 +142,7 @@ void InstallMainCommands(TMainForm &form, ZMainDatabase &controller)
             form.ClearPanels();
     });
     form.SetActionHandler(actUserManagement, [] { RunUnderLock(QStringLiteral("USER_MANAGEMENT"), ExecuteUserManagement); });
+    form.SetActionHandler(actAttributes, [] { RunUnderLock(QStringLiteral("ATTRIBUTES"), MaintainAttributes); });
     form.SetActionHandler(actKeywords, [] { RunUnderLock(QStringLiteral("KEYWORDS"), ExecuteKeywordMasterList); });
     form.SetActionHandler(actFileFormats, [&controller] {
         RunUnderLock(QStringLiteral("FILEFORMATS"), [&controller] {

@@ -1,12 +1,16 @@
 // The main window's dialog commands: the about box, the database options and the named locks
 // in front of the administration dialogs, on real catalogues.
+#include "AttributePflegen.h"
 #include "CatalogueFixture.h"
 #include "ColorList.h"
 #include "DlgDatabaseOptionen.h"
 #include "DlgInfoDialog.h"
 #include "DlgOptionen.h"
+#include "DialogTestSupport.h"
 #include "GloVar.h"
+#include "Main.h"
 #include "MainCommands.h"
+#include "MainDatabase.h"
 #include "MariaDbTestServer.h"
 #include "OrvenaLists.h"
 #include "ScriptedPrompter.h"
@@ -327,6 +331,42 @@ TEST_F(MainCommandsTest, ALockHeldByAnotherSessionKeepsTheDialogClosed)
     }));
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(ZSperre::CreateLock(other, QStringLiteral("USER_MANAGEMENT"))->Held());
+    EXPECT_EQ(prompter.Messages().size(), 1);
+}
+
+TEST_F(MainCommandsTest, TheAttributeMaintenanceOpensOnlyUnderItsLock)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZTwoSessions sessions;
+    ASSERT_TRUE(sessions.Open()) << sessions.Server.Error().toStdString();
+    ZDataBase &other = *sessions.Other;
+    TMainForm form;
+    ZMainDatabase controller(form);
+    InstallMainCommands(form, controller);
+    form.UpdateActions();
+    QAction *command = form.Action(actAttributes);
+    ASSERT_TRUE(command->isEnabled());
+
+    ZScriptedPrompter prompter;
+    {
+        std::unique_ptr<ZSperre> held = ZSperre::CreateLock(other, QStringLiteral("ATTRIBUTES"));
+        ASSERT_TRUE(held->Held());
+        ZModalScript<TDlgAttributePflegen> script([](TDlgAttributePflegen &) {});
+        command->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(script.Fired());
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages().front().Text, GetLangText(375));
+    }
+    bool lockedMeanwhile = false;
+    ZModalScript<TDlgAttributePflegen> script([&](TDlgAttributePflegen &dialog) {
+        lockedMeanwhile = !ZSperre::CreateLock(other, QStringLiteral("ATTRIBUTES"))->Held();
+        dialog.Action_Close->trigger();
+    });
+    command->trigger();
+    EXPECT_TRUE(script.Fired());
+    EXPECT_TRUE(lockedMeanwhile);
+    EXPECT_TRUE(ZSperre::CreateLock(other, QStringLiteral("ATTRIBUTES"))->Held());
     EXPECT_EQ(prompter.Messages().size(), 1);
 }
 
