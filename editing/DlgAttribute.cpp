@@ -153,6 +153,23 @@ private:
     ZAttrDefinition FDefinition;
 };
 
+// The row of a group's attribute with its start value; none when the attribute is gone.
+std::unique_ptr<ZAttrRow> AttributeRow(const ZDataRecord &member, ZTable &attributes, bool newAttachment)
+{
+    const QString key = member.FieldByID(ZAttrGroupAttr::FieldAttribute)->AsString();
+    std::unique_ptr<ZDataRecord> attribute = attributes.FindByUkey(key);
+    if (!attribute)
+        return nullptr;
+    auto row = std::make_unique<ZAttrRow>();
+    row->AttributeKey = key;
+    row->Definition = ZAttrDefinition::FromRecord(*attribute);
+    row->Mandatory = row->Definition.Mandatory;
+    row->Caption = attribute->FieldByID(FieldIdCaption)->AsString();
+    row->Position = member.FieldByID(ZAttrGroupAttr::FieldSortPos)->AsInteger();
+    row->Value = InitialAttrValue(row->Definition, newAttachment);
+    return row;
+}
+
 // The one-line input box of the rename command.
 bool InputQuery(const QString &caption, const QString &prompt, QString &value, QWidget *owner)
 {
@@ -624,21 +641,13 @@ void TDlgAttribute::FillTree()
             std::unique_ptr<ZResultSet> members =
                 groupAttributes->SelectWhere(QStringLiteral("attrgroup = ?"), true, {groupKey});
             while (members->Next()) {
-                const QString attributeKey = members->Current()->FieldByID(ZAttrGroupAttr::FieldAttribute)->AsString();
-                std::unique_ptr<ZDataRecord> attribute = attributes->FindByUkey(attributeKey);
-                if (!attribute)
+                std::unique_ptr<ZAttrRow> row = dlgattribute::AttributeRow(*members->Current(), *attributes, false);
+                if (!row)
                     continue;
-                auto row = std::make_unique<ZAttrRow>();
-                row->AttributeKey = attributeKey;
-                row->Definition = ZAttrDefinition::FromRecord(*attribute);
-                row->Mandatory = row->Definition.Mandatory;
-                row->Caption = attribute->FieldByID(FieldIdCaption)->AsString();
-                row->Position = members->Current()->FieldByID(ZAttrGroupAttr::FieldSortPos)->AsInteger();
-                row->Value = InitialAttrValue(row->Definition, false);
                 values->Reset();
                 while (values->Next()) {
                     const ZDataRecord *value = values->Current();
-                    if (value->FieldByID(ZAttrObjData::FieldAttribute)->AsString() != attributeKey)
+                    if (value->FieldByID(ZAttrObjData::FieldAttribute)->AsString() != row->AttributeKey)
                         continue;
                     row->State = 1;
                     row->ValueKey = value->Ukey();
@@ -833,20 +842,9 @@ void TDlgAttribute::Action_AddExecute()
     ZTable *attributes = DataBase->GetTable(tAttributes);
     std::unique_ptr<ZResultSet> members = DataBase->GetTable(tAttrgrpattr)->SelectWhere(
         QStringLiteral("attrgroup = ? order by sortpos"), true, {chosen->Ukey()});
-    while (members->Next()) {
-        const QString attributeKey = members->Current()->FieldByID(ZAttrGroupAttr::FieldAttribute)->AsString();
-        std::unique_ptr<ZDataRecord> attribute = attributes->FindByUkey(attributeKey);
-        if (!attribute)
-            continue;
-        auto row = std::make_unique<ZAttrRow>();
-        row->AttributeKey = attributeKey;
-        row->Definition = ZAttrDefinition::FromRecord(*attribute);
-        row->Mandatory = row->Definition.Mandatory;
-        row->Caption = attribute->FieldByID(FieldIdCaption)->AsString();
-        row->Position = members->Current()->FieldByID(ZAttrGroupAttr::FieldSortPos)->AsInteger();
-        row->Value = InitialAttrValue(row->Definition, true);
-        AddRow(node, std::move(row));
-    }
+    while (members->Next())
+        if (std::unique_ptr<ZAttrRow> row = dlgattribute::AttributeRow(*members->Current(), *attributes, true))
+            AddRow(node, std::move(row));
     VTree->collapseAll();
     Resort();
     VTree->expand(node->index());
