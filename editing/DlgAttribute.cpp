@@ -63,6 +63,9 @@ constexpr int kImageGroup = 180;
 constexpr int kImageDisabledGroup = 111;
 constexpr int kImageAttribute = 182;
 constexpr int kValueColumn = 1;
+// The columns the names and values are written to.
+constexpr int kCaptionLength = 50;
+constexpr int kValueLength = 200;
 
 // A row of the tree: column 0 owns the row's data and decides the order.
 class ZAttrItem : public QStandardItem
@@ -171,7 +174,7 @@ std::unique_ptr<ZAttrRow> AttributeRow(const ZDataRecord &member, ZTable &attrib
 }
 
 // The one-line input box of the rename command.
-bool InputQuery(const QString &caption, const QString &prompt, QString &value, QWidget *owner)
+bool InputQuery(const QString &caption, const QString &prompt, int maxLength, QString &value, QWidget *owner)
 {
     TDlgOrvena box(QStringLiteral("DlgInputQuery"), owner);
     auto *layout = new QVBoxLayout(&box);
@@ -179,6 +182,7 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value, Q
     auto *edit = new QLineEdit(value, &box);
     edit->setObjectName(QStringLiteral("Edit_Value"));
     edit->setMinimumWidth(300);
+    edit->setMaxLength(maxLength);
     label->setBuddy(edit);
     auto *buttons = new QDialogButtonBox(&box);
     auto *okay = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -260,7 +264,7 @@ bool ZAttributeEditLink::PrepareEdit(QStandardItem *node)
     switch (d.DataType) {
     case atString: {
         auto *edit = new dlgattribute::ZAttrTextEdit(d, parent);
-        edit->setMaxLength(d.DataSize > 0 ? d.DataSize : 200);
+        edit->setMaxLength(d.DataSize > 0 ? std::min(d.DataSize, dlgattribute::kValueLength) : dlgattribute::kValueLength);
         edit->setText(row.Value);
         FEdit = edit;
         break;
@@ -913,7 +917,8 @@ void TDlgAttribute::Action_RenameGroupExecute()
     if (!row || !row->IsGroup)
         return;
     QString name = row->OwnCaption;
-    if (!dlgattribute::InputQuery(GetLangText(dlgattribute::kRenameCaptionText), GetLangText(dlgattribute::kRenamePromptText), name, this))
+    if (!dlgattribute::InputQuery(GetLangText(dlgattribute::kRenameCaptionText), GetLangText(dlgattribute::kRenamePromptText),
+                                  dlgattribute::kCaptionLength, name, this))
         return;
     row->OwnCaption = name.trimmed();
     ShowRow(node);

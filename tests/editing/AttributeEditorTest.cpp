@@ -49,16 +49,17 @@ protected:
         PropertyDialogTest::TearDown();
     }
 
+    // The helpers work on the open database: the file, or the server in the lock tests.
     QString AddPerson(const QString &caption)
     {
-        return AddCaptionedRow(*FDb, tPersonen, caption, [](ZDataRecord &r) {
+        return AddCaptionedRow(*DataBase, tPersonen, caption, [](ZDataRecord &r) {
             r.FieldByID(ZPerson::FieldPersonenGruppe)->SetAsString(QStringLiteral("-"));
         });
     }
 
     QString AddAttribute(const QString &caption, int type, const std::function<void(ZDataRecord &)> &fill = {})
     {
-        return AddCaptionedRow(*FDb, tAttributes, caption, [&](ZDataRecord &r) {
+        return AddCaptionedRow(*DataBase, tAttributes, caption, [&](ZDataRecord &r) {
             r.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(type);
             r.FieldByID(ZAttribute::FieldAllChars)->SetAsBoolean(true);
             if (fill)
@@ -69,17 +70,17 @@ protected:
     // An enabled group for persons with the attributes in this order.
     QString AddGroup(const QString &caption, const QStringList &attributes, bool varCaption = false)
     {
-        const QString group = AddCaptionedRow(*FDb, tAttrgroups, caption, [&](ZDataRecord &r) {
+        const QString group = AddCaptionedRow(*DataBase, tAttrgroups, caption, [&](ZDataRecord &r) {
             r.FieldByID(ZAttrGroup::FieldEnabled)->SetAsBoolean(true);
             r.FieldByID(ZAttrGroup::FieldVarCaption)->SetAsBoolean(varCaption);
         });
-        AddCaptionedRow(*FDb, tAttrgrpobj, QString(), [&](ZDataRecord &r) {
+        AddCaptionedRow(*DataBase, tAttrgrpobj, QString(), [&](ZDataRecord &r) {
             r.FieldByID(ZAttrGroupObject::FieldAttrGroup)->SetAsString(group);
             r.FieldByID(ZAttrGroupObject::FieldObjekt)->SetAsString(kPersons);
         });
         int position = 0;
         for (const QString &attribute : attributes)
-            AddCaptionedRow(*FDb, tAttrgrpattr, QString(), [&](ZDataRecord &r) {
+            AddCaptionedRow(*DataBase, tAttrgrpattr, QString(), [&](ZDataRecord &r) {
                 r.FieldByID(ZAttrGroupAttr::FieldAttrGroup)->SetAsString(group);
                 r.FieldByID(ZAttrGroupAttr::FieldSortPos)->SetAsInteger(++position);
                 r.FieldByID(ZAttrGroupAttr::FieldAttribute)->SetAsString(attribute);
@@ -89,14 +90,14 @@ protected:
 
     QString AddChoice(const QString &attribute, const QString &caption)
     {
-        return AddCaptionedRow(*FDb, tAttrvalues, caption, [&](ZDataRecord &r) {
+        return AddCaptionedRow(*DataBase, tAttrvalues, caption, [&](ZDataRecord &r) {
             r.FieldByID(ZAttrValue::FieldAttribute)->SetAsString(attribute);
         });
     }
 
     QString Attach(const QString &object, const QString &group, int position)
     {
-        return AddCaptionedRow(*FDb, tAttrobjgroups, QString(), [&](ZDataRecord &r) {
+        return AddCaptionedRow(*DataBase, tAttrobjgroups, QString(), [&](ZDataRecord &r) {
             r.FieldByID(FieldIdCaption)->Clear();
             r.FieldByID(ZAttrObjGroup::FieldObjekt)->SetAsString(object);
             r.FieldByID(ZAttrObjGroup::FieldObjType)->SetAsString(kPersons);
@@ -107,7 +108,7 @@ protected:
 
     void Store(const QString &attachment, const QString &attribute, const QString &data)
     {
-        AddCaptionedRow(*FDb, tAttrobjdata, QString(), [&](ZDataRecord &r) {
+        AddCaptionedRow(*DataBase, tAttrobjdata, QString(), [&](ZDataRecord &r) {
             r.FieldByID(ZAttrObjData::FieldObjGroup)->SetAsString(attachment);
             r.FieldByID(ZAttrObjData::FieldAttribute)->SetAsString(attribute);
             r.FieldByID(ZAttrObjData::FieldAttrData)->SetAsString(data);
@@ -117,24 +118,52 @@ protected:
     // The stored values of an attachment as "attribute key=data", sorted.
     QStringList StoredValues(const QString &attachment)
     {
-        return Sorted(ReadColumn(*FDb->Backend(),
-                                 QStringLiteral("select attribute || '=' || coalesce(attrdata, '') from attrobjdata where objgroup = ?"),
-                                 {attachment}));
+        QStringList values;
+        std::unique_ptr<ZResultSet> rows =
+            DataBase->GetTable(tAttrobjdata)->SelectWhere(QStringLiteral("objgroup = ?"), true, {attachment});
+        while (rows->Next())
+            values.append(rows->GetFieldText(ZAttrObjData::FieldAttribute) + QLatin1Char('=') +
+                          rows->GetFieldText(ZAttrObjData::FieldAttrData));
+        return Sorted(values);
     }
 
-    // The object's attachments as "group key/sortpos/own caption", sorted by position.
+    // The object's attachments by position (then key) as key and as "group key/sortpos/own caption".
+    QList<std::pair<QString, QString>> AttachmentRows(const QString &object)
+    {
+        QList<std::tuple<int, QString, QString>> rows;
+        std::unique_ptr<ZResultSet> set =
+            DataBase->GetTable(tAttrobjgroups)->SelectWhere(QStringLiteral("objekt = ?"), true, {object});
+        while (set->Next()) {
+            const ZDataRecord *r = set->Current();
+            const ZField *caption = r->FieldByID(FieldIdCaption);
+            const int position = r->FieldByID(ZAttrObjGroup::FieldSortPos)->AsInteger();
+            rows.append({position, r->Ukey(),
+                         QStringLiteral("%1/%2/%3")
+                             .arg(r->FieldByID(ZAttrObjGroup::FieldAttrGroup)->AsString())
+                             .arg(position)
+                             .arg(caption->IsNull() ? QStringLiteral("-") : caption->AsString())});
+        }
+        std::sort(rows.begin(), rows.end());
+        QList<std::pair<QString, QString>> result;
+        for (const auto &[position, key, text] : rows)
+            result.append({key, text});
+        return result;
+    }
+
     QStringList Attachments(const QString &object)
     {
-        return ReadColumn(*FDb->Backend(),
-                          QStringLiteral("select attrgroup || '/' || sortpos || '/' || coalesce(caption, '-') from "
-                                         "attrobjgroups where objekt = ? order by sortpos, ukey"),
-                          {object});
+        QStringList texts;
+        for (const auto &row : AttachmentRows(object))
+            texts.append(row.second);
+        return texts;
     }
 
     QStringList AttachmentKeys(const QString &object)
     {
-        return ReadColumn(*FDb->Backend(),
-                          QStringLiteral("select ukey from attrobjgroups where objekt = ? order by sortpos"), {object});
+        QStringList keys;
+        for (const auto &row : AttachmentRows(object))
+            keys.append(row.first);
+        return keys;
     }
 
     static QStringList Sorted(QStringList list)
@@ -147,7 +176,7 @@ protected:
     std::unique_ptr<TDlgAttribute> Open(const QStringList &keys, bool editRight = true)
     {
         std::unique_ptr<TDlgAttribute> dialog(TDlgOrvena::create<TDlgAttribute>(nullptr));
-        dialog->Setup(kPersons, FDb->TableByTypeCode(kPersons), keys, editRight);
+        dialog->Setup(kPersons, DataBase->TableByTypeCode(kPersons), keys, editRight);
         dialog->setWindowModality(Qt::NonModal);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -255,6 +284,7 @@ TEST_F(AttributeEditor, AGroupAttachedTwiceIsRenamedInOneAttachmentOnly)
         EXPECT_EQ(box.windowTitle(), QStringLiteral("Gruppe umbenennen"));
         auto *edit = box.findChild<QLineEdit *>(QStringLiteral("Edit_Value"));
         ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->maxLength(), 50) << "a longer name would fail the whole save";
         edit->setText(QStringLiteral("  Urlaub 2026 "));
         box.accept();
     });
@@ -602,4 +632,44 @@ TEST_F(AttributeEditorLocks, ObjectsLockedByAnotherUserAreAskedForOnceAndLeftOut
         }
         EXPECT_FALSE(FMine->InTransaction());
     }
+}
+
+// A write that fails half way (here a value row the other user holds) ends the dialog and
+// leaves nothing of the save behind: what was written before it is rolled back too.
+TEST_F(AttributeEditorLocks, AFailedSaveEndsTheDialogAndRollsEverythingBack)
+{
+    const QString note = AddAttribute(QStringLiteral("Notiz"), atString);
+    const QString group = AddGroup(QStringLiteral("Urlaub"), {note});
+    const QString first = Attach(FKeys[0], group, 1);
+    const QString second = Attach(FKeys[0], group, 2);
+    Store(first, note, QStringLiteral("alt"));
+    Store(second, note, QStringLiteral("alt"));
+    FOther->BeginTransaction();
+    FOther->ExecSql(QStringLiteral("update attrobjdata set attrdata = attrdata where objgroup = ?"), {}, {second});
+
+    ZScriptedPrompter prompter({mrYes});
+    bool threw = false;
+    bool closed = false;
+    ZModalScript<TDlgAttribute> script([&](TDlgAttribute &dialog) {
+        for (int g : {0, 1}) {
+            auto *text = EditorOf<QLineEdit>(dialog, Node(dialog, g, 0));
+            ASSERT_NE(text, nullptr);
+            text->setText(QStringLiteral("neu"));
+            Press(text, Qt::Key_Return);
+        }
+        try {
+            dialog.Action_SaveExecute();
+        } catch (const std::exception &) {
+            threw = true;
+        }
+        closed = !dialog.isVisible();
+    });
+    EditObjectAttributes(kPersons, {FKeys[0]});
+    ASSERT_TRUE(script.Fired());
+    EXPECT_TRUE(threw);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(FMine->InTransaction());
+    FOther->RollbackTransaction();
+    EXPECT_EQ(StoredValues(first), QStringList{note + "=alt"});
+    EXPECT_EQ(StoredValues(second), QStringList{note + "=alt"});
 }
