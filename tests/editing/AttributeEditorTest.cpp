@@ -297,6 +297,34 @@ TEST_F(AttributeEditor, AGroupAttachedTwiceIsRenamedInOneAttachmentOnly)
     EXPECT_EQ(Attachments(anna), (QStringList{group + "/1/-", group + "/2/Urlaub 2026"}));
 }
 
+TEST_F(AttributeEditor, MovingAGroupExchangesPositionsThatSaveWrites)
+{
+    const QString note = AddAttribute(QStringLiteral("Notiz"), atString);
+    const QString trip = AddGroup(QStringLiteral("Reise"), {note});
+    const QString camera = AddGroup(QStringLiteral("Kamera"), {note});
+    const QString anna = AddPerson(QStringLiteral("Anna"));
+    Attach(anna, trip, 1);
+    Attach(anna, camera, 2);
+    auto dialog = Open({anna});
+    dialog->resize(801, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->VTree->columnWidth(0), qRound(dialog->VTree->width() * 0.5));
+
+    Focus(*dialog, Node(*dialog, 0));
+    ASSERT_TRUE(dialog->Action_MoveDown->isEnabled());
+    dialog->Action_MoveDown->trigger();
+    EXPECT_EQ(Tree(*dialog), (QStringList{"Kamera | ", "  Notiz | ", "Reise | ", "  Notiz | "}));
+    EXPECT_EQ(dialog->FocusedRow()->GroupKey, trip) << "the moved group keeps the focus";
+    dialog->Action_MoveUp->trigger();
+    dialog->Action_MoveUp->trigger(); // the first row has no row above: nothing changes
+    EXPECT_EQ(Tree(*dialog).first(), QStringLiteral("Reise | "));
+    Focus(*dialog, Node(*dialog, 1));
+    dialog->Action_MoveUp->trigger();
+    ZScriptedPrompter prompter({mrYes});
+    dialog->Action_SaveExecute();
+    EXPECT_EQ(Attachments(anna), (QStringList{camera + "/1/-", trip + "/2/-"}));
+}
+
 TEST_F(AttributeEditor, ARemovedAttachmentGoesWithItsValuesUnlessTheRemovalIsTakenBack)
 {
     const QString note = AddAttribute(QStringLiteral("Notiz"), atString);
@@ -551,6 +579,12 @@ TEST_F(AttributeEditor, CancelWhileEditingOnlyEndsTheEdit)
         stayed = dialog.isVisible();
         EXPECT_EQ(dialog.EditLink(), nullptr);
         EXPECT_EQ(Tree(dialog).at(1), QStringLiteral("  Notiz | ")) << "the cancelled edit changed nothing";
+        // The close box, too, only ends an open edit.
+        dialog.EditNode(Node(dialog, 0, 0));
+        ASSERT_NE(dialog.EditLink(), nullptr);
+        dialog.close();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.EditLink(), nullptr);
         dialog.Action_Cancel->trigger();
         EXPECT_FALSE(dialog.isVisible());
     });
