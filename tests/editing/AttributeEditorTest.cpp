@@ -286,6 +286,7 @@ TEST_F(AttributeEditor, AGroupAttachedTwiceIsRenamedInOneAttachmentOnly)
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->maxLength(), 50) << "a longer name would fail the whole save";
         edit->setText(QStringLiteral("  Urlaub 2026 "));
+        SaveScreenshot(box, QStringLiteral("attribute-rename.png"));
         box.accept();
     });
     dialog->Action_RenameGroup->trigger();
