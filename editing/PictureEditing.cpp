@@ -23,16 +23,23 @@ bool LockPicturesForEditing(const QStringList &keys, QStringList &locked)
     locked.clear();
     if (!DataBase)
         return false;
+    return LockRecordsForEditing(*DataBase->GetTable(columndata::tBilder), keys, locked);
+}
+
+bool LockRecordsForEditing(ZTable &table, const QStringList &keys, QStringList &locked)
+{
+    locked.clear();
+    if (!DataBase)
+        return false;
     DataBase->BeginTransaction();
     try {
-        ZTable *pictures = DataBase->GetTable(columndata::tBilder);
         auto hourglass = std::make_unique<ZWaitCursor>();
         bool asked = false;
         for (const QString &key : keys) {
-            std::unique_ptr<ZDataRecord> picture = pictures->FindByUkey(key);
-            if (!picture)
+            std::unique_ptr<ZDataRecord> record = table.FindByUkey(key);
+            if (!record)
                 continue;
-            if (picture->LockForEdit()) {
+            if (record->LockForEdit()) {
                 locked.append(key);
                 continue;
             }
@@ -61,7 +68,12 @@ bool LockPicturesForEditing(const QStringList &keys, QStringList &locked)
 
 QString PictureCountCaption(const QString &caption, int count)
 {
-    return QStringLiteral("%1 (%2 %3)").arg(caption).arg(count).arg(GetLangText(kPicturesText));
+    return ObjectCountCaption(caption, count, kPicturesText);
+}
+
+QString ObjectCountCaption(const QString &caption, int count, int countText)
+{
+    return QStringLiteral("%1 (%2 %3)").arg(caption).arg(count).arg(GetLangText(countText));
 }
 
 bool RunPictureEditDialog(const QStringList &keys,

@@ -9,12 +9,15 @@
 #include <memory>
 
 class QDialog;
+class ZTable;
 
 // Begins the transaction and locks the pictures in the caller's order; locked receives those
 // that could be locked. A picture that no longer exists is skipped silently. False (the
 // transaction rolled back, no dialog to show) when the user declined to go on without the
 // locked ones or when none could be locked.
 bool LockPicturesForEditing(const QStringList &keys, QStringList &locked);
+// The same for the rows of any table.
+bool LockRecordsForEditing(ZTable &table, const QStringList &keys, QStringList &locked);
 
 // The whole entry routine around a dialog: locks the pictures, has makeDialog create and fill
 // the dialog for the locked ones (nullptr: nothing to show), gives it the caption "%s (%d %s)"
@@ -25,3 +28,5 @@ bool RunPictureEditDialog(const QStringList &keys,
 
 // "%s (%d %s)": the caption with the number of pictures.
 QString PictureCountCaption(const QString &caption, int count);
+// The same with the language text that names the objects.
+QString ObjectCountCaption(const QString &caption, int count, int countText);

@@ -19,6 +19,7 @@
 #include "ExifImport.h"
 #include "ExplorerListing.h"
 #include "Diamagazin.h"
+#include "DlgAttribute.h"
 #include "Leuchtpult.h"
 #include "ExplorerCommands.h"
 #include "FavoritenDialogs.h"
@@ -222,6 +223,7 @@ ZPictureDialogs SubsystemPictureDialogs()
     dialogs.ExecutePictureKeywords = ExecutePictureKeywords;
     dialogs.ExecutePictureLocation = ExecutePictureLocation;
     dialogs.ExecuteShootingData = ExecuteShootingData;
+    dialogs.EditObjectAttributes = EditObjectAttributes;
     return dialogs;
 }
 
@@ -324,6 +326,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     InstallPictureActions(form, *browser, SubsystemPictureDialogs());
     InstalledExplorerCommands().FillSlideTray = FillSlideTray;
     InstalledExplorerCommands().SortFilmPictures = SortFilmPictures;
+    InstalledExplorerCommands().EditObjectAttributes = EditObjectAttributes;
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actExplorerFullCollapse, [] {
         if (DlgExplorer)

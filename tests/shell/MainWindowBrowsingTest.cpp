@@ -16,6 +16,7 @@
 #include "Browser.h"
 #include "BrowserModel.h"
 #include "CatalogueFixture.h"
+#include "DlgAttribute.h"
 #include "DlgDatabaseFolders.h"
 #include "DlgPreview.h"
 #include "ExifReader.h"
@@ -42,6 +43,7 @@
 #include "ThumbCache.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
+#include "entities/Attribute.h"
 #include "entities/Bild.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Codecs.h"
@@ -359,6 +361,17 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
         ASSERT_EQ(DlgBrowser->PictureCount(), kPictures);
         EXPECT_EQ(DlgExplorer->NodeOf(DlgExplorer->CurrentPictureNode), film);
+    }
+
+    // The film clicked and its imported picture selected alone, as before a picture command.
+    void SelectImportedPicture()
+    {
+        ClickFilmNode();
+        const int row = RowOfKey(Sample->ImportedKey);
+        ASSERT_GE(row, 0);
+        DlgBrowser->Selection()->select(DlgBrowser->Model()->index(row, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Form->UpdateActions();
     }
 
     // The grid's cells that lie wholly inside its viewport.
@@ -781,12 +794,7 @@ TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned
 TEST_F(MainWindowBrowsingTest, TheLocationAndShootingDataCommandsWriteThroughTheirDialogs)
 {
     const QString iceland = AddCaptionedRow(*DataBase, columndata::tLaender, QStringLiteral("Island"));
-    ClickFilmNode();
-    const int row = RowOfKey(Sample->ImportedKey);
-    ASSERT_GE(row, 0);
-    DlgBrowser->Selection()->select(DlgBrowser->Model()->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    Form->UpdateActions();
+    SelectImportedPicture();
     ASSERT_TRUE(Form->Action(actImageLocation)->isEnabled());
     ASSERT_TRUE(Form->Action(actImageShooting)->isEnabled());
 
@@ -829,12 +837,9 @@ TEST_F(MainWindowBrowsingTest, TheLocationAndShootingDataCommandsWriteThroughThe
 // the window and open those dialogs; the others wait for theirs.
 TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnabledAndOpenThem)
 {
-    ClickFilmNode();
+    SelectImportedPicture();
     const int row = RowOfKey(Sample->ImportedKey);
     ASSERT_GE(row, 0);
-    DlgBrowser->Selection()->select(DlgBrowser->Model()->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    Form->UpdateActions();
     const ZAppAction available[] = {actAssignToAnotherFilm, actReloadInternalImage, actReloadExternalToInternal,
                                     actAddToFavorites,      actRemoveFromFavorites, actDeleteFromDatabase,
                                     actAddToExport,         actImageRotate,         actImageProperties};
@@ -936,6 +941,72 @@ TEST_F(MainWindowBrowsingTest, SavedFileFormatsReachTheFilePagesTypeFilter)
         EXPECT_EQ(DlgBrowser->Cb_FileTypesEx->currentIndex(), 0);
         EXPECT_EQ(DlgBrowser->FileCount(), c.Offered ? 1 : 0) << "entry 0 lists what the library reads by name";
     }
+}
+
+// The picture-attributes command and the explorer's "Attribute..." open the attribute editor for
+// the selected pictures and for the clicked film; what it saves is committed.
+TEST_F(MainWindowBrowsingTest, TheAttributeCommandsOpenTheAttributeEditor)
+{
+    const QString motif = AddCaptionedRow(*DataBase, columndata::tAttributes, QStringLiteral("Motiv"), [](ZDataRecord &r) {
+        r.FieldByID(ZAttribute::FieldDataType)->SetAsInteger(atString);
+        r.FieldByID(ZAttribute::FieldAllChars)->SetAsBoolean(true);
+    });
+    const QString group = AddCaptionedRow(*DataBase, columndata::tAttrgroups, QStringLiteral("Bildinfo"), [](ZDataRecord &r) {
+        r.FieldByID(ZAttrGroup::FieldEnabled)->SetAsBoolean(true);
+    });
+    for (const char *code : {"1000", "0100"})
+        AddCaptionedRow(*DataBase, columndata::tAttrgrpobj, QString(), [&](ZDataRecord &r) {
+            r.FieldByID(ZAttrGroupObject::FieldAttrGroup)->SetAsString(group);
+            r.FieldByID(ZAttrGroupObject::FieldObjekt)->SetAsString(QString::fromLatin1(code));
+        });
+    AddCaptionedRow(*DataBase, columndata::tAttrgrpattr, QString(), [&](ZDataRecord &r) {
+        r.FieldByID(ZAttrGroupAttr::FieldAttrGroup)->SetAsString(group);
+        r.FieldByID(ZAttrGroupAttr::FieldSortPos)->SetAsInteger(1);
+        r.FieldByID(ZAttrGroupAttr::FieldAttribute)->SetAsString(motif);
+    });
+    SelectImportedPicture();
+    ASSERT_TRUE(Form->Action(actImageAttributes)->isEnabled());
+
+    FPrompter->AnswerConfirm({mrYes, false, false});
+    bool shown = false;
+    OnNextDialog<TDlgAttribute>([&](TDlgAttribute &dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Attribute"));
+        dialog.Action_Add->trigger();
+        QStandardItem *value = dialog.Model()->item(0, 0)->child(0, 0);
+        ASSERT_NE(value, nullptr);
+        dialog.EditNode(value);
+        ASSERT_NE(dialog.EditLink(), nullptr);
+        QTest::keyClicks(dialog.EditLink()->Editor(), QStringLiteral("Gletscher"));
+        QTest::keyClick(dialog.EditLink()->Editor(), Qt::Key_Return);
+        SaveScreenshot(dialog, QStringLiteral("attribute-editor-picture.png"));
+        dialog.Action_Save->trigger();
+    });
+    Form->Action(actImageAttributes)->trigger();
+    ASSERT_TRUE(shown) << "the attribute editor did not open";
+    EXPECT_FALSE(DataBase->InTransaction());
+    EXPECT_EQ(ReadColumn(*DataBase->Backend(),
+                         QStringLiteral("select d.attrdata from attrobjdata d, attrobjgroups g where d.objgroup = g.ukey "
+                                        "and g.objekt = ? and g.objtype = '1000'"),
+                         {Sample->ImportedKey}),
+              QStringList{QStringLiteral("Gletscher")});
+
+    ZExplorerNode *film = DlgExplorer->NodeOf(DlgExplorer->CurrentPictureNode);
+    ASSERT_NE(film, nullptr);
+    ASSERT_NE(DlgExplorer->VTreeGetPopupMenu(film), nullptr);
+    QAction *entry = DlgExplorer->PopupAction(QStringLiteral("Pop_Attribute"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isVisible());
+    bool filmShown = false;
+    OnNextDialog<TDlgAttribute>([&](TDlgAttribute &dialog) {
+        filmShown = true;
+        EXPECT_EQ(dialog.Cb_AttributeGroups_->currentText(), QStringLiteral("Bildinfo")) << "offered for films too";
+        EXPECT_EQ(dialog.Model()->rowCount(), 0) << "the film has no attachments";
+        dialog.Action_Cancel->trigger();
+    });
+    entry->trigger();
+    EXPECT_TRUE(filmShown) << "the explorer's entry did not open the editor";
+    EXPECT_FALSE(DataBase->InTransaction());
 }
 
 } // namespace
