@@ -10,9 +10,12 @@
 //     as scripts/test-db writes them).
 // Both print seconds and MB/s of the script they write; E1 also the CPU time of the process (the
 // embedded engine's included), which a loaded machine changes less than the wall time. A
-// catalogue kept with --keep is used again, for runs of the same --pictures. The last line is
-// "ratio=<E1 / E2>".
+// catalogue kept with --keep is used again, for runs of the same --pictures.
+// A single E1 against a single E2 moves with whatever else the machine does in those seconds,
+// so E0, E1 and E2 run three times in turn, each run printed with its own ratio, then the
+// medians. The last line is "ratio=<median E1 / median E2>".
 #include "BenchMain.h"
+#include "BenchTiming.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "SqlExport.h"
@@ -39,6 +42,7 @@
 namespace {
 
 constexpr int kGenerated = 500;
+constexpr int kRounds = 3;
 
 ZConnectParams ServerParams()
 {
@@ -138,60 +142,73 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     options.DropTable = true;
     options.ExportData = true;
 
-    // Where the time goes: the rows read into records alone, no statement built, nothing written.
-    timer.start();
-    int64_t rows = 0;
-    for (const ZSqlExportEntry &entry : entries) {
-        ZTable &table = *database.GetTable(entry.TableIndex);
-        std::unique_ptr<ZDataRecord> record = table.CreateRecord();
-        rows += database.RunSelect(table.Name(), {table.SelectAllText(sqlFirebird), {}}, [&](const ZDataRow &row) {
-            record->LoadFromDataSet(row);
-            return true;
-        });
-    }
-    std::printf("E0 %lld rows read into records: %.2f s\n", static_cast<long long>(rows), timer.nsecsElapsed() / 1e9);
-
     const QString ours = folder + QStringLiteral("/ours.sql");
-    // The script of a kept folder's last run is not cut down inside the time.
-    QFile::remove(ours);
-    const double cpuStart = ProcessCpuSeconds();
-    timer.start();
-    WriteSqlDumpScript(database, sqlMySql, entries, options, ours, QStringLiteral("bench"));
-    const double ourSeconds = timer.nsecsElapsed() / 1e9;
-    const double ourCpuSeconds = ProcessCpuSeconds() - cpuStart;
-    const qint64 ourBytes = QFileInfo(ours).size();
-    std::printf("E1 dump script: %.2f s (%.2f s CPU), %.1f MB, %.1f MB/s\n", ourSeconds, ourCpuSeconds,
-                ourBytes / 1048576.0, MegabytesPerSecond(ourBytes, ourSeconds));
-
-    const QString name = CreateDatabase(server);
+    const QString floor = folder + QStringLiteral("/floor.sql");
     QProcessEnvironment withPassword = QProcessEnvironment::systemEnvironment();
     withPassword.insert(QStringLiteral("MYSQL_PWD"), server.Password);
     const QStringList login{QStringLiteral("--host=") + server.Host, QStringLiteral("--port=") + QString::number(server.Port),
                             QStringLiteral("--user=") + server.User};
-    QProcess load;
-    load.setProcessEnvironment(withPassword);
-    load.setStandardInputFile(ours);
-    load.start(QStringLiteral("mariadb"), login + QStringList{name});
-    if (!load.waitForFinished(-1) || load.exitCode() != 0)
-        throw std::runtime_error("the script does not load: " + load.readAllStandardError().toStdString());
+    QString name;
+    std::vector<double> readSeconds, ourSeconds, floorSeconds;
+    for (int round = 1; round <= kRounds; ++round) {
+        // Where the time goes: the rows read into records alone, no statement built, nothing written.
+        timer.start();
+        int64_t rows = 0;
+        for (const ZSqlExportEntry &entry : entries) {
+            ZTable &table = *database.GetTable(entry.TableIndex);
+            std::unique_ptr<ZDataRecord> record = table.CreateRecord();
+            rows += database.RunSelect(table.Name(), {table.SelectAllText(sqlFirebird), {}}, [&](const ZDataRow &row) {
+                record->LoadFromDataSet(row);
+                return true;
+            });
+        }
+        readSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        std::printf("E0 run %d: %lld rows read into records: %.2f s\n", round, static_cast<long long>(rows),
+                    readSeconds.back());
 
-    const QString floor = folder + QStringLiteral("/floor.sql");
-    QFile::remove(floor);
-    QProcess dump;
-    dump.setStandardOutputFile(floor);
-    dump.setProcessEnvironment(withPassword);
-    timer.start();
-    // One insert per row, as the script has them.
-    dump.start(QStringLiteral("mariadb-dump"),
-               login + QStringList{QStringLiteral("--skip-extended-insert"), QStringLiteral("--single-transaction"), name});
-    if (!dump.waitForFinished(-1) || dump.exitCode() != 0)
-        throw std::runtime_error("mariadb-dump failed: " + dump.readAllStandardError().toStdString());
-    const double floorSeconds = timer.nsecsElapsed() / 1e9;
-    const qint64 floorBytes = QFileInfo(floor).size();
-    std::printf("E2 mariadb-dump: %.2f s, %.1f MB, %.1f MB/s\n", floorSeconds, floorBytes / 1048576.0,
-                MegabytesPerSecond(floorBytes, floorSeconds));
+        // The script of a kept folder's or the last round's run is not cut down inside the time.
+        QFile::remove(ours);
+        const double cpuStart = ProcessCpuSeconds();
+        timer.start();
+        WriteSqlDumpScript(database, sqlMySql, entries, options, ours, QStringLiteral("bench"));
+        ourSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        const double ourCpuSeconds = ProcessCpuSeconds() - cpuStart;
+        const qint64 ourBytes = QFileInfo(ours).size();
+        std::printf("E1 run %d: dump script: %.2f s (%.2f s CPU), %.1f MB, %.1f MB/s\n", round, ourSeconds.back(),
+                    ourCpuSeconds, ourBytes / 1048576.0, MegabytesPerSecond(ourBytes, ourSeconds.back()));
+
+        // Every round writes the same script: it is loaded once.
+        if (name.isEmpty()) {
+            name = CreateDatabase(server);
+            QProcess load;
+            load.setProcessEnvironment(withPassword);
+            load.setStandardInputFile(ours);
+            load.start(QStringLiteral("mariadb"), login + QStringList{name});
+            if (!load.waitForFinished(-1) || load.exitCode() != 0)
+                throw std::runtime_error("the script does not load: " + load.readAllStandardError().toStdString());
+        }
+
+        QFile::remove(floor);
+        QProcess dump;
+        dump.setStandardOutputFile(floor);
+        dump.setProcessEnvironment(withPassword);
+        timer.start();
+        // One insert per row, as the script has them.
+        dump.start(QStringLiteral("mariadb-dump"),
+                   login + QStringList{QStringLiteral("--skip-extended-insert"), QStringLiteral("--single-transaction"), name});
+        if (!dump.waitForFinished(-1) || dump.exitCode() != 0)
+            throw std::runtime_error("mariadb-dump failed: " + dump.readAllStandardError().toStdString());
+        floorSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        const qint64 floorBytes = QFileInfo(floor).size();
+        std::printf("E2 run %d: mariadb-dump: %.2f s, %.1f MB, %.1f MB/s\n", round, floorSeconds.back(),
+                    floorBytes / 1048576.0, MegabytesPerSecond(floorBytes, floorSeconds.back()));
+        std::printf("run %d: E1 / E2 = %.2f\n", round, floorSeconds.back() > 0 ? ourSeconds.back() / floorSeconds.back() : 0.0);
+    }
     DropDatabase(server, name);
-    std::printf("ratio=%.2f\n", floorSeconds > 0 ? ourSeconds / floorSeconds : 0.0);
+    const double ourMedian = Median(ourSeconds);
+    const double floorMedian = Median(floorSeconds);
+    std::printf("medians: E0 %.2f s, E1 %.2f s, E2 %.2f s\n", Median(readSeconds), ourMedian, floorMedian);
+    std::printf("ratio=%.2f\n", floorMedian > 0 ? ourMedian / floorMedian : 0.0);
     return 0;
 }
 
