@@ -11,9 +11,10 @@
 // Both print seconds and MB/s of the script they write; E1 also the CPU time of the process (the
 // embedded engine's included), which a loaded machine changes less than the wall time. A
 // catalogue kept with --keep is used again, for runs of the same --pictures.
-// A single E1 against a single E2 moves with whatever else the machine does in those seconds,
-// so E0, E1 and E2 run three times in turn, each run printed with its own ratio, then the
-// medians. The last line is "ratio=<median E1 / median E2>".
+// A single E1 against a single E2 moves with whatever else the machine does in those seconds (a
+// virtual core may run at half speed for a second or two), so E0, E1 and E2 run five times in
+// turn, each run printed with its own ratio, then the medians and the fastest runs with theirs.
+// The last line is "ratio=<median E1 / median E2>".
 #include "BenchMain.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
@@ -42,7 +43,7 @@
 namespace {
 
 constexpr int kGenerated = 500;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 ZConnectParams ServerParams()
 {
@@ -208,6 +209,12 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     const double ourMedian = Median(ourSeconds);
     const double floorMedian = Median(floorSeconds);
     std::printf("medians: E0 %.2f s, E1 %.2f s, E2 %.2f s\n", Median(readSeconds), ourMedian, floorMedian);
+    // A slowed core only adds time: the fastest runs show each side with the least of it.
+    const double ourBest = *std::min_element(ourSeconds.begin(), ourSeconds.end());
+    const double floorBest = *std::min_element(floorSeconds.begin(), floorSeconds.end());
+    std::printf("fastest: E0 %.2f s, E1 %.2f s, E2 %.2f s, E1 / E2 = %.2f\n",
+                *std::min_element(readSeconds.begin(), readSeconds.end()), ourBest, floorBest,
+                floorBest > 0 ? ourBest / floorBest : 0.0);
     std::printf("ratio=%.2f\n", floorMedian > 0 ? ourMedian / floorMedian : 0.0);
     return 0;
 }
