@@ -260,6 +260,10 @@ TEST_F(AttributeDefinitionDialogs, EachTypeSavesItsFieldsAndShowsThemAgain)
             dialog.Edit_Bezeichnung->setText(QStringLiteral("Typ %1").arg(c.Type));
             dialog.SelectDataType(c.Type);
             c.Fill(dialog);
+            if (c.Type == atString || c.Type == atDigit) {
+                dialog.MainPageControl->setCurrentWidget(dialog.Sheet_Optionen);
+                SaveScreenshot(dialog, QStringLiteral("DlgAttributeEigenschaften-optionen-%1.png").arg(c.Type));
+            }
             EXPECT_TRUE(dialog.Action_OkayExecute());
         });
         ASSERT_FALSE(key.isEmpty());
@@ -415,6 +419,7 @@ TEST_F(AttributeDefinitionDialogs, SelectionValuesKeepTheirKeysAcrossSavesAndGoW
         EXPECT_EQ(ValueTexts(dialog), (QStringList{QStringLiteral("blau"), QStringLiteral("Grün"), QStringLiteral("Rosa")}));
         EXPECT_EQ(ValueKeys(dialog).at(2), red);
         keys = ValueKeys(dialog);
+        SaveScreenshot(dialog, QStringLiteral("DlgAttributeEigenschaften-auswahl.png"));
         EXPECT_TRUE(dialog.Action_OkayExecute());
     });
     ASSERT_EQ(prompter.TextRequests().size(), 5);
@@ -482,6 +487,7 @@ TEST_F(AttributeDefinitionDialogs, GroupKeepsItsKindsAndAllowsExifOnlyWhilePictu
     QStringList offered;
     ZModalScript<TDlgSelectObject> choose([&](TDlgSelectObject &chooser) {
         offered = RowTexts(chooser.List);
+        SaveScreenshot(chooser, QStringLiteral("DlgSelectObject.png"));
         FocusRow(chooser.List, KindText(QStringLiteral("1000")));
         chooser.Action_OkayExecute();
     });
@@ -504,6 +510,7 @@ TEST_F(AttributeDefinitionDialogs, GroupKeepsItsKindsAndAllowsExifOnlyWhilePictu
         EXPECT_EQ(FocusedText(dialog.ListObjects), KindText(QStringLiteral("1000")));
         dialog.Edit_Bezeichnung->setText(QStringLiteral(" Technik "));
         dialog.Chk_VarCaption->setChecked(true);
+        SaveScreenshot(dialog, QStringLiteral("DlgAttributeGroupEigenschaften.png"));
         EXPECT_TRUE(dialog.Action_OkayExecute());
     });
     EXPECT_TRUE(choose.Fired());
