@@ -1,5 +1,6 @@
 #include "AttributeEigenschaften.h"
 
+#include "ChoiceList.h"
 #include "DialogRegistry.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
@@ -22,7 +23,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +31,6 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -74,16 +73,9 @@ public:
 
 QStandardItemModel *NewOneColumnList(QWidget *form, TOrvenaListView *&list, const char *name, const QString &column)
 {
-    list = new TOrvenaListView(form);
+    QStandardItemModel *model = nullptr;
+    list = NewChoiceList(form, column, model);
     list->setObjectName(QString::fromLatin1(name));
-    auto *model = new QStandardItemModel(0, 1, form);
-    model->setHorizontalHeaderLabels({column});
-    list->setModel(model);
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->header()->setStretchLastSection(true);
     return model;
 }
 
@@ -758,24 +750,10 @@ TDlgSelectObject::TDlgSelectObject(QWidget *parent) : TDlgOrvena(QStringLiteral(
     FModel = NewOneColumnList(this, List, "List", QStringLiteral("Objekt"));
     layout->addWidget(List);
     List->installEventFilter(this);
-    Action_Okay = new QAction(QStringLiteral("OK"), this);
-    Action_Okay->setObjectName(QStringLiteral("Action_Okay"));
-    Action_Okay->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Action_Cancel = new QAction(QStringLiteral("Abbrechen"), this);
-    Action_Cancel->setObjectName(QStringLiteral("Action_Cancel"));
-    Action_Cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QAction *action : {Action_Okay, Action_Cancel}) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-        auto *button = new QToolButton(this);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumWidth(90);
-        row->addWidget(button);
-    }
-    layout->addLayout(row);
+    Action_Okay = NewChoiceAction(this, "Action_Okay", QStringLiteral("OK"),
+                                  {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Action_Cancel = NewChoiceAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), {QKeySequence(Qt::Key_Escape)});
+    AddChoiceButtons(this, layout, {Action_Okay, Action_Cancel});
     resize(300, 340);
 
     connect(Action_Okay, &QAction::triggered, this, &TDlgSelectObject::Action_OkayExecute);
