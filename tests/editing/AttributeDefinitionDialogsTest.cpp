@@ -398,6 +398,28 @@ TEST_F(AttributeDefinitionDialogs, ChecksStopAtTheFirstFailureOnItsPageAndField)
     }
 }
 
+// A number outside its range keeps the focus with the base's range error: nothing is written.
+TEST_F(AttributeDefinitionDialogs, ANumberOutsideItsRangeIsReportedWithItsBounds)
+{
+    ZScriptedPrompter prompter;
+    bool saved = true;
+    QString focused;
+    RunAttribute({}, [&](TDlgAttr &dialog) {
+        dialog.Edit_Bezeichnung->setText(QStringLiteral("Zahl"));
+        dialog.SelectDataType(atDigit);
+        QApplication::setActiveWindow(&dialog);
+        dialog.Edit_Dezimals->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), dialog.Edit_Dezimals);
+        dialog.Edit_Dezimals->setText(QStringLiteral("7"));
+        saved = dialog.Action_OkayExecute();
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(prompter.Texts(), QStringList{FormatLangText(288, {QStringLiteral("0"), QStringLiteral("3")})});
+    EXPECT_EQ(focused, QStringLiteral("Edit_Dezimals"));
+    EXPECT_EQ(Rows(tAttributes), 0);
+}
+
 TEST_F(AttributeDefinitionDialogs, SelectionValuesKeepTheirKeysAcrossSavesAndGoWithAnyOtherSave)
 {
     ZScriptedPrompter prompter;
