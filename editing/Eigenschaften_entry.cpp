@@ -2,6 +2,7 @@
 // ask for their dialog and the editor the catalogue hands records to.
 #include "Eigenschaften.h"
 
+#include "AttributeEigenschaften.h"
 #include "DialogRegistry.h"
 #include "GruppenDialogs.h"
 #include "StammdatenDialogs.h"
@@ -162,6 +163,7 @@ void InstallPropertyDialogs()
     RegisterInterimDialogs();
     RegisterStammdatenDialogs();
     RegisterGruppenDialogs();
+    RegisterAttributeDialogs();
     SetPropertyDialogFactory(&factory);
     SetEntityEditor(&editor);
 }

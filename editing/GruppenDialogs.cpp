@@ -14,8 +14,6 @@ const ZDialogDesc kDiaGroup{"0024", "DlgDiaGroupEigenschaften", "DIAGROUP", {}};
 
 // The family's kinds whose own controls come with their own dialogs.
 const ZDialogDesc kInterim[] = {
-    {"0049", "DlgAttributeEigenschaften", "ATTRIBUTE", {}},
-    {"0051", "DlgAttributeGroupEigenschaften", "ATTRIBUTEGROUP", {}},
     {"0420", "DlgBadEigenschaften", "BAD", {}},
     {"0017", "DlgBenutzerEigenschaften", "BENUTZER", {}},
     {"1004", "DlgFavoritEigenschaften", "FAVORIT", {}},

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -61,6 +62,7 @@ public:
     QStringList openFiles(const ZOpenFilesRequest &request) override;
     ZOpenFileAnswer openFile(const ZOpenFileRequest &request) override;
     void recordLocked(const ZRecordLockedInfo &info) override;
+    bool askText(const ZTextRequest &request, QString &answer) override;
 };
 
 ZConfirmAnswer QtPrompter::confirm(const QString &key, bool withUpdate)
@@ -137,6 +139,23 @@ void QtPrompter::recordLocked(const ZRecordLockedInfo &info)
     RunDlgDatensatzGesperrt(info);
 }
 
+bool QtPrompter::askText(const ZTextRequest &request, QString &answer)
+{
+    QPointer<QInputDialog> box = new QInputDialog(ActiveOwnerForm());
+    box->setWindowTitle(request.Caption);
+    box->setLabelText(request.Prompt);
+    box->setTextValue(request.Text);
+    box->setInputMode(QInputDialog::TextInput);
+    // German captions whatever the system locale says.
+    box->setOkButtonText(QStringLiteral("OK"));
+    box->setCancelButtonText(QStringLiteral("Abbrechen"));
+    const bool accepted = box->exec() == QDialog::Accepted && box;
+    if (accepted)
+        answer = box->textValue();
+    delete box.data();
+    return accepted;
+}
+
 QtPrompter g_qtPrompter;
 ZPrompter *g_prompter = nullptr;
 
@@ -177,6 +196,11 @@ ZOpenFileAnswer ZPrompter::openFile(const ZOpenFileRequest & /*request*/)
 void ZPrompter::recordLocked(const ZRecordLockedInfo &info)
 {
     message(ZMessageKind::Warning, RecordLockedText(info), mbOK);
+}
+
+bool ZPrompter::askText(const ZTextRequest & /*request*/, QString & /*answer*/)
+{
+    return false;
 }
 
 ZPrompter &Prompter()

@@ -72,6 +72,15 @@ struct ZRecordLockedInfo
     QString Caption;
 };
 
+// A one-line text to be typed: the box's caption, the prompt above the edit and the text it
+// starts with.
+struct ZTextRequest
+{
+    QString Caption;
+    QString Prompt;
+    QString Text;
+};
+
 class ZPrompter
 {
 public:
@@ -97,6 +106,9 @@ public:
     virtual ZOpenFileAnswer openFile(const ZOpenFileRequest &request);
     // Shows the record-locked box; by default a warning message naming type and designation.
     virtual void recordLocked(const ZRecordLockedInfo &info);
+    // Shows the input box; true on OK, with the text as typed in answer. A prompter that does
+    // not know the box cancels.
+    virtual bool askText(const ZTextRequest &request, QString &answer);
 };
 
 // The prompter in use: the Qt one unless a test or the program installed another.

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 class ZScriptedPrompter : public ZPrompter
 {
 public:
@@ -136,6 +138,23 @@ public:
     void recordLocked(const ZRecordLockedInfo &info) override { FRecordLocked.append(info); }
     const QList<ZRecordLockedInfo> &RecordLockedBoxes() const { return FRecordLocked; }
 
+    // The input box: answers from their own queue (a text, or none for cancel); a box nobody
+    // scripted fails the test.
+    void AnswerText(std::optional<QString> answer) { FText.Answers.append(answer); }
+    bool askText(const ZTextRequest &request, QString &answer) override
+    {
+        FText.Requests.append(request);
+        if (FText.Answers.isEmpty()) {
+            ADD_FAILURE() << "unscripted input box: " << request.Caption.toStdString();
+            return false;
+        }
+        const std::optional<QString> given = FText.Answers.takeFirst();
+        if (given)
+            answer = *given;
+        return given.has_value();
+    }
+    const QList<ZTextRequest> &TextRequests() const { return FText.Requests; }
+
     const QList<Message> &Messages() const { return FMessages; }
     QStringList Texts() const
     {
@@ -172,4 +191,10 @@ private:
         ~OpenFileScript() { EXPECT_TRUE(Answers.isEmpty()) << Answers.size() << " scripted file choice(s) were never asked for"; }
     } FOpenFile;
     QList<ZRecordLockedInfo> FRecordLocked;
+    struct TextScript
+    {
+        QList<std::optional<QString>> Answers;
+        QList<ZTextRequest> Requests;
+        ~TextScript() { EXPECT_TRUE(Answers.isEmpty()) << Answers.size() << " scripted input(s) were never asked for"; }
+    } FText;
 };
