@@ -46,6 +46,8 @@ constexpr int kMaskMissingText = 9660;
 constexpr int kExifCodeMissingText = 9661;
 constexpr int kValueCaptionText = 767;
 constexpr int kValuePromptText = 768;
+// A selection value is stored as a caption; a longer one would fail the save.
+constexpr int kValueLength = 50;
 constexpr double kRangeLimit = 9999999.999;
 const QString kPictures = QStringLiteral("1000");
 
@@ -576,12 +578,12 @@ void TDlgAttributeEigenschaften::Action_AddValueExecute()
     if (!Panel_Values->isEnabled())
         return;
     QString answer;
-    if (!Prompter().askText({GetLangText(kValueCaptionText), GetLangText(kValuePromptText), QString()}, answer))
+    if (!Prompter().askText({GetLangText(kValueCaptionText), GetLangText(kValuePromptText), QString(), kValueLength}, answer))
         return;
     // An empty choice would offer a blank value that still counts as filled in.
     if (answer.trimmed().isEmpty())
         return;
-    auto *row = new ZKeyedRow(NewRecordKey(), answer.trimmed());
+    auto *row = new ZKeyedRow(NewRecordKey(), answer.trimmed().left(kValueLength));
     FValues->appendRow(row);
     SortValues(row);
 }
@@ -592,11 +594,11 @@ void TDlgAttributeEigenschaften::Action_EditValueExecute()
     if (!Panel_Values->isEnabled() || !row)
         return;
     QString answer;
-    if (!Prompter().askText({GetLangText(kValueCaptionText), GetLangText(kValuePromptText), row->text()}, answer))
+    if (!Prompter().askText({GetLangText(kValueCaptionText), GetLangText(kValuePromptText), row->text(), kValueLength}, answer))
         return;
     if (answer.trimmed().isEmpty())
         return;
-    row->setText(answer.trimmed());
+    row->setText(answer.trimmed().left(kValueLength));
     SortValues(row);
 }
 

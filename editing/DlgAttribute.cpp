@@ -173,35 +173,6 @@ std::unique_ptr<ZAttrRow> AttributeRow(const ZDataRecord &member, ZTable &attrib
     return row;
 }
 
-// The one-line input box of the rename command.
-bool InputQuery(const QString &caption, const QString &prompt, int maxLength, QString &value, QWidget *owner)
-{
-    TDlgOrvena box(QStringLiteral("DlgInputQuery"), owner);
-    auto *layout = new QVBoxLayout(&box);
-    auto *label = new QLabel(prompt, &box);
-    auto *edit = new QLineEdit(value, &box);
-    edit->setObjectName(QStringLiteral("Edit_Value"));
-    edit->setMinimumWidth(300);
-    edit->setMaxLength(maxLength);
-    label->setBuddy(edit);
-    auto *buttons = new QDialogButtonBox(&box);
-    auto *okay = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    okay->setObjectName(QStringLiteral("Btn_Okay"));
-    okay->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Btn_Cancel"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-    layout->addWidget(label);
-    layout->addWidget(edit);
-    layout->addWidget(buttons);
-    box.translate();
-    box.setWindowTitle(caption);
-    if (box.exec() != QDialog::Accepted)
-        return false;
-    value = edit->text();
-    return true;
-}
-
 } // namespace dlgattribute
 
 
@@ -916,11 +887,13 @@ void TDlgAttribute::Action_RenameGroupExecute()
     ZAttrRow *row = RowOf(node);
     if (!row || !row->IsGroup)
         return;
-    QString name = row->OwnCaption;
-    if (!dlgattribute::InputQuery(GetLangText(dlgattribute::kRenameCaptionText), GetLangText(dlgattribute::kRenamePromptText),
-                                  dlgattribute::kCaptionLength, name, this))
+    QString name;
+    if (!Prompter().askText({GetLangText(dlgattribute::kRenameCaptionText), GetLangText(dlgattribute::kRenamePromptText),
+                             row->OwnCaption, dlgattribute::kCaptionLength},
+                            name))
         return;
-    row->OwnCaption = name.trimmed();
+    // A longer name would fail the whole save.
+    row->OwnCaption = name.trimmed().left(dlgattribute::kCaptionLength);
     ShowRow(node);
 }
 

@@ -4,6 +4,7 @@
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "HistoryComboBox.h"
+#include "Language.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
 #include "OrvenaListView.h"

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -146,6 +147,8 @@ bool QtPrompter::askText(const ZTextRequest &request, QString &answer)
     box->setLabelText(request.Prompt);
     box->setTextValue(request.Text);
     box->setInputMode(QInputDialog::TextInput);
+    if (auto *edit = box->findChild<QLineEdit *>(); edit && request.MaxLength > 0)
+        edit->setMaxLength(request.MaxLength);
     // German captions whatever the system locale says.
     box->setOkButtonText(QStringLiteral("OK"));
     box->setCancelButtonText(QStringLiteral("Abbrechen"));

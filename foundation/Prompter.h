@@ -72,13 +72,14 @@ struct ZRecordLockedInfo
     QString Caption;
 };
 
-// A one-line text to be typed: the box's caption, the prompt above the edit and the text it
-// starts with.
+// A one-line text to be typed: the box's caption, the prompt above the edit, the text it
+// starts with and the most characters the edit takes (0: no limit).
 struct ZTextRequest
 {
     QString Caption;
     QString Prompt;
     QString Text;
+    int MaxLength = 0;
 };
 
 class ZPrompter

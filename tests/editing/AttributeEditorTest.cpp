@@ -280,20 +280,14 @@ TEST_F(AttributeEditor, AGroupAttachedTwiceIsRenamedInOneAttachmentOnly)
     ASSERT_EQ(dialog->Model()->rowCount(), 2);
     Focus(*dialog, Node(*dialog, 1));
     ASSERT_TRUE(dialog->Action_RenameGroup->isEnabled());
-    ZModalScript<QDialog> rename([](QDialog &box) {
-        EXPECT_EQ(box.windowTitle(), QStringLiteral("Gruppe umbenennen"));
-        auto *edit = box.findChild<QLineEdit *>(QStringLiteral("Edit_Value"));
-        ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(edit->maxLength(), 50) << "a longer name would fail the whole save";
-        edit->setText(QStringLiteral("  Urlaub 2026 "));
-        SaveScreenshot(box, QStringLiteral("attribute-rename.png"));
-        box.accept();
-    });
+    ZScriptedPrompter prompter({mrYes});
+    prompter.AnswerText(QStringLiteral("  Urlaub 2026 "));
     dialog->Action_RenameGroup->trigger();
-    ASSERT_TRUE(rename.Fired());
+    ASSERT_EQ(prompter.TextRequests().size(), 1);
+    EXPECT_EQ(prompter.TextRequests()[0].Caption, QStringLiteral("Gruppe umbenennen"));
+    EXPECT_EQ(prompter.TextRequests()[0].MaxLength, 50) << "a longer name would fail the whole save";
     EXPECT_EQ(Tree(*dialog), (QStringList{"Urlaub | ", "  Notiz | ", "Urlaub 2026 | ", "  Notiz | "}));
 
-    ZScriptedPrompter prompter({mrYes});
     dialog->Action_SaveExecute();
     EXPECT_EQ(Attachments(anna), (QStringList{group + "/1/-", group + "/2/Urlaub 2026"}));
 }
