@@ -4,6 +4,7 @@
 #include "PictureDataImport.h"
 #include "StoreTestSupport.h"
 #include "OrvenaListView.h"
+#include "OtherSession.h"
 #include "records/ColumnTableData.h"
 
 #include <QAction>
@@ -161,18 +162,11 @@ protected:
     // A second user who holds the picture's row in an open transaction.
     void HoldInOtherSession(const QStringList &keys)
     {
-        FOther = std::make_unique<ZDataBase>();
-        FOther->AttachBackend(OpenMySqlDatabase(Store->Db->Backend()->Params()), false);
-        FOther->BeginTransaction();
-        for (const QString &key : keys)
-            ASSERT_TRUE(FOther->LockRows(*FOther->GetTable(columndata::tBilder), QStringLiteral("ukey = ?"), {key}));
+        FOther = std::make_unique<ZOtherSession>(Store->Db->Backend()->Params());
+        FOther->Hold(columndata::tBilder, keys);
     }
-    void TearDown() override
-    {
-        if (FOther)
-            FOther->RollbackTransaction();
-    }
-    std::unique_ptr<ZDataBase> FOther;
+    void TearDown() override { FOther.reset(); }
+    std::unique_ptr<ZOtherSession> FOther;
 };
 
 TEST_P(LoadExternalLockedTest, PicturesAnotherUserHoldsAreLeftOutAfterOneQuestion)

@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "MariaDbTestServer.h"
 #include "OrvenaEdit.h"
+#include "OtherSession.h"
 #include "OrvenaLists.h"
 #include "QtPrinters.h"
 #include "entities/Attribute.h"
@@ -607,14 +608,10 @@ protected:
             FKeys.append(AddCaptionedRow(*FMine, tPersonen, QString::fromLatin1(name), [](ZDataRecord &r) {
                 r.FieldByID(ZPerson::FieldPersonenGruppe)->SetAsString(QStringLiteral("-"));
             }));
-        FOther = std::make_unique<ZDataBase>();
-        FOther->AttachBackend(OpenMySqlDatabase(FServer->Params()), false);
+        FOther = std::make_unique<ZOtherSession>(FServer->Params());
     }
     void TearDown() override
     {
-        FHeld.clear();
-        if (FOther && FOther->InTransaction())
-            FOther->RollbackTransaction();
         FOther.reset();
         DataBase = nullptr;
         FMine.reset();
@@ -624,19 +621,13 @@ protected:
 
     std::unique_ptr<ZMariaDbTestDatabase> FServer;
     std::unique_ptr<ZDataBase> FMine;
-    std::unique_ptr<ZDataBase> FOther;
-    std::vector<std::unique_ptr<ZDataRecord>> FHeld;
+    std::unique_ptr<ZOtherSession> FOther;
     QStringList FKeys;
 };
 
 TEST_F(AttributeEditorLocks, ObjectsLockedByAnotherUserAreAskedForOnceAndLeftOut)
 {
-    FOther->BeginTransaction();
-    for (int i : {0, 2}) {
-        std::unique_ptr<ZDataRecord> held = FOther->GetTable(tPersonen)->FindByUkey(FKeys[i]);
-        ASSERT_TRUE(held && held->LockForEdit());
-        FHeld.push_back(std::move(held));
-    }
+    FOther->Hold(tPersonen, {FKeys[0], FKeys[2]});
     for (const ZModalResult answer : {mrNo, mrYes}) {
         SCOPED_TRACE(answer == mrYes ? "go on" : "stop");
         ZScriptedPrompter prompter({answer});
@@ -645,12 +636,7 @@ TEST_F(AttributeEditorLocks, ObjectsLockedByAnotherUserAreAskedForOnceAndLeftOut
         ZModalScript<TDlgAttribute> script([&](TDlgAttribute &dialog) {
             shown = Tree(dialog);
             // The edited one stays locked for the other user while the dialog is open.
-            ZDataBase probe;
-            probe.AttachBackend(OpenMySqlDatabase(FServer->Params()), false);
-            probe.BeginTransaction();
-            std::unique_ptr<ZDataRecord> record = probe.GetTable(tPersonen)->FindByUkey(FKeys[1]);
-            otherLocked = record && !record->LockForEdit();
-            probe.RollbackTransaction();
+            otherLocked = !FOther->CanLock(tPersonen, FKeys[1]);
             dialog.Action_Cancel->trigger();
         });
         EditObjectAttributes(kPersons, FKeys);
@@ -673,8 +659,8 @@ TEST_F(AttributeEditorLocks, AFailedSaveEndsTheDialogAndRollsEverythingBack)
     const QString second = Attach(FKeys[0], group, 2);
     Store(first, note, QStringLiteral("alt"));
     Store(second, note, QStringLiteral("alt"));
-    FOther->BeginTransaction();
-    FOther->ExecSql(QStringLiteral("update attrobjdata set attrdata = attrdata where objgroup = ?"), {}, {second});
+    FOther->Db().BeginTransaction();
+    FOther->Db().ExecSql(QStringLiteral("update attrobjdata set attrdata = attrdata where objgroup = ?"), {}, {second});
 
     ZScriptedPrompter prompter({mrYes});
     bool threw = false;
@@ -698,7 +684,7 @@ TEST_F(AttributeEditorLocks, AFailedSaveEndsTheDialogAndRollsEverythingBack)
     EXPECT_TRUE(threw);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(FMine->InTransaction());
-    FOther->RollbackTransaction();
+    FOther->Release();
     EXPECT_EQ(StoredValues(first), QStringList{note + "=alt"});
     EXPECT_EQ(StoredValues(second), QStringList{note + "=alt"});
 }

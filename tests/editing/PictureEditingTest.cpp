@@ -8,6 +8,7 @@
 #include "OrvenaLists.h"
 #include "PictureEditing.h"
 #include "PictureForm.h"
+#include "OtherSession.h"
 #include "QtPrinters.h"
 #include "entities/Bild.h"
 
@@ -60,14 +61,10 @@ protected:
                 r.FieldByID(ZBild::FieldFilm)->SetAsDataRecord(filmRecord.get());
                 r.FieldByID(ZBild::FieldFilmPos)->SetAsInteger(i);
             }));
-        FOther = std::make_unique<ZDataBase>();
-        FOther->AttachBackend(OpenMySqlDatabase(FServer->Params()), false);
+        FOther = std::make_unique<ZOtherSession>(FServer->Params());
     }
     void TearDown() override
     {
-        FHeld.clear();
-        if (FOther && FOther->InTransaction())
-            FOther->RollbackTransaction();
         FOther.reset();
         DataBase = nullptr;
         FMine.reset();
@@ -78,39 +75,24 @@ protected:
     // The other user's session takes the row locks of these pictures and keeps them.
     void HoldInOtherSession(const QList<int> &indexes)
     {
-        if (indexes.isEmpty())
-            return;
-        FOther->BeginTransaction();
-        for (int i : indexes) {
-            std::unique_ptr<ZDataRecord> held = FOther->GetTable(tBilder)->FindByUkey(FKeys[i]);
-            ASSERT_TRUE(held && held->LockForEdit()) << i;
-            FHeld.push_back(std::move(held));
-        }
+        QStringList keys;
+        for (int i : indexes)
+            keys.append(FKeys[i]);
+        FOther->Hold(tBilder, keys);
     }
 
-    // Whether the other session could lock the picture now; it gives the lock back at once.
-    bool OtherCanLock(const QString &key)
-    {
-        ZDataBase probe;
-        probe.AttachBackend(OpenMySqlDatabase(FServer->Params()), false);
-        probe.BeginTransaction();
-        std::unique_ptr<ZDataRecord> record = probe.GetTable(tBilder)->FindByUkey(key);
-        const bool locked = record && record->LockForEdit();
-        probe.RollbackTransaction();
-        return locked;
-    }
+    bool OtherCanLock(const QString &key) { return FOther->CanLock(tBilder, key); }
 
     QString CaptionSeenByOther(const QString &key)
     {
         const QStringList captions =
-            ReadColumn(*FOther->Backend(), QStringLiteral("select caption from bilder where ukey = ?"), {key});
+            ReadColumn(*FOther->Db().Backend(), QStringLiteral("select caption from bilder where ukey = ?"), {key});
         return captions.value(0);
     }
 
     std::unique_ptr<ZMariaDbTestDatabase> FServer;
     std::unique_ptr<ZDataBase> FMine;
-    std::unique_ptr<ZDataBase> FOther;
-    std::vector<std::unique_ptr<ZDataRecord>> FHeld;
+    std::unique_ptr<ZOtherSession> FOther;
     QStringList FKeys;
 };
 
@@ -159,9 +141,7 @@ TEST_F(PictureEditTransaction, PicturesHeldByAnotherUserAreAskedForOnceAndLeftOu
         EXPECT_EQ(given, expected);
         EXPECT_EQ(prompter.Texts(), c.Answers.isEmpty() ? QStringList() : QStringList{GetLangText(369)});
         EXPECT_FALSE(FMine->InTransaction());
-        FHeld.clear();
-        if (FOther->InTransaction())
-            FOther->RollbackTransaction();
+        FOther->Release();
     }
 }
 
