@@ -1,5 +1,6 @@
 #include "FavoritenDialogs.h"
 
+#include "ChoiceList.h"
 #include "Eigenschaften.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
@@ -82,19 +83,12 @@ TDlgFavoritenListe::TDlgFavoritenListe(const QString &formName, bool checkable, 
 
 void TDlgFavoritenListe::AddButtonRow(std::initializer_list<QAction *> actions)
 {
-    auto *row = new QHBoxLayout;
-    row->addStretch();
     for (QAction *action : actions) {
         // The shortcuts belong to the form, so Enter and Esc work while the list has the focus.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
-        auto *button = new QToolButton(this);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumWidth(90);
-        row->addWidget(button);
     }
-    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    AddChoiceButtons(this, static_cast<QVBoxLayout *>(layout()), actions);
 }
 
 void TDlgFavoritenListe::AddFavourite(std::unique_ptr<ZFavorit> favourite)

@@ -1,5 +1,6 @@
 #include "Stichworte.h"
 
+#include "ChoiceList.h"
 #include "DlgSindSieSicher.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
@@ -76,21 +77,6 @@ public:
 QList<QKeySequence> EnterKeys()
 {
     return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
-}
-
-// Action buttons in one row under the form's controls.
-void AddButtonRow(QWidget *form, QVBoxLayout *layout, std::initializer_list<QAction *> actions)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QAction *action : actions) {
-        auto *button = new QToolButton(form);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumWidth(90);
-        row->addWidget(button);
-    }
-    layout->addLayout(row);
 }
 
 TOrvenaListView *NewKeywordList(QWidget *form, QStandardItemModel *model)
@@ -340,7 +326,7 @@ TDlgDatabaseStichworte::TDlgDatabaseStichworte(QWidget *parent)
                                 [this] { Action_OkayExecute(); });
     Action_Cancel = NewFormAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), QString(),
                                   {QKeySequence(Qt::Key_Escape)}, [this] { Action_CancelExecute(); });
-    stichworte::AddButtonRow(this, layout, {Action_Add, Action_Edit, Action_Delete, Action_Okay, Action_Cancel});
+    AddChoiceButtons(this, layout, {Action_Add, Action_Edit, Action_Delete, Action_Okay, Action_Cancel});
 }
 
 void TDlgDatabaseStichworte::LoadKeywords()
@@ -486,7 +472,7 @@ TDlgEditStichwort::TDlgEditStichwort(QWidget *parent) : TDlgOrvena(QStringLitera
                                 [this] { Action_OkayExecute(); });
     Action_Cancel = NewFormAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), QString(),
                                   {QKeySequence(Qt::Key_Escape)}, [this] { Action_CancelExecute(); });
-    stichworte::AddButtonRow(this, layout, {Action_Okay, Action_Cancel});
+    AddChoiceButtons(this, layout, {Action_Okay, Action_Cancel});
 
     connect(Edit_Stichwort, &QLineEdit::textChanged, this, &TDlgEditStichwort::Edit_StichwortChange);
 }
