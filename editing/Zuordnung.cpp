@@ -1,5 +1,6 @@
 #include "Zuordnung.h"
 
+#include "ChoiceList.h"
 #include "DlgSindSieSicher.h"
 #include "Eigenschaften.h"
 #include "Fortschrittanzeige.h"
@@ -85,26 +86,15 @@ constexpr int kRightEdit = 2;
 // is a truncation error on Firebird, not a search without hits.
 constexpr int kFilterLength = 48;
 
-// A list row that owns the master record it shows.
-class ZAssignmentItem : public QStandardItem
+// A list row that owns the master record it shows, with its tick box.
+QStandardItem *NewAssignmentItem(std::unique_ptr<ZDataRecord> record)
 {
-public:
-    explicit ZAssignmentItem(std::unique_ptr<ZDataRecord> record)
-        : QStandardItem(record->FieldByID(FieldIdCaption)->AsString()), FRecord(std::move(record))
-    {
-        setEditable(false);
-        setCheckable(true);
-        setCheckState(Qt::Unchecked);
-    }
-    ZDataRecord *Record() const { return FRecord.get(); }
-    bool operator<(const QStandardItem &other) const override
-    {
-        return QString::localeAwareCompare(text().toLower(), other.text().toLower()) < 0;
-    }
-
-private:
-    std::unique_ptr<ZDataRecord> FRecord;
-};
+    const QString caption = record->FieldByID(FieldIdCaption)->AsString();
+    auto *item = new ZRecordListItem(std::move(record), caption);
+    item->setCheckable(true);
+    item->setCheckState(Qt::Unchecked);
+    return item;
+}
 
 TOrvenaListView *NewList(const char *name, QStandardItemModel *model, QWidget *parent)
 {
@@ -257,8 +247,7 @@ int TDlgZuordnung::Row(const TOrvenaListView *list, const QString &caption)
 
 ZDataRecord *TDlgZuordnung::RecordAt(const TOrvenaListView *list, int row)
 {
-    const auto *item = static_cast<const zuordnung::ZAssignmentItem *>(zuordnung::ModelOf(list)->item(row, 0));
-    return item ? item->Record() : nullptr;
+    return RecordOfRow(zuordnung::ModelOf(list)->item(row, 0));
 }
 
 void TDlgZuordnung::SetTicked(TOrvenaListView *list, int row, bool ticked)
@@ -288,7 +277,7 @@ void TDlgZuordnung::AddAssigned(const QString &key)
         return;
     std::unique_ptr<ZDataRecord> record = DataBase->GetTable(FKindData->MasterTable)->FindByUkey(key);
     if (record)
-        FAssigned->appendRow(new zuordnung::ZAssignmentItem(std::move(record)));
+        FAssigned->appendRow(zuordnung::NewAssignmentItem(std::move(record)));
 }
 
 void TDlgZuordnung::FillAssigned()
@@ -362,7 +351,7 @@ void TDlgZuordnung::FillAvailable()
         const std::unique_ptr<ZResultSet> rows =
             DataBase->GetTable(FKindData->MasterTable)->SelectWhere(condition, false, values);
         while (rows->Next())
-            FAvailable->appendRow(new zuordnung::ZAssignmentItem(std::unique_ptr<ZDataRecord>(rows->Current())));
+            FAvailable->appendRow(zuordnung::NewAssignmentItem(std::unique_ptr<ZDataRecord>(rows->Current())));
     }
     FAvailable->sort(0);
     Lv_Available->setUpdatesEnabled(true);
@@ -432,7 +421,7 @@ void TDlgZuordnung::Action_NewExecute()
     const QString key = RunPropertyDialog(NewEntityRecord(QString::fromLatin1(FKindData->RightCode)));
     if (!key.isEmpty())
         if (std::unique_ptr<ZDataRecord> record = DataBase->GetTable(FKindData->MasterTable)->FindByUkey(key)) {
-            FAvailable->appendRow(new zuordnung::ZAssignmentItem(std::move(record)));
+            FAvailable->appendRow(zuordnung::NewAssignmentItem(std::move(record)));
             FAvailable->sort(0);
             SelectFirstListItem(Lv_Available);
         }

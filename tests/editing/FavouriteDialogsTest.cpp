@@ -299,12 +299,6 @@ TEST_F(FavouriteDialogs, TheDeletionQuestionIsTrueOnlyForLoeschenWithTheBoxState
     }
 }
 
-// The form as designed, or translated as its entry routine makes it.
-template <class T> QWidget *MakeForm(bool translated)
-{
-    return translated ? TDlgOrvena::create<T>() : new T;
-}
-
 TEST_F(FavouriteDialogs, EveryTextTheThreeFormsShowComesFromTheLanguageFile)
 {
     const std::pair<const char *, std::function<QWidget *(bool)>> forms[] = {

@@ -555,11 +555,6 @@ TEST_F(QualityLevel, ANewLevelJoinsTheListInRankWithTheFirstRowSelected)
     }
 }
 
-template <class T> QWidget *MakeForm(bool translated)
-{
-    return translated ? TDlgOrvena::create<T>() : new T;
-}
-
 TEST_F(QualityLevel, EveryTextOfBothFormsComesFromTheLanguageFile)
 {
     const std::pair<const char *, std::function<QWidget *(bool)>> forms[] = {

@@ -1,6 +1,8 @@
 #pragma once
 // What the user reads of a form's named components, keyed as the language file keeps them, and
 // the lines a form lacks: a text the design has and the language file has not shows empty.
+#include "OrvenaBaseDialog.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -83,4 +85,10 @@ inline QStringList MissingFormLines(const QWidget &design, const QWidget &shown)
         missing.append(design.objectName() + QLatin1Char(',') + designTexts[i].Item + QLatin1Char(',') + text);
     }
     return missing;
+}
+
+// The form as designed, or translated as its entry routine makes it.
+template <class T> QWidget *MakeForm(bool translated)
+{
+    return translated ? TDlgOrvena::create<T>() : new T;
 }
