@@ -1,6 +1,6 @@
 #include "MemoryReuse.h"
 #include "OrvenaApplication.h"
-#include "Program.h"
+#include "window/Program.h"
 #include "xmlWrapper.h"
 
 #include <exception>

@@ -7,8 +7,8 @@
 // "ratio=<page / floor>".
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
-#include "Browser.h"
-#include "FileListModel.h"
+#include "browser/Browser.h"
+#include "browser/FileListModel.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "database/Customising.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Actions.h"
+#include "window/Actions.h"
 #include "MessageBoxes.h"
 #include "ScriptedPrompter.h"
 

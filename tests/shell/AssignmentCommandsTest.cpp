@@ -1,12 +1,12 @@
 // The main window's four assignment commands and the viewer's three, end to end through the
 // editing layer's assignment dialog on a real catalogue.
 #include "DialogTestSupport.h"
-#include "Main.h"
+#include "window/Main.h"
 #include "OrvenaListView.h"
-#include "PictureActions.h"
+#include "window/PictureActions.h"
 #include "PictureTestSupport.h"
 #include "ScriptedPrompter.h"
-#include "ViewPicture.h"
+#include "viewer/ViewPicture.h"
 #include "Zuordnung.h"
 #include "entities/BildLinks.h"
 #include "records/Session.h"

@@ -3,7 +3,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
-#include "BarLayout.h"
+#include "window/BarLayout.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // and the browser's grid.
 #include <gtest/gtest.h>
 
-#include "Browser.h"
-#include "DlgBrowserAdjustThumbs.h"
-#include "DlgBrowserSortieren.h"
-#include "DlgBrowserSpalten.h"
+#include "browser/Browser.h"
+#include "browser/DlgBrowserAdjustThumbs.h"
+#include "browser/DlgBrowserSortieren.h"
+#include "browser/DlgBrowserSpalten.h"
 #include "GloVar.h"
 #include "ShellTestSupport.h"
 #include "entities/Bild.h"

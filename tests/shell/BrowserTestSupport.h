@@ -7,7 +7,7 @@
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "ShellTestSupport.h"
-#include "ThumbCache.h"
+#include "browser/ThumbCache.h"
 #include "database/Customising.h"
 #include "database/CustomisingLoad.h"
 #include "entities/Bild.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
-#include "DatabaseOpener.h"
+#include "window/DatabaseOpener.h"
 #include "GloVar.h"
 #include "IniFile.h"
 #include "Language.h"

@@ -1,7 +1,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#include "Defs.h"
+#include "window/Defs.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the record they were dropped on.
 #include "ExplorerTestSupport.h"
 
-#include "Browser.h"
+#include "browser/Browser.h"
 #include "database/DataBase.h"
 
 #include <QMimeData>

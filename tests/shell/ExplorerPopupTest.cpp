@@ -4,7 +4,7 @@
 // gallery entries by the gallery rights and the gallery's start page.
 #include "ExplorerTestSupport.h"
 
-#include "ExplorerCommands.h"
+#include "explorer/ExplorerCommands.h"
 #include "Language.h"
 #include "LanguageSource.h"
 #include "MessageBoxes.h"

@@ -3,7 +3,7 @@
 // pictures with and without the filters, and the searches that list a node's pictures.
 #include "ExplorerTestSupport.h"
 
-#include "SearchDialogs.h"
+#include "explorer/SearchDialogs.h"
 #include "entities/Galerie.h"
 #include "entities/Stammdaten.h"
 #include "fields/Fields.h"

@@ -3,7 +3,7 @@
 // a definition document written by the test, rows for a catalogue, and a fixture with a real
 // catalogue as the global DataBase and the explorer installed as the catalogue's tree.
 #include "CatalogueFixture.h"
-#include "Explorer.h"
+#include "explorer/Explorer.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"

@@ -3,9 +3,9 @@
 // the date sort, and the page's import and rotate rules.
 #include <gtest/gtest.h>
 
-#include "Browser.h"
+#include "browser/Browser.h"
 #include "BrowserTestSupport.h"
-#include "FileListModel.h"
+#include "browser/FileListModel.h"
 #include "Language.h"
 #include "ScriptedPrompter.h"
 #include "Tools.h"

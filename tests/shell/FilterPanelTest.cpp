@@ -3,7 +3,7 @@
 // the dock caption, item removal and the reset when a catalogue closes.
 #include "ExplorerTestSupport.h"
 
-#include "DlgFilter.h"
+#include "panels/DlgFilter.h"
 
 #include <QCalendarWidget>
 #include <QDockWidget>

@@ -1,7 +1,7 @@
 // The light table: its layout by the number of pictures, the captions that fit their boxes,
 // and what its actions write into the catalogue.
 #include "DialogTestSupport.h"
-#include "Leuchtpult.h"
+#include "viewer/Leuchtpult.h"
 #include "MessageBoxes.h"
 #include "PictureTestSupport.h"
 #include "ScriptedPrompter.h"

@@ -2,11 +2,11 @@
 // from the remembered setting, the title and explorer caption around open and close, and the
 // open of a catalogue that needs a login, and of one the new-database wizard made.
 #include "CatalogueFixture.h"
-#include "Defs.h"
+#include "window/Defs.h"
 #include "DlgLogin.h"
 #include "DlgNewInternalDatabase.h"
 #include "FileDialogs.h"
-#include "MainDatabase.h"
+#include "window/MainDatabase.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "Passwords.h"

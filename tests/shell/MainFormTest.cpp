@@ -8,8 +8,8 @@
 #include <QToolBar>
 #include <memory>
 
-#include "BarLayout.h"
-#include "DatabaseCommands.h"
+#include "window/BarLayout.h"
+#include "window/DatabaseCommands.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
 

@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <memory>
 
-#include "DatabaseCommands.h"
+#include "window/DatabaseCommands.h"
 #include "DlgSindSieSicher.h"
-#include "MenuBuilder.h"
+#include "window/MenuBuilder.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
 #include "Tools.h"

@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "../admin/StoreTestSupport.h"
-#include "DlgPreview.h"
+#include "panels/DlgPreview.h"
 #include "OrvenaListView.h"
-#include "Panels.h"
+#include "panels/Panels.h"
 #include "ShellTestSupport.h"
-#include "ThumbCache.h"
+#include "browser/ThumbCache.h"
 #include "database/DataBase.h"
 #include "imaging/Codecs.h"
 

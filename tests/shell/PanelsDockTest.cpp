@@ -9,8 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "DockWindow.h"
-#include "Main.h"
+#include "panels/DockWindow.h"
+#include "window/Main.h"
 #include "MessageBoxes.h"
 #include "ScriptedPrompter.h"
 #include "entities/Bild.h"

@@ -1,11 +1,11 @@
-#include "PictureActions.h"
+#include "window/PictureActions.h"
 
 #include "Language.h"
-#include "Main.h"
+#include "window/Main.h"
 #include "MariaDbTestServer.h"
 #include "PictureTestSupport.h"
 #include "ScriptedPrompter.h"
-#include "ThumbCache.h"
+#include "browser/ThumbCache.h"
 #include "entities/Film.h"
 #include "imaging/Bitmap.h"
 

@@ -2,14 +2,14 @@
 // layer's dialog on a real catalogue.
 #include "BildEigenschaften.h"
 #include "DialogTestSupport.h"
-#include "Main.h"
+#include "window/Main.h"
 #include "OrvenaEdit.h"
-#include "PictureActions.h"
+#include "window/PictureActions.h"
 #include "PictureTestSupport.h"
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
-#include "ViewPicture.h"
+#include "viewer/ViewPicture.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #pragma once
 // A browser over a real local catalogue whose pictures have real files: generated JPEGs named
 // by the pictures' file name column, the three store folders, and a trash of the test's own.
-#include "Browser.h"
-#include "BrowserModel.h"
+#include "browser/Browser.h"
+#include "browser/BrowserModel.h"
 #include "BrowserTestSupport.h"
-#include "Main.h"
-#include "PictureActions.h"
+#include "window/Main.h"
+#include "window/PictureActions.h"
 #include "imaging/Codecs.h"
 
 #include <QDir>

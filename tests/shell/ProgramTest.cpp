@@ -11,7 +11,7 @@
 #include <csignal>
 
 #include "../../bench/BenchCatalogue.h"
-#include "Program.h"
+#include "window/Program.h"
 #include "RawReader.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"

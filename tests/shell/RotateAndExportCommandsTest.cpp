@@ -3,14 +3,14 @@
 #include "BilderDrehen.h"
 #include "DialogTestSupport.h"
 #include "ExportAuswaehlen.h"
-#include "Main.h"
+#include "window/Main.h"
 #include "OrvenaListView.h"
 #include "OrvenaLists.h"
-#include "PictureActions.h"
+#include "window/PictureActions.h"
 #include "PictureTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
-#include "ViewPicture.h"
+#include "viewer/ViewPicture.h"
 #include "entities/ExportDef.h"
 
 #include <QAction>

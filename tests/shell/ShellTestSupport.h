@@ -11,7 +11,7 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "LanguageSource.h"
-#include "Main.h"
+#include "window/Main.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "RegistryStore.h"

@@ -6,7 +6,7 @@
 
 #include "ImageList.h"
 #include "ImportImages.h"
-#include "MenuBuilder.h"
+#include "window/MenuBuilder.h"
 
 namespace shippedicons {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "FirebirdTestEnv.h"
-#include "PanelHandOver.h"
+#include "panels/PanelHandOver.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
 #include "database/DataBase.h"

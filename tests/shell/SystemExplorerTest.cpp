@@ -4,13 +4,13 @@
 // tree while the program starts.
 #include <gtest/gtest.h>
 
-#include "Browser.h"
+#include "browser/Browser.h"
 #include "BrowserTestSupport.h"
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
-#include "SystemExplorer.h"
+#include "system/SystemExplorer.h"
 #include "entities/Volume.h"
 #include "records/Session.h"
 

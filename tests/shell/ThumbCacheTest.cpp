@@ -1,4 +1,4 @@
-#include "ThumbCache.h"
+#include "browser/ThumbCache.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // question and the records made in the catalogue.
 #include "ExplorerTestSupport.h"
 
-#include "DlgImportTopics.h"
+#include "explorer/DlgImportTopics.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "ViewPicture.h"
+#include "viewer/ViewPicture.h"
 
 #include "Language.h"
 #include "PictureTestSupport.h"

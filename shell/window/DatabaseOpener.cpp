@@ -1,0 +1,286 @@
+// The open and close of the catalogue from the main window.
+#include "window/DatabaseOpener.h"
+
+#include "DlgUpdateTables.h"
+#include "DlgUpgradeToVersion6.h"
+#include "Format.h"
+#include "Fortschrittanzeige.h"
+#include "GloVar.h"
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "ObjectTypes.h"
+#include "PrgConfig.h"
+#include "UserFileFormats.h"
+#include "WaitCursor.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "database/DataBase.h"
+#include "database/RoleRights.h"
+#include "entities/Users.h"
+#include "records/Session.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+constexpr int kUsersTable = 42;
+constexpr int kLocksTable = 41;
+constexpr int kConnectionsTable = 43;
+constexpr int kLoginNeedsAllRightsText = 775;
+constexpr int kUpdateTablesQuestionText = 776;
+constexpr int kNewerVersionText = 716;
+constexpr int kLoginDisabledText = 383;
+constexpr int kUpgradeNeedsAllRightsText = 644;
+constexpr int kNoDatabaseCaptionText = 645;
+constexpr int kDatabaseCaptionKey = 30005;
+constexpr int kUpgradedFlag = 1;
+
+// The names a select returns in its first column, lower case, without the padding blanks.
+QSet<QString> NameSet(ZDataBase &database, const QString &select, const QVariantList &values)
+{
+    QSet<QString> names;
+    database.RunSelect(QStringLiteral("rdb$"), {select, values}, [&names](const ZDataRow &row) {
+        names.insert(row.ColumnText(0).value_or(QString()).trimmed().toLower());
+        return true;
+    });
+    return names;
+}
+
+bool AllRights()
+{
+    return Session && Session->AllRights;
+}
+
+} // namespace
+
+// ---- the real services ----
+
+bool ZOpenServices::UpgradeToVersion6(ZDataBase &database, ZCustomising &settings)
+{
+    return ExecuteUpgradeToVersion6(database, settings);
+}
+
+bool ZOpenServices::UpdateFirebirdTables(const ZConnectParams &params)
+{
+    QPointer<TDlgFirebirdUpdateTables> dialog = TDlgOrvena::create<TDlgFirebirdUpdateTables>(ActiveOwnerForm());
+    dialog->Edit_Host->setText(params.Host);
+    dialog->Edit_Datenbank->setText(params.Database);
+    dialog->Edit_Username->setText(params.User);
+    dialog->Edit_Password->setText(params.Password);
+    const bool ok = dialog->ExecuteUnattended();
+    delete dialog.data();
+    return ok;
+}
+
+// ---- title and schema ----
+
+QString MainWindowTitle(int major, int minor, const QString &databaseCaption, bool open)
+{
+    QString title = minor == 0 ? QStringLiteral("Orvena %1").arg(major) : QStringLiteral("Orvena %1.%2").arg(major).arg(minor);
+    if (open)
+        title += QStringLiteral(" [") + databaseCaption + QLatin1Char(']');
+    return title;
+}
+
+bool CheckFirebirdSchema(ZDataBase &database)
+{
+    const QSet<QString> tables =
+        NameSet(database, QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0"), {});
+    for (int i = 1; i <= ZDataBase::TableCount(); ++i) {
+        ZTable *table = database.GetTable(i);
+        if (!tables.contains(table->Name()))
+            return false;
+        const QString upper = table->Name().toUpper();
+        const QSet<QString> columns = NameSet(
+            database, QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = ?"), {upper});
+        const std::unique_ptr<ZDataRecord> record = table->CreateRecord();
+        for (int f = 0; f < record->Fields().Count(); ++f)
+            if (!columns.contains(record->Fields().GetField(f)->ColumnName().toLower()))
+                return false;
+        const QSet<QString> indexes = NameSet(
+            database, QStringLiteral("select rdb$index_name from rdb$indices where rdb$relation_name = ?"), {upper});
+        for (const auto &index : table->IndexDefs())
+            if (!indexes.contains(index->IndexName().toLower()))
+                return false;
+    }
+    return true;
+}
+
+// ---- the opener ----
+
+ZDatabaseOpener::ZDatabaseOpener(ZOpenHost &host, ZOpenServices &services) : FHost(host), FServices(services) {}
+
+ZDatabaseOpener::~ZDatabaseOpener()
+{
+    try {
+        CloseDatabase();
+    } catch (...) {
+    }
+}
+
+void ZDatabaseOpener::OpenDatabaseFile(const QString &fileName, bool readOnly)
+{
+    {
+        ZWaitCursor busy;
+        try {
+            CloseDatabase();
+            FDataBase = std::make_unique<ZDataBase>();
+            DataBase = FDataBase.get();
+            FDataBase->SetFileName(fileName);
+            FDataBase->SetReadOnly(readOnly);
+            if (!FDataBase->OpenDatabase()) {
+                CloseDatabase();
+            } else if (AfterDatabaseOpen(fileName, readOnly) && FDataBase && Config) {
+                // A converted old file is remembered by its new name.
+                Config->SetDataBase(FDataBase->DatabaseFileName());
+            }
+        } catch (const EInternalError &) {
+            CloseDatabase();
+        } catch (const std::exception &error) {
+            CloseDatabase();
+            ShowErrorMessage(OpenFailureText(fileName, error));
+        }
+    }
+    FHost.BringToFront();
+}
+
+bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)
+{
+    try {
+        ZDataBase &db = *FDataBase;
+        if (db.IsFirebird() && !CheckFirebirdSchema(db)) {
+            if (db.GetTable(kUsersTable)->CountAll() > 0 && (!FServices.Login(db) || !AllRights())) {
+                CloseDatabase();
+                ShowErrorMessage(GetLangText(kLoginNeedsAllRightsText));
+                return false;
+            }
+            if (AskYesNoLang(kUpdateTablesQuestionText) != mrYes) {
+                CloseDatabase();
+                return false;
+            }
+            const ZConnectParams params = db.Backend()->Params();
+            // The update works on a closed catalogue; the open then starts anew.
+            CloseDatabase();
+            FServices.UpdateFirebirdTables(params);
+            OpenDatabaseFile(fileName, readOnly);
+            return false;
+        }
+
+        LoadCustomising();
+        if (!Customising) {
+            CloseDatabase();
+            return false;
+        }
+        if (Customising->GetDatabaseVersion() > ProgVersion.Number) {
+            ShowErrorMessage(FormatLangText(kNewerVersionText, {ProgVersion.Major, ProgVersion.Minor}));
+            CloseDatabase();
+            return false;
+        }
+        RegisterUserFileFormats(db);
+        FHost.FileFormatsChanged();
+        if (db.IsServer()
+            && db.GetTable(kLocksTable)->CountWhere(QStringLiteral("lockkey = ?"), {QStringLiteral("LOGIN_DISABLED")}) > 0) {
+            ShowErrorMessage(GetLangText(kLoginDisabledText));
+            CloseDatabase();
+            return false;
+        }
+        if (db.GetTable(kUsersTable)->CountAll() > 0) {
+            if (!FServices.Login(db)) {
+                CloseDatabase();
+                return false;
+            }
+            LoadRoleRights();
+        }
+        if (!FHost.BuildMenus(Session ? Session->RoleMenuFile : QString()))
+            return false;
+        if (db.IsServer()) {
+            FConnection = std::unique_ptr<ZEntry>(static_cast<ZEntry *>(db.GetTable(kConnectionsTable)->CreateRecord().release()));
+            FConnection->InsertRecord();
+        }
+        UpdateTitle();
+        if (!Customising->GetBool2Flag(kUpgradedFlag)) {
+            if (!AllRights()) {
+                ShowErrorMessage(GetLangText(kUpgradeNeedsAllRightsText));
+                CloseDatabase();
+                return false;
+            }
+            if (!FServices.AskReorgRequired()) {
+                CloseDatabase();
+                return false;
+            }
+            FHost.SetExplorerRebuildSuppressed(true);
+            if (!FServices.UpgradeToVersion6(db, *Customising)) {
+                CloseDatabase();
+                return false;
+            }
+            FHost.SetExplorerRebuildSuppressed(false);
+        }
+        if (db.GetPicturesDir().isEmpty() || db.GetPreviewsDir().isEmpty() || db.GetThumbnailsDir().isEmpty()) {
+            if (!FServices.AskReorgRequired()) {
+                CloseDatabase();
+                return false;
+            }
+            FHost.SetExplorerRebuildSuppressed(true);
+            if (!FServices.Reorganise(db)) {
+                CloseDatabase();
+                return false;
+            }
+            FHost.SetExplorerRebuildSuppressed(false);
+        }
+        FHost.UpdateActions();
+        FHost.SetUpViews();
+        return true;
+    } catch (const EInternalError &) {
+        // Its box has been shown.
+        CloseDatabase();
+        return false;
+    } catch (const std::exception &error) {
+        // Nothing has shown these yet; an open that silently does nothing would look like success.
+        CloseDatabase();
+        ShowErrorMessage(OpenFailureText(fileName, error));
+        return false;
+    }
+}
+
+void ZDatabaseOpener::CloseDatabase(bool rebuildMenus)
+{
+    ZWaitCursor busy;
+    // The views hold records of the database: they go before it does.
+    FHost.ResetViews();
+    if (FDataBase) {
+        delete Customising;
+        Customising = nullptr;
+        if (FConnection) {
+            try {
+                FConnection->DeleteRecord();
+            } catch (const std::exception &error) {
+                ShowErrorMessage(QString::fromUtf8(error.what()));
+            }
+            FConnection.reset();
+        }
+        DataBase = nullptr;
+        FDataBase.reset();
+    }
+    UnregisterUserFileFormats();
+    FHost.FileFormatsChanged();
+    FHost.SetExplorerRebuildSuppressed(false);
+    ClearRights();
+    if (Session)
+        Session->Reset();
+    UpdateTitle();
+    if (rebuildMenus)
+        FHost.BuildMenus(QString());
+    FHost.UpdateActions();
+    QCoreApplication::processEvents();
+}
+
+void ZDatabaseOpener::UpdateTitle()
+{
+    const bool open = FDataBase && Customising;
+    const QString caption = open ? Customising->GetString(kDatabaseCaptionKey) : QString();
+    FHost.SetTitle(MainWindowTitle(ProgVersion.Major, ProgVersion.Minor, caption, open));
+    FHost.SetExplorerCaption(open ? caption : GetLangText(kNoDatabaseCaptionText));
+}

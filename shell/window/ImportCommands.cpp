@@ -1,0 +1,43 @@
+#include "window/ImportCommands.h"
+
+#include "browser/Browser.h"
+#include "DatabaseImportieren.h"
+#include "explorer/Explorer.h"
+#include "explorer/ExplorerCommands.h"
+#include "ImportImages.h"
+#include "window/Main.h"
+#include "window/MainCommands.h"
+#include "panels/Panels.h"
+#include "system/SystemExplorer.h"
+
+void InstallImportCommands(TMainForm &form)
+{
+    const auto import = [](const QStringList &files) { ExecuteImportImages(QString(), QString(), files); };
+    if (DlgBrowser)
+        DlgBrowser->ImportFiles = import;
+    if (DlgSystemExplorer)
+        DlgSystemExplorer->ImportFiles = import;
+    if (DlgExplorer)
+        DlgExplorer->SetImportHandler([](const QString &filmKey, const QString &volumeKey, const QStringList &files) {
+            ExecuteImportImages(filmKey, volumeKey, files);
+        });
+    InstalledExplorerCommands().ImportImages = [](const QString &filmKey, const QString &volumeKey) {
+        ExecuteImportImages(filmKey, volumeKey);
+    };
+    SetExifTagCaptionsChangedHandler(&TDlgExifDatenAnzeige::ClearTagCaptions);
+
+    // The window's command is the file page's: with the file list focused it takes the
+    // selected files, otherwise none.
+    form.SetActionHandler(actImportImages, [] {
+        if (DlgBrowser)
+            DlgBrowser->ActionImportImagesExecute();
+    });
+    form.SetActionHandler(actDatabaseImporting, [&form] {
+        if (!RunUnderLock(QStringLiteral("CONFIGURATION"), ShowImportSettings))
+            return;
+        form.ClearPanels();
+        if (DlgBrowser)
+            DlgBrowser->ShowFirstPicture();
+    });
+    form.UpdateActions();
+}

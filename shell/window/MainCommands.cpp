@@ -1,0 +1,188 @@
+#include "window/MainCommands.h"
+
+#include "DlgBenutzerverwaltung.h"
+#include "DlgConnectionFile.h"
+#include "DlgDatabaseFolders.h"
+#include "options/DlgDatabaseOptionen.h"
+#include "DlgReorganisieren.h"
+#include "DlgSqlExport.h"
+#include "options/DlgInfoDialog.h"
+#include "options/DlgOptionen.h"
+#include "browser/Browser.h"
+#include "browser/BrowserThumbs.h"
+#include "OrvenaListView.h"
+#include "PrgConfig.h"
+#include "DlgSperren.h"
+#include "AttributePflegen.h"
+#include "Stichworte.h"
+#include "DlgUpdateTables.h"
+#include "DlgUserDataConvert.h"
+#include "window/DatabaseOpener.h"
+#include "GloVar.h"
+#include "window/InsertCommands.h"
+#include "window/Main.h"
+#include "window/MainDatabase.h"
+#include "MessageBoxes.h"
+#include "UserColumns.h"
+#include "UserFileFormats.h"
+#include "DlgLogin.h"
+#include "records/Session.h"
+#include "ViewEXIFData.h"
+#include "BilddateienUmbenennen.h"
+#include "database/CustomisingLoad.h"
+#include "database/DataBase.h"
+#include "entities/Users.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+constexpr int kLockHeldText = 375;
+constexpr int kOtherSessionsConnectedText = 382;
+constexpr int kNoOldUserDataText = 791;
+// The old user-data table of the registry.
+constexpr int tblUserData = 1;
+
+const QString kLockConfiguration = QStringLiteral("CONFIGURATION");
+
+// The list views show the grid-line setting at once, not at the next start.
+void ApplyGridLines()
+{
+    if (DlgBrowser && Config)
+        DlgBrowser->SetGridLines(Config->GetGridLines());
+}
+
+void OpenManual()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramDir + QStringLiteral("orvena.pdf")));
+}
+
+} // namespace
+
+bool RunUnderLock(const QString &lockName, const std::function<void()> &command)
+{
+    if (!DataBase)
+        return false;
+    std::unique_ptr<ZSperre> lock = ZSperre::CreateLock(*DataBase, lockName);
+    if (!lock->Acquire()) {
+        ShowLangError(kLockHeldText);
+        return false;
+    }
+    command();
+    return true;
+}
+
+bool RunMaintenance(TMainForm &form, const std::function<void()> &command)
+{
+    if (!DataBase)
+        return false;
+    // The lock comes first: between a count and the lock another user could still log in;
+    // once this session holds it, no one can.
+    bool alone = true;
+    const bool locked = RunUnderLock(QStringLiteral("LOGIN_DISABLED"), [&] {
+        alone = !DataBase->IsServer() || DataBase->CountConnections() == 1;
+        if (!alone) {
+            ShowLangError(kOtherSessionsConnectedText);
+            return;
+        }
+        command();
+    });
+    if (!locked || !alone)
+        return false;
+    if (QAction *refresh = form.Action(actExplorerRefresh))
+        refresh->trigger();
+    return true;
+}
+
+void ChangeOwnPassword(const std::function<QString(const QString &oldStored)> &ask)
+{
+    if (!DataBase || !Session)
+        return;
+    std::unique_ptr<ZEntry> user = DataBase->FindUserByShortCode(Session->UserShortSign);
+    if (!user)
+        return;
+    const QString stored = ask(FieldText(*user, usercolumns::UserPassword));
+    if (stored.isEmpty())
+        return;
+    user->FieldByID(usercolumns::UserPassword)->SetAsString(stored);
+    user->UpdateRecord();
+}
+
+void InstallMainCommands(TMainForm &form, ZMainDatabase &controller)
+{
+    InstallInsertCommands(form);
+
+    form.SetActionHandler(actOptions, [&form] {
+        ExecuteOptions();
+        form.UpdateActions();
+        ApplyGridLines();
+    });
+    form.SetActionHandler(actOrvenaInfo, [] { ExecuteInfoDialog(); });
+    form.SetActionHandler(actChangePassword, [] {
+        ChangeOwnPassword([](const QString &oldStored) {
+            QString stored;
+            ExecuteChangePassword(oldStored, stored);
+            return stored;
+        });
+    });
+    form.SetActionHandler(actOrvenaInternet, [] { OpenMakerLink(ReadMakerLinks().Web, false); });
+    form.SetActionHandler(actOrvenaForum, [] { OpenMakerLink(ReadMakerLinks().Forum, false); });
+    form.SetActionHandler(actTableOfContent, OpenManual);
+
+    form.SetActionHandler(actDatabaseOptions, [&form, &controller] {
+        if (!RunUnderLock(kLockConfiguration, ExecuteDatabaseOptions))
+            return;
+        controller.Opener().UpdateTitle();
+        form.ClearPanels();
+    });
+    form.SetActionHandler(actDatabaseFolders, [&form] {
+        if (RunUnderLock(kLockConfiguration, [] { ExecuteDatabaseFolders(); }))
+            form.ClearPanels();
+    });
+    form.SetActionHandler(actUserManagement, [] { RunUnderLock(QStringLiteral("USER_MANAGEMENT"), ExecuteUserManagement); });
+    form.SetActionHandler(actAttributes, [] { RunUnderLock(QStringLiteral("ATTRIBUTES"), MaintainAttributes); });
+    form.SetActionHandler(actKeywords, [] { RunUnderLock(QStringLiteral("KEYWORDS"), ExecuteKeywordMasterList); });
+    form.SetActionHandler(actFileFormats, [&controller] {
+        RunUnderLock(QStringLiteral("FILEFORMATS"), [&controller] {
+            if (!ExecuteFileFormats() || !DataBase)
+                return;
+            RegisterUserFileFormats(*DataBase);
+            controller.FileFormatsChanged();
+        });
+    });
+    form.SetActionHandler(actConvertUserData, [&form] {
+        if (!DataBase)
+            return;
+        if (DataBase->GetTable(tblUserData)->CountAll() == 0) {
+            ShowLangWarningCancel(kNoOldUserDataText);
+            return;
+        }
+        RunMaintenance(form, ExecuteUserDataConvert);
+    });
+
+    form.SetActionHandler(actReorganise, [&form] {
+        RunMaintenance(form, [] {
+            LoadCustomising();
+            ExecuteReorganisation();
+        });
+    });
+    form.SetActionHandler(actFirebirdExport, ExecuteFirebirdExport);
+    form.SetActionHandler(actMySQLExport, ExecuteMySQLExport);
+    form.SetActionHandler(actSql2000Export, ExecuteADOExport);
+    form.SetActionHandler(actOracleExport, ExecuteOracleExport);
+
+    form.SetActionHandler(actConnections, ExecuteConnections);
+    form.SetActionHandler(actLockings, ExecuteRecordLocks);
+    form.SetActionHandler(actFirebirdFile, ExecuteFirebirdConnectionFile);
+    form.SetActionHandler(actMySQLFile, ExecuteMySQLConnectionFile);
+    form.SetActionHandler(actSql2000File, ExecuteADOConnectionFile);
+    form.SetActionHandler(actOracleFile, ExecuteOracleConnectionFile);
+    form.SetActionHandler(actFirebirdUpdate, ExecuteFirebirdUpdateTables);
+    form.SetActionHandler(actMySQLUpdate, ExecuteMySQLUpdateTables);
+    form.SetActionHandler(actSql2000Update, ExecuteADOUpdateTables);
+    form.SetActionHandler(actOracleUpdate, ExecuteOracleUpdateTables);
+    form.SetActionHandler(actNumberImages, ExecuteRenumberFiles);
+    form.SetActionHandler(actExifBrowser, ExecuteExifBrowser);
+}

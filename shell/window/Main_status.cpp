@@ -1,0 +1,96 @@
+// The status bar's text and lights, and the hand-over of the picture or file the user looks at
+// to the docked information panels.
+#include "window/Main.h"
+
+#include "panels/PanelHandOver.h"
+
+#include <QDockWidget>
+#include <QLabel>
+
+void TMainForm::SetStatus(int kind, const QString &text)
+{
+    switch (kind) {
+    case 0: StatusBar->StatusText->setText(text); break;
+    case 1: StatusBar->TransactionLight->SetOn(!text.isEmpty()); break;
+    case 2:
+        if (text == QLatin1String("IN"))
+            StatusBar->StatementLight->SetOn(true);
+        else if (text == QLatin1String("OUT"))
+            StatusBar->StatementLight->SetOn(false);
+        break;
+    default: break;
+    }
+    StatusBar->RepaintNow();
+}
+
+void TMainForm::ResetStatus()
+{
+    StatusBar->TransactionLight->SetOn(false);
+    StatusBar->StatementLight->SetOn(false);
+    StatusBar->StatusText->clear();
+    StatusBar->RepaintNow();
+}
+
+// The six panels that show pictures; the filter panel takes no part.
+QList<QDockWidget *> TMainForm::PicturePanels() const
+{
+    return {dxPanelPreview,     dxPanelEXIFData,   dxPanelProperties,
+            dxPanelDescription, dxPanelAssignment, dxPanelTechnicalInfo};
+}
+
+ZDockPanelTarget *TMainForm::PanelTarget(QDockWidget *dock) const
+{
+    return FPanelTargets.value(dock, nullptr);
+}
+
+void TMainForm::SetDockPanelTarget(QDockWidget *dock, ZDockPanelTarget *target)
+{
+    if (!PicturePanels().contains(dock))
+        return;
+    if (target)
+        FPanelTargets.insert(dock, target);
+    else
+        FPanelTargets.remove(dock);
+}
+
+void TMainForm::SetPanelsPicture(const std::shared_ptr<ZBild> &picture)
+{
+    for (QDockWidget *dock : PicturePanels())
+        if (ZDockPanelTarget *target = PanelTarget(dock))
+            target->SetDockPicture(picture);
+    PanelPicture = picture;
+    PanelFile.clear();
+}
+
+void TMainForm::SetPanelsFile(const QString &path)
+{
+    for (QDockWidget *dock : PicturePanels()) {
+        ZDockPanelTarget *target = PanelTarget(dock);
+        if (!target)
+            continue;
+        // Only the preview and the EXIF data make sense of a file outside the catalogue.
+        if (dock == dxPanelPreview || dock == dxPanelEXIFData)
+            target->SetDockFile(path);
+        else
+            target->ResetDockWindow();
+    }
+    PanelPicture.reset();
+    PanelFile = path;
+}
+
+void TMainForm::RefreshPanelsFile(const QString &path)
+{
+    if (path != PanelFile)
+        return;
+    ClearPanels();
+    SetPanelsFile(path);
+}
+
+void TMainForm::ClearPanels()
+{
+    for (QDockWidget *dock : PicturePanels())
+        if (ZDockPanelTarget *target = PanelTarget(dock))
+            target->ResetDockWindow();
+    PanelPicture.reset();
+    PanelFile.clear();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A catalogued picture's files as the picture commands and the viewer both use them: which file
+// is its original, and deleting the picture with or without its file.
+#include <QString>
+
+class TDlgBrowser;
+class ZBild;
+
+// True when the picture names a file of its own on a volume, beside its stored copy.
+bool HasOwnFile(const ZBild &picture);
+
+// The original of a picture: the stored copy while the picture has no file of its own, else
+// the full path of its external file.
+QString PictureOriginalFile(const ZBild &picture);
+
+// Deletes the picture in a transaction of its own under its delete lock and takes it out of the
+// browser; with deleteFiles its external file goes to the trash afterwards, unless another
+// picture still names that file. Locked: the lock box was shown and nothing changed;
+// TrashFailed: the row is gone and the warning was shown.
+enum class ZPictureDeletion { Locked, Deleted, TrashFailed };
+ZPictureDeletion DeletePicture(ZBild &picture, bool deleteFiles, TDlgBrowser *browser);

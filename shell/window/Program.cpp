@@ -1,0 +1,117 @@
+#include "window/Program.h"
+
+#include "browser/Browser.h"
+#include "DlgDatabaseConvert.h"
+#include "Eigenschaften.h"
+#include "ExifImport.h"
+#include "GloVar.h"
+#include "Language.h"
+#include "window/Main.h"
+#include "window/ImportCommands.h"
+#include "window/MainCommands.h"
+#include "window/MainDatabase.h"
+#include "window/MainViews.h"
+#include "MessageBoxes.h"
+#include "OrvenaGraphics.h"
+#include "PictureDataImport.h"
+#include "PictureCorrections.h"
+#include "RawReader.h"
+#include "SqlTrace.h"
+#include "system/SystemExplorer.h"
+#include "Tools.h"
+#include "records/Session.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+// The reorganisation and the loading of external pictures read EXIF and IPTC data through it.
+class ZImportLayerPictureData : public ZPictureDataImport
+{
+public:
+    void ImportExifData(ZBild &picture, const QString &fileName) override { ::ImportExifData(picture, fileName); }
+    void ImportIptcData(ZBild &picture, const QString &fileName) override { ::ImportIptcData(picture, fileName); }
+};
+
+// What the property dialogs change reaches the browser and the folder panel through it.
+class ZMainWindowDialogHost : public ZPropertyDialogHost
+{
+public:
+    void ClearPictures() override
+    {
+        if (DlgBrowser)
+            DlgBrowser->ClearPictures();
+    }
+    void AddVolumeMark(ZVolume &volume) override
+    {
+        if (DlgSystemExplorer)
+            DlgSystemExplorer->AddVolumeMark(volume, true);
+    }
+};
+
+// The end of the run, also when the start failed half-way: the main window (its destruction
+// saves position and layouts and frees the settings), then the language table, then the session.
+struct RunEnd
+{
+    // Closes the catalogue when the window is destroyed, so it outlives the window.
+    std::unique_ptr<ZMainDatabase> DatabaseController;
+
+    ~RunEnd()
+    {
+        delete MainForm;
+        SetPropertyDialogHost(nullptr);
+        DatabaseController.reset();
+        FreeLanguageFile();
+        delete Session;
+        Session = nullptr;
+    }
+};
+
+} // namespace
+
+int RunOrvena(const QStringList &arguments)
+{
+    if (!QFileInfo::exists(ProgramDir + QStringLiteral("orvena.xml"))) {
+        ShowFatalMessage(QStringLiteral("FATAL: orvena.xml not found"));
+        return 6;
+    }
+    if (!QFileInfo::exists(ProgramDir + QStringLiteral("orvena.lng"))) {
+        ShowFatalMessage(QStringLiteral("FATAL: orvena.lng not found"));
+        return 7;
+    }
+    RunEnd end;
+    LoadLanguageFile();
+    InitMapFileFilter();
+    ParseCommandLine(arguments);
+    Session = new ZSession();
+    // The catalogue asks the conversion of old files through the administration dialogs.
+    InstallDatabaseConvertHandlers();
+    // The store applies a picture's grey scale and exposure values through them.
+    InstallPictureCorrections();
+    static ZImportLayerPictureData pictureData;
+    SetPictureDataImport(&pictureData);
+    // The entities open their property dialogs, and the catalogue its entity editor, from here on.
+    InstallPropertyDialogs();
+    static ZMainWindowDialogHost dialogHost;
+    SetPropertyDialogHost(&dialogHost);
+    // Photoshop files are offered and read beside the library's own formats.
+    RegisterPsdFormat();
+    if (ProgramParameters.SqlMonitor)
+        SQLMonitor->SetActive(true);
+    new TMainForm(); // becomes MainForm
+    // A broken "orvena.xml" closed the window while it was being made.
+    if (Closing)
+        return 0;
+    end.DatabaseController = std::make_unique<ZMainDatabase>(*MainForm);
+    InstallMainViews(*MainForm, *end.DatabaseController);
+    InstallMainCommands(*MainForm, *end.DatabaseController);
+    InstallImportCommands(*MainForm);
+    // Without LibRaw the program runs on without a RAW reader, and says nothing.
+    if (!ProgramParameters.NoRawPlugin)
+        RegisterLibRawReader();
+    MainForm->show();
+    return QApplication::exec();
+}
