@@ -2,6 +2,7 @@
 // the order of the tree and the list, the property dialogs' results shown everywhere, deletes,
 // memberships by command and by drop, moves written at once, and the layout of the two halves.
 #include "PropertyDialogTestSupport.h"
+#include "OwnSettingsFolder.h"
 
 #include "AttributePflegen.h"
 #include "DialogTestSupport.h"
@@ -505,16 +506,10 @@ TEST_F(AttributeMaintenance, TheEntryRoutineShowsTheFilledDialogAndKeepsItsPlace
     const QString a = AddGroup(QStringLiteral("A"));
     Link(a, AddAttribute(QStringLiteral("Farbe")), 1);
     // The settings go to a folder of the test's own, not to the user's.
-    QTemporaryDir settings;
-    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    ZOwnSettingsFolder settings;
     const auto restore = qScopeGuard([&] {
         Config = nullptr;
         FConfig.reset();
-        if (previous.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", previous);
     });
     FConfig = std::make_unique<TPrgConfig>();
     Config = FConfig.get();

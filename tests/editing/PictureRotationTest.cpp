@@ -6,6 +6,7 @@
 #include "DialogTestSupport.h"
 #include "FormTexts.h"
 #include "OrvenaListView.h"
+#include "OwnSettingsFolder.h"
 #include "PrgConfig.h"
 #include "database/CustomisingLoad.h"
 #include "entities/Bild.h"
@@ -87,6 +88,8 @@ protected:
     {
         PropertyDialogTest::SetUp();
         ASSERT_TRUE(FFiles.isValid());
+        FSettings = std::make_unique<ZOwnSettingsFolder>();
+        ASSERT_TRUE(FSettings->IsValid());
         Config = new TPrgConfig();
         LoadCustomising();
         ASSERT_TRUE(Customising);
@@ -116,6 +119,7 @@ protected:
         LoadCustomising(); // frees it without a database
         delete Config;
         Config = nullptr;
+        FSettings.reset();
         PropertyDialogTest::TearDown();
     }
 
@@ -198,6 +202,7 @@ protected:
     }
 
     QTemporaryDir FFiles;
+    std::unique_ptr<ZOwnSettingsFolder> FSettings;
     QString FFilm;
     QString FOriginal;
     int FPictures = 0;
@@ -488,6 +493,9 @@ TEST_F(QualityLevel, OkSetsTheChosenLevelAndCancelChangesNothing)
          good},
         {"Esc", [](TDlgBildQualitaetsstufeSetzen &d) { QTest::keyClick(d.ListView, Qt::Key_Escape); }, false, good},
     };
+    QWidget probe;
+    probe.setObjectName(QStringLiteral("DlgBildQualitaetsstufeSetzen"));
+    ASSERT_FALSE(Config->RestoreFormPosition(&probe)) << "no place stored before the dialog ran";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString key = AddPicture(0, FOriginal);
@@ -500,8 +508,6 @@ TEST_F(QualityLevel, OkSetsTheChosenLevelAndCancelChangesNothing)
         EXPECT_EQ(Level(key), c.Level);
     }
     // The dialog keeps its place for the next time.
-    QWidget probe;
-    probe.setObjectName(QStringLiteral("DlgBildQualitaetsstufeSetzen"));
     EXPECT_TRUE(Config->RestoreFormPosition(&probe));
 }
 

@@ -6,38 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "GloVar.h"
+#include "ScopedEnv.h"
 #include "ScriptedPrompter.h"
 #include "ShippedLanguage.h"
 #include "SqlTrace.h"
 #include "Tools.h"
 
 namespace {
-
-// Sets an environment variable (or removes it for a null value) and puts the old one back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QString &value) : FName(name), FHad(qEnvironmentVariableIsSet(name)),
-                                                        FOld(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnv()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char *FName;
-    bool FHad;
-    QByteArray FOld;
-};
 
 // A program folder, a config home and a folder of start files of its own per test, so the
 // defaults that depend on which files exist are under the test's control.

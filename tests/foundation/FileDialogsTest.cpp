@@ -2,10 +2,11 @@
 
 #include "DialogTestSupport.h"
 #include "Prompter.h"
-#include "SpecialFolders.h"
+#include "ScopedEnv.h"
 #include "Tools.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLocale>
 #include <QTest>
@@ -31,7 +32,12 @@ TEST(FileDialogs, StartFolderIsTheRememberedOneWhileItExists)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString documents = GetSpecialFolder(CSIDL_PERSONAL);
+    // A home of the test's own: the expectation must not come from the code's own helper, nor
+    // from whatever the user running the tests has at home.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("home/Documents")));
+    ScopedEnv home("HOME", dir.filePath(QStringLiteral("home")));
+    ScopedEnv userDirs("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("home/.config")));
+    const QString documents = dir.filePath(QStringLiteral("home/Documents"));
     EXPECT_EQ(FileDialogStartFolder(dir.path()), dir.path());
     EXPECT_EQ(FileDialogStartFolder(dir.filePath(QStringLiteral("gone"))), documents);
     EXPECT_EQ(FileDialogStartFolder(QString()), documents);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Language.h"
+#include "ScopedEnv.h"
 #include "LanguageSource.h"
 #include "ScriptedPrompter.h"
 #include "ShellOps.h"
@@ -15,28 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QString &value)
-        : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnv()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char *FName;
-    bool FHad;
-    QByteArray FOld;
-};
 
 dev_t DeviceOf(const QString &path)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellOps.h"
+#include "ScopedEnv.h"
 
 #include <csignal>
 #include <iostream>
@@ -16,29 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets an environment variable and puts the old value back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QString &value)
-        : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnv()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char *FName;
-    bool FHad;
-    QByteArray FOld;
-};
 
 // A full disk for this process: writes past the limit fail with EFBIG (the signal that would
 // end the process instead is ignored meanwhile).

@@ -4,34 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "SpecialFolders.h"
+#include "ScopedEnv.h"
 
 namespace special_folders_test {
-
-// Sets an environment variable (or removes it for a null value) and puts the old one back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QString &value) : FName(name), FHad(qEnvironmentVariableIsSet(name)),
-                                                        FOld(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnv()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char *FName;
-    bool FHad;
-    QByteArray FOld;
-};
 
 TEST(SpecialFolders, EnvironmentFolders)
 {

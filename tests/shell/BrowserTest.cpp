@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeView>
@@ -342,12 +343,15 @@ TEST_F(BrowserTest, TheListHandsTheFocusedPictureOverAfterTheDelay)
     browser.ShowDetailView();
     Fill(browser, AllPictures());
     QSignalSpy handed(&browser, &TDlgBrowser::PictureHandedOver);
+    QSignalSpy fired(browser.ListViewerSelectTimer, &QTimer::timeout);
     browser.Selection()->setCurrentIndex(browser.Model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
     browser.Selection()->setCurrentIndex(browser.Model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(handed.count(), 0) << "not before the delay";
-    ASSERT_TRUE(handed.wait(2000));
-    QTest::qWait(100);
-    ASSERT_EQ(handed.count(), 1) << "a newer change restarts the wait";
+    // However late the timer fires, once it has fired and is idle no hand-over is still due.
+    ASSERT_TRUE(fired.wait(2000));
+    EXPECT_FALSE(browser.ListViewerSelectTimer->isActive());
+    EXPECT_EQ(fired.count(), 1) << "a newer change restarts the wait";
+    ASSERT_EQ(handed.count(), 1);
     EXPECT_EQ(handed.first().first().value<std::shared_ptr<ZBild>>()->Ukey(), FKeys[2]);
 }
 
@@ -358,9 +362,11 @@ TEST_F(BrowserTest, TheGridHandsNothingOverWhilePicturesAreBeingDeleted)
     browser.ShowThumbnailView();
     Fill(browser, AllPictures());
     QSignalSpy handed(&browser, &TDlgBrowser::PictureHandedOver);
+    QSignalSpy fired(browser.ThumbViewerSelectTimer, &QTimer::timeout);
     FDataBase->SetDeleting(true);
     browser.Selection()->setCurrentIndex(browser.Model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
-    QTest::qWait(150);
+    // The timer's own run is what would hand over: wait for it, not for a guess at its delay.
+    ASSERT_TRUE(fired.wait(2000));
     EXPECT_EQ(handed.count(), 0);
     FDataBase->SetDeleting(false);
     browser.Selection()->setCurrentIndex(browser.Model()->index(2, 0), QItemSelectionModel::ClearAndSelect);

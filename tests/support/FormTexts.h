@@ -1,6 +1,7 @@
 #pragma once
 // What the user reads of a form's named components, keyed as the language file keeps them, and
 // the lines a form lacks: a text the design has and the language file has not shows empty.
+#include "Language.h"
 #include "OrvenaBaseDialog.h"
 
 #include <QAbstractButton>
@@ -64,7 +65,10 @@ inline QList<ZShownText> ShownFormTexts(const QWidget &form)
     return texts;
 }
 
-// The language file lines ("Form,Item,Text") the shown form lacks, compared with its design.
+// The language file lines ("Form,Item,Text") the shown form lacks, compared with its design,
+// and the designed texts the translation left standing where the file has a line of its own: a
+// component the translation does not reach keeps its design's text, which would pass for
+// translated unless compared with the file.
 inline QStringList MissingFormLines(const QWidget &design, const QWidget &shown)
 {
     const QList<ZShownText> designTexts = ShownFormTexts(design);
@@ -76,6 +80,13 @@ inline QStringList MissingFormLines(const QWidget &design, const QWidget &shown)
                     .arg(shownTexts.size())};
     QStringList missing;
     for (int i = 0; i < designTexts.size(); ++i) {
+        const QString &designed = designTexts[i].Text;
+        const QString line = GetFormText(design.objectName(), designTexts[i].Item);
+        if (!line.isEmpty() && shownTexts[i].Text == designed && line != designed) {
+            missing.append(QStringLiteral("%1,%2: designed text \"%3\" kept, not translated")
+                               .arg(design.objectName(), designTexts[i].Item, designed));
+            continue;
+        }
         if (designTexts[i].Text.isEmpty() || !shownTexts[i].Text.isEmpty())
             continue;
         QString text = designTexts[i].Text;
