@@ -15,6 +15,7 @@
 #include "database/DataBase.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Codecs.h"
+#include "Tools.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -135,7 +136,7 @@ int Run(const QString &gencat, int count, const QString &work)
         browser.SetActivePage(1);
         browser.show();
         QApplication::processEvents();
-        browser.SetFileTypeFilters(PictureLibraryFileFilter());
+        browser.SetFileTypeFilters(BuildPictureFileFilter());
         browser.ActionShowEXIFData->setChecked(true);
         browser.ActionFilterDublets->setChecked(true);
 

@@ -118,6 +118,8 @@ struct ZReadableFormat
 // The filter of the picture open dialogs: text 275 | every "*.ext" (lower case) joined by ";" |
 // text 788 |*.* and then, sorted as texts, "|description (masks)|masks" per format.
 QString BuildPictureFileFilter(const QList<ZReadableFormat> &formats);
+// The same over every format the picture library reads now, user file formats included.
+QString BuildPictureFileFilter();
 
 // ---- file sizes, paths fitted to labels, required edits ----
 class QFontMetrics;

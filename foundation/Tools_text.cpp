@@ -2,6 +2,7 @@
 
 #include "Language.h"
 #include "StringList.h"
+#include "imaging/FormatRegistry.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -306,4 +307,12 @@ QString BuildPictureFileFilter(const QList<ZReadableFormat> &formats)
     for (const QString &entry : entries)
         filter += QLatin1Char('|') + entry;
     return filter;
+}
+
+QString BuildPictureFileFilter()
+{
+    QList<ZReadableFormat> formats;
+    for (const ZImageFormat &format : ImageFormats())
+        formats.append({format.FullName, format.Extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    return BuildPictureFileFilter(formats);
 }

@@ -56,14 +56,6 @@ QList<ZFileTypeEntry> FileTypeEntries(const QString &filter)
     return entries;
 }
 
-QString ReadablePictureFilter()
-{
-    QList<ZReadableFormat> formats;
-    for (const ZImageFormat &format : ImageFormats())
-        formats.append({format.FullName, format.Extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts)});
-    return BuildPictureFileFilter(formats);
-}
-
 bool MasksTakeFile(const QString &masks, const QString &fileName)
 {
     if (masks.contains(QLatin1String("*.*;")))
@@ -172,7 +164,7 @@ void TDlgOpenDialog::FillFileTypes()
 {
     const QSignalBlocker quiet(Cb_FileTypes);
     Cb_FileTypes->clear();
-    for (const ZFileTypeEntry &entry : FileTypeEntries(ReadablePictureFilter()))
+    for (const ZFileTypeEntry &entry : FileTypeEntries(BuildPictureFileFilter()))
         Cb_FileTypes->addItem(entry.Description, entry.Masks);
     Cb_FileTypes->setCurrentIndex(0);
 }

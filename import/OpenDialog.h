@@ -24,8 +24,6 @@ struct ZFileTypeEntry
     QString Masks;
 };
 QList<ZFileTypeEntry> FileTypeEntries(const QString &filter);
-// The filter of every format the picture library reads (BuildPictureFileFilter).
-QString ReadablePictureFilter();
 // Whether the entry's masks take the file: "*" + its lower-case extension + ";" among them, or
 // "*.*;".
 bool MasksTakeFile(const QString &masks, const QString &fileName);

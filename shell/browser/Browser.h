@@ -47,10 +47,6 @@ QMimeData *CreatePictureKeysMimeData(const QStringList &keys);
 // Empty when the data carries no picture keys.
 QStringList PictureKeysFromMimeData(const QMimeData *data);
 
-// The file filter of the picture library's formats as the file page's type combo takes it
-// (BuildPictureFileFilter).
-QString PictureLibraryFileFilter();
-
 // The list's order: the three keys of BrowserSortOrder (sort texts by CompareUmlaut, each key
 // with its direction), then film number and position ascending. Negative, 0 or positive.
 int ComparePictures(const ZBild &a, const ZBild &b);

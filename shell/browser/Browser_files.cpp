@@ -57,14 +57,6 @@ bool IsJpegFile(const QString &path)
 
 } // namespace
 
-QString PictureLibraryFileFilter()
-{
-    QList<ZReadableFormat> formats;
-    for (const ZImageFormat &format : ImageFormats())
-        formats.append({format.FullName, format.Extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts)});
-    return BuildPictureFileFilter(formats);
-}
-
 void TDlgBrowser::CreateFilePage()
 {
     FileToolBar = new QToolBar(Sheet_System);

@@ -5,6 +5,7 @@
 
 #include "explorer/DlgImportTopics.h"
 #include "DlgSindSieSicher.h"
+#include "Eigenschaften.h"
 #include "explorer/ExplorerCommands.h"
 #include "explorer/ExplorerGuards.h"
 #include "GloVar.h"
@@ -154,17 +155,6 @@ bool PopupDatabaseOpen()
 
 // Without a key: the property dialog takes a keyed record for a stored one, and gives the key
 // itself once the insert went through.
-std::unique_ptr<ZEntry> NewEntry(const QString &typeCode)
-{
-    ZTable *table = DataBase->TableByTypeCode(typeCode);
-    std::unique_ptr<ZDataRecord> record = table ? table->CreateRecord() : nullptr;
-    auto *entry = dynamic_cast<ZEntry *>(record.get());
-    if (!entry)
-        return nullptr;
-    record.release();
-    return std::unique_ptr<ZEntry>(entry);
-}
-
 void SetColumn(ZDataRecord &record, const char *column, const QString &value)
 {
     if (ZField *field = record.Fields().FieldByName(QString::fromLatin1(column)))
@@ -372,7 +362,7 @@ void TDlgExplorer::Pop_NeuesObjectAnlegenClick()
         ShowInternalError("3E6A0D9B5C174F28A1D7B4E0C96F2357");
         return;
     }
-    std::unique_ptr<ZEntry> record = NewEntry(QString::fromLatin1(kind->TypeCode));
+    std::unique_ptr<ZEntry> record = NewEntityRecord(QString::fromLatin1(kind->TypeCode));
     if (!record)
         return;
     const QString &key = node->Data.Key;
@@ -397,7 +387,7 @@ void TDlgExplorer::Pop_NeueGroupClick(const QString &typeCode)
 {
     if (!PopupDatabaseOpen())
         return;
-    std::unique_ptr<ZEntry> group = NewEntry(typeCode);
+    std::unique_ptr<ZEntry> group = NewEntityRecord(typeCode);
     if (!group)
         return;
     QString made;
@@ -409,7 +399,9 @@ void TDlgExplorer::Pop_NeueThemengruppeAnlegenClick()
     ZExplorerNode *node = NodeOf(PopupNode);
     if (!node || !PopupDatabaseOpen())
         return;
-    std::unique_ptr<ZEntry> group = NewEntry(QStringLiteral("1003"));
+    std::unique_ptr<ZEntry> group = NewEntityRecord(QStringLiteral("1003"));
+    if (!group)
+        return;
     SetColumn(*group, "themengruppe", node->Data.Key);
     QString made;
     EditEntity(std::move(group), made);
@@ -420,7 +412,9 @@ void TDlgExplorer::Pop_NeuesThemaAnlegenClick()
     ZExplorerNode *node = NodeOf(PopupNode);
     if (!node || !PopupDatabaseOpen())
         return;
-    std::unique_ptr<ZEntry> topic = NewEntry(QStringLiteral("1001"));
+    std::unique_ptr<ZEntry> topic = NewEntityRecord(QStringLiteral("1001"));
+    if (!topic)
+        return;
     SetColumn(*topic, "themengruppe", node->Data.Key);
     QString made;
     EditEntity(std::move(topic), made);
@@ -440,7 +434,9 @@ void TDlgExplorer::Pop_NeueGeoObjektGruppeClick()
         ShowInternalError("B71C4E09D3A2468F9E5B0A6C2D8F1437");
         return;
     }
-    std::unique_ptr<ZEntry> group = NewEntry(QStringLiteral("0041"));
+    std::unique_ptr<ZEntry> group = NewEntityRecord(QStringLiteral("0041"));
+    if (!group)
+        return;
     SetColumn(*group, column, node->Data.Key);
     QString made;
     EditEntity(std::move(group), made);
@@ -461,7 +457,9 @@ void TDlgExplorer::Pop_NeuesGeoObjektClick()
         ShowInternalError("0D5F8A3E6B2C41D79A4E1B8C7F0D3A62");
         return;
     }
-    std::unique_ptr<ZEntry> geo = NewEntry(QStringLiteral("0037"));
+    std::unique_ptr<ZEntry> geo = NewEntityRecord(QStringLiteral("0037"));
+    if (!geo)
+        return;
     SetColumn(*geo, column, node->Data.Key);
     QString made;
     EditEntity(std::move(geo), made);

@@ -48,6 +48,7 @@
 #include "Zuordnung.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
+#include "Tools.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -259,7 +260,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     systemHost->layout()->addWidget(system);
     DlgSystemExplorer = system;
     system->LinkFileList(browser);
-    browser->SetFileTypeFilters(PictureLibraryFileFilter());
+    browser->SetFileTypeFilters(BuildPictureFileFilter());
     browser->RotateJpgLossless = ExecuteRotateJPGLossless;
     // A turned file shows its new state in the list and in the panels showing it.
     SetRotatedFileHandler([](const QString &file) {
@@ -381,7 +382,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     };
     hooks.FormatsChanged = [] {
         if (DlgBrowser)
-            DlgBrowser->SetFileTypeFilters(PictureLibraryFileFilter());
+            DlgBrowser->SetFileTypeFilters(BuildPictureFileFilter());
     };
     controller.SetViewHooks(std::move(hooks));
 }

@@ -312,7 +312,7 @@ TEST_F(FilePageTest, TheTypeCombosEntriesComeFromTheFilterText)
     EXPECT_EQ(browser.SystemListViewEx->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Blende"));
 
     // The library's own filter text: entry 0 is every picture format it reads.
-    const QString filter = PictureLibraryFileFilter();
+    const QString filter = BuildPictureFileFilter();
     EXPECT_TRUE(filter.startsWith(GetLangText(275) + QLatin1Char('|')));
     EXPECT_TRUE(filter.contains(QStringLiteral("*.jpg")));
 }

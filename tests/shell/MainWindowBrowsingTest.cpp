@@ -80,6 +80,7 @@
 #include <memory>
 #include "records/TableNumbers.h"
 #include "DialogTestSupport.h"
+#include "Tools.h"
 
 namespace {
 
@@ -764,7 +765,7 @@ TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned
     SaveJpegFile(bitmap, file, 90);
     DlgBrowser->SetActivePage(1);
     DlgBrowser->ActionShowEXIFData->setChecked(true);
-    DlgBrowser->SetFileTypeFilters(PictureLibraryFileFilter());
+    DlgBrowser->SetFileTypeFilters(BuildPictureFileFilter());
     DlgBrowser->SetFileFolder(folder.path());
     ASSERT_EQ(DlgBrowser->FileCount(), 1);
     ZFileListModel *model = DlgBrowser->FileModel();
