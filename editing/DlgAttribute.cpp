@@ -57,7 +57,6 @@ constexpr int kRenamePromptText = 530;
 constexpr int kMissingValueText = 777;
 constexpr int kMaskErrorText = 778;
 constexpr int kRangeErrorText = 288;
-constexpr int kRightEdit = 2;
 constexpr int kImageRemoved = 43;
 constexpr int kImageGroup = 180;
 constexpr int kImageDisabledGroup = 111;
@@ -1032,7 +1031,7 @@ void EditObjectAttributes(const QString &typeCode, const QStringList &objectKeys
     ZTable *table = DataBase->TableByTypeCode(typeCode);
     if (!table)
         ShowInternalError("5B0E3C7A1D2F4E6B9A8C7D6E5F4A3B21");
-    const bool editRight = HasRight(typeCode, dlgattribute::kRightEdit);
+    const bool editRight = HasRight(typeCode, kRightEdit);
     QStringList keys = objectKeys;
     if (editRight && !LockRecordsForEditing(*table, objectKeys, keys))
         return;

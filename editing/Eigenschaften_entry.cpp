@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kRightView = 0;
-constexpr int kRightCreate = 1;
-constexpr int kRightEdit = 2;
 constexpr int kExistingCaptionText = 91;
 
 class ZRegisteredDialogFactory : public ZPropertyDialogFactory

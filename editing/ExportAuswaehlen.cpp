@@ -35,7 +35,6 @@ namespace exportauswaehlen {
 
 constexpr int kNoGroupText = 422;
 constexpr int kNoExportChosenText = 98;
-constexpr int kRightCreate = 1;
 
 QString CaptionOf(const ZDataRecord &record)
 {
@@ -94,7 +93,7 @@ TDlgExportAuswaehlen::TDlgExportAuswaehlen(QWidget *parent) : TDlgOrvena(QString
                                    {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Action_Cancel = NewChoiceAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), {QKeySequence(Qt::Key_Escape)});
     AddChoiceButtons(this, layout, {Action_NewExport, Action_Apply, Action_Cancel});
-    Action_NewExport->setEnabled(HasRight(QStringLiteral("1005"), exportauswaehlen::kRightCreate));
+    Action_NewExport->setEnabled(HasRight(QStringLiteral("1005"), kRightCreate));
     resize(380, 360);
 
     connect(Cb_ExportGruppen_, &TRecordComboBox::OnChange, this, &TDlgExportAuswaehlen::Cb_ExportGruppen_Change);

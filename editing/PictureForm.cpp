@@ -34,7 +34,6 @@
 // Named after the file: the library compiles several files as one unit.
 namespace pictureform {
 
-constexpr int kRightEdit = 2;
 constexpr int kRangeErrorText = 288;
 
 // The Delete key of a record combo, as the form's key handler.
@@ -235,7 +234,7 @@ void TDlgPictureForm::ClearOnDelete(TRecordComboBox *combo)
 bool TDlgPictureForm::ApplyPictureEditRight(std::initializer_list<QWidget *> inputPanels,
                                             std::initializer_list<QWidget *> boxPanels)
 {
-    if (HasRight(QStringLiteral("1000"), pictureform::kRightEdit))
+    if (HasRight(QStringLiteral("1000"), kRightEdit))
         return true;
     Action_Okay->setEnabled(false);
     for (QWidget *panel : inputPanels)

@@ -43,7 +43,6 @@ using columndata::tStichworte;
 
 namespace stichworte {
 
-constexpr int kRightEdit = 2;
 constexpr int kLockHeldText = 375;
 constexpr int kSeveralWordsText = 463;
 constexpr int kAddingProgressText = 526;
@@ -142,7 +141,7 @@ void TDlgStichworte::Open(const QStringList &pictureKeys)
 {
     FPictureKeys = pictureKeys;
     FillKeywordList();
-    const bool mayEdit = HasRight(QStringLiteral("1000"), stichworte::kRightEdit);
+    const bool mayEdit = HasRight(QStringLiteral("1000"), kRightEdit);
     Action_Add->setEnabled(mayEdit);
     Action_Remove->setEnabled(mayEdit);
     Tb_Stichworte->setVisible(mayEdit);
@@ -210,7 +209,7 @@ void TDlgStichworte::FillKeywordList()
     ZWaitCursor hourglass;
     List->setUpdatesEnabled(false);
     FModel->removeRows(0, FModel->rowCount());
-    const bool checkable = HasRight(QStringLiteral("1000"), stichworte::kRightEdit);
+    const bool checkable = HasRight(QStringLiteral("1000"), kRightEdit);
     QSet<QString> listed;
     for (const QString &key : FPictureKeys) {
         const std::unique_ptr<ZResultSet> rows = DataBase->GetTable(tBildwoerter)

@@ -38,7 +38,6 @@ namespace themenpflegen {
 
 constexpr int kGroupImage = 164;
 constexpr int kTopicImage = 165;
-constexpr int kRightEdit = 2;
 // The stored parent of a root group or a topic without group.
 const QString kNoGroup = QStringLiteral("-");
 
@@ -216,7 +215,7 @@ void TDlgThemenPflegen::Open(const QStringList &pictureKeys)
     FPictureKeys = pictureKeys;
     FillAssignedTopics();
     FillTopicTree();
-    const bool mayEdit = HasRight(QStringLiteral("1000"), themenpflegen::kRightEdit);
+    const bool mayEdit = HasRight(QStringLiteral("1000"), kRightEdit);
     Action_Add->setEnabled(mayEdit);
     Action_Remove->setEnabled(mayEdit);
 }

@@ -80,8 +80,6 @@ const ZAssignmentKind kKinds[] = {
 
 constexpr int kNoGroupText = 422;
 constexpr int kSureText = 49;
-constexpr int kRightCreate = 1;
-constexpr int kRightEdit = 2;
 // "%" + text + "%" must fit the shortest searched column (50 characters): a longer bound value
 // is a truncation error on Firebird, not a search without hits.
 constexpr int kFilterLength = 48;
@@ -222,8 +220,8 @@ void TDlgZuordnung::Setup(int kind, const QStringList &pictureKeys)
     for (QStandardItemModel *model : {FAssigned, FAvailable})
         model->setHorizontalHeaderLabels({caption});
     Action_New->setText(GetLangText(FKindData->NewText));
-    Action_New->setEnabled(HasRight(QString::fromLatin1(FKindData->RightCode), zuordnung::kRightCreate));
-    const bool mayEdit = HasRight(QStringLiteral("1000"), zuordnung::kRightEdit);
+    Action_New->setEnabled(HasRight(QString::fromLatin1(FKindData->RightCode), kRightCreate));
+    const bool mayEdit = HasRight(QStringLiteral("1000"), kRightEdit);
     Action_Add->setEnabled(mayEdit);
     Action_Remove->setEnabled(mayEdit);
     FillAssigned();

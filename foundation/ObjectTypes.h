@@ -41,6 +41,12 @@ extern const std::array<TObjectDependency, ObjectDependencyCount> ObjectDependen
 // Copies the entry of the code into data; an unknown code leaves data as it was.
 void GetObjectTypeData(const QString &code, TGlobalObjectData &data);
 
+// The levels of HasRight.
+constexpr int kRightView = 0;
+constexpr int kRightCreate = 1;
+constexpr int kRightEdit = 2;
+constexpr int kRightDelete = 3;
+
 // Levels: 0 view, 1 create, 2 edit, 3 delete; any other level is refused. A session with all
 // rights passes every check; the gallery part types are checked as galleries.
 bool HasRight(const QString &code, int level, bool allRights);

@@ -20,7 +20,6 @@
 namespace {
 
 const QString kFilmRightCode = QStringLiteral("0100");
-constexpr int kRightCreate = 1;
 constexpr int kForeignVolumeText = 627;
 
 QString FreeText(ZFilm &film, ZVolume *volume)

@@ -10,19 +10,20 @@
 #include "database/DataBase.h"
 #include "records/ColumnTable.h"
 #include "store/PictureStore.h"
+#include "records/TableNumbers.h"
 
 #include <QFileInfo>
 
+using namespace columndata;
+
 namespace {
 
-constexpr int tCustomising = 54;
 constexpr uint32_t kCustKey = 101;
 constexpr uint32_t kCustType = 102;
 constexpr uint32_t kCustData = 103;
 
 constexpr int kBool1Key = 20000;
 constexpr int kBool2Key = 20002;
-constexpr int kVersionKey = 30000;
 constexpr int kVolumeLoadModeKey = 10020;
 constexpr int kPreviewFilterKey = 10009;
 constexpr int kThumbnailFilterKey = 10010;
@@ -202,7 +203,7 @@ void ZCustomising::SetBool2Flag(int position, bool flag)
 int64_t ZCustomising::GetDatabaseVersion() const
 {
     bool ok = false;
-    const qlonglong version = GetString(kVersionKey).toLongLong(&ok, 10);
+    const qlonglong version = GetString(ZCustomising::VersionKey).toLongLong(&ok, 10);
     return ok ? version : 0;
 }
 
@@ -260,7 +261,7 @@ bool ZCustomising::SaveCustomising()
         ShowInternalError("8D2F5B0A3E6C41D7B9A4E7C0D3F6B219");
     FDataBase->BeginTransaction();
     try {
-        SetString(kVersionKey, ProgVersion.Text);
+        SetString(ZCustomising::VersionKey, ProgVersion.Text);
         WriteRows();
         FDataBase->CommitTransaction();
         return true;

@@ -28,6 +28,9 @@ struct ZCustomData
 class ZCustomising
 {
 public:
+    // The key of the row that holds the program version that last wrote the catalogue.
+    static constexpr int VersionKey = 30000;
+
     // Loads every row, puts in the defaults of missing keys and takes the two flag strings out
     // of the list. A key stored twice raises ECustomisingError, an "I" row whose text is no
     // integer EConvertError, a failing select EDatabaseError.

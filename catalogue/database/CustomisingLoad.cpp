@@ -9,16 +9,16 @@
 #include "database/DataBase.h"
 #include "entities/Entry.h"
 #include "records/ColumnTable.h"
+#include "records/TableNumbers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
+using namespace columndata;
+
 namespace {
 
-constexpr int tVolumes = 21;
-constexpr int tConfig = 33;
-constexpr int tCustomising = 54;
 
 // Columns of volumes.
 constexpr uint32_t kVolumePath = 101;
@@ -139,17 +139,7 @@ void MigrateOldSettings(ZDataBase &database, ZCustomising &settings)
 
 // ---- volumes ----
 
-QString TextOf(const ZDataRecord &record, uint32_t id)
-{
-    const ZField *field = record.FieldByID(id);
-    return field ? field->AsString() : QString();
-}
 
-int IntegerOf(const ZDataRecord &record, uint32_t id)
-{
-    const ZField *field = record.FieldByID(id);
-    return field ? field->AsInteger() : 0;
-}
 
 // The folder part of the file name with its separator; empty when it has none.
 QString FolderOf(const QString &fileName)
@@ -187,15 +177,6 @@ QString ResolvedVolumePath(ZDataBase &database, const ZDataRecord &volume)
         baseKey = TextOf(*base, kVolumeBase);
     }
     return path;
-}
-
-std::unique_ptr<ZEntry> AsEntry(std::unique_ptr<ZDataRecord> record)
-{
-    auto *entry = dynamic_cast<ZEntry *>(record.get());
-    if (!entry)
-        ShowInternalError("A7D0C3F6B9E2458193C6F9B2E5D8A1C7");
-    record.release();
-    return std::unique_ptr<ZEntry>(entry);
 }
 
 // The row as it is now: volumes are kept in the database's film cache, which the dialog's
@@ -239,8 +220,12 @@ ZDataBase &OpenDataBase(const char *id)
 QString EditVolume(ZDataBase &database, const QString &key)
 {
     QString result;
-    if (std::unique_ptr<ZDataRecord> volume = ReadVolume(database, key))
-        EditEntity(AsEntry(std::move(volume)), result);
+    if (std::unique_ptr<ZDataRecord> volume = ReadVolume(database, key)) {
+        std::unique_ptr<ZEntry> entry = AsEntry(std::move(volume));
+        if (!entry)
+            ShowInternalError("A7D0C3F6B9E2458193C6F9B2E5D8A1C7");
+        EditEntity(std::move(entry), result);
+    }
     return result;
 }
 

@@ -204,16 +204,14 @@ ZEntityFactory EntityFactoryOf(const ZTableDecl &decl)
     return [code](ZRecordContext *database) { return std::unique_ptr<ZDataRecord>(new ZTableEntry(database, code)); };
 }
 
-// The embedded engine's configuration is written before the first client call; a remote
-// Firebird server needs the client library set up the same way.
+} // namespace
+
 void PrepareFirebirdClient()
 {
     QString reason;
     if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
         throw EDatabaseError(FormatLangText(kEmbeddedEngineText, {reason}));
 }
-
-} // namespace
 
 // Host and database name of the session from an ADO connection string.
 void SessionFromConnectString(const QString &connectString, uint8_t dialect)
@@ -352,27 +350,12 @@ std::unique_ptr<ZDataRecord> ZDataBase::FindRecordByUkey(const QString &key)
 
 namespace {
 
-constexpr uint32_t kUserDataNumber = 101;
-constexpr uint32_t kUserDataObject = 102;
-constexpr uint32_t kUserDataType = 103;
-constexpr uint32_t kUserDataSize = 104;
-constexpr uint32_t kUserDataDecimals = 105;
 
-int32_t IntegerOf(const ZDataRecord &record, uint32_t id)
-{
-    const ZField *field = record.FieldByID(id);
-    return field ? field->AsInteger() : 0;
-}
 
-QString TextOf(const ZDataRecord &record, uint32_t id)
-{
-    const ZField *field = record.FieldByID(id);
-    return field ? field->AsString() : QString();
-}
 
 QString UserColumnName(const ZDataRecord &userData)
 {
-    return QStringLiteral("user") + QString::number(IntegerOf(userData, kUserDataNumber));
+    return QStringLiteral("user") + QString::number(IntegerOf(userData, ZUserData::FieldNummer));
 }
 
 } // namespace
@@ -384,11 +367,11 @@ void ZDataBase::AddUserDataDef(const ZDataRecord &userData)
     RemoveUserDataDef(userData);
     ZUserDataDef def;
     def.Key = userData.Ukey().left(32);
-    def.DataType = IntegerOf(userData, kUserDataType);
-    def.Number = IntegerOf(userData, kUserDataNumber);
-    def.Size = IntegerOf(userData, kUserDataSize);
-    def.Decimals = IntegerOf(userData, kUserDataDecimals);
-    FUserDataDefs[TextOf(userData, kUserDataObject)].append(def);
+    def.DataType = IntegerOf(userData, ZUserData::FieldDataTyp);
+    def.Number = IntegerOf(userData, ZUserData::FieldNummer);
+    def.Size = IntegerOf(userData, ZUserData::FieldGroesse);
+    def.Decimals = IntegerOf(userData, ZUserData::FieldDezimal);
+    FUserDataDefs[TextOf(userData, ZUserData::FieldObjekt)].append(def);
 }
 
 void ZDataBase::RemoveUserDataDef(const ZDataRecord &userData)
@@ -416,7 +399,7 @@ QList<ZUserDataDef> ZDataBase::UserDataDefs(const QString &typeCode) const
 
 bool ZDataBase::HasUserColumn(const ZDataRecord &userData)
 {
-    ZTable *table = TableByTypeCode(TextOf(userData, kUserDataObject));
+    ZTable *table = TableByTypeCode(TextOf(userData, ZUserData::FieldObjekt));
     if (!table)
         return false;
     const QString column = UserColumnName(userData);
@@ -453,7 +436,7 @@ bool ZDataBase::HasUserColumn(const ZDataRecord &userData)
 
 void ZDataBase::AddUserColumn(const ZDataRecord &userData)
 {
-    ZTable *table = TableByTypeCode(TextOf(userData, kUserDataObject));
+    ZTable *table = TableByTypeCode(TextOf(userData, ZUserData::FieldObjekt));
     if (!table)
         ShowInternalError("1D6B3F8A0C2E4975B4A1E7C3D9F05B26");
     const QString column = UserColumnName(userData);
@@ -463,8 +446,8 @@ void ZDataBase::AddUserColumn(const ZDataRecord &userData)
         return;
     ZDataRecord scratch(nullptr);
     std::unique_ptr<ZField> field;
-    const auto id = static_cast<uint32_t>(IntegerOf(userData, kUserDataNumber));
-    switch (IntegerOf(userData, kUserDataType)) {
+    const auto id = static_cast<uint32_t>(IntegerOf(userData, ZUserData::FieldNummer));
+    switch (IntegerOf(userData, ZUserData::FieldDataTyp)) {
     case 0:
     case 3: field = std::make_unique<ZStringField>(&scratch, 200, column, id); break;
     case 1: field = std::make_unique<ZFloatField>(&scratch, 3, column, id); break;
@@ -478,7 +461,7 @@ void ZDataBase::AddUserColumn(const ZDataRecord &userData)
 
 void ZDataBase::DropUserColumn(const ZDataRecord &userData)
 {
-    ZTable *table = TableByTypeCode(TextOf(userData, kUserDataObject));
+    ZTable *table = TableByTypeCode(TextOf(userData, ZUserData::FieldObjekt));
     if (!table)
         ShowInternalError("7F2C5A0E8B1D43E6A9C4B7D2E0F5A318");
     const QString column = ZField::QuoteIdentifier(FSqlDialect, UserColumnName(userData));

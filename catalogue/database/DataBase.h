@@ -36,6 +36,9 @@ void SetTransactionIndicatorHandler(ZTransactionIndicator handler);
 // sets it to a folder in the user's data folder at start, tests to their temporary folder.
 void SetEmbeddedFirebirdFolder(const QString &folder);
 QString EmbeddedFirebirdFolder();
+// Writes the engine's configuration there before the first client call (a remote Firebird
+// server needs the client library set up the same way); EDatabaseError when it cannot.
+void PrepareFirebirdClient();
 // The account a local catalogue file is created and opened with: the settings, with their defaults.
 QString LocalDbUser();
 QString LocalDbPassword();

@@ -7,31 +7,14 @@
 #include "MessageBoxes.h"
 #include "entities/Entry.h"
 #include "entities/Film.h"
+#include "records/TableNumbers.h"
+
+using namespace columndata;
 
 namespace {
 
-constexpr int tFilme = 2;
-constexpr int tBilder = 3;
-constexpr int tDiamagazine = 6;
-constexpr int tHardware = 17;
-constexpr int tQualitaeten = 19;
-constexpr int tVolumes = 21;
-constexpr int tBenutzer = 42;
-constexpr int tVerbindungen = 43;
-constexpr int tCustomising = 54;
-
 constexpr int kNotOneSelectText = 9890;
 constexpr int kUserQueryInTransactionText = 9891;
-
-std::unique_ptr<ZEntry> AsEntry(std::unique_ptr<ZDataRecord> record)
-{
-    // Every registry table makes ZEntry records; anything else is not a lookup's answer.
-    auto *entry = dynamic_cast<ZEntry *>(record.get());
-    if (!entry)
-        return nullptr;
-    record.release();
-    return std::unique_ptr<ZEntry>(entry);
-}
 
 QString KeyText(const ZEntry &entry)
 {

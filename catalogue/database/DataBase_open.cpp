@@ -13,6 +13,8 @@
 #include "legacy/XmlStreamReader.h"
 #include "records/ColumnTable.h"
 #include "records/MemTable.h"
+#include "entities/UserData.h"
+#include "records/TableNumbers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +27,8 @@
 
 #include <algorithm>
 
+using namespace columndata;
+
 namespace {
 
 constexpr int kNotCatalogueText = 409;
@@ -34,7 +38,6 @@ constexpr int kCopyingText = 774;
 constexpr int kAlreadyThereText = 9307;
 constexpr int kCannotReadText = 9310;
 constexpr int kCannotRenameText = 9313;
-constexpr int kEmbeddedEngineText = 9320;
 constexpr int kDamagedFileText = 9350;
 constexpr int kOldStructureText = 9351;
 constexpr int kTablesNotMadeText = 9352;
@@ -50,12 +53,6 @@ bool IsTypeCode(const QByteArray &code)
 // Firebird 1.5 files of older catalogues have structure 10, this engine reads 12 and up).
 constexpr int kWrongOdsCode = 335544379;
 
-constexpr int kUserDataTable = 1;
-constexpr int kExifDataTable = 50;
-constexpr uint32_t kUserDataNumber = 101;
-constexpr uint32_t kUserDataObject = 102;
-constexpr uint32_t kUserDataType = 103;
-constexpr int kVersionKey = 30000;
 
 constexpr int kOpenDamagedText = 9551;
 constexpr int kOpenInUseText = 9552;
@@ -509,9 +506,7 @@ void ZDataBase::ConvertToFirebird(const QString &oldFile)
     // A file of this name is what an interrupted conversion left.
     const QString partFile = newFile + kConvertingSuffix;
     QFile::remove(partFile);
-    QString reason;
-    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
-        throw EDatabaseError(FormatLangText(kEmbeddedEngineText, {reason}));
+    PrepareFirebirdClient();
 
     ZConnectParams params;
     params.Database = partFile;
@@ -524,10 +519,10 @@ void ZDataBase::ConvertToFirebird(const QString &oldFile)
         AttachBackend(OpenFirebirdDatabase(params), true);
         for (auto it = FUserDataDefs.cbegin(); it != FUserDataDefs.cend(); ++it) {
             for (const ZUserDataDef &def : it.value()) {
-                const std::unique_ptr<ZDataRecord> userData = GetTable(kUserDataTable)->CreateRecord();
-                userData->FieldByID(kUserDataNumber)->LoadStorageText(QString::number(def.Number));
-                userData->FieldByID(kUserDataObject)->LoadStorageText(it.key());
-                userData->FieldByID(kUserDataType)->LoadStorageText(QString::number(def.DataType));
+                const std::unique_ptr<ZDataRecord> userData = GetTable(tUserdata)->CreateRecord();
+                userData->FieldByID(ZUserData::FieldNummer)->LoadStorageText(QString::number(def.Number));
+                userData->FieldByID(ZUserData::FieldObjekt)->LoadStorageText(it.key());
+                userData->FieldByID(ZUserData::FieldDataTyp)->LoadStorageText(QString::number(def.DataType));
                 AddUserColumn(*userData);
             }
         }
@@ -559,7 +554,7 @@ void ZDataBase::CopyMemTables(const QString &newFile)
 
     // The old settings bring their own version row, which the unique index made afterwards would
     // refuse beside the one the first update wrote; the second update writes it anew.
-    FBackend->Execute(QStringLiteral("delete from customising where custkey = ?"), {kVersionKey});
+    FBackend->Execute(QStringLiteral("delete from customising where custkey = ?"), {ZCustomising::VersionKey});
 
     for (int index = 1; index <= TableCount(); ++index) {
         ZTable *table = GetTable(index);
@@ -676,7 +671,7 @@ void ZTable::LoadBinary(ZStreamInput &stream, QProgressBar *gauge)
     for (int row = firstRow; row < table.RowCount(); ++row)
         database.FillNullTexts(table, row, *fresh);
     LoadProgress(100);
-    if (FRegistryIndex == kUserDataTable)
+    if (FRegistryIndex == tUserdata)
         RegisterUserData(firstRow);
 }
 
@@ -708,7 +703,7 @@ void ZTable::LoadXml(ZXmlStreamReader &reader, TDlgLoadDataProgress *form)
                 StepGauge(form->TableGauge);
             }
             const int row = table.AppendRow();
-            if (FRegistryIndex == kExifDataTable && keyColumn >= 0)
+            if (FRegistryIndex == tExifdata && keyColumn >= 0)
                 table.SetValue(row, keyColumn, NewRecordKey());
             if (!reader.IsEmptyElement()) {
                 const int itemDepth = reader.Depth();
@@ -727,6 +722,6 @@ void ZTable::LoadXml(ZXmlStreamReader &reader, TDlgLoadDataProgress *form)
             more = reader.Read();
         }
     }
-    if (FRegistryIndex == kUserDataTable)
+    if (FRegistryIndex == tUserdata)
         RegisterUserData(firstRow);
 }

@@ -4,19 +4,21 @@
 #include "GloVar.h"
 #include "database/DataBase.h"
 #include "records/Session.h"
+#include "records/TableNumbers.h"
+
+using namespace columndata;
 
 namespace {
 
-constexpr int tRechte = 45;
 
 // benutzer
 constexpr uint32_t kUserRole = 101;
 // rechte
 constexpr uint32_t kRightObject = 102;
-constexpr uint32_t kRightView = 103;
-constexpr uint32_t kRightCreate = 104;
-constexpr uint32_t kRightEdit = 105;
-constexpr uint32_t kRightDelete = 106;
+constexpr uint32_t kRightsFieldView = 103;
+constexpr uint32_t kRightsFieldCreate = 104;
+constexpr uint32_t kRightsFieldEdit = 105;
+constexpr uint32_t kRightsFieldDelete = 106;
 
 bool FlagOf(const ZDataRecord &record, uint32_t id)
 {
@@ -44,8 +46,8 @@ QList<ZRoleRight> ZCatalogueRoleRights::RoleRights(const QString &roleKey)
     while (rows->Next()) {
         const ZDataRecord &row = *rows->Current();
         const ZField *code = row.FieldByID(kRightObject);
-        rights.append({code ? code->AsString() : QString(), FlagOf(row, kRightView), FlagOf(row, kRightCreate),
-                       FlagOf(row, kRightEdit), FlagOf(row, kRightDelete)});
+        rights.append({code ? code->AsString() : QString(), FlagOf(row, kRightsFieldView), FlagOf(row, kRightsFieldCreate),
+                       FlagOf(row, kRightsFieldEdit), FlagOf(row, kRightsFieldDelete)});
     }
     return rights;
 }

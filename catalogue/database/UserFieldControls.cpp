@@ -6,6 +6,7 @@
 #include "OrvenaEdit.h"
 #include "database/DataBase.h"
 #include "records/ColumnTable.h"
+#include "records/TableNumbers.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,9 +17,10 @@
 #include <algorithm>
 #include <vector>
 
+using namespace columndata;
+
 namespace {
 
-constexpr int tUserdata = 1;
 
 // Columns of userdata.
 constexpr uint32_t kNumber = 101;
@@ -45,11 +47,6 @@ struct ZUserColumn
     QString Unit;
 };
 
-int IntegerOf(const ZDataRecord &record, uint32_t id)
-{
-    const ZField *field = record.FieldByID(id);
-    return field ? field->AsInteger() : 0;
-}
 
 double FloatOf(const ZDataRecord &record, uint32_t id)
 {
@@ -57,11 +54,6 @@ double FloatOf(const ZDataRecord &record, uint32_t id)
     return field ? field->AsFloat() : 0;
 }
 
-QString TextOf(const ZDataRecord &record, uint32_t id)
-{
-    const ZField *field = record.FieldByID(id);
-    return field ? field->AsString() : QString();
-}
 
 std::vector<ZUserColumn> UserColumnsOf(const QString &typeCode)
 {

@@ -7,19 +7,21 @@
 #include "entities/EntrySupport.h"
 #include "records/ColumnTable.h"
 #include "entities/Galerie.h"
+#include "records/TableNumbers.h"
 
 #include <QMap>
 #include <QSet>
 #include <optional>
 #include <set>
 
+using namespace columndata;
+
 using namespace entrysupport;
 
 namespace {
 
-constexpr int tGalleryobjects = 60;
 
-const QString kNoDate = QStringLiteral("00000000");
+const QString kEmptyDate = QStringLiteral("00000000");
 
 // A number as the user types it or as it is stored ("9", "-2,5", "10.000").
 std::optional<double> NumberOf(const QString &text)
@@ -57,7 +59,7 @@ QList<ZAttributedObject> MatchingObjects(ZRecordContext *database, const QString
     case atString:
     case atExif:
     case atDate: {
-        const bool single = dataType == atDate ? (second.isEmpty() || second == kNoDate) : second.isEmpty();
+        const bool single = dataType == atDate ? (second.isEmpty() || second == kEmptyDate) : second.isEmpty();
         if (single) {
             select += QStringLiteral(" and ad.attrdata = ?");
             values << first;

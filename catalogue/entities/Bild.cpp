@@ -10,12 +10,18 @@
 #include "entities/Film.h"
 #include "entities/Volume.h"
 #include "records/ColumnTable.h"
+#include "records/TableNumbers.h"
+#include "entities/EntrySupport.h"
 
 #include <utility>
 
+using entrysupport::CaptionOf;
+using entrysupport::IsKey;
+
+using namespace columndata;
+
 namespace {
 
-constexpr int tFilme = 2;
 
 // Columns of the referenced place and hardware rows.
 constexpr uint32_t kCityRegion = 102;
@@ -26,12 +32,7 @@ constexpr int kDisplayCaptionLength = 50;
 constexpr int kExportCaptionLength = 200;
 constexpr int kFullFileNameLength = 255;
 
-const QString kNoKey = QStringLiteral("-");
 
-bool IsKey(const QString &key)
-{
-    return !key.isEmpty() && key != kNoKey;
-}
 
 QString KeyOfField(const ZFieldOwner *record, uint32_t id)
 {
@@ -45,11 +46,6 @@ ZFieldOwner *Referenced(const ZFieldOwner *record, uint32_t id)
     return field ? field->AsDataRecord() : nullptr;
 }
 
-QString CaptionOf(const ZFieldOwner *record)
-{
-    const ZField *caption = record ? record->GetFields().FieldByID(FieldIdCaption) : nullptr;
-    return caption ? caption->AsString() : QString();
-}
 
 // The reference takes the record's key, or none when the record is the placeholder of none.
 void SetReference(ZField &field, const ZFieldOwner *record)

@@ -6,10 +6,14 @@
 #include "entities/Film.h"
 #include "entities/Volume.h"
 #include "records/ColumnTable.h"
+#include "entities/EntrySupport.h"
 
 #include <QLocale>
 
 #include <cmath>
+
+using entrysupport::CaptionOf;
+using entrysupport::IsKey;
 
 namespace {
 
@@ -17,7 +21,6 @@ namespace {
 constexpr uint32_t kTrayNumber = 101;
 constexpr uint32_t kQualityLevel = 101;
 
-const QString kNoKey = QStringLiteral("-");
 const QString kNoText = QStringLiteral("ZZZZZZZZZZ");
 const QString kNoNumber = QStringLiteral("9999999999");
 const QString kNoDate = QStringLiteral("99999999");
@@ -39,10 +42,6 @@ constexpr ZColumnInfo kColumns[ZBild::ColumnCount] = {
     {581, true},  {582, true},  {583, true},  {584, false}, {585, false}, {610, false},
 };
 
-bool IsKey(const QString &key)
-{
-    return !key.isEmpty() && key != kNoKey;
-}
 
 // Delphi's "%.Nd": at least N digits, the minus sign in front of them.
 QString Digits(int64_t value, int digits)
@@ -51,11 +50,6 @@ QString Digits(int64_t value, int digits)
     return value < 0 ? QLatin1Char('-') + text : text;
 }
 
-QString CaptionOf(const ZFieldOwner *record)
-{
-    const ZField *caption = record ? record->GetFields().FieldByID(FieldIdCaption) : nullptr;
-    return caption ? caption->AsString() : QString();
-}
 
 QString ReferenceCaption(const ZBild &picture, uint32_t id)
 {

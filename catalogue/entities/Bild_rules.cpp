@@ -17,21 +17,21 @@
 #include "records/RecordLock.h"
 #include "records/Tables.h"
 #include "xmlWrapper.h"
+#include "records/TableNumbers.h"
+#include "entities/EntrySupport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+using entrysupport::CaptionOf;
+using entrysupport::DataBaseOf;
+using entrysupport::IsKey;
+
+using namespace columndata;
+
 namespace {
 
-constexpr int tFilme = 2;
-constexpr int tBildobjekte = 34;
-constexpr int tBildpersonen = 35;
-constexpr int tBildtiere = 36;
-constexpr int tBildhardware = 37;
-constexpr int tExportdefentries = 38;
-constexpr int tBildthemen = 39;
-constexpr int tBildwoerter = 47;
 
 constexpr int kSameFilmText = 633;
 constexpr int kOtherVolumeText = 634;
@@ -41,12 +41,7 @@ constexpr int kFileNotMovedText = 9601;
 constexpr int kPlaceCoordinatesFlag = 31;
 constexpr int64_t kMegabyte = 1048576;
 
-const QString kNoKey = QStringLiteral("-");
 
-bool IsKey(const QString &key)
-{
-    return !key.isEmpty() && key != kNoKey;
-}
 
 // An empty reference counts as the empty text.
 QString ReferenceText(const ZField *field)
@@ -58,14 +53,6 @@ QString ReferenceText(const ZField *field)
 bool HasCoordinate(const ZField *field)
 {
     return field && field->IsNotNull() && field->AsStorageText() != ZCoordField::EmptyText;
-}
-
-ZDataBase &DataBaseOf(const ZDataRecord &record, const char *id)
-{
-    auto *database = dynamic_cast<ZDataBase *>(record.DataBase());
-    if (!database)
-        ShowInternalError(id);
-    return *database;
 }
 
 int PredefinedTypeOf(const ZDataRecord &hardware)

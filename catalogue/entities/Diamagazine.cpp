@@ -12,7 +12,6 @@ using namespace entrysupport;
 namespace {
 
 constexpr int kNewSlideTrayText = 27;
-constexpr int kRightEdit = 2;
 
 } // namespace
 

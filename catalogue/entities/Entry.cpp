@@ -15,11 +15,6 @@ namespace {
 
 // The name of the kind when the type code is empty.
 constexpr int kNoTypeNameText = 197;
-// Rights levels of HasRight.
-constexpr int kRightView = 0;
-constexpr int kRightCreate = 1;
-constexpr int kRightEdit = 2;
-constexpr int kRightDelete = 3;
 
 ZExplorerTree *&InstalledTree()
 {
@@ -369,4 +364,13 @@ void ZEntry::ClearSettingHolding(int key)
 void ZEntry::DeleteGallerySources()
 {
     Execute({QStringLiteral("delete from galleryimages where source = ?"), {Ukey()}});
+}
+
+std::unique_ptr<ZEntry> AsEntry(std::unique_ptr<ZDataRecord> record)
+{
+    auto *entry = dynamic_cast<ZEntry *>(record.get());
+    if (!entry)
+        return nullptr;
+    record.release();
+    return std::unique_ptr<ZEntry>(entry);
 }

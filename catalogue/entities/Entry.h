@@ -126,3 +126,6 @@ class ZTableEntry : public ZEntry
 public:
     ZTableEntry(ZRecordContext *database, const QString &typeCode) : ZEntry(database, typeCode) {}
 };
+
+// The record as the entity it is; empty when the record is none.
+std::unique_ptr<ZEntry> AsEntry(std::unique_ptr<ZDataRecord> record);

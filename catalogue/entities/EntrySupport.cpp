@@ -10,7 +10,13 @@ namespace entrysupport {
 
 bool IsKey(const QString &key)
 {
-    return !key.isEmpty() && key != QLatin1String("-");
+    return !key.isEmpty() && key != kNoKey;
+}
+
+QString CaptionOf(const ZFieldOwner *record)
+{
+    const ZField *caption = record ? record->GetFields().FieldByID(FieldIdCaption) : nullptr;
+    return caption ? caption->AsString() : QString();
 }
 
 QString ReferenceKey(const ZDataRecord &record, uint32_t field)

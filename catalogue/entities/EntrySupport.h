@@ -15,6 +15,8 @@ namespace entrysupport {
 
 // A key that names a row: not empty and not "-".
 bool IsKey(const QString &key);
+// The record's caption; empty for none.
+QString CaptionOf(const ZFieldOwner *record);
 // The reference's key; the empty text for none.
 QString ReferenceKey(const ZDataRecord &record, uint32_t field);
 

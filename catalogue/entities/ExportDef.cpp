@@ -8,15 +8,15 @@
 #include "entities/EntrySupport.h"
 #include "records/Query.h"
 #include "records/RecordLock.h"
+#include "records/TableNumbers.h"
+
+using namespace columndata;
 
 using namespace entrysupport;
 
 namespace {
 
-constexpr int tExportdefentries = 38;
 constexpr int kNewExportDefText = 435;
-constexpr int kRightView = 0;
-constexpr int kRightEdit = 2;
 
 } // namespace
 

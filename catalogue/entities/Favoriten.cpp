@@ -4,12 +4,14 @@
 #include "entities/EntrySupport.h"
 #include "records/ColumnTable.h"
 #include "records/RecordLock.h"
+#include "records/TableNumbers.h"
+
+using namespace columndata;
 
 using namespace entrysupport;
 
 namespace {
 
-constexpr int tFavbilder = 32;
 
 bool FlagAt(const ZDataRecord &record, uint32_t field, int position)
 {

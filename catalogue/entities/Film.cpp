@@ -12,15 +12,20 @@
 #include "entities/Bild.h"
 #include "entities/Volume.h"
 #include "records/ColumnTable.h"
+#include "records/TableNumbers.h"
+#include "entities/EntrySupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
+using entrysupport::CaptionOf;
+using entrysupport::IsKey;
+
+using namespace columndata;
+
 namespace {
 
-constexpr int tBilder = 3;
-constexpr int tVolumes = 21;
 
 constexpr uint32_t kFilmTypeFotos = 104;
 constexpr uint32_t kFilmTypeMaker = 101;
@@ -37,21 +42,9 @@ constexpr int kNamesOutsideVolumeText = 9602;
 // The names the volume note lists before it ends with "...".
 constexpr int kListedNames = 10;
 
-constexpr int kRightCreate = 1;
-constexpr int kRightEdit = 2;
 
-const QString kNoKey = QStringLiteral("-");
 
-bool IsKey(const QString &key)
-{
-    return !key.isEmpty() && key != kNoKey;
-}
 
-QString CaptionOf(ZFieldOwner *record)
-{
-    const ZField *caption = record ? record->GetFields().FieldByID(FieldIdCaption) : nullptr;
-    return caption ? caption->AsString() : QString();
-}
 
 ZFieldOwner *ReferencedRecord(const ZFieldOwner *record, uint32_t id)
 {

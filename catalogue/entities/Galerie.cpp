@@ -11,24 +11,20 @@
 #include "entities/Volume.h"
 #include "records/Query.h"
 #include "records/RecordLock.h"
+#include "records/TableNumbers.h"
 
 #include <QFileInfo>
 #include <QMap>
 #include <algorithm>
 #include <set>
 
+using namespace columndata;
+
 using namespace entrysupport;
 
 namespace {
 
-constexpr int tGalleries = 59;
-constexpr int tGalleryobjects = 60;
-constexpr int tGalleryimages = 61;
-constexpr int tGalleryincludes = 62;
-constexpr int tGalleryvariables = 63;
 
-constexpr int kRightView = 0;
-constexpr int kRightEdit = 2;
 
 constexpr int kUnsafeNameText = 9860;
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kRightCreate = 1;
 
 } // namespace
 

@@ -3,14 +3,14 @@
 
 #include "entities/EntrySupport.h"
 #include "records/ColumnTable.h"
+#include "records/TableNumbers.h"
+
+using namespace columndata;
 
 using namespace entrysupport;
 
 namespace {
 
-constexpr int tBaeder = 27;
-constexpr int tChemikalien = 29;
-constexpr int tProzessbaeder = 31;
 
 } // namespace
 

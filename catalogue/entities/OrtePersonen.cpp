@@ -7,20 +7,17 @@
 #include "entities/EntrySupport.h"
 #include "entities/Film.h"
 #include "records/Tables.h"
+#include "records/TableNumbers.h"
+
+using namespace columndata;
 
 namespace {
 
-constexpr int tFilme = 2;
-constexpr int tRegionen = 25;
-constexpr int tStaedte = 26;
-constexpr int tGeoobjekte = 52;
-constexpr int tGeogroups = 56;
 
 constexpr int kNewRegionText = 43;
 constexpr int kNewCityText = 44;
 constexpr int kNewPersonText = 40;
 
-constexpr int kRightCreate = 1;
 
 // The rows below a place go by plain statements; the attribute values they carry go first.
 void DeleteAttributesOfRows(ZRecordContext *database, std::initializer_list<int> tables, const QString &column,

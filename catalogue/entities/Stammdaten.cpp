@@ -9,17 +9,14 @@
 #include "entities/EntrySupport.h"
 #include "entities/Film.h"
 #include "records/Tables.h"
+#include "records/TableNumbers.h"
 
 #include <QSet>
 
+using namespace columndata;
+
 namespace {
 
-constexpr int tFilme = 2;
-constexpr int tBilder = 3;
-constexpr int tThemen = 15;
-constexpr int tThemengruppen = 16;
-constexpr int tBaeder = 27;
-constexpr int tProzesse = 30;
 
 constexpr int kNewAnimalText = 34;
 constexpr int kNewHardwareText = 35;
@@ -28,7 +25,6 @@ constexpr int kNewObjectText = 39;
 constexpr int kDefaultFilmTypeKey = 30004;
 constexpr int kParentCycleText = 9600;
 
-constexpr int kRightCreate = 1;
 
 using entrysupport::ForEachRow;
 using entrysupport::IsKey;

@@ -11,6 +11,8 @@
 #include "entities/Film.h"
 #include "records/ColumnTable.h"
 #include "records/Query.h"
+#include "records/TableNumbers.h"
+#include "entities/EntrySupport.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -20,11 +22,13 @@
 #include <QThread>
 #include <QTimer>
 
+using entrysupport::CaptionOf;
+using entrysupport::IsKey;
+
+using namespace columndata;
+
 namespace {
 
-constexpr int tFilme = 2;
-constexpr int tVolumes = 21;
-constexpr int tLagerplaetze = 23;
 
 constexpr int kProgramFolderText = 785;
 constexpr int kDatabaseFolderText = 645;
@@ -33,12 +37,9 @@ constexpr int kVolumeCycleText = 9460;
 constexpr int kNewStoragePlaceText = 37;
 constexpr int kInsertMediumText = 9461;
 
-constexpr int kRightCreate = 1;
-constexpr int kRightEdit = 2;
 
 constexpr int kMediumPause = 1000;
 
-const QString kNoKey = QStringLiteral("-");
 
 class ZRealMediumClock : public ZMediumClock
 {
@@ -62,22 +63,8 @@ ZMediumClock *&InstalledClock()
     return clock;
 }
 
-QString TextOf(const ZDataRecord &record, uint32_t id)
-{
-    const ZField *field = record.FieldByID(id);
-    return field ? field->AsString() : QString();
-}
 
-int IntegerOf(const ZDataRecord &record, uint32_t id)
-{
-    const ZField *field = record.FieldByID(id);
-    return field ? field->AsInteger() : 0;
-}
 
-bool IsKey(const QString &key)
-{
-    return !key.isEmpty() && key != kNoKey;
-}
 
 // The folder part of the database's file name with its separator.
 QString DatabaseFolder(const ZDataRecord &record)

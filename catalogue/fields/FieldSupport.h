@@ -12,6 +12,9 @@
 
 namespace FieldSupport {
 
+// Powers of ten by count of decimals, as far as any decimal field goes.
+inline constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
 // The user's locale for numbers, dates and times, without thousands separators either way.
 QLocale UserLocale();
 

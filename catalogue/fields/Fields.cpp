@@ -22,8 +22,6 @@ namespace FieldSupport {
 
 namespace {
 
-constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
 QString WithFourDigitYear(QString format)
 {
     // Two-digit years would read back a century off.

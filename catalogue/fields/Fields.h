@@ -29,6 +29,9 @@
 class ZField;
 class ZFieldList;
 
+// What a reference column holds for no row.
+inline const QString kNoKey = QStringLiteral("-");
+
 // The runtime's conversion error: text that is no number, date or time.
 class EConvertError : public std::runtime_error
 {
@@ -504,7 +507,7 @@ private:
     void StoreKey(const QString &key, bool isNull);
     ZFieldOwner *Placeholder();
 
-    QString FKey = QStringLiteral("-");
+    QString FKey = kNoKey;
     ZRecordSource *FTable;
     std::unique_ptr<ZFieldOwner> FPlaceholder; // made when first asked for
     std::unique_ptr<ZFieldOwner> FLookedUp;    // the record of FKey, once read

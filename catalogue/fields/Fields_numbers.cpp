@@ -24,7 +24,6 @@ QString IntegerType(uint8_t dialect, const char *errorId)
     }
 }
 
-constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000};
 // The largest magnitude a decimal(13,3) column holds, in units of each count of decimals.
 constexpr int64_t kLimit[] = {9999999999LL, 99999999999LL, 999999999999LL, 9999999999999LL, 99999999999990LL};
 

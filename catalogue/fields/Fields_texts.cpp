@@ -8,7 +8,6 @@ using namespace FieldSupport;
 
 namespace {
 
-const QString kNoKey = QStringLiteral("-");
 
 // Lines as a string list takes them from a text: a break is CR, LF or CR LF, and a break at
 // the very end starts no further line.

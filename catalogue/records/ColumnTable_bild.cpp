@@ -5,7 +5,7 @@ namespace columndata {
 
 namespace {
 
-constexpr ZColumnDecl Columns[] = {
+constexpr ZColumnDecl kPictureRows[] = {
     // bilder
     Int(tBilder, 101, "diamagazinpos"),
     Str(tBilder, 112, "gruppe", 30),
@@ -105,13 +105,13 @@ constexpr ZColumnDecl Columns[] = {
     // filmgroups
     Bool(tFilmgroups, 101, "nofilms"),
 };
-static_assert(ValidRows(Columns));
+static_assert(ValidRows(kPictureRows));
 
 } // namespace
 
 std::span<const ZColumnDecl> PictureColumns()
 {
-    return Columns;
+    return kPictureRows;
 }
 
 } // namespace columndata

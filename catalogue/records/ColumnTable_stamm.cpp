@@ -8,7 +8,7 @@ namespace columndata {
 
 namespace {
 
-constexpr ZColumnDecl Columns[] = {
+constexpr ZColumnDecl kMasterDataRows[] = {
     // filmarten, filmtypen
     Bool(tFilmarten, 101, "rahmbar"),
     Ref(tFilmtypen, 101, "hersteller", tHersteller),
@@ -286,13 +286,13 @@ constexpr ZColumnDecl Columns[] = {
     Str(tInquirydata, 107, "value1", 200),
     Str(tInquirydata, 108, "value2", 200),
 };
-static_assert(ValidRows(Columns));
+static_assert(ValidRows(kMasterDataRows));
 
 } // namespace
 
 std::span<const ZColumnDecl> MasterColumns()
 {
-    return Columns;
+    return kMasterDataRows;
 }
 
 } // namespace columndata

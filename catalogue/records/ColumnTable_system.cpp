@@ -6,7 +6,7 @@ namespace columndata {
 
 namespace {
 
-constexpr ZColumnDecl Columns[] = {
+constexpr ZColumnDecl kSystemRows[] = {
     // customising
     Int(tCustomising, 101, "custkey"),
     Str(tCustomising, 102, "custtype", 1),
@@ -146,13 +146,13 @@ constexpr ZColumnDecl Columns[] = {
     Ref(tAttrobjdata, 102, "attribute", tAttributes),
     Str(tAttrobjdata, 103, "attrdata", 200),
 };
-static_assert(ValidRows(Columns));
+static_assert(ValidRows(kSystemRows));
 
 } // namespace
 
 std::span<const ZColumnDecl> SystemColumns()
 {
-    return Columns;
+    return kSystemRows;
 }
 
 } // namespace columndata

@@ -608,3 +608,15 @@ int64_t ZRecordContext::RunSelect(const QString &, const ZStatement &, const std
 {
     ShowInternalError("F2C94A1B7E0D4365A8B3C5D7E9F1A2B4");
 }
+
+QString TextOf(const ZDataRecord &record, uint32_t id)
+{
+    const ZField *field = record.FieldByID(id);
+    return field ? field->AsString() : QString();
+}
+
+int IntegerOf(const ZDataRecord &record, uint32_t id)
+{
+    const ZField *field = record.FieldByID(id);
+    return field ? field->AsInteger() : 0;
+}

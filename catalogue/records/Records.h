@@ -330,6 +330,10 @@ private:
     QString FTypeCode;
 };
 
+// A field of the record by its id as text or number; empty or 0 where the record has none.
+QString TextOf(const ZDataRecord &record, uint32_t id);
+int IntegerOf(const ZDataRecord &record, uint32_t id);
+
 // The record exists and its key field (field 0) exists and is not null.
 bool IsValidRecord(const ZDataRecord *record);
 // The same test, for a referenced record.

@@ -19,6 +19,8 @@
 #include "imaging/RowFeed.h"
 #include "store/PictureStore.h"
 #include "store/StoreFitting.h"
+#include "records/TableNumbers.h"
+#include "store/StoreSettings.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,43 +34,22 @@
 #include <functional>
 #include <thread>
 
+using namespace storesettings;
+
+using namespace columndata;
+
 namespace {
 
-constexpr int tVolumes = 21;
 
 constexpr int kUnreadablePictureText = 69;
 constexpr int kFolderNotCreatedText = 9309;
 constexpr int kFileNotWrittenText = 9311;
 
-// Per-database settings of the store.
-constexpr int kPreviewFilter = 10009;
-constexpr int kThumbnailFilter = 10010;
-constexpr int kCopyQuality = 10002;
-constexpr int kPreviewQuality = 10003;
-constexpr int kThumbnailQuality = 10004;
-constexpr int kCopyWidth = 10005;
-constexpr int kCopyHeight = 10006;
-constexpr int kThumbnailHeight = 10007;
-constexpr int kThumbnailWidth = 10008;
-constexpr int kCrcKib = 10012;
-constexpr int kPreviewWidth = 10013;
-constexpr int kPreviewHeight = 10014;
-constexpr int kJpegLoadScale = 10015;
-constexpr int kRawLoadScale = 10016;
-constexpr int kShrinkCopiesFlag = 1;
-constexpr int kCrcFlag = 17;
 
 ZPictureCorrections *&InstalledCorrections()
 {
     static ZPictureCorrections *corrections = nullptr;
     return corrections;
-}
-
-const ZCustomising &StoreSettings()
-{
-    if (!Customising)
-        ShowInternalError("A3C6E9B2D5F8410B97E0A3D6C9F2B584");
-    return *Customising;
 }
 
 // A folder path in the form the comparisons use: trimmed, with a trailing separator. The letter
@@ -224,6 +205,13 @@ struct ZImportPipeline
 };
 
 } // namespace
+
+const ZCustomising &storesettings::StoreSettings()
+{
+    if (!Customising)
+        ShowInternalError("A3C6E9B2D5F8410B97E0A3D6C9F2B584");
+    return *Customising;
+}
 
 void SetPictureCorrections(ZPictureCorrections *corrections)
 {

@@ -16,6 +16,7 @@
 #include "imaging/RowFeed.h"
 #include "store/PictureStore.h"
 #include "store/StoreFitting.h"
+#include "store/StoreSettings.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -30,22 +31,15 @@
 #include <cmath>
 #include <vector>
 
+using namespace storesettings;
+
 namespace {
 
 constexpr int kMissingPictureText = 1;
 constexpr int kShowNoClippingsFlag = 12;
-constexpr int kThumbnailHeight = 10007;
-constexpr int kThumbnailWidth = 10008;
 
 constexpr int kPlaceholderWidth = 600;
 constexpr int kPlaceholderHeight = 400;
-
-const ZCustomising &StoreSettings()
-{
-    if (!Customising)
-        ShowInternalError("7B0E3D6A9C2F45B18E4A7D0C3F6B9E25");
-    return *Customising;
-}
 
 ZResampleFilter FilterOf(int filter)
 {

@@ -41,8 +41,6 @@ constexpr int kPopupMissingImage = 43;
 constexpr int kDeleteQuestionText = 49;
 constexpr int kGalleryWithoutBaseText = 703;
 constexpr int kGalleryStartPageText = 707;
-constexpr int kRightCreate = 1;
-constexpr int kRightEdit = 2;
 
 // The entries in the popup's order; an empty name is a separator line.
 const char *const kEntries[][2] = {
