@@ -8,6 +8,7 @@
 // B3  the thumbnail cache alone: 100,000 Zipf-distributed gets (an add on each miss) at 300 MiB.
 // The last line is "ratio=<B1 / floor>".
 #include "BenchCatalogue.h"
+#include "BenchExplorer.h"
 #include "BenchTiming.h"
 #include "browser/Browser.h"
 #include "explorer/Explorer.h"
@@ -191,27 +192,10 @@ void CacheAlone()
                 ms, ms * 1000.0 / operations, hits, cache.EntryCount(), cache.FillPercent());
 }
 
-// The globals the forms read, reset when the run ends whichever way.
-struct ZInstalled
-{
-    ~ZInstalled()
-    {
-        Config = nullptr;
-        Customising = nullptr;
-        DataBase = nullptr;
-    }
-};
-
 struct ZTreeInstalled
 {
     explicit ZTreeInstalled(ZExplorerTree *tree) { SetExplorerTree(tree); }
     ~ZTreeInstalled() { SetExplorerTree(nullptr); }
-};
-
-struct ZDefinitionDocument
-{
-    ZXmlDocument Document = nullptr;
-    ~ZDefinitionDocument() { FreeXmlDocument(Document); }
 };
 
 int Run(const QString &gencat, int count, const QString &folder)
@@ -226,25 +210,15 @@ int Run(const QString &gencat, int count, const QString &folder)
     // The settings of a user of our own: the browser's maximum is the default one.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
     TPrgConfig config;
-    const ZInstalled installed;
+    const ZInstalledGlobals installed;
     DataBase = &database;
     Customising = &settings;
     Config = &config;
     CreateThumbnailCache(20);
 
-    const QString definitionFile = folder + QStringLiteral("/definition.xml");
-    {
-        QFile out(definitionFile);
-        if (!out.open(QIODevice::WriteOnly) || out.write(kDefinition) != kDefinition.size()) {
-            std::fprintf(stderr, "cannot write the explorer definition\n");
-            return 1;
-        }
-    }
-    ZDefinitionDocument definition{ParseXmlFile(definitionFile)};
-    if (!definition.Document) {
-        std::fprintf(stderr, "%s\n", GetXmlLastError().constData());
+    ZDefinitionDocument definition;
+    if (!LoadExplorerDefinition(folder, kDefinition, definition))
         return 1;
-    }
     {
         TDlgExplorer explorer;
         const ZXmlDocument document = definition.Document;

@@ -8,6 +8,7 @@
 // finds something.
 // It prints each search and, last, "ratio=<the worst search's time / its raw fetch>".
 #include "BenchMain.h"
+#include "BenchExplorer.h"
 #include "BenchTiming.h"
 #include "browser/Browser.h"
 #include "explorer/Explorer.h"
@@ -139,22 +140,13 @@ private:
     TDlgBrowser &FBrowser;
 };
 
-struct ZInstalled
+struct ZInstalled : ZInstalledGlobals
 {
     ~ZInstalled()
     {
         SetSearchDialogs(nullptr);
         SetExplorerTree(nullptr);
-        Config = nullptr;
-        Customising = nullptr;
-        DataBase = nullptr;
     }
-};
-
-struct ZDefinitionDocument
-{
-    ZXmlDocument Document = nullptr;
-    ~ZDefinitionDocument() { FreeXmlDocument(Document); }
 };
 
 bool Generate(const QString &gencat, int pictures, const QString &file)
@@ -233,19 +225,9 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     SetSearchDialogs(&dialogs);
     ZReportingPrompter prompter;
 
-    const QString definitionFile = folder + QStringLiteral("/definition.xml");
-    {
-        QFile out(definitionFile);
-        if (!out.open(QIODevice::WriteOnly) || out.write(kDefinition) != kDefinition.size()) {
-            std::fprintf(stderr, "cannot write the explorer definition\n");
-            return 1;
-        }
-    }
-    ZDefinitionDocument definition{ParseXmlFile(definitionFile)};
-    if (!definition.Document) {
-        std::fprintf(stderr, "%s\n", GetXmlLastError().constData());
+    ZDefinitionDocument definition;
+    if (!LoadExplorerDefinition(folder, kDefinition, definition))
         return 1;
-    }
 
     TDlgExplorer explorer;
     const ZXmlDocument document = definition.Document;
