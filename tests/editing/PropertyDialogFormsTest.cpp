@@ -41,33 +41,6 @@ bool HasKind(QWidget *widget, ZControlKind kind)
     return false;
 }
 
-QList<ZShownText> ShownTexts(TDlgEigenschaften &dialog)
-{
-    QList<ZShownText> texts{{QStringLiteral("Caption"), dialog.windowTitle()}};
-    for (QObject *component : dialog.findChildren<QObject *>()) {
-        const QString name = component->objectName();
-        if (name.isEmpty() || name.endsWith(QLatin1Char('_')) || name.startsWith(QLatin1String("qt_")))
-            continue;
-        if (auto *action = qobject_cast<QAction *>(component)) {
-            texts.append({name, action->text()});
-            texts.append({name + QStringLiteral("__hint__"), action->toolTip()});
-        } else if (auto *label = qobject_cast<QLabel *>(component)) {
-            texts.append({name, label->text()});
-        } else if (auto *button = qobject_cast<QAbstractButton *>(component)) {
-            if (!qobject_cast<QToolBar *>(button->parent()))
-                texts.append({name, button->text()});
-        } else if (auto *combo = qobject_cast<QComboBox *>(component)) {
-            for (int i = 0; i < combo->count(); ++i)
-                texts.append({QStringLiteral("%1__%2__").arg(name).arg(i), combo->itemText(i)});
-        } else if (auto *page = qobject_cast<QWidget *>(component)) {
-            const int index = dialog.MainPageControl->indexOf(page);
-            if (index >= 0)
-                texts.append({name, dialog.MainPageControl->tabText(index)});
-        }
-    }
-    return texts;
-}
-
 } // namespace
 
 TEST_F(PropertyDialogForms, EveryKindOfTheFamilyHasADialogWithItsDescribedComponents)
@@ -138,18 +111,7 @@ TEST_F(PropertyDialogForms, EveryTextShownComesFromTheLanguageFile)
     for (const QString &code : RegisteredPropertyDialogTypes()) {
         std::unique_ptr<TDlgEigenschaften> design(CreateUntranslatedDialog(code, nullptr));
         std::unique_ptr<TDlgEigenschaften> shown(CreateRegisteredDialog(code, nullptr));
-        const QList<ZShownText> designTexts = ShownTexts(*design);
-        const QList<ZShownText> shownTexts = ShownTexts(*shown);
-        ASSERT_EQ(designTexts.size(), shownTexts.size());
-        for (int i = 0; i < designTexts.size(); ++i) {
-            // A text the design has and the language file has not would show empty.
-            if (!designTexts[i].Text.isEmpty() && shownTexts[i].Text.isEmpty()) {
-                QString text = designTexts[i].Text;
-                if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char(',')))
-                    text = QLatin1Char('"') + text + QLatin1Char('"');
-                missing.append(design->objectName() + QLatin1Char(',') + designTexts[i].Item + QLatin1Char(',') + text);
-            }
-        }
+        missing.append(MissingFormLines(*design, *shown));
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.size() << " lines missing:\n"
                                    << missing.join(QLatin1Char('\n')).toStdString();
