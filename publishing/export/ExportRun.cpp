@@ -141,7 +141,35 @@ QString ComparablePath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toLower();
 }
 
+QString ExpandedWaterMark(const ZBild &picture, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    ZNameTemplateValues values;
+    values.RightsHolderText = RightsHolderText(picture);
+    values.ShootingDate = picture.FieldByID(ZBild::FieldMakeDate)->AsDate();
+    return ExpandNameTemplate(values, text.trimmed());
+}
+
 } // namespace
+
+bool RenderWaterMarkPreview(ZDataBase &database, ZBild &picture, const ZExportOptions &options, ZBitmap &bitmap)
+{
+    ZExportOptions preview = options;
+    preview.Main.AntiAliasing = 1;
+    preview.DoWaterMark = true;
+    const ZExportCorrections corrections = ExportCorrectionsOf(picture);
+    bool aborted = false;
+    const ZField *clipping = picture.FieldByID(ZBild::FieldClipping);
+    if (options.DoClipping && clipping->IsNotNull())
+        static_cast<const ZRectField *>(clipping)->LoadClippedPicture(bitmap, aborted);
+    else
+        database.LoadOriginalIO(picture, bitmap, aborted, ExportDecodeOptions(preview.Main, corrections.Rotation));
+    if (aborted)
+        return false;
+    RenderExportBitmap(bitmap, preview, false, corrections, ExpandedWaterMark(picture, options.WaterMarkText));
+    return true;
+}
 
 ZExportRun::ZExportRun(ZDataBase &database, const ZExportOptions &options, std::vector<ZExportItem> items)
     : FDataBase(database), FOptions(options)
@@ -385,13 +413,7 @@ ZExportProblem ZExportRun::CheckTargets()
 
 QString ZExportRun::WaterMarkText(const ZBild &picture) const
 {
-    const QString text = FOptions.WaterMarkText.trimmed();
-    if (text.isEmpty())
-        return QString();
-    ZNameTemplateValues values;
-    values.RightsHolderText = RightsHolderText(picture);
-    values.ShootingDate = picture.FieldByID(ZBild::FieldMakeDate)->AsDate();
-    return ExpandNameTemplate(values, text);
+    return ExpandedWaterMark(picture, FOptions.WaterMarkText);
 }
 
 ZWriteDecision ZExportRun::Decide(const QString &path)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class ZBild;
+class ZBitmap;
 class ZDataBase;
 
 // One row of the export list.
@@ -46,6 +47,11 @@ constexpr int kExportDuplicateNameText = 8701;
 constexpr int kExportProtectedFolderText = 8702;
 constexpr int kExportOwnSourceText = 8703;
 constexpr int kExportPictureMissingText = 8704;
+
+// The watermark tab's preview of a picture: processed as a main picture with the main
+// options, the fast linear filter always, the watermark drawn whatever its box says; false when
+// the user cancelled the medium request.
+bool RenderWaterMarkPreview(ZDataBase &database, ZBild &picture, const ZExportOptions &options, ZBitmap &bitmap);
 
 class ZExportRun
 {
