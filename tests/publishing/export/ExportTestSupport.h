@@ -11,6 +11,7 @@
 #include "database/CustomisingLoad.h"
 #include "entities/Bild.h"
 #include "imaging/Codecs.h"
+#include "records/Session.h"
 #include "records/TableNumbers.h"
 
 #include <QDir>
@@ -29,6 +30,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FFiles.isValid());
+        FPreviousSession = Session;
+        Session = &FSession;
         FDb = OpenFirebirdCatalogue(QStringLiteral("export"));
         ASSERT_NE(FDb, nullptr);
         DataBase = FDb.get();
@@ -54,6 +57,7 @@ protected:
         LoadCustomising();
         delete Config;
         Config = nullptr;
+        Session = FPreviousSession;
     }
 
     // A picture at the film position whose file is a generated JPEG (red left half, blue right)
@@ -84,6 +88,8 @@ protected:
 
     QString Out(const QString &name) const { return FOut + name; }
 
+    ZSession FSession; // all rights
+    ZSession *FPreviousSession = nullptr;
     ZShippedTexts FTexts;
     ZScriptedPrompter FPrompter;
     QTemporaryDir FFiles;
