@@ -140,6 +140,10 @@ TEST_F(ExportHtml, AnIndexWithAThreeColumnTableAndSevenPictures)
         items.push_back(Picture(i, QStringLiteral("Bild %1").arg(i)));
     Run(items);
     ExpectGolden(FPreview + QStringLiteral("index.html"), QStringLiteral("index-table.html"));
+    // For a look in a browser: the site goes where the screenshots go.
+    if (const QString shots = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        EXPECT_TRUE(CopyFolderInto(FFiles.filePath(QStringLiteral("site")), QDir(shots).filePath(QStringLiteral("site"))));
+    }
 }
 
 TEST_F(ExportHtml, AnOverviewWithTwoHeaders)
