@@ -285,7 +285,7 @@ void TDlgListeExportieren::BuildMainPage()
     Edit_FileNameMacro = NewEdit(p, "Edit_FileNameMacro", 255);
     Cb_FileNameFormat = NewCombo(p, "Cb_FileNameFormat",
                                  {QStringLiteral("<ohne>"), QStringLiteral("Kleinbuchstaben"), QString::fromUtf8("Großbuchstaben")});
-    Lbl_Ausgabeformat = NewLabel(p, "Lbl_Ausgabeformat_", QString());
+    Lbl_Ausgabeformat = NewLabel(p, "Lbl_Ausgabeformat", QString());
     Cb_OutputFormat_ = new QComboBox(p);
     Cb_OutputFormat_->setObjectName(QStringLiteral("Cb_OutputFormat_"));
     // Sorted by their texts, which is the order of their numbers.
@@ -301,7 +301,7 @@ void TDlgListeExportieren::BuildMainPage()
     Chk_DoPreview = NewCheck(p, "Chk_DoPreview", QStringLiteral("Vorschaubilder erzeugen"));
     Chk_DoFrame = NewCheck(p, "Chk_DoFrame", QStringLiteral("Rahmen"));
     Edit_FrameSize = NewSpin(p, "Edit_FrameSize", 2, 20);
-    Cb_FrameColor = NewColorCombo(p, "Cb_FrameColor_");
+    Cb_FrameColor = NewColorCombo(p, "Cb_FrameColor");
     Cb_Resizing = NewCombo(p, "Cb_Resizing", kResizeItems);
     Edit_Maxbreite = NewSpin(p, "Edit_Maxbreite", 10, 9999);
     Edit_MaxHoehe = NewSpin(p, "Edit_MaxHoehe", 10, 9999);
@@ -380,12 +380,12 @@ void TDlgListeExportieren::BuildWaterMarkPage()
     auto *grid = new QGridLayout(positions);
     for (int n = 1; n <= 9; ++n) {
         Chk_WaterMarkPos[n - 1] = new QCheckBox(positions);
-        Chk_WaterMarkPos[n - 1]->setObjectName(QStringLiteral("Chk_WaterMarkPos%1_").arg(n));
+        Chk_WaterMarkPos[n - 1]->setObjectName(QStringLiteral("Chk_WaterMarkPos%1").arg(n));
         grid->addWidget(Chk_WaterMarkPos[n - 1], (n - 1) / 3, (n - 1) % 3);
     }
     left->addWidget(positions);
     Gb_Transparenz = new QGroupBox(p);
-    Gb_Transparenz->setObjectName(QStringLiteral("Gb_Transparenz_"));
+    Gb_Transparenz->setObjectName(QStringLiteral("Gb_Transparenz"));
     auto *strength = new QVBoxLayout(Gb_Transparenz);
     Tb_WaterMarkTransparenz = new QSlider(Qt::Horizontal, Gb_Transparenz);
     Tb_WaterMarkTransparenz->setObjectName(QStringLiteral("Tb_WaterMarkTransparenz"));
@@ -464,7 +464,7 @@ void TDlgListeExportieren::BuildPreviewPage()
     Edit_Suffix = NewEdit(p, "Edit_Suffix", 20);
     Chk_PrvDoFrame = NewCheck(p, "Chk_PrvDoFrame", QStringLiteral("Rahmen"));
     Edit_PrvFrameSize = NewSpin(p, "Edit_PrvFrameSize", 2, 20);
-    Cb_PrvFrameColor = NewColorCombo(p, "Cb_PrvFrameColor_");
+    Cb_PrvFrameColor = NewColorCombo(p, "Cb_PrvFrameColor");
     Cb_PrvResizing = NewCombo(p, "Cb_PrvResizing", kResizeItems);
     Edit_PrvMaxbreite = NewSpin(p, "Edit_PrvMaxbreite", 10, 9999);
     Edit_PrvMaxHoehe = NewSpin(p, "Edit_PrvMaxHoehe", 10, 9999);

@@ -132,6 +132,18 @@ TEST_F(ExportRun, ANewRunAsksAgain)
     EXPECT_EQ(Run({raNoForAll}).size(), 1);
 }
 
+TEST_F(ExportRun, ATargetThatMayNotBeReplacedEndsTheRunWithItsText)
+{
+    // A folder of the target's name is nothing the export may replace.
+    ASSERT_TRUE(QDir(FOut).mkdir(QStringLiteral("12-001.jpg")));
+    bool finished = true;
+    EXPECT_EQ(Run({raYes}, &finished).size(), 1);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(FPrompter.Texts().value(0), FormatLangText(147, {QDir::toNativeSeparators(Out(QStringLiteral("12-001.jpg")))}));
+    EXPECT_TRUE(QFileInfo(Out(QStringLiteral("12-001.jpg"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("12-002.jpg"))));
+}
+
 TEST_F(ExportRun, HtmlOnlyWritesOnlyMissingPicturesWithoutAsking)
 {
     MarkOutputs();

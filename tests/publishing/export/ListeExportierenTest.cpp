@@ -254,7 +254,7 @@ TEST_F(ListeExportieren, CopyingOriginalsResetsAndLocksTheRendering)
     EXPECT_FALSE(dialog->Cb_OutputFormat_->isEnabled());
     dialog->Chk_DoPreview->setChecked(true);
     EXPECT_TRUE(dialog->Cb_OutputFormat_->isEnabled());
-    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("Lbl_Ausgabeformat_"))->text(), GetLangText(272));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("Lbl_Ausgabeformat"))->text(), GetLangText(272));
     dialog->Chk_CopyOrgs->setChecked(false);
     EXPECT_TRUE(dialog->Chk_DoGrayScale->isEnabled());
 }
