@@ -6,6 +6,7 @@
 #include "DialogTestSupport.h"
 #include "FormTexts.h"
 #include "ObjectTypes.h"
+#include "database/CustomisingLoad.h"
 #include "entities/ExportDef.h"
 #include "export/ExportDefinition.h"
 #include "export/ExportHeader.h"
@@ -208,6 +209,45 @@ TEST_F(ListeExportieren, ADefinitionOpensWithItsEntriesAndSavesThem)
     for (const auto &entry : LoadExportEntries(*FDb, key))
         pictures.append(entry->FieldByID(ZExportDefEntry::FieldBild)->AsString());
     EXPECT_EQ(pictures, (QStringList{FKeys[0], FKeys[2], FKeys[1]}));
+}
+
+// The property dialog of a new definition, played: a name given and saved, or cancelled.
+class ZNamingEditor : public ZEntityEditor
+{
+public:
+    ZNamingEditor() { SetEntityEditor(this); }
+    ~ZNamingEditor() override { SetEntityEditor(nullptr); }
+    QString EditEntity(std::unique_ptr<ZEntry> record) override
+    {
+        if (Name.isEmpty())
+            return QString();
+        record->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        record->FieldByID(1)->SetAsString(Name);
+        record->InsertRecord();
+        return record->Ukey();
+    }
+    QString Name;
+};
+
+TEST_F(ListeExportieren, BrowserPicturesSaveAsANewDefinition)
+{
+    ZNamingEditor editor;
+    auto dialog = Dialog();
+    dialog->AddPictures(FKeys.mid(0, 2));
+    dialog->FormShow();
+    EXPECT_EQ(dialog->Action_SaveExportDef->text(), GetLangText(150));
+    dialog->Action_SaveExportDefExecute();
+    EXPECT_EQ(dialog->ExportDef(), nullptr) << "a cancelled property dialog saved";
+    editor.Name = QStringLiteral("Neu");
+    dialog->Edit_Compression->setValue(33);
+    dialog->Action_SaveExportDefExecute();
+    ASSERT_NE(dialog->ExportDef(), nullptr);
+    EXPECT_TRUE(dialog->windowTitle().endsWith(QStringLiteral(" [Neu]")));
+    EXPECT_EQ(dialog->Action_SaveExportDef->text(), GetLangText(149));
+    const QString key = dialog->ExportDef()->Ukey();
+    EXPECT_EQ(LoadExportEntries(*FDb, key).size(), 2u);
+    std::unique_ptr<ZDataRecord> saved = FDb->GetTable(tExportdefs)->FindByUkey(key);
+    EXPECT_EQ(saved->FieldByID(106)->AsInteger(), 33);
 }
 
 TEST_F(ListeExportieren, ClosingAChangedDefinitionAsksToSave)
