@@ -286,6 +286,17 @@ TEST_F(ExportRun, ClippingIsCutFromTheOriginal)
     Run({raYes});
     LoadJpegFile(Out(QStringLiteral("12-009.jpg")), read);
     EXPECT_EQ(read.Width(), 120);
+
+    // A clipping stored for a larger file than the one there now keeps its size; what lies
+    // outside the file stays black.
+    FOptions.DoClipping = true;
+    FKeys = {AddPicture(10, QStringLiteral("Zu breit"), 120, 80,
+                        [](ZDataRecord &r) { r.FieldByID(ZBild::FieldClipping)->SetAsRect({101, 1, 140, 80}); })};
+    Run({});
+    LoadJpegFile(Out(QStringLiteral("12-010.jpg")), read);
+    EXPECT_EQ(read.Width(), 40);
+    EXPECT_GT(qBlue(read.Pixel(5, 40)), 200);
+    EXPECT_LT(qBlue(read.Pixel(35, 40)), 40);
 }
 
 } // namespace exportruntest
