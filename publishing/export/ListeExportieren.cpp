@@ -64,7 +64,6 @@ constexpr int kSaveEditedText = 149;
 constexpr int kSaveNewText = 150;
 constexpr int kFolderText = 151;
 constexpr int kPreviewFolderText = 152;
-constexpr int kDeleteExportedText = 164;
 constexpr int kTransparencyText = 165;
 constexpr int kFormatCopyAndPreviewText = 272;
 constexpr int kFormatCopyText = 271;

@@ -125,6 +125,18 @@ TEST_F(ExportRun, ReplaceAnswers)
     }
 }
 
+TEST_F(ExportRun, CancelEndsTheRunAfterTheEntryInWork)
+{
+    ZExportRun run(*FDb, FOptions, Items());
+    int entries = 0;
+    run.OnEntry = [&entries](int) { ++entries; };
+    run.Cancelled = [&entries] { return entries == 2; };
+    ASSERT_TRUE(run.Prepare().Ok());
+    EXPECT_FALSE(run.Execute());
+    EXPECT_EQ(run.WrittenFiles().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("12-003.jpg"))));
+}
+
 TEST_F(ExportRun, ANewRunAsksAgain)
 {
     MarkOutputs();

@@ -15,6 +15,8 @@
 #include "export/ListeExportieren.h"
 #include "export/ListeExportierenProgress.h"
 #include "export/ReplaceFile.h"
+#include "PictureView.h"
+#include <QSlider>
 
 #include <QAction>
 #include <QCheckBox>
@@ -297,6 +299,45 @@ TEST_F(ListeExportieren, CopyingOriginalsResetsAndLocksTheRendering)
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("Lbl_Ausgabeformat"))->text(), GetLangText(272));
     dialog->Chk_CopyOrgs->setChecked(false);
     EXPECT_TRUE(dialog->Chk_DoGrayScale->isEnabled());
+}
+
+TEST_F(ListeExportieren, WaterMarkPreviewAndPictureWindow)
+{
+    auto dialog = Dialog();
+    // Without any picture entry the preview shows nothing and returns.
+    auto header = std::make_unique<ZExportDefEntry>(FDb.get());
+    header->FieldByID(ZExportDefEntry::FieldTyp)->SetAsString(kExportHeaderEntry);
+    header->FieldByID(ZExportDefEntry::FieldPosition)->SetAsInteger(1);
+    dialog->AddEntry(std::move(header));
+    dialog->FormShow();
+    dialog->Btn_WaterMarkPreviewClick();
+    EXPECT_TRUE(dialog->ImagePreview->Bitmap().IsEmpty());
+
+    dialog->AddPictures(FKeys.mid(0, 2));
+    dialog->Edit_WaterMarkText->setText(QStringLiteral("XXXXXXXX"));
+    dialog->Tb_WaterMarkTransparenz->setValue(100);
+    dialog->Chk_WaterMarkFitIn->setChecked(true);
+    dialog->Btn_WaterMarkPreviewClick();
+    const ZBitmap first = dialog->ImagePreview->Bitmap();
+    ASSERT_EQ(first.Width(), 120);
+    // The watermark is drawn though its box is off: the plain picture is red and blue only.
+    int other = 0;
+    for (int y = 0; y < first.Height(); ++y)
+        for (int x = 0; x < first.Width(); ++x) {
+            const QRgb p = first.Pixel(x, y);
+            if (qGreen(p) > 60 || (qRed(p) < 150 && qBlue(p) < 150))
+                ++other;
+        }
+    EXPECT_GT(other, 20);
+
+    dialog->Files->setCurrentItem(dialog->Files->topLevelItem(2));
+    dialog->Action_BildAnzeigeExecute();
+    ASSERT_TRUE(dialog->ShowPicture()->isVisible());
+    EXPECT_EQ(dialog->ShowPicture()->windowTitle(), QStringLiteral("Bild 2"));
+    dialog->Files->setCurrentItem(dialog->Files->topLevelItem(0));
+    EXPECT_TRUE(dialog->ShowPicture()->windowTitle().isEmpty());
+    dialog->Action_BildAnzeigeExecute();
+    EXPECT_FALSE(dialog->ShowPicture()->isVisible());
 }
 
 TEST_F(ListeExportieren, ReplaceQuestionAnswers)
