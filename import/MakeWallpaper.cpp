@@ -221,16 +221,15 @@ void TDlgMakeWallpaper::MarkCompose()
 void TDlgMakeWallpaper::LoadWorking()
 {
     bool aborted = false;
-    ZBitmap original;
-    if (DataBase)
-        DataBase->LoadOriginal(FPicture, original, aborted);
+    ZBitmap loaded;
+    const ZField *clipping = FPicture.FieldByID(ZBild::FieldClipping);
+    if (Chk_DoClipping->isChecked() && clipping->IsNotNull() && FPicture.DataBase())
+        static_cast<const ZRectField *>(clipping)->LoadClippedPicture(loaded, aborted);
+    else if (DataBase)
+        DataBase->LoadOriginal(FPicture, loaded, aborted);
     if (aborted)
         return;
-    const ZField *clipping = FPicture.FieldByID(ZBild::FieldClipping);
-    const QRect part = Chk_DoClipping->isChecked() && clipping->IsNotNull()
-                           ? ClippingToSelection(clipping->AsRect(), original.Width(), original.Height())
-                           : QRect();
-    FWorking = part.isEmpty() ? std::move(original) : original.Copy(part.x(), part.y(), part.width(), part.height());
+    FWorking = std::move(loaded);
     if (Chk_DoRotation->isChecked()) {
         switch (FPicture.FieldByID(ZBild::FieldRotation)->AsInteger()) {
         case 1: RotateBitmapRight(FWorking); break;

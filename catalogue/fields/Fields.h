@@ -702,6 +702,13 @@ public:
     int32_t GetWidth() const;
     int32_t GetHeight() const;
 
+    // The owning picture's original cut to the rectangle, without rotation or corrections: the
+    // target gets GetWidth x GetHeight pixels from column left - 1 and row top - 1 on (what lies
+    // outside a replaced, smaller file stays black). A rectangle without area gives the whole
+    // original, as the loaders take it for none. aborted: the user cancelled the medium request;
+    // the target is then left as it was. The owner must be a picture of a database.
+    void LoadClippedPicture(class ZBitmap &target, bool &aborted) const;
+
     static constexpr uint32_t PictureWidthId = 116;
     static constexpr uint32_t PictureHeightId = 117;
 

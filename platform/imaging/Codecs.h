@@ -68,13 +68,21 @@ void SaveJpegFile(const ZBitmap &bitmap, const QString &fileName, int quality);
 // PNG of every colour type and depth; alpha is dropped, 16-bit channels cut to 8.
 ZImageInfo LoadPngFile(const QString &fileName, ZBitmap &bitmap);
 ZImageInfo ReadPngInfo(const QString &fileName);
-// 8-bit RGB, no interlace; written as SaveJpegFile writes.
-void SavePngFile(const ZBitmap &bitmap, const QString &fileName);
+// 8-bit RGB, no interlace; written as SaveJpegFile writes. compressionLevel 0..9 is zlib's
+// level; -1 leaves libpng's default.
+void SavePngFile(const ZBitmap &bitmap, const QString &fileName, int compressionLevel = -1);
 
 // TIFF through libtiff's RGBA interface: grey, palette, RGB, YCbCr, CMYK, 1 to 16 bits, strips
 // and tiles; the first page of a multi-page file.
 ZImageInfo LoadTiffFile(const QString &fileName, ZBitmap &bitmap);
 ZImageInfo ReadTiffInfo(const QString &fileName);
+// Uncompressed 8-bit RGB in strips, written as SaveJpegFile writes.
+void SaveTiffFile(const ZBitmap &bitmap, const QString &fileName);
+
+// Windows bitmap, 24 bits bottom-up without compression (BITMAPINFOHEADER), written as
+// SaveJpegFile writes. Read back through Qt's reader.
+QByteArray EncodeBmp(const ZBitmap &bitmap);
+void SaveBmpFile(const ZBitmap &bitmap, const QString &fileName);
 
 // JPEG-2000, JP2 files and bare code streams (told apart by content): grey, RGB and sYCC,
 // any precision up to 16 bits, sub-sampled components.
@@ -82,6 +90,8 @@ ZImageInfo LoadJp2File(const QString &fileName, ZBitmap &bitmap);
 ZImageInfo ReadJp2Info(const QString &fileName);
 // Lossless JP2 file (reversible 5/3 wavelet), written as SaveJpegFile writes.
 void SaveJp2File(const ZBitmap &bitmap, const QString &fileName);
+// The same picture as a bare code stream, without the JP2 boxes.
+void SaveJ2kFile(const ZBitmap &bitmap, const QString &fileName);
 
 // The composite picture of a Photoshop file (PSD version 1): bitmap, grey, duotone and
 // multichannel (first channel), indexed, RGB and CMYK at 1, 8 or 16 bits, raw or PackBits.

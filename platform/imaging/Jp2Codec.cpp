@@ -243,7 +243,9 @@ ZImageInfo ReadJp2Info(const QString &fileName)
     return ReadJp2(fileName, nullptr);
 }
 
-void SaveJp2File(const ZBitmap &bitmap, const QString &fileName)
+namespace {
+
+void SaveJpeg2000(const ZBitmap &bitmap, const QString &fileName, OPJ_CODEC_FORMAT format)
 {
     ZJp2Job job;
     job.FileName = fileName;
@@ -285,7 +287,7 @@ void SaveJp2File(const ZBitmap &bitmap, const QString &fileName)
     while (levels < 6 && (std::min(bitmap.Width(), bitmap.Height()) >> levels) > 0)
         ++levels;
     parameters.numresolution = levels;
-    job.Codec = opj_create_compress(OPJ_CODEC_JP2);
+    job.Codec = opj_create_compress(format);
     if (!job.Codec)
         job.Fail(ZImageErrorKind::Write, QStringLiteral("cannot create the encoder"));
     opj_set_error_handler(job.Codec, ErrorCallback, &job);
@@ -308,4 +310,16 @@ void SaveJp2File(const ZBitmap &bitmap, const QString &fileName)
     opj_stream_destroy(job.Stream);
     job.Stream = nullptr;
     WriteImageFileAtomically(fileName, memory.Bytes);
+}
+
+} // namespace
+
+void SaveJp2File(const ZBitmap &bitmap, const QString &fileName)
+{
+    SaveJpeg2000(bitmap, fileName, OPJ_CODEC_JP2);
+}
+
+void SaveJ2kFile(const ZBitmap &bitmap, const QString &fileName)
+{
+    SaveJpeg2000(bitmap, fileName, OPJ_CODEC_J2K);
 }

@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -149,6 +150,7 @@ struct ZPngWriteJob
     const ZBitmap *Source = nullptr;
     QByteArray Output;
     char Message[200] = {};
+    int CompressionLevel = -1;
 
     ~ZPngWriteJob()
     {
@@ -188,6 +190,8 @@ bool RunWrite(ZPngWriteJob &job)
     png_structp png = job.Png;
     png_infop info = job.Info;
     png_set_write_fn(png, &job, WriteData, FlushData);
+    if (job.CompressionLevel >= 0)
+        png_set_compression_level(png, std::min(job.CompressionLevel, 9));
     png_set_IHDR(png, info, png_uint_32(job.Source->Width()), png_uint_32(job.Source->Height()), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -210,12 +214,13 @@ ZImageInfo ReadPngInfo(const QString &fileName)
     return ReadPng(fileName, nullptr);
 }
 
-void SavePngFile(const ZBitmap &bitmap, const QString &fileName)
+void SavePngFile(const ZBitmap &bitmap, const QString &fileName, int compressionLevel)
 {
     if (bitmap.IsEmpty())
         throw EImageError(ZImageErrorKind::Write, fileName, QStringLiteral("PNG: the bitmap is empty"));
     ZPngWriteJob job;
     job.Source = &bitmap;
+    job.CompressionLevel = compressionLevel;
     job.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, WriteError, Warning);
     if (job.Png)
         job.Info = png_create_info_struct(job.Png);

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <tiffio.h>
@@ -182,4 +183,114 @@ ZImageInfo LoadTiffFile(const QString &fileName, ZBitmap &bitmap)
 ZImageInfo ReadTiffInfo(const QString &fileName)
 {
     return ReadTiff(fileName, nullptr);
+}
+
+// ---- writing ----
+
+namespace {
+
+// libtiff writes through these into memory, so the file appears only when complete.
+struct ZTiffMemory
+{
+    QByteArray Bytes;
+    qint64 Position = 0;
+};
+
+tmsize_t MemoryRead(thandle_t, void *, tmsize_t)
+{
+    return 0;
+}
+
+tmsize_t MemoryWrite(thandle_t handle, void *data, tmsize_t size)
+{
+    ZTiffMemory *memory = static_cast<ZTiffMemory *>(handle);
+    try {
+        const qint64 end = memory->Position + qint64(size);
+        if (end > memory->Bytes.size())
+            memory->Bytes.resize(end, '\0');
+        std::memcpy(memory->Bytes.data() + memory->Position, data, size_t(size));
+        memory->Position = end;
+        return size;
+    } catch (...) {
+        return -1;
+    }
+}
+
+toff_t MemorySeek(thandle_t handle, toff_t offset, int whence)
+{
+    ZTiffMemory *memory = static_cast<ZTiffMemory *>(handle);
+    qint64 position = qint64(offset);
+    if (whence == SEEK_CUR)
+        position += memory->Position;
+    else if (whence == SEEK_END)
+        position += memory->Bytes.size();
+    if (position < 0)
+        return toff_t(-1);
+    memory->Position = position;
+    return toff_t(position);
+}
+
+int MemoryClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t MemorySize(thandle_t handle)
+{
+    return toff_t(static_cast<ZTiffMemory *>(handle)->Bytes.size());
+}
+
+int MemoryMap(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void MemoryUnmap(thandle_t, void *, toff_t)
+{
+}
+
+} // namespace
+
+void SaveTiffFile(const ZBitmap &bitmap, const QString &fileName)
+{
+    ZTiffJob job;
+    job.FileName = fileName;
+    if (bitmap.IsEmpty())
+        job.Fail(ZImageErrorKind::Write, QStringLiteral("the bitmap is empty"));
+    ZTiffMemory memory;
+    job.Options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(job.Options, ErrorHandler, &job);
+    TIFFOpenOptionsSetWarningHandlerExtR(job.Options, WarningHandler, &job);
+    job.Tiff = TIFFClientOpenExt("memory", "w", &memory, MemoryRead, MemoryWrite, MemorySeek, MemoryClose,
+                                 MemorySize, MemoryMap, MemoryUnmap, job.Options);
+    if (!job.Tiff)
+        job.Fail(ZImageErrorKind::Write, QStringLiteral("cannot create the writer"));
+    const uint32_t width = uint32_t(bitmap.Width());
+    const uint32_t height = uint32_t(bitmap.Height());
+    TIFFSetField(job.Tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(job.Tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(job.Tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(job.Tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(job.Tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(job.Tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(job.Tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
+    TIFFSetField(job.Tiff, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+    TIFFSetField(job.Tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(job.Tiff, 0));
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t *from = bitmap.ScanLine(int(y));
+        for (uint32_t x = 0; x < width; ++x) {
+            row[x * 3] = from[x * 3 + 2];
+            row[x * 3 + 1] = from[x * 3 + 1];
+            row[x * 3 + 2] = from[x * 3];
+        }
+        if (TIFFWriteScanline(job.Tiff, row.data(), y, 0) < 0)
+            job.Fail(ZImageErrorKind::Write, QStringLiteral("cannot write row %1").arg(y));
+    }
+    TIFF *tiff = job.Tiff;
+    job.Tiff = nullptr;
+    TIFFClose(tiff); // writes the directory
+    if (!job.Message.isEmpty())
+        job.Fail(ZImageErrorKind::Write, QStringLiteral("writing failed"));
+    WriteImageFileAtomically(fileName, memory.Bytes);
 }

@@ -282,8 +282,18 @@ void TDlgLeuchtpult::closeEvent(QCloseEvent *event)
 QPixmap TDlgLeuchtpult::Prepared(ZBild &picture) const
 {
     ZBitmap bitmap;
-    if (!DataBase || !BuildViewerPicture(*DataBase, picture, ZViewerSwitches(), ZImageLoadOptions(), bitmap))
+    if (!DataBase)
         return {};
+    // The clipping's own rectangle, as the export and the wallpaper cut it.
+    bool aborted = false;
+    const ZField *clipping = picture.FieldByID(ZBild::FieldClipping);
+    if (clipping->IsNotNull())
+        static_cast<const ZRectField *>(clipping)->LoadClippedPicture(bitmap, aborted);
+    else
+        DataBase->LoadOriginal(picture, bitmap, aborted);
+    if (aborted)
+        return {};
+    ApplyViewerRecipe(bitmap, ViewerRecipe(picture, ZViewerSwitches()));
     const QSize box = ThumbViewer->PictureBox();
     ZDataBase::ShrinkBitmap(bitmap, box.width(), box.height(), Cb_AntiAliasing->currentIndex());
     return QPixmap::fromImage(bitmap.ToQImage());

@@ -16,6 +16,7 @@
 #include "DlgLoadExternalPictures.h"
 #include "explorer/Explorer.h"
 #include "ExportAuswaehlen.h"
+#include "export/ListeExportieren.h"
 #include "ExifImport.h"
 #include "explorer/ExplorerListing.h"
 #include "Diamagazin.h"
@@ -225,6 +226,13 @@ ZPictureDialogs SubsystemPictureDialogs()
     dialogs.ExecutePictureLocation = ExecutePictureLocation;
     dialogs.ExecuteShootingData = ExecuteShootingData;
     dialogs.EditObjectAttributes = EditObjectAttributes;
+    dialogs.ExportSelectedPictures = [](const ZPictureList &pictures) {
+        QStringList keys;
+        for (const std::shared_ptr<ZBild> &picture : pictures)
+            if (picture)
+                keys.append(picture->Ukey());
+        ExportSelectedPictures(keys);
+    };
     return dialogs;
 }
 
@@ -328,6 +336,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     InstalledExplorerCommands().FillSlideTray = FillSlideTray;
     InstalledExplorerCommands().SortFilmPictures = SortFilmPictures;
     InstalledExplorerCommands().EditObjectAttributes = EditObjectAttributes;
+    InstalledExplorerCommands().OpenExportDefinition = OpenExportDefinition;
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actExplorerFullCollapse, [] {
         if (DlgExplorer)

@@ -679,10 +679,14 @@ void ZPictureActions::Install(TMainForm &form)
         command(editors[n - 1], true, [this, n] { OpenInEditor(n); });
     command(actCopyFilesTo, true, [this] { CopyFilesTo(); });
     command(actExportList, bool(d.ExportSelectedPictures), [this] {
-        ZPictureList all;
-        for (int row = 0; row < FBrowser.PictureCount(); ++row)
-            all.push_back(FBrowser.Picture(row));
-        FDialogs.ExportSelectedPictures(all);
+        // Fewer than two rows selected: the whole browser is meant.
+        ZPictureList pictures = FBrowser.GetSelectedRecords();
+        if (pictures.size() < 2) {
+            pictures.clear();
+            for (int row = 0; row < FBrowser.PictureCount(); ++row)
+                pictures.push_back(FBrowser.Picture(row));
+        }
+        FDialogs.ExportSelectedPictures(pictures);
     });
     command(actEquipSlideTray, bool(d.ExecuteChooseSlideTray) && bool(d.FillSlideTray), [this] { EquipSlideTray(); });
     command(actViewLightbox, bool(d.ExecuteLightTable), [this] {

@@ -470,7 +470,7 @@ TEST(ColumnTable, InitialValuesAreCanonicalStorageTexts)
         ++withInitial;
         EXPECT_EQ(S(made.Field->AsStorageText()), S(decl.initial)) << decl.column;
     }
-    EXPECT_EQ(withInitial, 44);
+    EXPECT_EQ(withInitial, 49);
 }
 
 } // namespace

@@ -144,6 +144,38 @@ TEST_F(RotateAndExportCommands, AddingToAnExportTakesTheSelectedPicturesIntoTheC
     EXPECT_FALSE(FDataBase->InTransaction());
 }
 
+TEST_F(RotateAndExportCommands, TheExportListTakesTheSelectionOrElseTheWholeBrowser)
+{
+    const QString a = InsertFilePicture(1, QStringLiteral("a"), QString());
+    const QString b = InsertFilePicture(2, QStringLiteral("b"), QString());
+    const QString c = InsertFilePicture(3, QStringLiteral("c"), QString());
+    ListAll();
+    QStringList handed;
+    ZPictureDialogs dialogs;
+    dialogs.ExportSelectedPictures = [&handed](const ZPictureList &pictures) {
+        handed.clear();
+        for (const auto &picture : pictures)
+            handed.append(picture->Ukey());
+    };
+    TMainForm &form = PictureCommandsTest::Window(dialogs);
+    const struct
+    {
+        const char *name;
+        std::function<void()> select;
+        QStringList expected;
+    } cases[] = {
+        {"two selected rows", [this] { SelectRows({0, 2}); }, {a, c}},
+        {"one selected row means the whole browser", [this] { SelectRows({1}); }, {a, b, c}},
+        {"no selection means the whole browser", [this] { SelectRows({}); }, {a, b, c}},
+    };
+    for (const auto &k : cases) {
+        k.select();
+        ASSERT_TRUE(form.Action(actExportList)->isEnabled()) << k.name;
+        form.Action(actExportList)->trigger();
+        EXPECT_EQ(handed, k.expected) << k.name;
+    }
+}
+
 TEST_F(RotateAndExportCommands, TheViewerAddsItsPictureToTheChosenExport)
 {
     const QString holiday = AddExport(QStringLiteral("Urlaub"));

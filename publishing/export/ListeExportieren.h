@@ -1,0 +1,216 @@
+#pragma once
+// The picture export dialog TDlgListeExportieren: the export list with its headers and tables,
+// every option of the run, the run itself, and the export definition it edits.
+#include "OrvenaBaseDialog.h"
+#include "export/ExportOptions.h"
+#include "export/ExportReplace.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QPushButton;
+class QWidget;
+class TDlgExportShowPicture;
+class ZExportDef;
+class ZExportDefEntry;
+class ZPictureView;
+struct ZExportProblem;
+
+class TDlgListeExportieren : public TDlgOrvena
+{
+    Q_OBJECT
+public:
+    // definition: the definition being edited (owned from here on), or none.
+    TDlgListeExportieren(std::unique_ptr<ZExportDef> definition, QWidget *parent);
+    ~TDlgListeExportieren() override;
+
+    // A row per entry, in list order; the row owns the entry.
+    void AddEntry(std::unique_ptr<ZExportDefEntry> entry);
+    // New picture entries at positions 1, 2, 3, ... after the rows there are.
+    void AddPictures(const QStringList &keys);
+    // Fills the controls: from the definition, else the defaults; clears Modified.
+    void FormShow();
+
+    ZExportOptions ReadOptions() const;
+    void ApplyOptions(const ZExportOptions &options);
+    ZExportDef *ExportDef() const { return FExportDef.get(); }
+    bool Modified() const { return FModified; }
+    int EntryCount() const;
+    ZExportDefEntry *EntryOfRow(int row) const;
+    // What replaces the replace question for the runs (tests).
+    void SetAsker(ZReplaceProtocol::Asker asker) { FAsker = std::move(asker); }
+    // What the last run wrote.
+    const QStringList &WrittenFiles() const { return FWritten; }
+
+    void Action_ExportExecute();
+    void Action_HTMLOnlyExecute();
+    void Action_SaveExportDefExecute();
+    void Action_AufwaertsExecute();
+    void Action_AbwaertsExecute();
+    void Action_InsertHeaderExecute();
+    void Action_InsertTableExecute();
+    void Action_EditEntryExecute();
+    void Action_EntfernenExecute();
+    void Action_BildAnzeigeExecute();
+    void Btn_WaterMarkPreviewClick();
+
+    // pages
+    QTabWidget *PageControl = nullptr;
+    QWidget *Sheet_Bilder = nullptr;
+    QWidget *Sheet_Bild = nullptr;
+    QTabWidget *PageControl_Bild = nullptr;
+    QWidget *Sheet_Ausgabe = nullptr;
+    QWidget *Sheet_HTML = nullptr;
+    QWidget *Sheet_Wasserzeichen = nullptr;
+    QWidget *Sheet_Vorschaubild = nullptr;
+    QTabWidget *PageControl_Vorschau = nullptr;
+    QWidget *Sheet_PrvAusgabe = nullptr;
+    QWidget *Sheet_PrvHTML = nullptr;
+    // the list
+    QTreeWidget *Files = nullptr;
+    QAction *Action_BildAnzeige = nullptr;
+    QAction *Action_Aufwaerts = nullptr;
+    QAction *Action_Abwaerts = nullptr;
+    QAction *Action_InsertHeader = nullptr;
+    QAction *Action_InsertTable = nullptr;
+    QAction *Action_EditEntry = nullptr;
+    QAction *Action_Entfernen = nullptr;
+    // main picture
+    QLabel *Lbl_Ausgabeverzeichnis = nullptr;
+    QPushButton *Btn_Ordner = nullptr;
+    QComboBox *Cb_FileName = nullptr;
+    QLineEdit *Edit_FileNameMacro = nullptr;
+    QComboBox *Cb_FileNameFormat = nullptr;
+    QLabel *Lbl_Ausgabeformat = nullptr;
+    QComboBox *Cb_OutputFormat_ = nullptr;
+    QCheckBox *Chk_CopyOrgs = nullptr;
+    QCheckBox *Chk_DoExposure = nullptr;
+    QCheckBox *Chk_DoClipping = nullptr;
+    QCheckBox *Chk_DoRotation = nullptr;
+    QCheckBox *Chk_DoGrayScale = nullptr;
+    QCheckBox *Chk_DoWaterMark = nullptr;
+    QCheckBox *Chk_DoPreview = nullptr;
+    QCheckBox *Chk_DoFrame = nullptr;
+    QSpinBox *Edit_FrameSize = nullptr;
+    QComboBox *Cb_FrameColor = nullptr;
+    QComboBox *Cb_Resizing = nullptr;
+    QSpinBox *Edit_Maxbreite = nullptr;
+    QSpinBox *Edit_MaxHoehe = nullptr;
+    QComboBox *Cb_AntiAliasing = nullptr;
+    QSpinBox *Edit_Compression = nullptr;
+    // picture pages
+    QCheckBox *Chk_DoHTMLEmbed = nullptr;
+    QLineEdit *Edit_HTMLEmbedFile = nullptr;
+    QToolButton *Btn_HTMLEmbedFile = nullptr;
+    QLineEdit *Edit_HTMLEmbedFrame = nullptr;
+    QCheckBox *Chk_ImgAlt = nullptr;
+    QCheckBox *Chk_ImgSize = nullptr;
+    QLineEdit *Edit_ImgOptions = nullptr;
+    QLineEdit *Edit_LinkPrevPicture = nullptr;
+    QLineEdit *Edit_LinkIndex = nullptr;
+    QLineEdit *Edit_LinkNextPicture = nullptr;
+    // watermark
+    QCheckBox *Chk_WaterMarkPos[9] = {};
+    QGroupBox *Gb_Transparenz = nullptr;
+    QSlider *Tb_WaterMarkTransparenz = nullptr;
+    QLineEdit *Edit_WaterMarkText = nullptr;
+    QToolButton *Btn_WaterMarkMakros = nullptr;
+    QMenu *Pop_WaterMarkMakros = nullptr;
+    QPushButton *Btn_WaterMarkFont = nullptr;
+    QCheckBox *Chk_WaterMarkFitIn = nullptr;
+    QPushButton *Btn_WaterMarkPreview = nullptr;
+    ZPictureView *ImagePreview = nullptr;
+    // preview
+    QLabel *Lbl_PrvAusgabeverzeichnis = nullptr;
+    QPushButton *Btn_PrvOrdner = nullptr;
+    QLineEdit *Edit_Prefix = nullptr;
+    QLineEdit *Edit_Suffix = nullptr;
+    QCheckBox *Chk_PrvDoFrame = nullptr;
+    QSpinBox *Edit_PrvFrameSize = nullptr;
+    QComboBox *Cb_PrvFrameColor = nullptr;
+    QComboBox *Cb_PrvResizing = nullptr;
+    QSpinBox *Edit_PrvMaxbreite = nullptr;
+    QSpinBox *Edit_PrvMaxHoehe = nullptr;
+    QComboBox *Cb_PrvAntiAliasing = nullptr;
+    QSpinBox *Edit_PrvCompression = nullptr;
+    // index and overview
+    QCheckBox *Chk_DoHTMLIndex = nullptr;
+    QLineEdit *Edit_HTMLIndexFile = nullptr;
+    QToolButton *Btn_HTMLIndexFile = nullptr;
+    QLineEdit *Edit_HTMLIndexOutFile = nullptr;
+    QLineEdit *Edit_HTMLIndexFrame = nullptr;
+    QCheckBox *Chk_PreviewImgAlt = nullptr;
+    QCheckBox *Chk_PreviewImgSize = nullptr;
+    QLineEdit *Edit_PreviewImgOptions = nullptr;
+    QLineEdit *Edit_PreviewTableOptions = nullptr;
+    QLineEdit *Edit_PreviewTableRowOptions = nullptr;
+    QLineEdit *Edit_PreviewTableColOptions = nullptr;
+    QCheckBox *Chk_DoHTMLOverview = nullptr;
+    QLineEdit *Edit_HTMLOverviewFile = nullptr;
+    QToolButton *Btn_HTMLOverviewFile = nullptr;
+    QLineEdit *Edit_HTMLOverviewOutFile = nullptr;
+    QLineEdit *Edit_HTMLOverviewFrame = nullptr;
+    // run
+    QAction *Action_Export = nullptr;
+    QAction *Action_HTMLOnly = nullptr;
+    QAction *Action_SaveExportDef = nullptr;
+    QAction *Action_Close = nullptr;
+
+    TDlgExportShowPicture *ShowPicture() const { return FShowPicture; }
+
+protected:
+    // Escape, "Schließen" and the close box alike: asks about unsaved changes of a definition.
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildPictures();
+    void BuildMainPage();
+    void BuildWaterMarkPage();
+    void BuildPreviewPage();
+    void Connect();
+    void UpdateDependencies();
+    void UpdateSelection();
+    void UpdateSaveAction();
+    void CopyOrgsChanged();
+    void SetModified() { FModified = true; }
+    void Run(bool htmlOnly);
+    void ShowProblem(const ZExportProblem &problem);
+    void ChooseFolder(QLabel *label, int caption);
+    void ChooseTemplate(QLineEdit *edit);
+    void RewriteRow(QTreeWidgetItem *item);
+    void SwapRows(int upper);
+    void InsertEntry(std::unique_ptr<ZExportDefEntry> entry);
+    void ShowSelectedPicture();
+    std::vector<ZExportDefEntry *> Entries() const;
+
+    std::unique_ptr<ZExportDef> FExportDef;
+    bool FModified = false;
+    bool FFilling = false;
+    int FPreviewEntry = -1;
+    QString FBaseCaption;
+    ZReplaceProtocol::Asker FAsker;
+    QStringList FWritten;
+    TDlgExportShowPicture *FShowPicture = nullptr;
+};
+
+// The browser's pictures (keys in browser order) as a new export list, shown modally.
+void ExportSelectedPictures(const QStringList &pictureKeys);
+// The definition of the key opened into the dialog, shown modally.
+void OpenExportDefinition(const QString &definitionKey);
