@@ -70,8 +70,6 @@ constexpr int kFormatCopyText = 271;
 constexpr int kFormatPreviewText = 274;
 constexpr int kFormatText = 273;
 const QString kDefinitionCode = QStringLiteral("1005");
-constexpr int kRightCreate = 1;
-constexpr int kRightEdit = 2;
 
 // A row of the list: it owns its entry.
 class ZExportRow : public QTreeWidgetItem
