@@ -3,9 +3,11 @@
 #include "Eigenschaften.h"
 
 #include "AttributeEigenschaften.h"
+#include "BenutzerDialogs.h"
 #include "DialogRegistry.h"
 #include "GruppenDialogs.h"
 #include "StammdatenDialogs.h"
+#include "UserDataDialogs.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "ObjectTypes.h"
@@ -164,6 +166,8 @@ void InstallPropertyDialogs()
     RegisterStammdatenDialogs();
     RegisterGruppenDialogs();
     RegisterAttributeDialogs();
+    RegisterBenutzerDialogs();
+    RegisterUserDataDialogs();
     SetPropertyDialogFactory(&factory);
     SetEntityEditor(&editor);
 }
