@@ -6,6 +6,7 @@
 #include "BenutzerDialogs.h"
 #include "DialogRegistry.h"
 #include "GruppenDialogs.h"
+#include "LaborDialogs.h"
 #include "StammdatenDialogs.h"
 #include "UserDataDialogs.h"
 #include "GloVar.h"
@@ -168,6 +169,7 @@ void InstallPropertyDialogs()
     RegisterAttributeDialogs();
     RegisterBenutzerDialogs();
     RegisterUserDataDialogs();
+    RegisterLaborDialogs();
     SetPropertyDialogFactory(&factory);
     SetEntityEditor(&editor);
 }
