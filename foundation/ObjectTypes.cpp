@@ -6,9 +6,9 @@
 // Columns: code, name text, type text, list text, accepts drop, no browser refresh,
 // user columns, attributes, can copy, rights apply; the rights start cleared.
 std::array<TGlobalObjectData, GlobalObjectCount> GlobalObjectTable = {{
-    {QStringLiteral("0049"), 763, 764, 765, false,  true, false, false, false,  true}, // attributes ZAttribute
+    {QStringLiteral("0049"), 763, 764, 765, false,  true, false, false, false, false}, // attributes ZAttribute
     {QStringLiteral("0050"),   0,   0,   0, false,  true, false, false, false, false}, // attrvalues ZAttrValue
-    {QStringLiteral("0051"), 769, 770, 771, false,  true, false, false, false,  true}, // attrgroups ZAttrGroup
+    {QStringLiteral("0051"), 769, 770, 771, false,  true, false, false, false, false}, // attrgroups ZAttrGroup
     {QStringLiteral("0052"),   0,   0,   0, false,  true, false, false, false, false}, // attrgrpobj ZAttrGroupObject
     {QStringLiteral("0054"),   0,   0,   0, false,  true, false, false, false, false}, // attrgrpattr ZAttrGroupAttr
     {QStringLiteral("0055"),   0,   0,   0, false,  true, false, false, false, false}, // attrobjgroups ZAttrObjGroup
