@@ -451,7 +451,8 @@ void TDlgRezepturEigenschaften::SaveToRecord()
     recipe.DeleteChemicals();
     for (int row = 0; row < FRows.Count(); ++row) {
         ZDataRecord &chemical = *FRows.Record(row);
-        chemical.FieldByID(ZChemikalie::FieldRezeptur)->SetAsString(recipe.Ukey());
+        // Loaded, not set: the row of a new recipe is not there yet (see the process's baths).
+        chemical.FieldByID(ZChemikalie::FieldRezeptur)->LoadStorageText(recipe.Ukey());
         recipe.InsertChemical(chemical);
     }
 }
@@ -733,7 +734,14 @@ void TDlgProzessEigenschaften::LoadFromRecord()
     FRows.SetUnchanged();
     FRows.SetCurrent(0);
     UpdateActions();
-    MainPageControl->setCurrentWidget(Sheet_Baeder);
+}
+
+void TDlgProzessEigenschaften::showEvent(QShowEvent *event)
+{
+    TDlgProzessTypEigenschaften::showEvent(event);
+    if (!FShown)
+        MainPageControl->setCurrentWidget(Sheet_Baeder);
+    FShown = true;
 }
 
 bool TDlgProzessEigenschaften::ValidateInput()
@@ -752,7 +760,9 @@ void TDlgProzessEigenschaften::SaveToRecord()
     process.DeleteProcessBaths();
     for (int row = 0; row < FRows.Count(); ++row) {
         ZDataRecord &bath = *FRows.Record(row);
-        bath.FieldByID(ZProzessBad::FieldProzess)->SetAsString(process.Ukey());
+        // Loaded, not set: a new process's row is inserted after its baths, and setting a key
+        // looks the referenced row up and drops a key it cannot find yet.
+        bath.FieldByID(ZProzessBad::FieldProzess)->LoadStorageText(process.Ukey());
         process.InsertProcessBath(bath);
     }
 }

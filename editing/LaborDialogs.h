@@ -196,10 +196,15 @@ public:
     QAction *Action_Runter = nullptr;
     QAction *Action_Remove = nullptr;
 
+protected:
+    // The baths' page is the one the dialog opens on.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void ReferenceChange();
     QStandardItemModel *FModel = nullptr;
     ZOrderedRows FRows;
+    bool FShown = false;
 };
 
 // The four texts of a bath in the lists: name, recipe, "%1s" and "%1°C".
