@@ -320,6 +320,7 @@ TDlgUserQueryEigenschaften::TDlgUserQueryEigenschaften(const ZDialogDesc &desc, 
     Memo_SQLQuery->setTabChangesFocus(true);
     Memo_SQLQuery->setMinimumSize(420, 200);
     Label_SQLQuery = ud::Label(Sheet_Allgemein, "Label_SQLQuery", "SQL - Abfrage", Memo_SQLQuery);
+    Label_SQLQuery->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     AddGeneralRow(Label_SQLQuery, Memo_SQLQuery);
     auto *buttons = new QWidget(Sheet_Allgemein);
     buttons->setObjectName(QStringLiteral("Panel_Buttons"));
