@@ -436,7 +436,13 @@ void TDlgRechtEigenschaften::LoadFromRecord()
     Cb_Objekt->model()->sort(0);
     Cb_Objekt->setCurrentIndex(Cb_Objekt->count() > 0 ? 0 : -1);
     TDlgEigenschaften::LoadFromRecord();
-    const int stored = Cb_Objekt->findData(right.FieldByID(ZRecht::FieldObjekt)->AsString().trimmed());
+    const QString code = right.FieldByID(ZRecht::FieldObjekt)->AsString().trimmed();
+    int stored = Cb_Objekt->findData(code);
+    // A stored right of a kind no longer offered keeps its kind unless the user picks another.
+    if (stored < 0 && !IsNewRecord() && !code.isEmpty()) {
+        Cb_Objekt->addItem(bd::KindName(code), code);
+        stored = Cb_Objekt->count() - 1;
+    }
     if (stored >= 0)
         Cb_Objekt->setCurrentIndex(stored);
     Chk_Anzeigen->setChecked(right.FieldByID(ZRecht::FieldAnzeigen)->AsBoolean());
