@@ -57,6 +57,51 @@ protected:
         dialog->PrepareForRecord();
         return dialog;
     }
+    // The test run of each statement: a select tells its rows, anything else shows an error, and
+    // the film kinds stay as they were either way.
+    void ExpectTestRunsOnlyRead(ZDataBase &db)
+    {
+        const QString kind = AddCaptionedRow(db, tFilmarten, QStringLiteral("Dia"));
+        AddCaptionedRow(db, tFilmarten, QStringLiteral("Negativ"));
+        ZAskingHost host;
+        auto dialog = NewQueryDialog();
+        struct Case
+        {
+            const char *Name;
+            const char *Sql;
+            bool Runs;
+        };
+        const Case cases[] = {
+            {"a select", "select * from bilder", true},
+            {"a select with a closing semicolon", "select * from bilder;", true},
+            {"an update", "update filmarten set caption = 'Weg'", false},
+            {"a delete behind a select", "select * from bilder; delete from filmarten", false},
+            {"a delete hidden in a select", "select * from bilder where ukey in (delete from filmarten)", false},
+            {"a syntax error", "select * frm bilder", false},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.Name);
+            ZScriptedPrompter prompter;
+            dialog->Memo_SQLQuery->setPlainText(QString::fromLatin1(c.Sql));
+            dialog->Btn_Test->click();
+            ASSERT_EQ(prompter.Messages().size(), 1);
+            const auto &message = prompter.Messages()[0];
+            if (c.Runs) {
+                EXPECT_EQ(message.Kind, ZMessageKind::Information);
+                EXPECT_TRUE(message.Text.startsWith(GetLangText(346).section(QLatin1Char('%'), 0, 0)))
+                    << message.Text.toStdString();
+            } else {
+                EXPECT_EQ(message.Kind, ZMessageKind::Error);
+            }
+            // Nothing written, and no transaction left behind for the dialog's save.
+            EXPECT_EQ(db.GetTable(tFilmarten)->CountAll(), 2);
+            std::unique_ptr<ZDataRecord> stored = db.GetTable(tFilmarten)->FindByUkey(kind);
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Dia"));
+            EXPECT_FALSE(db.InTransaction());
+        }
+        EXPECT_EQ(host.Asked, int(std::size(cases)));
+    }
     // Runs a new field's dialog; the key when saved.
     QString NewField(const std::function<void(TDlgUserDataEigenschaften &)> &act)
     {
@@ -78,43 +123,18 @@ using namespace user_query_dialogs_test;
 
 TEST_F(UserQueryDialogsTest, TheTestRunReadsOneSelectAndCanChangeNothing)
 {
-    const QString kind = AddCaptionedRow(*FDb, tFilmarten, QStringLiteral("Dia"));
-    AddCaptionedRow(*FDb, tFilmarten, QStringLiteral("Negativ"));
-    ZAskingHost host;
-    auto dialog = NewQueryDialog();
-    struct Case
-    {
-        const char *Name;
-        const char *Sql;
-        bool Runs; // tells its rows, else shows an error
-    };
-    const Case cases[] = {
-        {"a select", "select * from bilder", true},
-        {"a select with a closing semicolon", "select * from bilder;", true},
-        {"an update", "update filmarten set caption = 'Weg'", false},
-        {"a delete behind a select", "select * from bilder; delete from filmarten", false},
-        {"a delete hidden in a select", "select * from bilder where ukey in (delete from filmarten)", false},
-        {"a syntax error", "select * frm bilder", false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.Name);
-        ZScriptedPrompter prompter;
-        dialog->Memo_SQLQuery->setPlainText(QString::fromLatin1(c.Sql));
-        dialog->Btn_Test->click();
-        ASSERT_EQ(prompter.Messages().size(), 1);
-        const auto &message = prompter.Messages()[0];
-        if (c.Runs) {
-            EXPECT_EQ(message.Kind, ZMessageKind::Information);
-            EXPECT_TRUE(message.Text.startsWith(GetLangText(346).section(QLatin1Char('%'), 0, 0))) << message.Text.toStdString();
-        } else {
-            EXPECT_EQ(message.Kind, ZMessageKind::Error);
-        }
-        // Nothing written, and no transaction left behind for the dialog's save.
-        EXPECT_EQ(Rows(tFilmarten), 2);
-        EXPECT_EQ(Column(tFilmarten, kind, QStringLiteral("caption")), QStringLiteral("Dia"));
-        EXPECT_FALSE(FDb->InTransaction());
-    }
-    EXPECT_EQ(host.Asked, int(std::size(cases)));
+    ExpectTestRunsOnlyRead(*FDb);
+}
+
+TEST_F(UserQueryDialogsTest, OnAServerTheTestRunReadsOneSelectAndCanChangeNothing)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    std::unique_ptr<ZDataBase> remote = OpenMariaDbCatalogue(server);
+    ASSERT_NE(remote, nullptr);
+    DataBase = remote.get();
+    ExpectTestRunsOnlyRead(*remote);
 }
 
 TEST_F(UserQueryDialogsTest, TheTestRunAsksThePlaceholdersAndRunsNothingWhenCancelled)
