@@ -42,6 +42,8 @@ TOrvenaListView *NewList(const QString &name, QStandardItemModel *model, QWidget
 }
 
 // Asks the installed property dialog for a new row of the table: its key, empty when cancelled.
+// The record goes without a key: the dialog takes a keyed record for a stored one and would
+// update a row that is not there.
 QString NewEntity(ZDataBase &database, int table)
 {
     std::unique_ptr<ZDataRecord> record = database.GetTable(table)->CreateRecord();
@@ -49,7 +51,6 @@ QString NewEntity(ZDataBase &database, int table)
     if (!entry)
         return QString();
     record.release();
-    entry->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
     QString key;
     EditEntity(std::unique_ptr<ZEntry>(entry), key);
     return key;
@@ -252,7 +253,8 @@ void TDlgBenutzerverwaltung::Action_EditExecute()
         return;
     if (lastAdministrator && !(FieldFlag(*changed, UserAdmin) && FieldFlag(*changed, UserActive))) {
         // Demoting or deactivating the last active administrator would lock everyone out of
-        // the administration: refused like deleting it, the flags go back.
+        // the administration: refused like deleting it, the flags go back. The user dialog
+        // refuses it before it saves; this holds for any other editor too.
         changed->FieldByID(UserAdmin)->SetAsBoolean(true);
         changed->FieldByID(UserActive)->SetAsBoolean(true);
         changed->UpdateRecord();

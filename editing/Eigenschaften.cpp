@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -100,6 +101,27 @@ void SetPropertyDialogHost(ZPropertyDialogHost *host)
 ZPropertyDialogHost *PropertyDialogHost()
 {
     return InstalledHost();
+}
+
+bool ZPropertyDialogHost::AskSQLParameters(QStringList &lines, const QString &captionSuffix)
+{
+    (void)captionSuffix;
+    static const QRegularExpression placeholder(QStringLiteral("@[^@]*@"));
+    return !lines.join(QLatin1Char('\n')).contains(placeholder);
+}
+
+bool AskQueryParameters(QStringList &lines, const QString &captionSuffix)
+{
+    if (ZPropertyDialogHost *host = PropertyDialogHost())
+        return host->AskSQLParameters(lines, captionSuffix);
+    // No main window: nobody to ask, so the host's own rule decides.
+    class ZNoHost : public ZPropertyDialogHost
+    {
+    public:
+        void ClearPictures() override {}
+        void AddVolumeMark(ZVolume &) override {}
+    };
+    return ZNoHost().AskSQLParameters(lines, captionSuffix);
 }
 
 QString ZRecordItem::ItemKey() const

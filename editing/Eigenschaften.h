@@ -41,10 +41,15 @@ public:
     virtual void ClearPictures() = 0;
     // A new volume's folder gets its mark in the system folder tree.
     virtual void AddVolumeMark(ZVolume &volume) = 0;
+    // The values of a user query's placeholders are put into its lines; true when it may run.
+    // Without a dialog to ask, only a statement without placeholders runs.
+    virtual bool AskSQLParameters(QStringList &lines, const QString &captionSuffix);
 };
 // Not owned; nullptr removes it.
 void SetPropertyDialogHost(ZPropertyDialogHost *host);
 ZPropertyDialogHost *PropertyDialogHost();
+// Through the installed host; without one as its default does.
+bool AskQueryParameters(QStringList &lines, const QString &captionSuffix);
 
 // A catalogue record as the item of a record combo, which owns it: its key and its caption.
 class ZRecordItem : public ZKeyedItem

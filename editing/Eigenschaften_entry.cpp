@@ -3,9 +3,12 @@
 #include "Eigenschaften.h"
 
 #include "AttributeEigenschaften.h"
+#include "BenutzerDialogs.h"
 #include "DialogRegistry.h"
 #include "GruppenDialogs.h"
+#include "LaborDialogs.h"
 #include "StammdatenDialogs.h"
+#include "UserDataDialogs.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "ObjectTypes.h"
@@ -161,6 +164,9 @@ void InstallPropertyDialogs()
     RegisterStammdatenDialogs();
     RegisterGruppenDialogs();
     RegisterAttributeDialogs();
+    RegisterBenutzerDialogs();
+    RegisterUserDataDialogs();
+    RegisterLaborDialogs();
     SetPropertyDialogFactory(&factory);
     SetEntityEditor(&editor);
 }

@@ -30,6 +30,7 @@ using columndata::tFavoriten;
 namespace {
 
 constexpr int kPictureCaptionText = 102;
+constexpr int kNoFavouriteTickedText = 104;
 constexpr int kNoFavouriteChosenText = 105;
 
 class ZFavouriteItem : public QStandardItem
@@ -141,8 +142,8 @@ QStringList TDlgFavoritenListe::ListedCaptions() const
 
 // ---- the choice ----
 
-TDlgFavoritenAuswaehlen::TDlgFavoritenAuswaehlen(QWidget *parent)
-    : TDlgFavoritenListe(QStringLiteral("DlgFavoritenAuswaehlen"), false, parent)
+TDlgFavoritenAuswaehlen::TDlgFavoritenAuswaehlen(bool multiSelect, QWidget *parent)
+    : TDlgFavoritenListe(QStringLiteral("DlgFavoritenAuswaehlen"), multiSelect, parent), FMultiSelect(multiSelect)
 {
     setWindowTitle(QStringLiteral("Favoriten auswählen"));
     Action_Apply = new QAction(QStringLiteral("Übernehmen"), this);
@@ -173,13 +174,25 @@ void TDlgFavoritenAuswaehlen::LoadFavourites()
         // The set hands its records over: each item keeps the one it shows.
         const std::unique_ptr<ZResultSet> rows = DataBase->GetTable(tFavoriten)->SelectAll(false);
         while (rows->Next())
-            if (auto *favourite = dynamic_cast<ZFavorit *>(rows->Current()))
+            if (auto *favourite = dynamic_cast<ZFavorit *>(rows->Current())) {
                 AddFavourite(std::unique_ptr<ZFavorit>(favourite));
-            else
+                if (FMultiSelect)
+                    SetTicked(FavouriteCount() - 1, false);
+            } else {
                 delete rows->Current();
+            }
     }
     SortList();
     SelectFirst();
+}
+
+QStringList TDlgFavoritenAuswaehlen::TickedKeys() const
+{
+    QStringList keys;
+    for (int row = 0; row < FavouriteCount(); ++row)
+        if (Ticked(row))
+            keys.append(Favourite(row)->Ukey());
+    return keys;
 }
 
 void TDlgFavoritenAuswaehlen::SelectFirst()
@@ -205,7 +218,12 @@ void TDlgFavoritenAuswaehlen::ListViewDblClick(const QModelIndex &)
 
 void TDlgFavoritenAuswaehlen::Action_ApplyExecute()
 {
-    if (!SelectedFavourite()) {
+    if (FMultiSelect) {
+        if (TickedKeys().isEmpty()) {
+            ShowLangError(kNoFavouriteTickedText);
+            return;
+        }
+    } else if (!SelectedFavourite()) {
         ShowLangError(kNoFavouriteChosenText);
         return;
     }
@@ -221,7 +239,10 @@ void TDlgFavoritenAuswaehlen::Action_NeuExecute()
 {
     const QString key = RunPropertyDialog(NewEntityRecord(QStringLiteral("1004")));
     if (!key.isEmpty() && DataBase) {
+        const int before = FavouriteCount();
         AddFavourite(LoadFavourite(key));
+        if (FMultiSelect && FavouriteCount() > before)
+            SetTicked(FavouriteCount() - 1, false);
         SortList();
         SelectFirst();
     }
@@ -230,16 +251,29 @@ void TDlgFavoritenAuswaehlen::Action_NeuExecute()
 
 void ExecuteChooseFavourites(QString &favouriteKey)
 {
+    ExecuteChooseFavourites(false, nullptr, favouriteKey);
+}
+
+void ExecuteChooseFavourites(bool multiSelect, QStringList *keys, QString &favouriteKey)
+{
     favouriteKey.clear();
-    QPointer<TDlgFavoritenAuswaehlen> dialog = TDlgOrvena::create<TDlgFavoritenAuswaehlen>(ActiveOwnerForm());
+    if (keys)
+        keys->clear();
+    QPointer<TDlgFavoritenAuswaehlen> dialog =
+        TDlgOrvena::create<TDlgFavoritenAuswaehlen>(multiSelect, ActiveOwnerForm());
     dialog->LoadFavourites();
     const int result = dialog->exec();
     if (!dialog)
         return;
     const std::unique_ptr<TDlgFavoritenAuswaehlen> owned(dialog.data());
-    if (result == mrOk)
-        if (const ZFavorit *favourite = owned->SelectedFavourite())
-            favouriteKey = favourite->Ukey();
+    if (result != mrOk)
+        return;
+    if (multiSelect) {
+        if (keys)
+            keys->append(owned->TickedKeys());
+    } else if (const ZFavorit *favourite = owned->SelectedFavourite()) {
+        favouriteKey = favourite->Ukey();
+    }
 }
 
 // ---- the removal ----

@@ -48,7 +48,8 @@ class TDlgFavoritenAuswaehlen : public TDlgFavoritenListe
 {
     Q_OBJECT
 public:
-    explicit TDlgFavoritenAuswaehlen(QWidget *parent = nullptr);
+    // With multiSelect the favourites carry tick boxes, none ticked at the start.
+    explicit TDlgFavoritenAuswaehlen(bool multiSelect = false, QWidget *parent = nullptr);
 
     QAction *Action_Apply = nullptr;
     QAction *Action_Neu = nullptr;
@@ -58,6 +59,9 @@ public:
     void LoadFavourites();
     // nullptr without a selected item.
     ZFavorit *SelectedFavourite() const;
+    // The keys of the ticked favourites, in list order.
+    QStringList TickedKeys() const;
+    bool MultiSelect() const { return FMultiSelect; }
 
     void ListViewSelectItem();
     void ListViewDblClick(const QModelIndex &index);
@@ -67,6 +71,7 @@ public:
 
 private:
     void SelectFirst();
+    bool FMultiSelect;
 };
 
 class TDlgFavoritenBildEntfernen : public TDlgFavoritenListe
@@ -89,6 +94,9 @@ public:
 
 // The key of the favourite the user chose; empty after Cancel.
 void ExecuteChooseFavourites(QString &favouriteKey);
+// The same, or with multiSelect the choice of several at once: the list (emptied first, when
+// given) receives the keys of the ticked favourites and the key stays empty.
+void ExecuteChooseFavourites(bool multiSelect, QStringList *keys, QString &favouriteKey);
 // On OK the picture leaves every favourite left ticked. The caller holds the transaction; a
 // database error goes to it.
 void ExecuteRemoveFromFavourites(const ZBild &picture);

@@ -14,8 +14,6 @@ const ZDialogDesc kDiaGroup{"0024", "DlgDiaGroupEigenschaften", "DIAGROUP", {}};
 
 // The family's kinds whose own controls come with their own dialogs.
 const ZDialogDesc kInterim[] = {
-    {"0420", "DlgBadEigenschaften", "BAD", {}},
-    {"0017", "DlgBenutzerEigenschaften", "BENUTZER", {}},
     {"1004", "DlgFavoritEigenschaften", "FAVORIT", {}},
     {"0100", "DlgFilmEigenschaften", "FILM", {}},
     {"0102", "DlgFilmtypEigenschaften", "FILMTYP", {}},
@@ -29,14 +27,8 @@ const ZDialogDesc kInterim[] = {
     {"0400", "DlgHardwareEigenschaften", "HARDWARE", {}},
     {"0401", "DlgHardwaretypEigenschaften", "HARDWARETYP", {}},
     {"0800", "DlgLandEigenschaften", "LAND", {}},
-    {"0430", "DlgProzessEigenschaften", "PROZESS", {}},
-    {"0020", "DlgRechtEigenschaften", "RECHT", {}},
     {"0801", "DlgRegionEigenschaften", "REGION", {}},
-    {"0410", "DlgRezepturEigenschaften", "REZEPTUR", {}},
-    {"0019", "DlgRolleEigenschaften", "ROLLE", {}},
     {"0802", "DlgStadtEigenschaften", "STADT", {}},
-    {"8888", "DlgUserDataEigenschaften", "USERDATA", {}},
-    {"0011", "DlgUserQueryEigenschaften", "USERQUERY", {}},
     {"2100", "DlgVolumeEigenschaften", "VOLUME", {}},
 };
 

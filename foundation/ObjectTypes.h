@@ -18,6 +18,7 @@ struct TGlobalObjectData
     bool UserColumns = false;      // may carry user-defined columns
     bool Attributes = false;       // may carry attributes
     bool CanCopy = false;          // the explorer offers to copy entities
+    bool RightsApply = false;      // a role's rights can name the type
     bool RightView = false;        // rights of the logged-in role (LoadRoleRights)
     bool RightCreate = false;
     bool RightEdit = false;

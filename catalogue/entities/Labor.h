@@ -36,8 +36,13 @@ class ZBad : public ZEntry
 {
 public:
     static constexpr uint32_t FieldRezeptur = 101;
+    static constexpr uint32_t FieldDauer = 102;
+    static constexpr uint32_t FieldMengeJeFilm = 103;
+    static constexpr uint32_t FieldTemperatur = 104;
+    static constexpr uint32_t FieldAnwendung = 105;
     static constexpr uint32_t FieldFilmTyp = 106;
     static constexpr uint32_t FieldFotopapier = 107;
+    static constexpr uint32_t FieldProzessTyp = 108;
 
     explicit ZBad(ZRecordContext *database) : ZEntry(database, QStringLiteral("0420")) {}
     ZNodeId GetNodeId() const override { return niBath; }

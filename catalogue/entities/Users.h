@@ -4,6 +4,7 @@
 // rows. Their columns come from the column table; the classes add what their rows need beyond.
 #include "entities/Entry.h"
 
+#include <cstdint>
 #include <memory>
 
 class ZDataBase;
@@ -11,18 +12,38 @@ class ZDataBase;
 class ZBenutzer : public ZEntry
 {
 public:
+    static constexpr uint32_t FieldRolle = 101;
+    static constexpr uint32_t FieldKurzzeichen = 102;
+    static constexpr uint32_t FieldAktiv = 103;
+    static constexpr uint32_t FieldPasswort = 104;
+    static constexpr uint32_t FieldPassAendern = 105;
+    static constexpr uint32_t FieldAdmin = 106; // "iadmin" on Firebird, "admin" elsewhere
+    static constexpr uint32_t FieldAktivBis = 107;
+    static constexpr uint32_t FieldEmail = 108;
+
     explicit ZBenutzer(ZRecordContext *database) : ZEntry(database, QStringLiteral("0017")) {}
 };
 
 class ZRolle : public ZEntry
 {
 public:
+    static constexpr uint32_t FieldAktiv = 101;
+    static constexpr uint32_t FieldXmlMenu = 102;
+    static constexpr uint32_t FieldXmlMenuCrc = 103;
+
     explicit ZRolle(ZRecordContext *database) : ZEntry(database, QStringLiteral("0019")) {}
 };
 
 class ZRecht : public ZEntry
 {
 public:
+    static constexpr uint32_t FieldRolle = 101;
+    static constexpr uint32_t FieldObjekt = 102;
+    static constexpr uint32_t FieldAnzeigen = 103;
+    static constexpr uint32_t FieldErzeugen = 104;
+    static constexpr uint32_t FieldBearbeiten = 105;
+    static constexpr uint32_t FieldLoeschen = 106;
+
     explicit ZRecht(ZRecordContext *database) : ZEntry(database, QStringLiteral("0020")) {}
 };
 

@@ -18,6 +18,7 @@
 #include "RawReader.h"
 #include "SqlTrace.h"
 #include "system/SystemExplorer.h"
+#include "explorer/SearchDialogs.h"
 #include "Tools.h"
 #include "records/Session.h"
 
@@ -49,6 +50,13 @@ public:
     {
         if (DlgSystemExplorer)
             DlgSystemExplorer->AddVolumeMark(volume, true);
+    }
+    // The user query dialog's test run asks the placeholders as the explorer's run does.
+    bool AskSQLParameters(QStringList &lines, const QString &captionSuffix) override
+    {
+        if (ZSearchDialogs *dialogs = SearchDialogs())
+            return dialogs->AskSQLParameters(lines, captionSuffix);
+        return ZPropertyDialogHost::AskSQLParameters(lines, captionSuffix);
     }
 };
 

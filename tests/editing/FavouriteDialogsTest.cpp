@@ -320,4 +320,53 @@ TEST_F(FavouriteDialogs, EveryTextTheThreeFormsShowComesFromTheLanguageFile)
     EXPECT_FALSE(GetLangText(102).isEmpty());
 }
 
+// Several favourites at once: ticked ones go to the list, none ticked is refused with 104, and
+// a new favourite joins unticked.
+TEST_F(FavouriteDialogs, TheMultipleChoiceGivesTheTickedFavouritesInListOrder)
+{
+    const QString summer = AddFavourite(QStringLiteral("Sommer"));
+    AddFavourite(QStringLiteral("Herbst"));
+    const QString alps = AddFavourite(QStringLiteral("Alpen"));
+    ZScriptedPrompter prompter;
+    QStringList refusals;
+    QStringList captions;
+    bool boxes = false;
+    ZDialogScript script([](TDlgEigenschaften &dialog) {
+        dialog.Edit_Bezeichnung->setText(QStringLiteral("Winter"));
+        EXPECT_TRUE(dialog.Action_OkayExecute());
+    });
+    WhenShown<TDlgFavoritenAuswaehlen>([&](TDlgFavoritenAuswaehlen &dialog) {
+        EXPECT_TRUE(dialog.MultiSelect());
+        boxes = dialog.FavouriteCount() == 3 && !dialog.Ticked(0) && !dialog.Ticked(1) && !dialog.Ticked(2);
+        dialog.Action_ApplyExecute();
+        refusals = prompter.Texts();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.Action_Neu->trigger();
+        captions = dialog.ListedCaptions();
+        for (int row = 0; row < dialog.FavouriteCount(); ++row)
+            if (dialog.Ticked(row))
+                ADD_FAILURE() << "ticked at the start: " << row;
+        dialog.SetTicked(captions.indexOf(QStringLiteral("Sommer")), true);
+        dialog.SetTicked(captions.indexOf(QStringLiteral("Alpen")), true);
+        SaveScreenshot(dialog, QStringLiteral("DlgFavoritenAuswaehlen-multi.png"));
+        dialog.Action_ApplyExecute();
+    });
+    QStringList keys{QStringLiteral("alt")};
+    QString chosen = QStringLiteral("alt");
+    ExecuteChooseFavourites(true, &keys, chosen);
+    EXPECT_TRUE(script.Fired());
+    EXPECT_TRUE(boxes);
+    EXPECT_EQ(refusals, QStringList{GetLangText(104)});
+    EXPECT_FALSE(GetLangText(104).isEmpty());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Alpen"), QStringLiteral("Herbst"), QStringLiteral("Sommer"),
+                                     QStringLiteral("Winter")}));
+    EXPECT_EQ(keys, (QStringList{alps, summer}));
+    EXPECT_TRUE(chosen.isEmpty());
+
+    // Cancelled: the list and the key are empty.
+    WhenShown<TDlgFavoritenAuswaehlen>([](TDlgFavoritenAuswaehlen &dialog) { dialog.Action_Cancel->trigger(); });
+    ExecuteChooseFavourites(true, &keys, chosen);
+    EXPECT_TRUE(keys.isEmpty());
+}
+
 } // namespace favouritedialogstest

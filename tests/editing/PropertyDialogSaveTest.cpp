@@ -354,11 +354,12 @@ TEST_F(PropertyDialogTest, TheUserColumnOfADefinitionIsAddedByApplyToo)
         dialog.Action_CancelExecute();
     });
     QString key;
+    // Field number 3 is stored as 903, the number of its column.
     NewEntityOfType(QStringLiteral("8888"), key,
-                    {{101, QStringLiteral("3")}, {102, QStringLiteral("0101")}, {103, QStringLiteral("0")},
+                    {{101, QStringLiteral("903")}, {102, QStringLiteral("0101")}, {103, QStringLiteral("0")},
                      {104, QStringLiteral("20")}});
     EXPECT_FALSE(key.isEmpty());
-    FDb->ExecSql(QStringLiteral("update filmarten set user3 = ?"), {}, {QStringLiteral("x")});
+    FDb->ExecSql(QStringLiteral("update filmarten set user903 = ?"), {}, {QStringLiteral("x")});
     EXPECT_TRUE(prompter.Texts().isEmpty()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -406,7 +407,7 @@ TEST_F(PropertyDialogTest, TheBrowserEmptiesOnlyWhenWhatPicturesShowHasChanged)
             key = RunPropertyDialog(ReadEntry(c.Table, existing));
         } else if (QLatin1String(c.Code) == QLatin1String("8888")) {
             NewEntityOfType(QString::fromLatin1(c.Code), key,
-                            {{101, QStringLiteral("4")}, {102, QStringLiteral("0101")}, {103, QStringLiteral("2")}});
+                            {{101, QStringLiteral("904")}, {102, QStringLiteral("0101")}, {103, QStringLiteral("2")}});
         } else {
             NewEntityOfType(QString::fromLatin1(c.Code), key);
         }

@@ -377,3 +377,29 @@ TEST(RecordKey, NewRecordKeysAreValidDistinctAndInGuidDigitOrder)
     EXPECT_EQ(keys.size(), 1000);
     EXPECT_TRUE(IsRecordKey(NewRecordKey()));
 }
+
+// The role dialog offers exactly these kinds; administration rows and child rows are none of them.
+TEST(ObjectTypeTable, RightsApplyToTheKindsUsersWorkWithButNotToTheAdministrationsOwn)
+{
+    struct Row
+    {
+        const char *Code;
+        bool Rights;
+    };
+    const Row rows[] = {
+        {"1000", true},  {"0100", true},  {"2100", true},  {"0057", true},  {"0420", true},
+        {"0011", true},  {"0017", false}, {"0019", false}, {"0020", false}, {"8888", false},
+        {"0009", false}, {"0010", false}, {"0045", false}, {"0040", false},
+    };
+    for (const Row &r : rows) {
+        TGlobalObjectData data;
+        GetObjectTypeData(QString::fromLatin1(r.Code), data);
+        EXPECT_EQ(data.RightsApply, r.Rights) << r.Code;
+    }
+    // Each kind a right can name is offered by a name.
+    for (const TGlobalObjectData &e : GlobalObjectTable) {
+        if (e.RightsApply) {
+            EXPECT_NE(e.TypeText, 0) << e.Code.toStdString();
+        }
+    }
+}
