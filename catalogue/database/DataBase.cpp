@@ -712,6 +712,12 @@ void ZDataBase::MonitorCurrentError() const
 int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
                              const std::function<bool(const ZDataRow &)> &onRow)
 {
+    return RunSelectOn(traceName, select, false, onRow);
+}
+
+int64_t ZDataBase::RunSelectOn(const QString &traceName, const ZStatement &select, bool userWritten,
+                               const std::function<bool(const ZDataRow &)> &onRow)
+{
     ZActivity activity;
     ZBackend &backend = RequireBackend("0C5E8B1D4A7F42E3B6C9D2A5E8F1B370");
     LastQueryResult.TableName = traceName;
@@ -724,12 +730,16 @@ int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
         // The column names are looked up once, at the first row: every row of a select comes
         // through the same columns object.
         std::optional<ZDataSetRow> row;
-        backend.SelectRows(select.Text, select.Values, [&](const ZResultColumns &columns) {
+        const auto onColumns = [&](const ZResultColumns &columns) {
             if (!row)
                 row.emplace(columns);
             ++rows;
             return onRow(*row);
-        });
+        };
+        if (userWritten)
+            backend.SelectUserRows(select.Text, onColumns);
+        else
+            backend.SelectRows(select.Text, select.Values, onColumns);
     } catch (...) {
         MonitorCurrentError();
         StopTiming(kSelectSlot);

@@ -592,6 +592,7 @@ public:
 
     int64_t SelectRows(const QString &text, const QVariantList &values,
                        const std::function<bool(const ZResultColumns &)> &onRow) override;
+    int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow) override;
 
     // The dataset's select: in the caller's transaction, or else in a read-only one of its own
     // that is committed once every row is fetched.
@@ -603,13 +604,15 @@ private:
 
     // A select in the caller's transaction, or else in a read-only one of its own that is
     // committed after its last row.
-    void RunSelect(const QString &text, const QVariantList &values, const ZRowSink &onRow, QStringList *names);
+    void RunSelect(const QString &text, const QVariantList &values, const ZRowSink &onRow, QStringList *names,
+                   bool onlySelect = false);
     // Prepares, binds, runs and releases one statement. A select hands each row to onRow as it
     // is fetched; once onRow says stop, the rest is still fetched, unread, so a "with lock"
     // holds every row (the engine does not tell such a select from a plain one). The rows
-    // fetched; DML counts the rows it changed.
+    // fetched; DML counts the rows it changed. onlySelect: anything the engine does not take for a
+    // plain select is refused before it runs ("commit" would end the caller's transaction).
     int64_t Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values, const ZRowSink *onRow,
-                QStringList *names);
+                QStringList *names, bool onlySelect = false);
     void BindInput(isc_tr_handle *transaction, XSQLDA &in, const QVariantList &values, ZVarStorage &storage);
     QVariant ReadValue(isc_tr_handle *transaction, const XSQLVAR &var);
     QByteArray ReadBlob(isc_tr_handle *transaction, ISC_QUAD id);
@@ -823,6 +826,17 @@ int64_t ZFirebirdBackend::SelectRows(const QString &text, const QVariantList &va
     return rows;
 }
 
+int64_t ZFirebirdBackend::SelectUserRows(const QString &text,
+                                         const std::function<bool(const ZResultColumns &)> &onRow)
+{
+    int64_t rows = 0;
+    RunSelect(text, {}, [&](const ZResultColumns &row) {
+        ++rows;
+        return onRow(row);
+    }, nullptr, true);
+    return rows;
+}
+
 void ZFirebirdBackend::Select(const QString &text, const QVariantList &values, ZResultRows &result)
 {
     RunSelect(text, values, [&result](const ZResultColumns &row) {
@@ -836,14 +850,14 @@ void ZFirebirdBackend::Select(const QString &text, const QVariantList &values, Z
 }
 
 void ZFirebirdBackend::RunSelect(const QString &text, const QVariantList &values, const ZRowSink &onRow,
-                                 QStringList *names)
+                                 QStringList *names, bool onlySelect)
 {
     if (FTransaction) {
-        Run(&FTransaction, text, values, &onRow, names);
+        Run(&FTransaction, text, values, &onRow, names, onlySelect);
         return;
     }
     ZOwnTransaction own(&FDb, true);
-    Run(own.Get(), text, values, &onRow, names);
+    Run(own.Get(), text, values, &onRow, names, onlySelect);
     own.Commit();
 }
 
@@ -888,7 +902,7 @@ void ZFirebirdBackend::Rollback()
 }
 
 int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values,
-                              const ZRowSink *onRow, QStringList *names)
+                              const ZRowSink *onRow, QStringList *names, bool onlySelect)
 {
     ISC_STATUS_ARRAY status;
     ZStatementHandle statement(&FDb);
@@ -917,6 +931,8 @@ int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, c
     const XSQLDA *inArg = in->sqld > 0 ? in.get() : nullptr;
 
     const int type = StatementType(statement.Get());
+    if (onlySelect && type != isc_info_sql_stmt_select)
+        RaiseOwn(QStringLiteral("Only a select may run here: %1").arg(text));
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
         ZVarStorage output(out->sqld);
         for (int i = 0; i < out->sqld; ++i) {
