@@ -1,6 +1,7 @@
-// Selects the user wrote, on both backends: texts that hide a second statement behind a comment
-// or a quote are refused before the server sees them, the backend runs nothing but one select
-// even when handed more, and nothing the user's text does ends its read-only transaction.
+// Outside text in statements, on both backends: selects the user wrote (texts that hide a second
+// statement behind a comment or a quote are refused before the server sees them, the backend runs
+// nothing but one select even when handed more, and nothing the user's text does ends its
+// read-only transaction), and searches whose "%" and "_" are letters.
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
@@ -8,6 +9,7 @@
 #include "ScriptedPrompter.h"
 #include "entities/Entry.h"
 #include "records/TableNumbers.h"
+#include "records/Tables.h"
 
 #include <QStringList>
 
@@ -138,6 +140,31 @@ TEST_P(UserSelectOnBackend, NoCallRunsTwoStatements)
     EXPECT_THROW(backend.Execute(QStringLiteral("delete from bilder where 1 = 0; delete from bilder"), {}),
                  EDatabaseError);
     EXPECT_EQ(Pictures(), 2);
+}
+
+// Each server's LIKE, with the escape every dialect takes as written.
+TEST_P(UserSelectOnBackend, LikeAnywhereTakesWildcardsAsThemselves)
+{
+    for (const char *caption : {"100% Natur", "Jahr_1", "Hallo!", "Back\\slash"}) {
+        std::unique_ptr<ZDataRecord> picture = FDataBase->GetTable(tBilder)->CreateRecord();
+        picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        picture->FieldByID(FieldIdCaption)->SetAsString(QString::fromUtf8(caption));
+        picture->InsertRecord();
+    }
+    const QList<std::pair<const char *, QStringList>> cases = {
+        {"%", {QStringLiteral("100% Natur")}},
+        {"_", {QStringLiteral("Jahr_1")}},
+        {"!", {QStringLiteral("Hallo!")}},
+        {"\\", {QStringLiteral("Back\\slash")}},
+        {"r_1", {QStringLiteral("Jahr_1")}},
+        {"", {QStringLiteral("100% Natur"), QStringLiteral("Back\\slash"), QStringLiteral("Eins"), QStringLiteral("Hallo!"),
+              QStringLiteral("Jahr_1"), QStringLiteral("Zwei")}},
+    };
+    for (const auto &[text, expected] : cases) {
+        const QString select = QStringLiteral("select caption from bilder where ") +
+                               LikeAnywhereCondition(QStringLiteral("caption")) + QStringLiteral(" order by caption");
+        EXPECT_EQ(ReadColumn(*FDataBase->Backend(), select, {LikeAnywhere(QString::fromUtf8(text))}), expected) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UserSelectOnBackend, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)),
