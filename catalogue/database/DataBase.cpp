@@ -567,6 +567,12 @@ bool ZDataBase::OpenBackend(const QString &fileName, uint8_t dialect)
     if (FBackend || !QFileInfo::exists(fileName))
         return false;
     const bool local = dialect == sqlFirebird && QFileInfo(fileName).suffix().toLower() == QLatin1String("fdb");
+    // Unread, a connection file gives its placeholder host and a network error: it is the file
+    // the user has to be told of.
+    if (const QString noAccess = local ? QString() : NoReadAccessText(fileName); !noAccess.isEmpty()) {
+        ShowErrorMessage(noAccess);
+        return false;
+    }
     try {
         ZConnectParams params;
         if (local) {
@@ -592,6 +598,14 @@ bool ZDataBase::OpenBackend(const QString &fileName, uint8_t dialect)
             }
             if (dialect != sqlFirebird)
                 FContainerFileName = ini.ReadString(QStringLiteral("pictures"), QStringLiteral("pixfile"), kInvalid);
+        }
+        // The embedded engine reports a catalogue file it may not read as not a database; the
+        // file named in a connection file is checked as the open of a local one is.
+        if (dialect == sqlFirebird && !local && params.Host.isEmpty()) {
+            if (const QString noAccess = NoReadAccessText(params.Database); !noAccess.isEmpty()) {
+                ShowErrorMessage(noAccess);
+                return false;
+            }
         }
         std::unique_ptr<ZBackend> backend;
         switch (dialect) {

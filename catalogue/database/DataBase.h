@@ -48,6 +48,9 @@ void SessionFromConnectString(const QString &connectString, uint8_t dialect);
 // the error points to (no catalogue or damaged, in use, no access, server not reachable, else a
 // general one), naming the file and what to do, with the engine's own text beneath it.
 QString OpenFailureText(const QString &fileName, const std::exception &error);
+// The no-access text for a file the program may not read (a connection file, or the catalogue
+// file it names), with the system's reason; empty when the file is missing or can be read.
+QString NoReadAccessText(const QString &fileName);
 
 // The statement that reads the server's date as text "yyyy-m-d" (the form differs per dialect);
 // empty where the date comes from elsewhere.
