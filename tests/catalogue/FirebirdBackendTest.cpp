@@ -9,12 +9,16 @@
 #include <QThread>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
 #include <atomic>
 #include <optional>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -137,6 +141,59 @@ TEST(FirebirdEmbeddedTest, PreparedFolderHoldsTheEngineConfiguration)
     EXPECT_EQ(QFile::decodeName(qgetenv("FIREBIRD")), folder);
     EXPECT_EQ(QFile::decodeName(qgetenv("FIREBIRD_LOCK")), folder + QStringLiteral("/lock"));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/lock")).isDir());
+}
+
+// Two programs that start together both set the folder up: a file rewritten in place would be
+// read half written by the other (or pulled from under the engine library it has mapped).
+TEST(FirebirdEmbeddedTest, ASecondSetUpWritesOnlyWhatDiffersAndReplacesByRename)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    QString error;
+    ASSERT_TRUE(WriteEmbeddedFirebirdFolder(folder, &error)) << error.toStdString();
+    const QStringList files = {QStringLiteral("/firebird.conf"), QStringLiteral("/intl/libfbintl.so"),
+                               QStringLiteral("/intl/fbintl.conf"), QStringLiteral("/firebird.msg"),
+                               QStringLiteral("/plugins/libEngine12.so")};
+    // Each file's inode and time of change: a file written again, or replaced, shows a new one.
+    const auto marks = [&] {
+        QStringList result;
+        for (const QString &name : files) {
+            struct stat info = {};
+            EXPECT_EQ(lstat(QFile::encodeName(folder + name).constData(), &info), 0) << name.toStdString();
+            result.append(QStringLiteral("%1 %2 %3.%4").arg(name).arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec));
+        }
+        return result;
+    };
+    // Set back a day, links included: a rewrite within the same tick of a coarse clock shows too.
+    for (const QString &name : files) {
+        struct stat info = {};
+        ASSERT_EQ(lstat(QFile::encodeName(folder + name).constData(), &info), 0);
+        const timespec times[2] = {info.st_atim, {info.st_mtim.tv_sec - 86400, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder + name).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    const std::string first = marks().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(WriteEmbeddedFirebirdFolder(folder, &error)) << error.toStdString();
+    EXPECT_EQ(marks().join(QLatin1Char('\n')).toStdString(), first);
+
+    // A file that differs is replaced by a new one: whoever holds the old one keeps it whole.
+    const QString conf = folder + QStringLiteral("/firebird.conf");
+    const QString held = folder + QStringLiteral("/held.conf");
+    ASSERT_EQ(link(QFile::encodeName(conf).constData(), QFile::encodeName(held).constData()), 0);
+    {
+        QFile file(conf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("Providers = Engine12\n");
+    }
+    ASSERT_TRUE(WriteEmbeddedFirebirdFolder(folder, &error)) << error.toStdString();
+    QFile placed(conf);
+    ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(placed.readAll().contains("ServerMode = SuperClassic"));
+    QFile old(held);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("Providers = Engine12\n"));
+    for (const QString &sub : {QString(), QStringLiteral("/intl"), QStringLiteral("/plugins")})
+        EXPECT_TRUE(QDir(folder + sub).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::System).isEmpty()) << sub.toStdString();
 }
 
 TEST(FirebirdEmbeddedTest, SameFolderAgainDoesNothingAnotherFolderFailsOnceUsed)
