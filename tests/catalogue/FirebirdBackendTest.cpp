@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "FirebirdTestEnv.h"
+#include "TerminationSignals.h"
 #include "database/backends/FirebirdBackend.h"
 #include "records/Records.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QDateTime>
@@ -16,6 +19,7 @@
 #include <atomic>
 #include <optional>
 #include <vector>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -728,22 +732,32 @@ TEST_F(FirebirdBackendTest, EngineErrorsCarryMessageAndCode)
 
 // ---- signals ----
 
-TEST_F(FirebirdBackendTest, ATerminationSignalCallsTheHandlerAndLeavesTheAttachmentOpen)
+// The program's catch is set before the first attachment, as at a start with a catalogue; the
+// client library then sets its own, which once lost a signal for the rest of the run. One signal
+// of each kind, sent the moment the attachment is there, reaches the program's handler, never the
+// library's, and the attachment stays open.
+TEST(FirebirdSignalTest, EachTerminationSignalReachesTheProgramsHandlerAndLeavesTheAttachmentOpen)
 {
-    std::atomic<int> calls{0};
-    ASSERT_TRUE(SetFirebirdSignalHandler([&calls] { ++calls; }));
-    ASSERT_EQ(SelectOne(*Db, QStringLiteral("select 1 from rdb$database")).toInt(), 1);
-    // The library's signal thread may still miss a signal while it sets itself up, even with
-    // every thread asleep (seen on a loaded two-core machine); a missed one is sent again.
-    QElapsedTimer clock;
-    clock.start();
-    while (calls == 0 && clock.elapsed() < 10000) {
-        SendTerminationSignalAfterAttaching();
-        for (int wait = 0; calls == 0 && wait < 100; ++wait)
-            QThread::msleep(10);
+    ASSERT_FALSE(FirebirdTestFolder().isEmpty());
+    int calls = 0;
+    ASSERT_TRUE(SetTerminationSignalHandler([&calls] { ++calls; }));
+    std::atomic<int> libraryCalls{0};
+    ASSERT_TRUE(SetFirebirdSignalHandler([&libraryCalls] { ++libraryCalls; }));
+    const std::unique_ptr<ZBackend> db = CreateFirebirdDatabase(LocalParams(NewTestDatabasePath(QStringLiteral("signal"))));
+    ASSERT_TRUE(db);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        calls = 0;
+        ASSERT_EQ(::kill(::getpid(), signal), 0);
+        QDeadlineTimer deadline(10000);
+        while (calls == 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(SelectOne(*db, QStringLiteral("select 2 from rdb$database")).toInt(), 2);
     }
+    SetTerminationSignalHandler({});
     SetFirebirdSignalHandler({});
-    EXPECT_GE(calls, 1);
-    // Without the handler the library would have shut this attachment down.
-    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select 2 from rdb$database")).toInt(), 2);
+    EXPECT_EQ(libraryCalls, 0);
 }

@@ -3,6 +3,8 @@
 // the destructor has only a transaction and the attachment left to end.
 #include "FirebirdBackend.h"
 
+#include "TerminationSignals.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -853,6 +855,8 @@ void ZFirebirdBackend::Attach(bool create)
     const ISC_STATUS failed =
         create ? isc_create_database(status, 0, name.constData(), &FDb, static_cast<short>(dpb.size()), dpb.constData(), 0)
                : isc_attach_database(status, 0, name.constData(), &FDb, static_cast<short>(dpb.size()), dpb.constData());
+    // The client library sets its own catch of the termination signals at its first attachment.
+    RetakeTerminationSignals();
     if (failed) {
         FDb = 0;
         RaiseStatus(status);

@@ -36,6 +36,8 @@ std::unique_ptr<ZBackend> OpenFirebirdDatabase(const ZConnectParams &params);
 // attachments alone and calls the handler instead, on the library's own thread, so the program
 // can end as it does when it is closed. An empty handler gives the library its way again.
 // (The library's signal thread starts with the first attachment; a signal that comes before
-// that thread has run is lost inside the library.)
+// that thread has run is lost inside the library. Every attachment therefore puts the program's
+// own catch, TerminationSignals, back in place while it has a handler: the library then sees no
+// signal, and this callback is only the fallback without one.)
 // False when the library refused the callback.
 bool SetFirebirdSignalHandler(std::function<void()> handler);
