@@ -42,6 +42,7 @@ constexpr int kGalleryWithoutBaseText = 703;
 constexpr int kGalleryStartPageText = 707;
 constexpr int kRightCreate = 1;
 constexpr int kRightEdit = 2;
+constexpr int kRightDelete = 3;
 
 // The entries in the popup's order; an empty name is a separator line.
 const char *const kEntries[][2] = {
@@ -241,10 +242,16 @@ void TDlgExplorer::CreatePopup()
         action->setObjectName(QString::fromLatin1(entry[0]));
         for (const auto &[name, handler] : handlers)
             if (qstrcmp(name, entry[0]) == 0)
-                connect(action, &QAction::triggered, this, handler);
+                connect(action, &QAction::triggered, this, [this, action, handler = handler] {
+                    if (PopupCommandAllowed(action))
+                        (this->*handler)();
+                });
         for (const auto &[name, code] : groups)
             if (qstrcmp(name, entry[0]) == 0)
-                connect(action, &QAction::triggered, this, [this, code = code] { Pop_NeueGroupClick(QString::fromLatin1(code)); });
+                connect(action, &QAction::triggered, this, [this, action, code = code] {
+                    if (PopupCommandAllowed(action))
+                        Pop_NeueGroupClick(QString::fromLatin1(code));
+                });
     }
     PopupAction(QStringLiteral("Pop_OnlyImportableFilms"))->setCheckable(true);
     VTree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -254,6 +261,15 @@ void TDlgExplorer::CreatePopup()
     });
     connect(VTree, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { VTreeDblClick(Model->NodeOf(index)); });
+}
+
+bool TDlgExplorer::PopupCommandAllowed(QAction *action)
+{
+    // The menu of the popup's node made again, as it would open now: an entry it would not
+    // show (the rights, the node's state) runs nothing, however it was reached.
+    if (!VTreeGetPopupMenu(NodeOf(PopupNode)))
+        return false;
+    return action->isVisible() && action->isEnabled();
 }
 
 QAction *TDlgExplorer::PopupAction(const QString &name) const
@@ -498,7 +514,7 @@ void TDlgExplorer::Pop_KopierenClick()
 void TDlgExplorer::Pop_LoeschenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !PopupDatabaseOpen())
+    if (!node || !PopupDatabaseOpen() || !HasRight(node->Data.TypeCode, kRightDelete))
         return;
     ZTreeBulkUpdate update(*this);
     ZTable *table = DataBase->TableByTypeCode(node->Data.TypeCode);
