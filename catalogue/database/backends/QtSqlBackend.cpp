@@ -286,12 +286,13 @@ public:
         return rows;
     }
 
-    // MySQL prepares every statement alone and refuses a second one behind it.
+    // MySQL prepares every statement alone and refuses a second one behind it. The ODBC dialects
+    // (not run here) get the prepared statement and the text check of the caller, but no server
+    // that refuses writes: SQL Server knows no read-only transaction.
     int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow) override
     {
-        if (FDialect != sqlMySql)
-            return ZBackend::SelectUserRows(text, onRow);
-        RefuseUnlessSelect(text);
+        if (FDialect == sqlMySql)
+            RefuseUnlessSelect(text);
         ZQtSqlDataSet result(*this);
         result.SetStatement(text, {});
         result.SetAlwaysPrepared(true);
