@@ -15,6 +15,7 @@
 #include "fields/Fields.h"
 #include "records/ColumnTable.h"
 #include "records/TableNumbers.h"
+#include "records/Tables.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -137,8 +138,9 @@ void TDlgExportAuswaehlen::FillResults()
         ZTable *definitions = DataBase->GetTable(tExportdefs);
         std::unique_ptr<ZResultSet> rows;
         if (!FSearch.isEmpty()) {
-            rows = definitions->SelectWhere(QStringLiteral("(upper(caption) like ?) and nopictures = '0'"), false,
-                                            {QStringLiteral("%") + FSearch + QStringLiteral("%")});
+            rows = definitions->SelectWhere(QLatin1Char('(') + LikeAnywhereCondition(QStringLiteral("upper(caption)"))
+                                                + QStringLiteral(") and nopictures = '0'"),
+                                            false, {LikeAnywhere(FSearch)});
         } else if (const ZDataRecord *group = SelectedComboRecord(Cb_ExportGruppen_)) {
             rows = definitions->SelectWhere(QStringLiteral("exportgroup = ? and nopictures = '0'"), false, {group->Ukey()});
         }

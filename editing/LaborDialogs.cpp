@@ -40,7 +40,6 @@ namespace labordialogs {
 constexpr int kNoFilmTypeText = 321;
 constexpr int kNoRecipeText = 322;
 constexpr int kNoPaperText = 325;
-constexpr int kRightCreate = 1;
 constexpr int kNameLength = 80;
 const QString kBathCode = QStringLiteral("0420");
 
@@ -833,7 +832,7 @@ TDlgBadAuswaehlen::TDlgBadAuswaehlen(QWidget *parent) : TDlgOrvena(QStringLitera
     Action_Okay->setToolTip(QStringLiteral("Das markierte Bad übernehmen"));
     Action_Cancel = NewChoiceAction(this, "Action_Cancel", QStringLiteral("Abbrechen"), {QKeySequence(Qt::Key_Escape)});
     AddChoiceButtons(this, layout, {Action_Neu, Action_Okay, Action_Cancel});
-    Action_Neu->setEnabled(HasRight(lab::kBathCode, lab::kRightCreate));
+    Action_Neu->setEnabled(HasRight(lab::kBathCode, kRightCreate));
     connect(ListView->header(), &QHeaderView::sectionClicked, this, [this](int column) { SortBy(column); });
     connect(ListView, &TOrvenaListView::OnChange, this, [this] { UpdateActions(); });
     connect(ListView, &QAbstractItemView::doubleClicked, this, [this] { Action_OkayExecute(); });

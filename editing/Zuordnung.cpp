@@ -20,6 +20,7 @@
 #include "fields/Fields.h"
 #include "records/ColumnTable.h"
 #include "records/TableNumbers.h"
+#include "records/Tables.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -337,7 +338,8 @@ void TDlgZuordnung::FillAvailable()
             QStringList any;
             for (const char *column : FKindData->SearchColumns)
                 if (column) {
-                    any.append(QStringLiteral("(upper(%1) like ?)").arg(QLatin1String(column)));
+                    any.append(QLatin1Char('(') + LikeAnywhereCondition(QStringLiteral("upper(%1)").arg(QLatin1String(column)))
+                               + QLatin1Char(')'));
                     values.append(FSearchText);
                 }
             condition = any.join(QStringLiteral(" or "));
@@ -433,7 +435,8 @@ void TDlgZuordnung::Action_CloseExecute()
 
 void TDlgZuordnung::Action_SearchExecute()
 {
-    FSearchText = QLatin1Char('%') + Edit_Filter->text().trimmed().toUpper() + QLatin1Char('%');
+    // An empty search is "%%": every row, over all groups.
+    FSearchText = LikeAnywhere(Edit_Filter->text().trimmed().toUpper());
     FillAvailable();
 }
 

@@ -357,13 +357,59 @@ bool FindCompanion(const QString &fileName, QString &companion)
     return true;
 }
 
+// The TIFF block of the first complete EXIF segment of a JPEG file ("Exif\0\0" at the start of
+// an APP1), read segment by segment up to the image data; empty when there is none. A file cut
+// somewhere after that segment still has it whole.
+QByteArray JpegExifBlock(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.read(2) != QByteArray("\xFF\xD8", 2))
+        return {};
+    for (;;) {
+        const QByteArray head = file.read(4);
+        if (head.size() < 4 || uchar(head[0]) != 0xFF)
+            return {};
+        const uchar marker = uchar(head[1]);
+        // Start of scan, end of image, or a marker without a length: no metadata segment follows.
+        if (marker == 0xDA || marker == 0xD9 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            return {};
+        const int length = (uchar(head[2]) << 8) | uchar(head[3]);
+        if (length < 2)
+            return {};
+        const qint64 payload = length - 2;
+        if (marker == 0xE1 && payload >= 6) {
+            const QByteArray bytes = file.read(payload);
+            if (bytes.size() < payload)
+                return {};
+            if (bytes.startsWith(QByteArray("Exif\0\0", 6)))
+                return bytes.mid(6);
+            continue;
+        }
+        if (!file.seek(file.pos() + payload) || file.pos() > file.size())
+            return {};
+    }
+}
+
 void CollectExifEntries(const QString &fileName, QStringList &entries)
 {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
-    if (!image.get())
-        return;
-    image->readMetadata();
-    const ZExifSource source(image->exifData());
+    Exiv2::ExifData data;
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
+        if (!image.get())
+            return;
+        image->readMetadata();
+        data = image->exifData();
+    } catch (const std::exception &) {
+        // Exiv2 reads the whole file and gives up on all of it when a later segment is cut; the
+        // EXIF segment may still be complete, and is decoded on its own.
+        const QByteArray block = JpegExifBlock(fileName);
+        if (block.isEmpty())
+            throw;
+        data.clear();
+        Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte *>(block.constData()),
+                                  static_cast<uint32_t>(block.size()));
+    }
+    const ZExifSource source(data);
     if (source.data().empty())
         return;
 

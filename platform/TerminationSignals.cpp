@@ -5,15 +5,17 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+// A logout closes the terminal a program was started from with SIGHUP.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int PipeEnds[2] = {-1, -1};
-struct sigaction PreviousActions[2];
+struct sigaction PreviousActions[std::size(kSignals)];
 
 std::mutex HandlerMutex;
 std::function<void()> Handler;
@@ -83,6 +85,13 @@ bool CatchSignals()
 }
 
 } // namespace
+
+void RetakeTerminationSignals()
+{
+    const std::lock_guard<std::mutex> lock(HandlerMutex);
+    if (Handler)
+        CatchSignals();
+}
 
 bool SetTerminationSignalHandler(std::function<void()> handler)
 {

@@ -550,6 +550,12 @@ bool ZDataBase::OpenBackend(const QString &fileName, uint8_t dialect)
     if (FBackend || !QFileInfo::exists(fileName))
         return false;
     const bool local = dialect == sqlFirebird && QFileInfo(fileName).suffix().toLower() == QLatin1String("fdb");
+    // Unread, a connection file gives its placeholder host and a network error: it is the file
+    // the user has to be told of.
+    if (const QString noAccess = local ? QString() : NoReadAccessText(fileName); !noAccess.isEmpty()) {
+        ShowErrorMessage(noAccess);
+        return false;
+    }
     try {
         ZConnectParams params;
         if (local) {
@@ -575,6 +581,14 @@ bool ZDataBase::OpenBackend(const QString &fileName, uint8_t dialect)
             }
             if (dialect != sqlFirebird)
                 FContainerFileName = ini.ReadString(QStringLiteral("pictures"), QStringLiteral("pixfile"), kInvalid);
+        }
+        // The embedded engine reports a catalogue file it may not read as not a database; the
+        // file named in a connection file is checked as the open of a local one is.
+        if (dialect == sqlFirebird && !local && params.Host.isEmpty()) {
+            if (const QString noAccess = NoReadAccessText(params.Database); !noAccess.isEmpty()) {
+                ShowErrorMessage(noAccess);
+                return false;
+            }
         }
         std::unique_ptr<ZBackend> backend;
         switch (dialect) {
@@ -695,6 +709,12 @@ void ZDataBase::MonitorCurrentError() const
 int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
                              const std::function<bool(const ZDataRow &)> &onRow)
 {
+    return RunSelectOn(traceName, select, false, onRow);
+}
+
+int64_t ZDataBase::RunSelectOn(const QString &traceName, const ZStatement &select, bool userWritten,
+                               const std::function<bool(const ZDataRow &)> &onRow)
+{
     ZActivity activity;
     ZBackend &backend = RequireBackend("0C5E8B1D4A7F42E3B6C9D2A5E8F1B370");
     LastQueryResult.TableName = traceName;
@@ -707,12 +727,16 @@ int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
         // The column names are looked up once, at the first row: every row of a select comes
         // through the same columns object.
         std::optional<ZDataSetRow> row;
-        backend.SelectRows(select.Text, select.Values, [&](const ZResultColumns &columns) {
+        const auto onColumns = [&](const ZResultColumns &columns) {
             if (!row)
                 row.emplace(columns);
             ++rows;
             return onRow(*row);
-        });
+        };
+        if (userWritten)
+            backend.SelectUserRows(select.Text, onColumns);
+        else
+            backend.SelectRows(select.Text, select.Values, onColumns);
     } catch (...) {
         MonitorCurrentError();
         StopTiming(kSelectSlot);

@@ -51,6 +51,9 @@ void SessionFromConnectString(const QString &connectString, uint8_t dialect);
 // the error points to (no catalogue or damaged, in use, no access, server not reachable, else a
 // general one), naming the file and what to do, with the engine's own text beneath it.
 QString OpenFailureText(const QString &fileName, const std::exception &error);
+// The no-access text for a file the program may not read (a connection file, or the catalogue
+// file it names), with the system's reason; empty when the file is missing or can be read.
+QString NoReadAccessText(const QString &fileName);
 
 // The statement that reads the server's date as text "yyyy-m-d" (the form differs per dialect);
 // empty where the date comes from elsewhere.
@@ -321,8 +324,12 @@ public:
     // EDatabaseError before the server sees it, and so does a transaction already open.
     int64_t QueryUserPicturesEach(const QString &select,
                                   const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
-    // True for one select statement: it starts with "select" and holds no ";" outside quoted
-    // text, save at its end.
+    // The statement without its closing ";" and trailing comments when it is one select under
+    // the dialect's lexer (quoted texts and identifiers, both comment forms, and MySQL's "#",
+    // backslashes and "/*!"), else empty.
+    static QString SingleSelectText(const QString &statement, uint8_t dialect);
+    static bool IsSingleSelect(const QString &statement, uint8_t dialect);
+    // One select under the rules of every dialect.
     static bool IsSingleSelect(const QString &statement);
     void ClearFilmCache();
     // The cache keeps what it returns.
@@ -360,6 +367,11 @@ public:
     QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override;
 
 private:
+    // userWritten: the select runs as the user's (SelectUserRows), never as several statements.
+    int64_t ReadPictures(const QString &select, const QVariantList &values, bool userWritten,
+                         const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
+    int64_t RunSelectOn(const QString &traceName, const ZStatement &select, bool userWritten,
+                        const std::function<bool(const ZDataRow &)> &onRow);
     // Raises while an inner rollback has ended the transaction the caller still writes in.
     void CheckNotAborted() const;
     // The statement run without its trace line (the caller writes one), with its monitor entries.

@@ -104,13 +104,19 @@ std::unique_ptr<ZResultSet> ZDataBase::QueryPictures(const QString &select, cons
 int64_t ZDataBase::QueryPicturesEach(const QString &select, const QVariantList &values,
                                      const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture)
 {
+    return ReadPictures(select, values, false, onPicture);
+}
+
+int64_t ZDataBase::ReadPictures(const QString &select, const QVariantList &values, bool userWritten,
+                                const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture)
+{
     if (FSqlDialect > sqlOracle)
         ShowInternalError("2A7D0C3F6B9E41D5A8C1E4B7D0F3A625");
     const int limit = TakeRowLimit();
     const QString text = ApplyRowLimit(FSqlDialect, select, limit);
     ZTable *pictures = GetTable(tBilder);
     int64_t read = 0;
-    RunSelect(QStringLiteral("querypictures()"), {text, values}, [&](const ZDataRow &row) {
+    RunSelectOn(QStringLiteral("querypictures()"), {text, values}, userWritten, [&](const ZDataRow &row) {
         std::unique_ptr<ZDataRecord> picture = pictures->CreateRecord();
         picture->LoadFromDataSet(row);
         ++read;
@@ -120,34 +126,137 @@ int64_t ZDataBase::QueryPicturesEach(const QString &select, const QVariantList &
     return read;
 }
 
-bool ZDataBase::IsSingleSelect(const QString &statement)
+namespace {
+
+// Where a quoted text, identifier or comment that starts at i ends (the index after it), under
+// the rules of the dialect's own lexer; -1 when it runs to the end of the statement unclosed,
+// and 0 when nothing of that kind starts at i. Each rule errs towards "not one select": a
+// reading that differed from the server's could hide a second statement from the check.
+qsizetype SkipQuotedOrComment(const QString &text, qsizetype i, uint8_t dialect)
 {
-    QString text = statement.trimmed();
-    while (text.endsWith(QLatin1Char(';')))
-        text = text.chopped(1).trimmed();
-    if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || text.size() == 6
-        || !text.at(6).isSpace())
-        return false;
+    const qsizetype size = text.size();
+    const QChar c = text.at(i);
+    const QChar next = i + 1 < size ? text.at(i + 1) : QChar();
+    const bool mySql = dialect == sqlMySql;
+    // Line comments end at the line feed alone, in both lexers.
+    const auto lineEnd = [&](qsizetype from) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        return end < 0 ? size : end + 1;
+    };
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+        // MySQL takes "--" for a comment only before a blank or a control character; otherwise
+        // it is two minus signs.
+        if (mySql && i + 2 < size && text.at(i + 2).unicode() > 0x20)
+            return 0;
+        return lineEnd(i + 2);
+    }
+    if (mySql && c == QLatin1Char('#'))
+        return lineEnd(i + 1);
+    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        // MySQL runs what stands in "/*!" and "/*M!": that is no comment to look past.
+        if (mySql && (text.mid(i + 2, 1) == QLatin1String("!") || text.mid(i + 2, 2) == QLatin1String("M!")))
+            return -1;
+        const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? -1 : end + 2;
+    }
+    // Firebird's and Oracle's q'<delimiter>...<delimiter>' quote without doubling.
+    if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && next == QLatin1Char('\'')
+        && (dialect == sqlFirebird || dialect == sqlOracle)
+        && (i == 0 || !(text.at(i - 1).isLetterOrNumber() || text.at(i - 1) == QLatin1Char('_')
+                        || text.at(i - 1) == QLatin1Char('$')))) {
+        if (i + 2 >= size)
+            return -1;
+        const QChar open = text.at(i + 2);
+        static const QString opening = QStringLiteral("([{<");
+        static const QString closing = QStringLiteral(")]}>");
+        const qsizetype pair = opening.indexOf(open);
+        const QChar close = pair >= 0 ? closing.at(pair) : open;
+        const qsizetype end = text.indexOf(QString(close) + QLatin1Char('\''), i + 3);
+        return end < 0 ? -1 : end + 2;
+    }
     QChar quote;
-    for (const QChar c : text) {
-        if (!quote.isNull()) {
-            // A doubled quote closes and reopens, which leaves the state as it was.
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            return false;
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || (mySql && c == QLatin1Char('`')))
+        quote = c;
+    else if (dialect == sqlMsSql && c == QLatin1Char('['))
+        quote = QLatin1Char(']');
+    else
+        return 0;
+    // MySQL's texts (not its identifiers) take a backslash before any character.
+    const bool backslash = mySql && c != QLatin1Char('`');
+    for (qsizetype j = i + 1; j < size; ++j) {
+        const QChar d = text.at(j);
+        if (backslash && d == QLatin1Char('\\')) {
+            ++j;
+        } else if (d == quote) {
+            // A doubled quote stands for itself.
+            if (j + 1 < size && text.at(j + 1) == quote)
+                ++j;
+            else
+                return j + 1;
         }
     }
-    return quote.isNull();
+    return -1;
+}
+
+} // namespace
+
+QString ZDataBase::SingleSelectText(const QString &statement, uint8_t dialect)
+{
+    const qsizetype size = statement.size();
+    qsizetype end = 0;
+    bool ended = false;
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = statement.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype skipped = SkipQuotedOrComment(statement, i, dialect);
+        if (skipped < 0)
+            return QString();
+        const bool comment = skipped > 0 && (c == QLatin1Char('-') || c == QLatin1Char('#') || c == QLatin1Char('/'));
+        if (comment) {
+            i = skipped;
+            continue;
+        }
+        // After the closing ";" only blanks, comments and more ";" may follow.
+        if (c == QLatin1Char(';')) {
+            ended = true;
+            ++i;
+            continue;
+        }
+        if (ended)
+            return QString();
+        i = skipped > 0 ? skipped : i + 1;
+        end = i;
+    }
+    const QString text = statement.left(end).trimmed();
+    if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || text.size() == 6 || !text.at(6).isSpace())
+        return QString();
+    return text;
+}
+
+bool ZDataBase::IsSingleSelect(const QString &statement, uint8_t dialect)
+{
+    return !SingleSelectText(statement, dialect).isEmpty();
+}
+
+bool ZDataBase::IsSingleSelect(const QString &statement)
+{
+    for (const uint8_t dialect : {sqlFirebird, sqlMySql, sqlMsSql, sqlOracle}) {
+        if (!IsSingleSelect(statement, dialect))
+            return false;
+    }
+    return true;
 }
 
 int64_t ZDataBase::QueryUserPicturesEach(const QString &select,
                                          const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture)
 {
     ZBackend &backend = RequireBackend("9B4E27C1A05D4F83B6E2D17A0C93F5E8");
-    if (!IsSingleSelect(select))
+    const QString text = SingleSelectText(select, FSqlDialect);
+    if (text.isEmpty())
         throw EDatabaseError(GetLangText(kNotOneSelectText));
     if (FTransactionDepth > 0)
         throw EDatabaseError(GetLangText(kUserQueryInTransactionText));
@@ -168,7 +277,7 @@ int64_t ZDataBase::QueryUserPicturesEach(const QString &select,
             }
         }
     } rollback{this};
-    return QueryPicturesEach(select.trimmed(), {}, onPicture);
+    return ReadPictures(text, {}, true, onPicture);
 }
 
 // ---- film cache ----

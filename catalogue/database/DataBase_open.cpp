@@ -247,6 +247,16 @@ QString OpenFailureText(const QString &fileName, const std::exception &error)
     return FormatLangText(text, {QDir::toNativeSeparators(fileName), QString::fromUtf8(error.what()).trimmed()});
 }
 
+QString NoReadAccessText(const QString &fileName)
+{
+    // An open, not the permission bits: it is what the engine will meet (ACLs, a folder on the
+    // way that may not be entered, another user's file).
+    QFile probe(fileName);
+    if (!probe.exists() || probe.open(QIODevice::ReadOnly))
+        return QString();
+    return FormatLangText(kOpenNoAccessText, {QDir::toNativeSeparators(fileName), probe.errorString()});
+}
+
 void ZDataBase::SetFileName(const QString &fileName)
 {
     static const QStringList extensions = {QStringLiteral("fdb"),   QStringLiteral("fbc"), QStringLiteral("mysql"),

@@ -183,3 +183,10 @@ private:
 // A text that does not start so is an internal error: the limit is never searched for inside
 // an arbitrary statement.
 QString ApplyRowLimit(uint8_t dialect, const QString &select, int limit);
+
+// A search for a text anywhere in a column, its own "%" and "_" taken as themselves: the
+// condition "<column> like ? escape '!'" (LikeAnywhereCondition) bound to LikeAnywhere(text).
+// "!" escapes as written in every dialect; MySQL's default, the backslash, is a plain character
+// on Firebird.
+QString LikeAnywhere(const QString &text);
+QString LikeAnywhereCondition(const QString &column);

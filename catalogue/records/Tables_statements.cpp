@@ -54,6 +54,25 @@ QString ApplyRowLimit(uint8_t dialect, const QString &select, int limit)
     }
 }
 
+QString LikeAnywhere(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('!');
+        escaped += c;
+    }
+    escaped += QLatin1Char('%');
+    return escaped;
+}
+
+QString LikeAnywhereCondition(const QString &column)
+{
+    return column + QStringLiteral(" like ? escape '!'");
+}
+
 QString ZTable::SelectAllText(uint8_t dialect) const
 {
     return QStringLiteral("select * from ") + ZField::QuoteIdentifier(dialect, FName);

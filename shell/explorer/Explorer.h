@@ -235,6 +235,8 @@ public:
     QMenu *VTreePopup = nullptr;
     // The popup's entry of the component name ("Pop_Loeschen"); none for another name.
     QAction *PopupAction(const QString &name) const;
+    // Whether the popup entry may run for the popup's node now (see the menu it would open).
+    bool PopupCommandAllowed(QAction *action);
     // Prepares the entries for the node and makes it PopupNode; none when no popup is shown.
     QMenu *VTreeGetPopupMenu(ZExplorerNode *node);
     void Pop_NeuesObjectAnlegenClick();

@@ -148,7 +148,8 @@ bool TDlgExplorer::VTreeDragOver(ZDragSource source, ZExplorerNode *target)
     case ZDragSource::Outside:
     case ZDragSource::FileList:
     case ZDragSource::FolderTree:
-        return FImport && (kind == niFilm || kind == niVolume);
+        // The files become pictures: the import's own right.
+        return FImport && (kind == niFilm || kind == niVolume) && HasRight(QStringLiteral("1000"), 1);
     case ZDragSource::Tree:
         return FindMove(kind, focused->Data.NodeKind) != nullptr;
     case ZDragSource::Browser: {

@@ -229,10 +229,16 @@ void TDlgExplorer::CreatePopup()
         action->setObjectName(QString::fromLatin1(entry[0]));
         for (const auto &[name, handler] : handlers)
             if (qstrcmp(name, entry[0]) == 0)
-                connect(action, &QAction::triggered, this, handler);
+                connect(action, &QAction::triggered, this, [this, action, handler = handler] {
+                    if (PopupCommandAllowed(action))
+                        (this->*handler)();
+                });
         for (const auto &[name, code] : groups)
             if (qstrcmp(name, entry[0]) == 0)
-                connect(action, &QAction::triggered, this, [this, code = code] { Pop_NeueGroupClick(QString::fromLatin1(code)); });
+                connect(action, &QAction::triggered, this, [this, action, code = code] {
+                    if (PopupCommandAllowed(action))
+                        Pop_NeueGroupClick(QString::fromLatin1(code));
+                });
     }
     PopupAction(QStringLiteral("Pop_OnlyImportableFilms"))->setCheckable(true);
     VTree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -242,6 +248,15 @@ void TDlgExplorer::CreatePopup()
     });
     connect(VTree, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { VTreeDblClick(Model->NodeOf(index)); });
+}
+
+bool TDlgExplorer::PopupCommandAllowed(QAction *action)
+{
+    // The menu of the popup's node made again, as it would open now: an entry it would not
+    // show (the rights, the node's state) runs nothing, however it was reached.
+    if (!VTreeGetPopupMenu(NodeOf(PopupNode)))
+        return false;
+    return action->isVisible() && action->isEnabled();
 }
 
 QAction *TDlgExplorer::PopupAction(const QString &name) const
@@ -494,7 +509,7 @@ void TDlgExplorer::Pop_KopierenClick()
 void TDlgExplorer::Pop_LoeschenClick()
 {
     ZExplorerNode *node = NodeOf(PopupNode);
-    if (!node || !PopupDatabaseOpen())
+    if (!node || !PopupDatabaseOpen() || !HasRight(node->Data.TypeCode, kRightDelete))
         return;
     ZTreeBulkUpdate update(*this);
     ZTable *table = DataBase->TableByTypeCode(node->Data.TypeCode);

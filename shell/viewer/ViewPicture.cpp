@@ -1091,9 +1091,10 @@ void TDlgViewPicture::Action_PropertiesExecute()
     ShowPictureAndStatus();
 }
 
+// The picture edits check the right again: the viewer set its actions' states when it opened.
 void TDlgViewPicture::Action_ExposureExecute()
 {
-    if (!FDialogs.ExecuteExposureCorrection)
+    if (!FDialogs.ExecuteExposureCorrection || !HasRightOn("1000", 2))
         return;
     RunLocked([this](ZBild &picture) {
         if (!FDialogs.ExecuteExposureCorrection(picture))
@@ -1107,6 +1108,8 @@ void TDlgViewPicture::Action_ExposureExecute()
 
 void TDlgViewPicture::Action_GrayScaleExecute()
 {
+    if (!HasRightOn("1000", 2))
+        return;
     RunLocked([this](ZBild &picture) {
         ZField *gray = picture.FieldByID(ZBild::FieldGrayscale);
         gray->SetAsBoolean(!gray->AsBoolean());
@@ -1122,7 +1125,7 @@ void TDlgViewPicture::Action_GrayScaleExecute()
 
 void TDlgViewPicture::Action_AusschnittdefinierenExecute()
 {
-    if (!FDialogs.ExecuteClipping)
+    if (!FDialogs.ExecuteClipping || !HasRightOn("1000", 2))
         return;
     RunLocked(
         [this](ZBild &picture) {
@@ -1146,7 +1149,8 @@ void TDlgViewPicture::Action_DesktopbildErzeugenExecute()
 
 void TDlgViewPicture::AddToCollection(const char *table, const std::function<QString()> &choose)
 {
-    if (!FCurrent || !choose || !DataBase)
+    const char *code = qstrcmp(table, "favoriten") == 0 ? "1004" : "1005";
+    if (!FCurrent || !choose || !DataBase || !HasRightOn(code, 2))
         return;
     const QString key = choose();
     if (key.isEmpty())
@@ -1174,7 +1178,7 @@ void TDlgViewPicture::AddToCollection(const char *table, const std::function<QSt
 
 void TDlgViewPicture::Action_DeleteFromDatabaseExecute()
 {
-    if (!FCurrent || !FDialogs.AskPictureDeletion || !DataBase)
+    if (!FCurrent || !FDialogs.AskPictureDeletion || !DataBase || !HasRightOn("1000", 3))
         return;
     bool deleteFiles = false;
     if (!FDialogs.AskPictureDeletion(deleteFiles))

@@ -9,20 +9,38 @@
 #include "window/MainCommands.h"
 #include "panels/Panels.h"
 #include "system/SystemExplorer.h"
+#include "ObjectTypes.h"
+#include "database/DataBase.h"
+
+namespace {
+
+// Every way into the import (the file page, the folder tree, a drop, the explorer's popup) is
+// checked here when it runs: the states of their buttons and entries were set earlier.
+bool MayImport()
+{
+    return DataBase && !DataBase->ReadOnly() && HasRight(QStringLiteral("1000"), 1);
+}
+
+} // namespace
 
 void InstallImportCommands(TMainForm &form)
 {
-    const auto import = [](const QStringList &files) { ExecuteImportImages(QString(), QString(), files); };
+    const auto import = [](const QStringList &files) {
+        if (MayImport())
+            ExecuteImportImages(QString(), QString(), files);
+    };
     if (DlgBrowser)
         DlgBrowser->ImportFiles = import;
     if (DlgSystemExplorer)
         DlgSystemExplorer->ImportFiles = import;
     if (DlgExplorer)
         DlgExplorer->SetImportHandler([](const QString &filmKey, const QString &volumeKey, const QStringList &files) {
-            ExecuteImportImages(filmKey, volumeKey, files);
+            if (MayImport())
+                ExecuteImportImages(filmKey, volumeKey, files);
         });
     InstalledExplorerCommands().ImportImages = [](const QString &filmKey, const QString &volumeKey) {
-        ExecuteImportImages(filmKey, volumeKey);
+        if (MayImport())
+            ExecuteImportImages(filmKey, volumeKey);
     };
     SetExifTagCaptionsChangedHandler(&TDlgExifDatenAnzeige::ClearTagCaptions);
 

@@ -122,7 +122,10 @@ void TMainForm::RunAction(ZAppAction command)
             FDatabaseCommands->CloseDatabase(true);
         return;
     default:
-        if (FHandlers[command])
+        // The states again, as the menus would show them now: an action left enabled since the
+        // rights or the selection changed (another login, a shortcut, a stale menu) runs nothing
+        // its state forbids.
+        if (FHandlers[command] && ComputeActionStates(CurrentActionContext())[command].Enabled)
             FHandlers[command]();
     }
 }

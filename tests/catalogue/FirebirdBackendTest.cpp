@@ -1,20 +1,28 @@
 #include <gtest/gtest.h>
 
 #include "FirebirdTestEnv.h"
+#include "TerminationSignals.h"
 #include "database/backends/FirebirdBackend.h"
 #include "records/Records.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
 #include <atomic>
 #include <optional>
 #include <vector>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -137,6 +145,59 @@ TEST(FirebirdEmbeddedTest, PreparedFolderHoldsTheEngineConfiguration)
     EXPECT_EQ(QFile::decodeName(qgetenv("FIREBIRD")), folder);
     EXPECT_EQ(QFile::decodeName(qgetenv("FIREBIRD_LOCK")), folder + QStringLiteral("/lock"));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/lock")).isDir());
+}
+
+// Two programs that start together both set the folder up: a file rewritten in place would be
+// read half written by the other (or pulled from under the engine library it has mapped).
+TEST(FirebirdEmbeddedTest, ASecondSetUpWritesOnlyWhatDiffersAndReplacesByRename)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    QString error;
+    ASSERT_TRUE(WriteEmbeddedFirebirdFolder(folder, &error)) << error.toStdString();
+    const QStringList files = {QStringLiteral("/firebird.conf"), QStringLiteral("/intl/libfbintl.so"),
+                               QStringLiteral("/intl/fbintl.conf"), QStringLiteral("/firebird.msg"),
+                               QStringLiteral("/plugins/libEngine12.so")};
+    // Each file's inode and time of change: a file written again, or replaced, shows a new one.
+    const auto marks = [&] {
+        QStringList result;
+        for (const QString &name : files) {
+            struct stat info = {};
+            EXPECT_EQ(lstat(QFile::encodeName(folder + name).constData(), &info), 0) << name.toStdString();
+            result.append(QStringLiteral("%1 %2 %3.%4").arg(name).arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec));
+        }
+        return result;
+    };
+    // Set back a day, links included: a rewrite within the same tick of a coarse clock shows too.
+    for (const QString &name : files) {
+        struct stat info = {};
+        ASSERT_EQ(lstat(QFile::encodeName(folder + name).constData(), &info), 0);
+        const timespec times[2] = {info.st_atim, {info.st_mtim.tv_sec - 86400, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder + name).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    const std::string first = marks().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(WriteEmbeddedFirebirdFolder(folder, &error)) << error.toStdString();
+    EXPECT_EQ(marks().join(QLatin1Char('\n')).toStdString(), first);
+
+    // A file that differs is replaced by a new one: whoever holds the old one keeps it whole.
+    const QString conf = folder + QStringLiteral("/firebird.conf");
+    const QString held = folder + QStringLiteral("/held.conf");
+    ASSERT_EQ(link(QFile::encodeName(conf).constData(), QFile::encodeName(held).constData()), 0);
+    {
+        QFile file(conf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("Providers = Engine12\n");
+    }
+    ASSERT_TRUE(WriteEmbeddedFirebirdFolder(folder, &error)) << error.toStdString();
+    QFile placed(conf);
+    ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(placed.readAll().contains("ServerMode = SuperClassic"));
+    QFile old(held);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("Providers = Engine12\n"));
+    for (const QString &sub : {QString(), QStringLiteral("/intl"), QStringLiteral("/plugins")})
+        EXPECT_TRUE(QDir(folder + sub).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::System).isEmpty()) << sub.toStdString();
 }
 
 TEST(FirebirdEmbeddedTest, SameFolderAgainDoesNothingAnotherFolderFailsOnceUsed)
@@ -671,22 +732,32 @@ TEST_F(FirebirdBackendTest, EngineErrorsCarryMessageAndCode)
 
 // ---- signals ----
 
-TEST_F(FirebirdBackendTest, ATerminationSignalCallsTheHandlerAndLeavesTheAttachmentOpen)
+// The program's catch is set before the first attachment, as at a start with a catalogue; the
+// client library then sets its own, which once lost a signal for the rest of the run. One signal
+// of each kind, sent the moment the attachment is there, reaches the program's handler, never the
+// library's, and the attachment stays open.
+TEST(FirebirdSignalTest, EachTerminationSignalReachesTheProgramsHandlerAndLeavesTheAttachmentOpen)
 {
-    std::atomic<int> calls{0};
-    ASSERT_TRUE(SetFirebirdSignalHandler([&calls] { ++calls; }));
-    ASSERT_EQ(SelectOne(*Db, QStringLiteral("select 1 from rdb$database")).toInt(), 1);
-    // The library's signal thread may still miss a signal while it sets itself up, even with
-    // every thread asleep (seen on a loaded two-core machine); a missed one is sent again.
-    QElapsedTimer clock;
-    clock.start();
-    while (calls == 0 && clock.elapsed() < 10000) {
-        SendTerminationSignalAfterAttaching();
-        for (int wait = 0; calls == 0 && wait < 100; ++wait)
-            QThread::msleep(10);
+    ASSERT_FALSE(FirebirdTestFolder().isEmpty());
+    int calls = 0;
+    ASSERT_TRUE(SetTerminationSignalHandler([&calls] { ++calls; }));
+    std::atomic<int> libraryCalls{0};
+    ASSERT_TRUE(SetFirebirdSignalHandler([&libraryCalls] { ++libraryCalls; }));
+    const std::unique_ptr<ZBackend> db = CreateFirebirdDatabase(LocalParams(NewTestDatabasePath(QStringLiteral("signal"))));
+    ASSERT_TRUE(db);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        calls = 0;
+        ASSERT_EQ(::kill(::getpid(), signal), 0);
+        QDeadlineTimer deadline(10000);
+        while (calls == 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(SelectOne(*db, QStringLiteral("select 2 from rdb$database")).toInt(), 2);
     }
+    SetTerminationSignalHandler({});
     SetFirebirdSignalHandler({});
-    EXPECT_GE(calls, 1);
-    // Without the handler the library would have shut this attachment down.
-    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select 2 from rdb$database")).toInt(), 2);
+    EXPECT_EQ(libraryCalls, 0);
 }

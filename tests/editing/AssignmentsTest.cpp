@@ -378,6 +378,8 @@ TEST_F(Assignments, TheSearchIgnoresCaseAndGroupsTakesQuotesAsTextAndHoldsUntilT
         r.FieldByID(ZHardware::FieldExifModel)->SetAsString(QStringLiteral("EOS 5D"));
     });
     AddMaster(hardware, QStringLiteral("Stativ"));
+    AddMaster(hardware, QStringLiteral("50% Graufilter"));
+    AddMaster(hardware, QStringLiteral("Blitz_2"));
     const QString picture = AddPicture(AddFilm(1), 1);
 
     struct Case
@@ -398,6 +400,10 @@ TEST_F(Assignments, TheSearchIgnoresCaseAndGroupsTakesQuotesAsTextAndHoldsUntilT
         {"as long as the edit takes", TDlgZuordnung::KindPersons, "SEAN SEAN SEAN SEAN SEAN SEAN SEAN SEAN SEAN SEAN SEAN", {}},
         {"hardware by its EXIF maker", TDlgZuordnung::KindHardware, "cano", {QStringLiteral("Gehäuse")}},
         {"hardware by its EXIF model", TDlgZuordnung::KindHardware, "5d", {QStringLiteral("Gehäuse")}},
+        // As wildcards, these would list every row.
+        {"a percent sign is only compared", TDlgZuordnung::KindHardware, "%", {QStringLiteral("50% Graufilter")}},
+        {"an underscore is only compared", TDlgZuordnung::KindHardware, "_", {QStringLiteral("Blitz_2")}},
+        {"the escape character is only compared", TDlgZuordnung::KindHardware, "!%", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -411,7 +417,8 @@ TEST_F(Assignments, TheSearchIgnoresCaseAndGroupsTakesQuotesAsTextAndHoldsUntilT
         // The search holds until the list is filled again: the group chosen lists by group.
         SelectComboKey(dialog->Cb_Gruppen_, QStringLiteral("-"));
         const QStringList ungrouped = c.Kind == TDlgZuordnung::KindPersons ? QStringList{QStringLiteral("Obelix")}
-                                                                            : QStringList{QStringLiteral("Gehäuse"), QStringLiteral("Stativ")};
+                                                                            : QStringList{QStringLiteral("50% Graufilter"), QStringLiteral("Blitz_2"),
+                                                                                          QStringLiteral("Gehäuse"), QStringLiteral("Stativ")};
         EXPECT_EQ(TDlgZuordnung::Captions(dialog->Lv_Available), ungrouped);
     }
 }

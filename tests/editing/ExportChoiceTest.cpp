@@ -123,6 +123,8 @@ TEST_F(ExportChoice, ASearchFindsCaptionsOfAnyGroupAndTheNextGroupChangeListsByG
     AddExport(QStringLiteral("Portraits intern"), FWork, true);
     AddExport(QStringLiteral("Rock 'n' Roll"), QStringLiteral("-"));
     AddExport(QStringLiteral("Alpen"), FTravel);
+    AddExport(QStringLiteral("100% Natur"), FTravel);
+    AddExport(QStringLiteral("Jahr_1"), FTravel);
     struct Case
     {
         const char *Name;
@@ -137,6 +139,10 @@ TEST_F(ExportChoice, ASearchFindsCaptionsOfAnyGroupAndTheNextGroupChangeListsByG
         {"a single quote", QStringLiteral("'n'"), QStringLiteral("'N'"), {QStringLiteral("Rock 'n' Roll")}},
         // Pasted into the statement, this would list every definition.
         {"quotes that would end the text", QStringLiteral("x' or '1'='1"), QStringLiteral("X' OR '1'='1"), {}},
+        // As wildcards, these would list every definition.
+        {"a percent sign is only compared", QStringLiteral("%"), QStringLiteral("%"), {QStringLiteral("100% Natur")}},
+        {"an underscore is only compared", QStringLiteral("_"), QStringLiteral("_"), {QStringLiteral("Jahr_1")}},
+        {"the escape character is only compared", QStringLiteral("!_"), QStringLiteral("!_"), {}},
     };
     bool shown = false;
     WhenShown<TDlgExportAuswaehlen>([&](TDlgExportAuswaehlen &dialog) {
@@ -163,7 +169,7 @@ TEST_F(ExportChoice, ASearchFindsCaptionsOfAnyGroupAndTheNextGroupChangeListsByG
     QString chosen;
     ExecuteChooseExport(chosen);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(Rows(tExportdefs), 5);
+    EXPECT_EQ(Rows(tExportdefs), 7);
 }
 
 TEST_F(ExportChoice, ApplyGivesTheSelectedKeyAndWithoutOneShowsText98)

@@ -226,6 +226,15 @@ TEST_P(ExifReaderMalformed, GivesWhatIsSoundAndNoException)
 INSTANTIATE_TEST_SUITE_P(Table, ExifReaderMalformed, ::testing::ValuesIn(MalformedCases()),
                          [](const ::testing::TestParamInfo<ZMalformedCase> &info) { return std::string(info.param.Name); });
 
+// Where the first EXIF segment of a JPEG ends; 0 without one.
+qsizetype ExifSegmentEnd(const QByteArray &jpeg)
+{
+    const qsizetype exif = jpeg.indexOf(QByteArray("Exif\0\0", 6));
+    if (exif < 4 || uchar(jpeg[exif - 4]) != 0xFF || uchar(jpeg[exif - 3]) != 0xE1)
+        return 0;
+    return exif - 2 + ((uchar(jpeg[exif - 2]) << 8) | uchar(jpeg[exif - 1]));
+}
+
 class ExifReaderDamaged : public ::testing::Test
 {
 protected:
@@ -268,6 +277,48 @@ TEST_F(ExifReaderDamaged, CanonMakerNoteOfGarbage)
     EXPECT_TRUE(list.contains(QStringLiteral("Make=Canon")));
 }
 
+// A file cut short anywhere after its EXIF segment (a download broken off, a card pulled) keeps
+// every EXIF value: the segment itself is whole, though the library gives up on the file.
+TEST_F(ExifReaderDamaged, AFileCutAfterTheExifSegmentKeepsItsExifValues)
+{
+    const QString source = path(QStringLiteral("whole.jpg"));
+    WriteJpegWithExif(source, [](Exiv2::ExifData &data) {
+        data["Exif.Image.Make"] = std::string("Canon");
+        data["Exif.Image.Model"] = std::string("Canon EOS 10D");
+        data["Exif.Photo.ExposureTime"] = std::string("1/250");
+        data["Exif.Photo.DateTimeOriginal"] = std::string("2005:06:07 08:09:10");
+        data["Exif.Canon.OwnerName"] = std::string("Hans Huber");
+    });
+    WriteIptc(source, [](Exiv2::IptcData &data) { AddIptc(data, 2, 120, QByteArray(3000, 'x')); });
+    const QByteArray whole = ReadAll(source);
+    QStringList expected;
+    ASSERT_TRUE(ReadExifData(source, expected));
+    ASSERT_TRUE(expected.contains(QStringLiteral("Canon.OwnerName=Hans Huber")));
+    ASSERT_TRUE(expected.contains(QStringLiteral("Model=Canon EOS 10D")));
+    const qsizetype exifEnd = ExifSegmentEnd(whole);
+    const qsizetype iptcAt = whole.indexOf(QByteArray("Photoshop 3.0", 13));
+    const qsizetype scanAt = whole.indexOf(QByteArray("\xFF\xDA", 2), exifEnd);
+    ASSERT_GT(exifEnd, 0);
+    ASSERT_GT(iptcAt, exifEnd);
+    ASSERT_GT(scanAt, iptcAt);
+    const QList<std::pair<const char *, qsizetype>> cuts = {
+        {"right after the EXIF segment", exifEnd},
+        {"inside the length of the next segment", exifEnd + 3},
+        {"inside the IPTC segment", iptcAt + 1000},
+        {"inside the tables before the image data", scanAt - 10},
+        {"inside the image data", scanAt + 20},
+    };
+    const QString file = path(QStringLiteral("cut.jpg"));
+    for (const auto &[name, size] : cuts) {
+        WriteAll(file, whole.left(size));
+        QStringList list;
+        bool found = false;
+        EXPECT_NO_THROW(found = ReadExifData(file, list)) << name;
+        EXPECT_TRUE(found) << name;
+        EXPECT_EQ(list, expected) << name;
+    }
+}
+
 // A file with most of what the readers decode, damaged at seeded random places of its metadata
 // (bytes changed, runs overwritten, cut short). Every copy must read without an exception, give
 // an answer that matches its list, and only well-formed entries.
@@ -303,8 +354,11 @@ TEST_F(ExifReaderDamaged, SeededDamageLoop)
     const QByteArray whole = ReadAll(source);
     QStringList original;
     ASSERT_TRUE(ReadExifData(source, original));
+    const QStringList originalExif = original;
     ASSERT_TRUE(ReadIptcData(source, original));
     ASSERT_TRUE(original.contains(QStringLiteral("Canon.OwnerName=Hans Huber")));
+    const qsizetype exifEnd = ExifSegmentEnd(whole);
+    ASSERT_GT(exifEnd, 0);
 
     // The metadata segments come before the first quantisation table.
     const qsizetype metadataEnd = whole.indexOf(QByteArray("\xFF\xDB", 2));
@@ -340,6 +394,10 @@ TEST_F(ExifReaderDamaged, SeededDamageLoop)
         EXPECT_NO_THROW(iptcFound = ReadIptcData(file, iptc)) << "round " << round;
         EXPECT_EQ(exifFound, !exif.isEmpty()) << "round " << round;
         EXPECT_EQ(iptcFound, !iptc.isEmpty()) << "round " << round;
+        // Cut short after the EXIF segment, the file still has all of its EXIF data.
+        if (kind == 2 && bytes.size() >= exifEnd) {
+            EXPECT_EQ(exif, originalExif) << "round " << round << ", cut at " << bytes.size();
+        }
         for (const QString &entry : exif + iptc) {
             const qsizetype equals = entry.indexOf(u'=');
             EXPECT_GT(equals, 0) << "round " << round << ": " << entry.toStdString();

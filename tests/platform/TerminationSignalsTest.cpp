@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT reach the handler on the thread that set it, from its event loop, also
+// SIGTERM, SIGINT and SIGHUP reach the handler on the thread that set it, from its event loop, also
 // when another action was set for the signal after ours.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ void WaitForCall(const int &calls)
 
 TEST(TerminationSignals, EachSignalCallsTheHandlerOnceOnTheUserInterfaceThread)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         int calls = 0;
         bool onOwnThread = false;

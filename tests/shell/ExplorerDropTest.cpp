@@ -282,6 +282,24 @@ TEST_F(ExplorerDropTest, FilesDroppedOnAFilmOrVolumeAreImportedWhenTheTimerFires
     EXPECT_EQ(Imports.size(), 2);
 }
 
+// Dropped files become pictures: a role that may not create pictures imports none, whatever the
+// drop was let through before.
+TEST_F(ExplorerDropTest, FilesDroppedByAViewOnlyRoleImportNothing)
+{
+    ZDataRecord &film = Rows->Add("filme", QStringLiteral("Rom"), [](ZDataRecord &r) { R::Int(r, "nummer", 1); });
+    Focus(Node(niFilms));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.jpg"))});
+    ZRightsScope viewOnly({{QStringLiteral("1000"), true, false, false, false}, {QStringLiteral("0100"), true, false, false, false}});
+    for (const ZDragSource source : {ZDragSource::Outside, ZDragSource::FileList, ZDragSource::FolderTree}) {
+        SCOPED_TRACE(int(source));
+        EXPECT_FALSE(Explorer->VTreeDragOver(source, Node(niFilm, film)));
+        Explorer->VTreeDragDrop(source, Node(niFilm, film), files);
+        Explorer->ImportTimerTimer();
+    }
+    EXPECT_TRUE(Imports.isEmpty());
+}
+
 TEST_F(ExplorerDropTest, DroppedPicturesAreAssignedAndOptionallyLeaveTheBrowser)
 {
     class ZRemovingBrowser : public ZFakeBrowser

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include <tuple>
+
 namespace explorerpopuptest {
 
 using R = ZCatalogueRows;
@@ -240,13 +242,15 @@ TEST_F(ExplorerPopupTest, DeleteAsksAndPropertiesCommitOnlyWhenConfirmed)
 
 TEST_F(ExplorerPopupTest, GroupEntriesOpenANewRecordOfTheirGroupKind)
 {
-    const std::pair<const char *, const char *> groups[] = {
-        {"Pop_NeueExportGroup", "0021"}, {"Pop_NeueFilmGroup", "0023"}, {"Pop_NeueDiaGroup", "0024"},
-        {"Pop_NeuePersonengruppe", "0501"}, {"Pop_NeueGattung", "0201"}, {"Pop_NeueObjektArt", "0301"},
+    // Each on the list node whose menu shows it: an entry runs only where its menu offers it.
+    const std::tuple<const char *, const char *, ZNodeId> groups[] = {
+        {"Pop_NeueExportGroup", "0021", niExports},  {"Pop_NeueFilmGroup", "0023", niFilms},
+        {"Pop_NeueDiaGroup", "0024", niSlideTrays},  {"Pop_NeuePersonengruppe", "0501", niPersons},
+        {"Pop_NeueGattung", "0201", niAnimals},      {"Pop_NeueObjektArt", "0301", niObjects},
     };
-    Shown(Node(niFilms));
-    for (const auto &[entry, code] : groups) {
+    for (const auto &[entry, code, list] : groups) {
         SCOPED_TRACE(entry);
+        Shown(Node(list));
         Editor.Edited.reset();
         Explorer->PopupAction(QString::fromLatin1(entry))->trigger();
         ASSERT_NE(Editor.Edited, nullptr);
@@ -254,6 +258,59 @@ TEST_F(ExplorerPopupTest, GroupEntriesOpenANewRecordOfTheirGroupKind)
         // A new record: its key comes when its dialog stores it.
         EXPECT_TRUE(Editor.Edited->Ukey().isEmpty());
     }
+}
+
+// The menu opened under a role with every right, its entries chosen after a login with a role
+// that may only look: each entry checks the right again and changes nothing.
+TEST_F(ExplorerPopupTest, AViewOnlyRoleChangesNothingThroughEntriesOfAMenuOpenedBefore)
+{
+    ZDataRecord &person = Rows->Add("personen", QStringLiteral("Anna"));
+    ZDataRecord &tray = Rows->Add("diamagazine", QStringLiteral("Urlaub"));
+    ZDataRecord &film = Rows->Add("filme", QStringLiteral("Rom"));
+    ZExplorerCommands &commands = InstalledExplorerCommands();
+    const ZExplorerCommands before = commands;
+    int ran = 0;
+    commands.FillSlideTray = [&ran](const QString &) { ++ran; };
+    commands.SortFilmPictures = [&ran](const QString &) {
+        ++ran;
+        return true;
+    };
+    commands.ImportImages = [&ran](const QString &, const QString &) { ++ran; };
+    struct Case
+    {
+        const char *Entry;
+        ZExplorerNode *Node;
+    };
+    const Case cases[] = {
+        {"Pop_Loeschen", Node(niPerson, QStringLiteral("0500"), person.Ukey())},
+        {"Pop_Kopieren", Node(niSlideTray, QStringLiteral("0600"), tray.Ukey())},
+        {"Pop_NeueFilmGroup", Node(niFilms)},
+        {"Pop_NeuesObjectAnlegen", Node(niPersons)},
+        {"Pop_DiamagazinBestuecken", Node(niSlideTray, QStringLiteral("0600"), tray.Ukey())},
+        {"Pop_Sortieren", Node(niFilm, QStringLiteral("0100"), film.Ukey())},
+        {"Pop_Importieren", Node(niFilm, QStringLiteral("0100"), film.Ukey())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Entry);
+        GrantAllRights();
+        ASSERT_TRUE(Shown(c.Node).contains(QString::fromLatin1(c.Entry)));
+        ZRightsScope viewOnly({{QStringLiteral("0500"), true, false, false, false}, {QStringLiteral("0023"), true, false, false, false},
+                               {QStringLiteral("0600"), true, false, false, false}, {QStringLiteral("0100"), true, false, false, false},
+                               {QStringLiteral("1000"), true, false, false, false}});
+        Editor.Edited.reset();
+        // No question is answered: an entry that asked would fail the test here.
+        Explorer->PopupAction(QString::fromLatin1(c.Entry))->trigger();
+        EXPECT_EQ(Editor.Edited, nullptr);
+        EXPECT_EQ(ran, 0);
+        EXPECT_EQ(Column(person, "caption"), QStringLiteral("Anna"));
+    }
+    // Where the right is held, the same entry runs.
+    GrantAllRights();
+    Shown(cases[0].Node);
+    Boxes.Answer(mrYes);
+    Explorer->PopupAction(QStringLiteral("Pop_Loeschen"))->trigger();
+    EXPECT_EQ(Column(person, "caption"), QStringLiteral("<gone>"));
+    commands = before;
 }
 
 TEST_F(ExplorerPopupTest, CopiesGoToTheDialogAndAGalleryIsCopiedOnlyWhenConfirmed)

@@ -261,4 +261,59 @@ TEST_F(FavouriteAndDeleteCommands, TheRoleRightsOnPicturesAndFavouritesEnableThe
     Session = previous;
 }
 
+// The window and the viewer set up under a role with every right, their commands chosen after a
+// login with a role that may only look: every command checks the right again at its start.
+TEST_F(FavouriteAndDeleteCommands, AViewOnlyRoleChangesNoPictureThroughCommandsEnabledBefore)
+{
+    const QString holiday = AddCaptionedRow(*FDataBase, FFavourites, QStringLiteral("Urlaub"));
+    const QString a = InsertFilePicture(1, QStringLiteral("a"), WriteJpeg(QStringLiteral("a.jpg"), 64, 48, qRgb(200, 0, 0)));
+    ListAll();
+    SelectRows({0});
+    int asked = 0;
+    ZPictureDialogs dialogs;
+    dialogs.AskPictureDeletion = [&asked](bool &deleteFiles) {
+        ++asked;
+        deleteFiles = false;
+        return true;
+    };
+    dialogs.ExecuteChooseFavourite = [&asked, holiday] {
+        ++asked;
+        return holiday;
+    };
+    ZSession session;
+    ZSession *previous = Session;
+    Session = &session;
+    TMainForm &form = PictureCommandsTest::Window(dialogs);
+    std::unique_ptr<TDlgViewPicture> viewer(TDlgViewPicture::Create(nullptr, 0, *FBrowser, dialogs));
+    struct Case
+    {
+        const char *Name;
+        QAction *Action;
+    };
+    const Case cases[] = {
+        {"window: delete", form.Action(actDeleteFromDatabase)},
+        {"window: add to favourites", form.Action(actAddToFavorites)},
+        {"window: grey scale", form.Action(actSwitchGrayscaling)},
+        {"viewer: delete", viewer->Action_DeleteFromDatabase},
+        {"viewer: add to favourites", viewer->Action_AddToFavorites},
+        {"viewer: grey scale", viewer->Action_GrayScale},
+    };
+    {
+        ZRightsScope viewOnly({{QStringLiteral("1000"), true, false, false, false}, {QStringLiteral("1004"), true, false, false, false}});
+        session.AllRights = false;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.Name);
+            // Still as they were set before the login.
+            ASSERT_TRUE(c.Action->isEnabled());
+            c.Action->trigger();
+            EXPECT_EQ(asked, 0);
+            const std::unique_ptr<ZDataRecord> picture = Read(a);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_FALSE(picture->FieldByID(ZBild::FieldGrayscale)->AsBoolean());
+            EXPECT_TRUE(Members(holiday).isEmpty());
+        }
+    }
+    Session = previous;
+}
+
 } // namespace favouriteanddeletecommandstest

@@ -10,6 +10,8 @@
 #include "browser/Browser.h"
 #include "DatabaseImportieren.h"
 #include "explorer/Explorer.h"
+#include "explorer/ExplorerCommands.h"
+#include "system/SystemExplorer.h"
 #include "FirebirdTestEnv.h"
 #include "window/ImportCommands.h"
 #include "ImportImages.h"
@@ -177,6 +179,37 @@ TEST_F(ImportWindowTest, AFolderImportedFromTheWindowShowsInTheBrowser)
     EXPECT_EQ(DlgBrowser->PictureCount(), kGenerated + kImported);
     DlgBrowser->ShowThumbnailView();
     SaveScreenshot(*Form, QStringLiteral("import-result.png"));
+}
+
+// The import's ways in keep the states they were given while the role could import; each checks
+// the right again when it runs, so a role that may only look opens no import.
+TEST_F(ImportWindowTest, AViewOnlyRoleOpensTheImportByNoWayIn)
+{
+    const QString film = GeneratedFilm();
+    ASSERT_FALSE(film.isEmpty());
+    ZRightsScope viewOnly({{QStringLiteral("1000"), true, false, false, false}});
+    FSession.AllRights = false;
+    int opened = 0;
+    const auto closeWhenShown = [&opened] {
+        QTimer::singleShot(0, [&opened] {
+            if (auto *dialog = qobject_cast<TDlgImportImages *>(QApplication::activeModalWidget())) {
+                ++opened;
+                dialog->Action_Close->trigger();
+            }
+        });
+    };
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"the file page", [&] { DlgBrowser->ImportFiles({FPictures}); }},
+        {"the folder tree", [&] { DlgSystemExplorer->ImportFiles({FPictures}); }},
+        {"the explorer's popup", [&] { InstalledExplorerCommands().ImportImages(film, QString()); }},
+    };
+    for (const auto &[name, run] : ways) {
+        SCOPED_TRACE(name);
+        closeWhenShown();
+        run();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened, 0);
+    }
 }
 
 TEST_F(ImportWindowTest, TheImportSettingsOpenUnderTheConfigurationLock)

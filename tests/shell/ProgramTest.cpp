@@ -166,46 +166,49 @@ TEST_F(ProgramTest, RunsTheMainWindowUntilItClosesAndEndsInOrder)
     }
 }
 
-// The program itself, as a logout or a kill ends it: the settings in an ini file, a catalogue
-// open, SIGTERM. The client library's own signal thread once took the signal there, and the
-// detach at the end never returned.
-TEST(ProgramSignalTest, ATerminationSignalEndsTheProgramInIniModeWithTheCatalogueOpen)
+// The program itself, as a logout, a Ctrl+C or a kill ends it: the settings in an ini file, a
+// catalogue open, one signal. The client library's own catch once took the signal there and
+// could lose it for the rest of the run, and the detach at the end never returned.
+TEST(ProgramSignalTest, OneTerminationSignalEndsTheProgramInIniModeWithTheCatalogueOpen)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString catalogue = home.filePath(QStringLiteral("signal.fdb"));
-    ASSERT_TRUE(GenerateOneFilmCatalogue(QStringLiteral(ORVENA_GENCAT), 20, catalogue));
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(ORVENA_PROGRAM),
-                  {QStringLiteral("-i") + home.filePath(QStringLiteral("orvena.ini")), catalogue});
-    ASSERT_TRUE(program.waitForStarted());
-    // The engine's lock file of the catalogue shows the attachment.
-    const auto attached = [&home] {
-        QDirIterator files(home.path(), {QStringLiteral("fb_lock_*")}, QDir::Files, QDirIterator::Subdirectories);
-        return files.hasNext();
-    };
-    QDeadlineTimer deadline(20000);
-    while (!attached() && !deadline.hasExpired() && program.state() == QProcess::Running)
-        QThread::msleep(20);
-    ASSERT_TRUE(attached()) << "the program never opened the catalogue";
-    // Let the open end and the window settle.
-    QThread::msleep(1500);
-    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
-    const bool ended = program.waitForFinished(10000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString catalogue = home.filePath(QStringLiteral("signal.fdb"));
+        ASSERT_TRUE(GenerateOneFilmCatalogue(QStringLiteral(ORVENA_GENCAT), 20, catalogue));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(ORVENA_PROGRAM),
+                      {QStringLiteral("-i") + home.filePath(QStringLiteral("orvena.ini")), catalogue});
+        ASSERT_TRUE(program.waitForStarted());
+        // The engine's lock file of the catalogue shows the attachment.
+        const auto attached = [&home] {
+            QDirIterator files(home.path(), {QStringLiteral("fb_lock_*")}, QDir::Files, QDirIterator::Subdirectories);
+            return files.hasNext();
+        };
+        QDeadlineTimer deadline(20000);
+        while (!attached() && !deadline.hasExpired() && program.state() == QProcess::Running)
+            QThread::msleep(20);
+        ASSERT_TRUE(attached()) << "the program never opened the catalogue";
+        // Let the open end and the window settle.
+        QThread::msleep(1500);
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+        const bool ended = program.waitForFinished(10000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the program did not end within ten seconds of one signal";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("orvena.ini")))) << "the settings were not saved";
     }
-    ASSERT_TRUE(ended) << "the program did not end within ten seconds";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("orvena.ini")))) << "the settings were not saved";
 }
 
 } // namespace

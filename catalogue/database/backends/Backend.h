@@ -86,6 +86,18 @@ public:
         return rows;
     }
 
+    // Runs a select the user wrote, with nothing bound, as SelectRows hands rows over: as one
+    // prepared statement, which the server parses alone (a second statement behind it is a
+    // syntax error, never run), and only when the engine takes it for a select, so neither a
+    // write nor a statement that ends the transaction reaches it. A backend that cannot make
+    // sure of that refuses.
+    virtual int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow)
+    {
+        (void)text;
+        (void)onRow;
+        throw EDatabaseError(QStringLiteral("This connection runs no statements the user wrote"));
+    }
+
     // One real transaction: read committed, and a row lock held by another session fails at
     // once (Firebird: no wait; MySQL: a 1 s lock wait) instead of hanging.
     virtual void StartTransaction() = 0;

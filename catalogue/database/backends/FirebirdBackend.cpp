@@ -3,6 +3,9 @@
 // the destructor has only a transaction and the attachment left to end.
 #include "FirebirdBackend.h"
 
+#include "TerminationSignals.h"
+
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -96,21 +100,76 @@ QString InstalledFirebirdRoot()
     return {};
 }
 
+// Another process may start beside this one and read the folder while it is being set up, or
+// run with the engine library mapped: a file is never rewritten in place. What already holds the
+// right content is left alone; anything else is made under a name of this process's own and
+// renamed over the old, so a reader meets the old file or the new one, never half of one.
+QString TemporaryName(const QString &to)
+{
+    return to + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+}
+
+bool HoldsContent(const QString &path, const QByteArray &content)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != content.size())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == content;
+}
+
+bool PlaceContent(const QString &to, const QByteArray &content, QFileDevice::Permissions permissions, QString &reason)
+{
+    if (HoldsContent(to, content))
+        return true;
+    const QString temporary = TemporaryName(to);
+    QFile::remove(temporary);
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush()) {
+        reason = QStringLiteral("Could not write \"%1\": %2").arg(temporary, file.errorString());
+        file.remove();
+        return false;
+    }
+    file.close();
+    std::error_code failure;
+    if (QFile::setPermissions(temporary, permissions))
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(to).toStdString(), failure);
+    else
+        failure = std::make_error_code(std::errc::operation_not_permitted);
+    if (!failure)
+        return true;
+    reason = QStringLiteral("Could not put \"%1\" in place: %2").arg(to, QString::fromStdString(failure.message()));
+    QFile::remove(temporary);
+    return false;
+}
+
 bool CopyFresh(const QString &from, const QString &to, QString &reason)
 {
-    QFile::remove(to);
-    if (QFile::copy(from, to))
-        return true;
-    reason = QStringLiteral("Could not copy \"%1\" to \"%2\"").arg(from, to);
-    return false;
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        reason = QStringLiteral("Could not read \"%1\": %2").arg(from, source.errorString());
+        return false;
+    }
+    return PlaceContent(to, source.readAll(), source.permissions(), reason);
 }
 
 bool LinkFresh(const QString &from, const QString &to, QString &reason)
 {
-    QFile::remove(to);
-    if (QFile::link(from, to))
+    const QFileInfo existing(to);
+    if (existing.isSymLink() && existing.symLinkTarget() == QFileInfo(from).absoluteFilePath())
         return true;
-    reason = QStringLiteral("Could not link \"%1\" to \"%2\"").arg(to, from);
+    const std::string link = QFile::encodeName(to).toStdString();
+    const std::string temporary = QFile::encodeName(TemporaryName(to)).toStdString();
+    std::error_code failure;
+    std::filesystem::remove(temporary, failure);
+    std::filesystem::create_symlink(QFile::encodeName(from).toStdString(), temporary, failure);
+    if (!failure)
+        std::filesystem::rename(temporary, link, failure);
+    if (!failure)
+        return true;
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    reason = QStringLiteral("Could not link \"%1\" to \"%2\": %3").arg(to, from, QString::fromStdString(failure.message()));
     return false;
 }
 
@@ -130,16 +189,13 @@ bool WriteEngineFolder(const QString &folder, QString &reason)
 
     // Remote first: it takes only "host:path" names, so a plain path falls through to the
     // engine in this process. SuperClassic lets other processes open the same file.
-    const QByteArray config = "# The embedded engine of this program; rewritten at every start.\n"
+    const QByteArray config = "# The embedded engine of this program; written by it where it differs.\n"
                               "Providers = Remote, Engine12\n"
                               "ServerMode = SuperClassic\n";
-    QFile conf(folder + QStringLiteral("/firebird.conf"));
-    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate) || conf.write(config) != config.size() ||
-        !conf.flush()) {
-        reason = QStringLiteral("Could not write \"%1\": %2").arg(conf.fileName(), conf.errorString());
+    if (!PlaceContent(folder + QStringLiteral("/firebird.conf"), config,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+                      reason))
         return false;
-    }
-    conf.close();
 
     // The plugins are loaded by their path, so links to the installed ones serve.
     const QFileInfoList plugins = QDir(root + QStringLiteral("/plugins")).entryInfoList(QDir::Files);
@@ -592,6 +648,7 @@ public:
 
     int64_t SelectRows(const QString &text, const QVariantList &values,
                        const std::function<bool(const ZResultColumns &)> &onRow) override;
+    int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow) override;
 
     // The dataset's select: in the caller's transaction, or else in a read-only one of its own
     // that is committed once every row is fetched.
@@ -603,13 +660,15 @@ private:
 
     // A select in the caller's transaction, or else in a read-only one of its own that is
     // committed after its last row.
-    void RunSelect(const QString &text, const QVariantList &values, const ZRowSink &onRow, QStringList *names);
+    void RunSelect(const QString &text, const QVariantList &values, const ZRowSink &onRow, QStringList *names,
+                   bool onlySelect = false);
     // Prepares, binds, runs and releases one statement. A select hands each row to onRow as it
     // is fetched; once onRow says stop, the rest is still fetched, unread, so a "with lock"
     // holds every row (the engine does not tell such a select from a plain one). The rows
-    // fetched; DML counts the rows it changed.
+    // fetched; DML counts the rows it changed. onlySelect: anything the engine does not take for a
+    // plain select is refused before it runs ("commit" would end the caller's transaction).
     int64_t Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values, const ZRowSink *onRow,
-                QStringList *names);
+                QStringList *names, bool onlySelect = false);
     void BindInput(isc_tr_handle *transaction, XSQLDA &in, const QVariantList &values, ZVarStorage &storage);
     QVariant ReadValue(isc_tr_handle *transaction, const XSQLVAR &var);
     QByteArray ReadBlob(isc_tr_handle *transaction, ISC_QUAD id);
@@ -796,6 +855,8 @@ void ZFirebirdBackend::Attach(bool create)
     const ISC_STATUS failed =
         create ? isc_create_database(status, 0, name.constData(), &FDb, static_cast<short>(dpb.size()), dpb.constData(), 0)
                : isc_attach_database(status, 0, name.constData(), &FDb, static_cast<short>(dpb.size()), dpb.constData());
+    // The client library sets its own catch of the termination signals at its first attachment.
+    RetakeTerminationSignals();
     if (failed) {
         FDb = 0;
         RaiseStatus(status);
@@ -823,6 +884,17 @@ int64_t ZFirebirdBackend::SelectRows(const QString &text, const QVariantList &va
     return rows;
 }
 
+int64_t ZFirebirdBackend::SelectUserRows(const QString &text,
+                                         const std::function<bool(const ZResultColumns &)> &onRow)
+{
+    int64_t rows = 0;
+    RunSelect(text, {}, [&](const ZResultColumns &row) {
+        ++rows;
+        return onRow(row);
+    }, nullptr, true);
+    return rows;
+}
+
 void ZFirebirdBackend::Select(const QString &text, const QVariantList &values, ZResultRows &result)
 {
     RunSelect(text, values, [&result](const ZResultColumns &row) {
@@ -836,14 +908,14 @@ void ZFirebirdBackend::Select(const QString &text, const QVariantList &values, Z
 }
 
 void ZFirebirdBackend::RunSelect(const QString &text, const QVariantList &values, const ZRowSink &onRow,
-                                 QStringList *names)
+                                 QStringList *names, bool onlySelect)
 {
     if (FTransaction) {
-        Run(&FTransaction, text, values, &onRow, names);
+        Run(&FTransaction, text, values, &onRow, names, onlySelect);
         return;
     }
     ZOwnTransaction own(&FDb, true);
-    Run(own.Get(), text, values, &onRow, names);
+    Run(own.Get(), text, values, &onRow, names, onlySelect);
     own.Commit();
 }
 
@@ -888,7 +960,7 @@ void ZFirebirdBackend::Rollback()
 }
 
 int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values,
-                              const ZRowSink *onRow, QStringList *names)
+                              const ZRowSink *onRow, QStringList *names, bool onlySelect)
 {
     ISC_STATUS_ARRAY status;
     ZStatementHandle statement(&FDb);
@@ -917,6 +989,8 @@ int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, c
     const XSQLDA *inArg = in->sqld > 0 ? in.get() : nullptr;
 
     const int type = StatementType(statement.Get());
+    if (onlySelect && type != isc_info_sql_stmt_select)
+        RaiseOwn(QStringLiteral("Only a select may run here: %1").arg(text));
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
         ZVarStorage output(out->sqld);
         for (int i = 0; i < out->sqld; ++i) {
@@ -1127,6 +1201,16 @@ std::unique_ptr<ZBackend> NewBackend(const ZConnectParams &params, bool create)
 }
 
 } // namespace
+
+bool WriteEmbeddedFirebirdFolder(const QString &folder, QString *error)
+{
+    QString reason;
+    if (WriteEngineFolder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), reason))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
+}
 
 bool PrepareEmbeddedFirebird(const QString &folder, QString *error)
 {

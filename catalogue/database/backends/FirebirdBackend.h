@@ -16,6 +16,11 @@
 // the same folder does nothing; another folder fails once the client library was used. False
 // with the reason in *error.
 bool PrepareEmbeddedFirebird(const QString &folder, QString *error = nullptr);
+// That configuration written into the folder, without pointing the client library at it. Two
+// processes may start together: a file that holds what it should is left as it is, and every
+// other one is made under a temporary name and renamed into place, so the other process reads
+// the old file or the new one, never half of one (and keeps the engine library it has mapped).
+bool WriteEmbeddedFirebirdFolder(const QString &folder, QString *error = nullptr);
 
 // Creates the database with UTF8 as its default character set and returns it attached; the
 // path, user and password travel in the parameter block, never in statement text. An existing
@@ -31,6 +36,8 @@ std::unique_ptr<ZBackend> OpenFirebirdDatabase(const ZConnectParams &params);
 // attachments alone and calls the handler instead, on the library's own thread, so the program
 // can end as it does when it is closed. An empty handler gives the library its way again.
 // (The library's signal thread starts with the first attachment; a signal that comes before
-// that thread has run is lost inside the library.)
+// that thread has run is lost inside the library. Every attachment therefore puts the program's
+// own catch, TerminationSignals, back in place while it has a handler: the library then sees no
+// signal, and this callback is only the fallback without one.)
 // False when the library refused the callback.
 bool SetFirebirdSignalHandler(std::function<void()> handler);

@@ -7,6 +7,7 @@
 #include "fields/Fields.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -18,6 +19,8 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+
+#include <mysql.h>
 
 namespace {
 
@@ -162,6 +165,10 @@ public:
         FText = text;
         FValues = values;
     }
+    // Prepared even with nothing bound: the server then parses the text as one statement.
+    void SetAlwaysPrepared(bool flag) { FAlwaysPrepared = flag; }
+    // Refused unless the statement gave a result set.
+    void SetOnlySelect(bool flag) { FOnlySelect = flag; }
     void Open() override;
     void Close() override
     {
@@ -195,6 +202,8 @@ private:
     QList<QVariantList> FRows;
     qsizetype FRow = 0;
     bool FActive = false;
+    bool FAlwaysPrepared = false;
+    bool FOnlySelect = false;
 };
 
 class ZQtSqlBackend final : public ZBackend
@@ -277,6 +286,27 @@ public:
         return rows;
     }
 
+    // MySQL prepares every statement alone and refuses a second one behind it. The ODBC dialects
+    // (not run here) get the prepared statement and the text check of the caller, but no server
+    // that refuses writes: SQL Server knows no read-only transaction.
+    int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow) override
+    {
+        if (FDialect == sqlMySql)
+            RefuseUnlessSelect(text);
+        ZQtSqlDataSet result(*this);
+        result.SetStatement(text, {});
+        result.SetAlwaysPrepared(true);
+        result.SetOnlySelect(true);
+        result.Open();
+        int64_t rows = 0;
+        for (; !result.Eof(); result.Next()) {
+            ++rows;
+            if (!onRow(result))
+                break;
+        }
+        return rows;
+    }
+
     int64_t Execute(const QString &text, const QVariantList &values) override
     {
         QSqlQuery query = Run(text, values);
@@ -299,10 +329,13 @@ public:
     {
         if (FInTransaction)
             ShowInternalError("E81F4A0C7B3D4E95A26C0D8B1F7E3A54");
-        // Applies to the next transaction only; the ODBC dialects are not run here.
-        if (FDialect == sqlMySql)
-            Run(QStringLiteral("SET TRANSACTION READ ONLY"), {});
-        StartTransaction();
+        // The ODBC dialects are not run here.
+        if (FDialect != sqlMySql) {
+            StartTransaction();
+            return;
+        }
+        Run(QStringLiteral("START TRANSACTION READ ONLY"), {});
+        FInTransaction = true;
     }
 
     void Commit() override
@@ -364,15 +397,16 @@ public:
     // The cap holds for one select.
     int TakeMaxRecords() { return std::exchange(FMaxRecords, 0); }
 
-    // Runs the statement and leaves the query on its result.
-    QSqlQuery Run(const QString &text, const QVariantList &values)
+    // Runs the statement and leaves the query on its result. prepared: through the server's
+    // prepared statements even with no value to bind.
+    QSqlQuery Run(const QString &text, const QVariantList &values, bool prepared = false)
     {
         QSqlQuery query(FDb);
         query.setForwardOnly(true);
         // Decimals as the server's exact text; doubles are turned back into numbers below.
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         bool ok = false;
-        if (values.isEmpty()) {
+        if (values.isEmpty() && !prepared) {
             ok = query.exec(text);
         } else {
             ok = query.prepare(text);
@@ -411,6 +445,7 @@ private:
             throw MakeError(FDialect, FDb.lastError());
         FInTransaction = false;
         if (FDialect == sqlMySql) {
+            DisallowMultiStatements();
             Run(QStringLiteral("SET NAMES utf8mb4"), {});
             // A row held by another session fails the statement after a second instead of the
             // server's fifty; the caller then reports the record as locked.
@@ -421,6 +456,47 @@ private:
         } else if (FDialect == sqlMsSql) {
             Run(QStringLiteral("SET LOCK_TIMEOUT 1000"), {});
         }
+    }
+
+    // QMYSQL always connects with several statements per call allowed (for stored procedures that
+    // return several results), and no connect option clears it. A text then runs whatever stands
+    // behind a ";" in it; the session is told to refuse that, so every call is one statement.
+    void DisallowMultiStatements()
+    {
+        MYSQL *mysql = MySqlHandle();
+        if (!mysql || mysql_set_server_option(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) {
+            const QString detail = mysql ? QString::fromUtf8(mysql_error(mysql)) : QString();
+            FDb.close();
+            throw EDatabaseError(QStringLiteral("The session cannot be limited to one statement per call%1")
+                                     .arg(detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+        }
+    }
+
+    // The client library's session under QMYSQL; null when the driver gives none.
+    MYSQL *MySqlHandle() const
+    {
+        const QVariant handle = FDb.driver()->handle();
+        // The type's name is the one the compiler gives the typedef's struct.
+        if (handle.isValid() && (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0))
+            return *static_cast<MYSQL *const *>(handle.constData());
+        return nullptr;
+    }
+
+    // A prepared "commit" (MySQL prepares that too) would end the read-only transaction the
+    // moment it ran, so the statement is prepared once on its own and looked at first: one that
+    // gives no result set never runs. A text the server cannot prepare goes on to fail as usual.
+    void RefuseUnlessSelect(const QString &text)
+    {
+        MYSQL *mysql = MySqlHandle();
+        MYSQL_STMT *statement = mysql ? mysql_stmt_init(mysql) : nullptr;
+        if (!statement)
+            throw EDatabaseError(QStringLiteral("The statement cannot be looked at before it runs"));
+        const QByteArray sql = text.toUtf8();
+        const bool prepared = mysql_stmt_prepare(statement, sql.constData(), static_cast<unsigned long>(sql.size())) == 0;
+        const unsigned int columns = prepared ? mysql_stmt_field_count(statement) : 0;
+        mysql_stmt_close(statement);
+        if (prepared && columns == 0)
+            throw EDatabaseError(QStringLiteral("Only a select may run here: %1").arg(text));
     }
 
     uint8_t FDialect;
@@ -437,7 +513,9 @@ void ZQtSqlDataSet::Open()
     Close();
     // Taken first: a failed select must not pass its cap on to the next one.
     const int cap = FBackend.TakeMaxRecords();
-    QSqlQuery query = FBackend.Run(FText, FValues);
+    QSqlQuery query = FBackend.Run(FText, FValues, FAlwaysPrepared);
+    if (FOnlySelect && !query.isSelect())
+        throw EDatabaseError(QStringLiteral("Only a select may run here: %1").arg(FText));
     const QSqlRecord record = query.record();
     const int columns = record.count();
     QList<bool> floats;
