@@ -64,6 +64,12 @@ ZBild::ZBild(ZRecordContext *database) : ZEntry(database, QStringLiteral("1000")
     FieldByID(FieldStadt)->OnAfterChange = [this](ZField *) { CityChanged(); };
     FieldByID(FieldRegion)->OnAfterChange = [this](ZField *) { RegionChanged(); };
     FieldByID(FieldLand)->OnAfterChange = [this](ZField *) { CountryChanged(); };
+    // Only a row without a gamma gets the neutral one, and as part of the load: a stored 0 is
+    // the row's value and is written back as it is.
+    FieldByID(FieldGamma)->OnAfterLoad = [](ZField *gamma) {
+        if (gamma->IsNull())
+            gamma->LoadStorageText(QStringLiteral("100"));
+    };
 }
 
 ZBild::~ZBild() = default;
@@ -74,9 +80,6 @@ void ZBild::LoadFromDataSet(const ZDataRow &row)
     FSharedFilm.reset();
     FFilmKey.clear();
     ZEntry::LoadFromDataSet(row);
-    ZField *gamma = FieldByID(FieldGamma);
-    if (gamma->AsInteger() == 0)
-        gamma->LoadStorageText(QStringLiteral("100"));
 }
 
 // ---- place consistency: each step writes only a changed value, so the chain ends ----
