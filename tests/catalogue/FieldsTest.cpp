@@ -207,7 +207,9 @@ TEST(FieldLoad, StorageTextOfEveryKind)
         {"64-bit integer letters load as 0", Plain<ZInt64Field>(), "5", "x1", true, false, "0"},
         {"64-bit integer empty is null", Plain<ZInt64Field>(), "9000000000", "", true, true, "0"},
         {"memo", Plain<ZMemoField>(), nullptr, "eins,\"zwei drei\"", true, false, "eins,\"zwei drei\""},
-        {"memo empty ignored", Plain<ZMemoField>(), "a,b", "", false, false, "a,b"},
+        {"memo empty is an empty text", Plain<ZMemoField>(), "a,b", "", true, false, ""},
+        {"memo null is null", Plain<ZMemoField>(), "a,b", QString(), true, true, ""},
+        {"memo keeps the text it loaded", Plain<ZMemoField>(), nullptr, "a b,\"c\"", true, false, "a b,\"c\""},
         {"string", String(50), nullptr, "Hallo", true, false, "Hallo"},
         {"string cut to its length", String(3), nullptr, "abcdef", true, false, "abc"},
         {"string empty is null", String(50), "Hallo", "", true, true, ""},
@@ -989,6 +991,14 @@ TEST(FieldLiteral, AllFourDialects)
          "\"\\\"\\\"\"", "'\"\"'", "'\"\"'"},
         {"null coordinate", Plain<ZCoordField>(), nullptr, "'000:00:0000:0'", "\"000:00:0000:0\"",
          "'000:00:0000:0'", "'000:00:0000:0'"},
+        // The script clients read line by line and bend a CR before an LF; Firebird's literals
+        // have no escapes, so a text with a control character goes as its UTF-8 in hexadecimal.
+        {"string with line breaks, a tab and control characters", String(50),
+         [](ZField &f) { f.SetAsString(QStringLiteral("ä\r\n\t\b\x1A\x01\"")); }, "_UTF8 x'C3A40D0A09081A0122'",
+         "\"ä\\r\\n\\t\\b\\Z\x01\\\"\"", "'ä\r\n\t\b\x1A\x01\"'", "'ä\r\n\t\b\x1A\x01\"'"},
+        {"null memo", Plain<ZMemoField>(), nullptr, "NULL", "NULL", "NULL", "NULL"},
+        {"memo loaded empty", Plain<ZMemoField>(), [](ZField &f) { f.LoadStorageText(QString(QLatin1String(""))); },
+         "''", "\"\"", "''", "''"},
     };
     for (const LiteralCase &c : cases) {
         SCOPED_TRACE(c.name);
