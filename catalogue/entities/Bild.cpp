@@ -290,7 +290,9 @@ int64_t ZBild::GetPixelCount() const
 
 bool ZBild::HasCorrections() const
 {
-    return FieldByID(FieldGamma)->AsInteger() != 100 || FieldByID(FieldBrightness)->AsInteger() != 0
+    // A stored gamma of 0 is none set: the correction takes it for neutral.
+    const int gamma = FieldByID(FieldGamma)->AsInteger();
+    return (gamma != 100 && gamma != 0) || FieldByID(FieldBrightness)->AsInteger() != 0
            || FieldByID(FieldBrightnessRed)->AsInteger() != 0 || FieldByID(FieldBrightnessGreen)->AsInteger() != 0
            || FieldByID(FieldBrightnessBlue)->AsInteger() != 0 || FieldByID(FieldContrast)->AsInteger() != 0;
 }

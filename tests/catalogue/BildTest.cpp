@@ -477,6 +477,7 @@ TEST_F(PictureFixture, CorrectionsAreAnyExposureValueAwayFromNeutral)
 {
     const ZCorrectionCase cases[] = {
         {"neutral", ZBild::FieldGamma, "100", false},     {"gamma", ZBild::FieldGamma, "120", true},
+        {"gamma of 0 stored", ZBild::FieldGamma, "0", false},
         {"brightness", ZBild::FieldBrightness, "5", true}, {"red", ZBild::FieldBrightnessRed, "-3", true},
         {"green", ZBild::FieldBrightnessGreen, "1", true}, {"blue", ZBild::FieldBrightnessBlue, "2", true},
         {"contrast", ZBild::FieldContrast, "10", true},    {"grey alone", ZBild::FieldGrayscale, "1", false},
