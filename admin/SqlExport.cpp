@@ -132,15 +132,7 @@ void ForEachRecord(ZDataBase &source, ZTable &table, const std::function<void(co
 {
     std::unique_ptr<ZDataRecord> record = table.CreateRecord();
     record->SetRemembersRows(false);
-    // A memo ignores an empty text when it loads: in a record that takes row after row it would
-    // keep the lines of the row before. Emptied first, it holds what its own row holds.
-    std::vector<ZField *> memos;
-    for (const auto &field : record->Fields())
-        if (dynamic_cast<ZMemoField *>(field.get()))
-            memos.push_back(field.get());
     source.RunSelect(table.Name(), {table.SelectAllText(source.SqlDialect()), {}}, [&](const ZDataRow &row) {
-        for (ZField *memo : memos)
-            memo->Clear();
         record->LoadFromDataSet(row);
         onRecord(*record);
         return true;
@@ -205,6 +197,9 @@ QStringList WriteSqlDumpScript(ZDataBase &source, uint8_t dialect, const std::ve
     files.Add(spaced + QStringLiteral("Tables of an Orvena catalogue"));
     files.Add(comment);
     files.Add(spaced + stampText);
+    // The client's own character set may be a smaller one, in which an emoji ends the load.
+    if (dialect == sqlMySql)
+        files.Add(QStringLiteral("SET NAMES utf8mb4;"));
 
     for (const ZSqlExportEntry &entry : entries) {
         Step(progress);

@@ -511,6 +511,10 @@ void ZDataBase::CloseBackend()
     FBackend.reset();
     FTransactionDepth = 0;
     FTransactionAborted = false;
+    // A transaction the closed connection still held never committed.
+    if (FWriteTicket)
+        *FWriteTicket = ZWriteOutcome::RolledBack;
+    FWriteTicket.reset();
     FLocalFile = false;
     FFirebird = false;
 }

@@ -364,6 +364,7 @@ public:
                       const std::function<bool(const ZDataRow &)> &onRow) override;
     int TakeRowLimit() override;
     void RecordWritten(const QString &key) override { FFilmCache.erase(key); }
+    ZWriteTicket CurrentWriteTicket() override { return FWriteTicket; }
     QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override;
 
 private:
@@ -405,6 +406,8 @@ private:
     bool FDeleting = false;
     int FTransactionDepth = 0;
     bool FTransactionAborted = false;
+    // The outcome of the open transaction, told to the records that save in it.
+    ZWriteTicket FWriteTicket;
     std::unique_ptr<ZBackend> FLockBackend;
 };
 

@@ -24,6 +24,13 @@ void ShowIndicator(bool open)
         IndicatorHandler()(open);
 }
 
+void Settle(ZWriteTicket &ticket, ZWriteOutcome outcome)
+{
+    if (ticket)
+        *ticket = outcome;
+    ticket.reset();
+}
+
 } // namespace
 
 void SetTransactionIndicatorHandler(ZTransactionIndicator handler)
@@ -43,6 +50,7 @@ void ZDataBase::BeginTransaction()
     backend.StartTransaction();
     FTransactionDepth = 1;
     FTransactionAborted = false;
+    FWriteTicket = std::make_shared<ZWriteOutcome>(ZWriteOutcome::Open);
     ShowIndicator(true);
 }
 
@@ -57,14 +65,17 @@ void ZDataBase::CommitTransaction()
         // An inner level rolled everything back: what the outer level meant to keep is gone,
         // and saying so is the only honest answer.
         FTransactionAborted = false;
+        Settle(FWriteTicket, ZWriteOutcome::RolledBack);
         DropCommitActions();
         throw EDatabaseError(GetLangText(kTransactionAbortedText));
     }
     try {
         MonitorSql(QStringLiteral("commit"), QString());
         FBackend->Commit();
+        Settle(FWriteTicket, ZWriteOutcome::Committed);
     } catch (...) {
         MonitorCurrentError();
+        Settle(FWriteTicket, ZWriteOutcome::RolledBack);
         DropCommitActions();
         try {
             FBackend->Rollback();
@@ -80,6 +91,8 @@ void ZDataBase::RollbackTransaction()
 {
     if (FTransactionDepth == 0 || !FBackend)
         return;
+    // Whatever the backend answers, nothing written since the begin is kept.
+    Settle(FWriteTicket, ZWriteOutcome::RolledBack);
     if (!FTransactionAborted) {
         MonitorSql(QStringLiteral("rollback"), QString());
         FBackend->Rollback();

@@ -60,6 +60,12 @@ ZBild::ZBild(ZRecordContext *database) : ZEntry(database, QStringLiteral("1000")
     FieldByID(FieldStadt)->OnAfterChange = [this](ZField *) { CityChanged(); };
     FieldByID(FieldRegion)->OnAfterChange = [this](ZField *) { RegionChanged(); };
     FieldByID(FieldLand)->OnAfterChange = [this](ZField *) { CountryChanged(); };
+    // Only a row without a gamma gets the neutral one, and as part of the load: a stored 0 is
+    // the row's value and is written back as it is.
+    FieldByID(FieldGamma)->OnAfterLoad = [](ZField *gamma) {
+        if (gamma->IsNull())
+            gamma->LoadStorageText(QStringLiteral("100"));
+    };
 }
 
 ZBild::~ZBild() = default;
@@ -70,9 +76,6 @@ void ZBild::LoadFromDataSet(const ZDataRow &row)
     FSharedFilm.reset();
     FFilmKey.clear();
     ZEntry::LoadFromDataSet(row);
-    ZField *gamma = FieldByID(FieldGamma);
-    if (gamma->AsInteger() == 0)
-        gamma->LoadStorageText(QStringLiteral("100"));
 }
 
 // ---- place consistency: each step writes only a changed value, so the chain ends ----
@@ -283,7 +286,9 @@ int64_t ZBild::GetPixelCount() const
 
 bool ZBild::HasCorrections() const
 {
-    return FieldByID(FieldGamma)->AsInteger() != 100 || FieldByID(FieldBrightness)->AsInteger() != 0
+    // A stored gamma of 0 is none set: the correction takes it for neutral.
+    const int gamma = FieldByID(FieldGamma)->AsInteger();
+    return (gamma != 100 && gamma != 0) || FieldByID(FieldBrightness)->AsInteger() != 0
            || FieldByID(FieldBrightnessRed)->AsInteger() != 0 || FieldByID(FieldBrightnessGreen)->AsInteger() != 0
            || FieldByID(FieldBrightnessBlue)->AsInteger() != 0 || FieldByID(FieldContrast)->AsInteger() != 0;
 }

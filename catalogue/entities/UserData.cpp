@@ -53,11 +53,19 @@ void ZUserData::InsertRecord()
 void ZUserData::DeleteRecord()
 {
     ZDataBase &database = DataBaseOf(*this, "9B4E1D7A3C0F4586B2E9A5C8D1F4B760");
-    // A definition whose column was never added (or whose type has no table) has none to drop.
-    if (database.HasUserColumn(*this))
-        database.DropUserColumn(*this);
-    database.RemoveUserDataDef(*this);
     ZEntry::DeleteRecord();
+    // The schema changes once the row work has committed, alone: on MySQL and Oracle it would
+    // commit the caller's open transaction with it, past any rollback, and everywhere the
+    // records made meanwhile keep the column as long as the row may come back. Should the drop
+    // fail then, the column stays behind, unused, with its values.
+    auto definition = std::make_shared<ZUserData>(&database);
+    definition->CopyFieldTexts(*this);
+    database.RunAfterCommit([&database, definition] {
+        // A definition whose column was never added (or whose type has no table) has none to drop.
+        if (database.HasUserColumn(*definition))
+            database.DropUserColumn(*definition);
+        database.RemoveUserDataDef(*definition);
+    });
 }
 
 QString ZUserQuery::SingleSelect(const QString &text)

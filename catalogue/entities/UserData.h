@@ -29,8 +29,8 @@ public:
     ZNodeId GetNodeId() const override { return niUserdata; }
     // The row, then the definition, so records made afterwards carry the field.
     void InsertRecord() override;
-    // The column leaves the entity's table (when it is there) and the definition the database
-    // object, then the row goes.
+    // The row goes; once the caller's transaction has committed, the column leaves the entity's
+    // table (when it is there) and the definition the database object.
     void DeleteRecord() override;
 };
 

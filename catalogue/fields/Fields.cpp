@@ -5,6 +5,7 @@
 #include "fields/Fields.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -420,9 +421,75 @@ void AppendStandardQuoted(QStringView text, QString &out)
     AppendQuotedText<u'\'', u'\'', u'\''>(text, out);
 }
 
+// The escape letter of each character a MySQL literal must not carry as it is: the quote and the
+// backslash, and the control characters a client reading a script line by line would bend (the
+// CR of a CRLF, a NUL, the Ctrl-Z that ends a file on Windows); 0 for the others.
+constexpr std::array<char16_t, 128> kMySqlEscapes = [] {
+    std::array<char16_t, 128> escapes{};
+    escapes[u'"'] = u'"';
+    escapes[u'\\'] = u'\\';
+    escapes[0] = u'0';
+    escapes[u'\b'] = u'b';
+    escapes[u'\n'] = u'n';
+    escapes[u'\r'] = u'r';
+    escapes[u'\t'] = u't';
+    escapes[0x1A] = u'Z';
+    return escapes;
+}();
+
 void AppendMySqlQuoted(QStringView text, QString &out)
 {
-    AppendQuotedText<u'"', u'\\', u'"', u'\\'>(text, out);
+    const auto escapeOf = [](char16_t ch) { return ch < 128 ? kMySqlEscapes[ch] : char16_t(0); };
+    const char16_t *from = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype escapes = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        escapes += escapeOf(from[i]) != 0 ? 1 : 0;
+    const qsizetype start = out.size();
+    out.resize(start + size + escapes + 2);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + start;
+    *to++ = u'"';
+    if (escapes == 0) {
+        std::copy(from, from + size, to);
+        to += size;
+    } else {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (const char16_t escape = escapeOf(from[i])) {
+                *to++ = u'\\';
+                *to++ = escape;
+            } else {
+                *to++ = from[i];
+            }
+        }
+    }
+    *to = u'"';
+}
+
+// Firebird's literals know no escapes, and its script client drops the CR of a CRLF inside one:
+// a text with a control character goes as the hexadecimal of its UTF-8, marked as UTF-8 text.
+bool HasControlCharacter(QStringView text)
+{
+    const char16_t *from = text.utf16();
+    bool control = false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        control |= from[i] < 0x20;
+    return control;
+}
+
+void AppendFirebirdHex(QStringView text, QString &out)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const QByteArray bytes = text.toUtf8();
+    out += QLatin1String("_UTF8 x'");
+    const qsizetype start = out.size();
+    out.resize(start + 2 * bytes.size());
+    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + start;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        *to++ = char16_t(kDigits[value >> 4]);
+        *to++ = char16_t(kDigits[value & 15]);
+    }
+    out += QLatin1Char('\'');
 }
 
 } // namespace
@@ -445,6 +512,8 @@ void ZField::AppendQuoted(uint8_t dialect, QStringView text, QString &out)
 {
     if (dialect == sqlMySql)
         AppendMySqlQuoted(text, out);
+    else if (dialect == sqlFirebird && HasControlCharacter(text))
+        AppendFirebirdHex(text, out);
     else
         AppendStandardQuoted(text, out);
 }

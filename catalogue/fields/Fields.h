@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <cstddef>
 #include <new>
@@ -232,7 +233,7 @@ public:
     virtual void AppendLiteral(uint8_t dialect, QString &out) const;
 
     void SetModified();
-    QString AsFirebirdLiteral() const { return AsSqlLiteral(); }
+    QString AsFirebirdLiteral() const { return AsLiteral(sqlFirebird); }
     // The literal of the dialect (0 Firebird, 1 MySQL, 2 MS SQL Server, 3 Oracle).
     QString AsLiteral(uint8_t dialect) const;
     // The column's name translated to the dialect and quoted as its statements need.
@@ -630,8 +631,12 @@ public:
     void SetAsString(const QString &value) override;
     void SetAsStrings(const QStringList &value) override;
     void SetAsVariant(const QVariant &value) override;
+    // The text loaded last, as it came, while the lines are unchanged; else their comma text.
     QString AsStorageText() const override;
+    // NULL while null, as the string kinds.
+    void AppendLiteral(uint8_t dialect, QString &out) const override;
     void AddFieldDef(ZFieldDefs &defs) const override;
+    // A null text loads as null, an empty one as an empty text.
     void LoadStorageText(const QString &text) override;
     QString GetColumnDdl(uint8_t dialect) const override;
     void WriteXml(ZXmlNode parent, bool expandReferences) override;
@@ -639,6 +644,7 @@ public:
 private:
     void StoreLines(const QStringList &lines);
     QStringList FLines;
+    std::optional<QString> FLoadedText;
 };
 
 // Text of at most MaxLength characters (0 = no limit); null exactly when empty.

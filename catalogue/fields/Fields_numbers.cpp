@@ -246,8 +246,13 @@ void ZIntegerField::AddFieldDef(ZFieldDefs &defs) const
 void ZIntegerField::LoadStorageText(const QString &text)
 {
     Changing();
-    if (text.isEmpty())
+    // A null column: a record that takes row after row must not keep the last row's number.
+    if (text.isEmpty()) {
+        FValue = 0;
+        FIsNull = true;
+        Loaded();
         return;
+    }
     bool ok = false;
     const int32_t value = text.trimmed().toInt(&ok);
     FValue = ok ? value : 0;
@@ -318,8 +323,12 @@ void ZInt64Field::Clear()
 void ZInt64Field::LoadStorageText(const QString &text)
 {
     Changing();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        FValue = 0;
+        FIsNull = true;
+        Loaded();
         return;
+    }
     bool ok = false;
     const int64_t value = text.trimmed().toLongLong(&ok);
     FValue = ok ? value : 0;
@@ -444,8 +453,12 @@ void ZFloatField::AddFieldDef(ZFieldDefs &defs) const
 void ZFloatField::LoadStorageText(const QString &text)
 {
     Changing();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        FValue = 0.0;
+        FIsNull = true;
+        Loaded();
         return;
+    }
     double value = 0.0;
     if (ReadPlainDecimal(text, value)) {
         FValue = value;

@@ -159,6 +159,7 @@ QStringList &ZMemoField::AsStrings()
 {
     // The caller may edit the lines through the list.
     Changing();
+    FLoadedText.reset();
     return FLines;
 }
 
@@ -173,6 +174,7 @@ void ZMemoField::StoreLines(const QStringList &lines)
         return;
     BeginChange();
     FLines = lines;
+    FLoadedText.reset();
     FIsNull = false;
     EndChange();
 }
@@ -192,6 +194,7 @@ void ZMemoField::SetAsVariant(const QVariant &value)
 {
     if (IsNullVariant(value)) {
         StoreLines(QStringList());
+        FLoadedText.reset();
         FIsNull = true;
     } else {
         SetFromVariant(value);
@@ -200,7 +203,16 @@ void ZMemoField::SetAsVariant(const QVariant &value)
 
 QString ZMemoField::AsStorageText() const
 {
-    return CommaTextFromList(FLines);
+    return FLoadedText ? *FLoadedText : CommaTextFromList(FLines);
+}
+
+void ZMemoField::AppendLiteral(uint8_t dialect, QString &out) const
+{
+    // A column without a text stays one: a dump must not turn it into an empty text.
+    if (FIsNull)
+        out += QLatin1String("NULL");
+    else
+        AppendQuoted(dialect, AsStorageText(), out);
 }
 
 void ZMemoField::AddFieldDef(ZFieldDefs &defs) const
@@ -211,10 +223,13 @@ void ZMemoField::AddFieldDef(ZFieldDefs &defs) const
 void ZMemoField::LoadStorageText(const QString &text)
 {
     Changing();
-    if (text.isEmpty())
-        return;
-    FLines = ListFromCommaText(text);
-    FIsNull = false;
+    // A null text is a null column; an empty one an empty text. Either way a record that takes
+    // row after row keeps nothing of the row before.
+    FLines = text.isEmpty() ? QStringList() : ListFromCommaText(text);
+    // Kept as it came until the lines change: the comma text of the lines is not always the
+    // same text, and what was read is written back (and dumped) as the row held it.
+    FLoadedText = text;
+    FIsNull = text.isNull();
     Loaded();
 }
 

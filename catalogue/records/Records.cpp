@@ -263,6 +263,8 @@ void ZDataRecord::RememberStoredTexts()
 {
     FStoredTexts.clear();
     FWrittenSinceRead.clear();
+    FWrittenTexts.clear();
+    FLastSave.reset();
     FRowFieldCount = FFields.Count();
 }
 
@@ -270,7 +272,23 @@ void ZDataRecord::ForgetStoredRow()
 {
     FStoredTexts.clear();
     FWrittenSinceRead.clear();
+    FWrittenTexts.clear();
+    FLastSave.reset();
     FRowFieldCount = -1;
+}
+
+void ZDataRecord::SettleWrites()
+{
+    if (!FLastSave || *FLastSave != ZWriteOutcome::Committed)
+        return;
+    if (FStoredTexts.size() < FWrittenTexts.size())
+        FStoredTexts.resize(FWrittenTexts.size());
+    for (size_t i = 0; i < FWrittenTexts.size(); ++i)
+        if (FWrittenTexts[i])
+            FStoredTexts[i] = std::move(FWrittenTexts[i]);
+    FWrittenSinceRead.clear();
+    FWrittenTexts.clear();
+    FLastSave.reset();
 }
 
 void ZDataRecord::FieldChanging(ZField &field)
@@ -313,6 +331,9 @@ void ZDataRecord::TakeNewerRow(const ZDataRecord &current)
     // other field takes what another session may have committed since.
     if (current.FFields.Count() != FFields.Count())
         return;
+    // A save that committed since made its values the row's: another session may have changed
+    // them after it, and the row's newer values win over them as over every field left alone.
+    SettleWrites();
     std::vector<std::optional<QString>> newerRow(static_cast<size_t>(FFields.Count()));
     for (int i = 0; i < FFields.Count(); ++i) {
         const QString newer = current.FFields.GetField(i)->AsCopyText();
@@ -342,6 +363,8 @@ void ZDataRecord::CopyFieldTexts(const ZDataRecord &other)
         FStoredTexts = std::move(row);
         FRowFieldCount = FFields.Count();
         FWrittenSinceRead = other.FWrittenSinceRead;
+        FWrittenTexts = other.FWrittenTexts;
+        FLastSave = other.FLastSave;
     } else {
         ForgetStoredRow();
     }
@@ -524,10 +547,20 @@ void ZDataRecord::UpdateRecord()
     }
     Execute(BuildUpdateStatement(ZSqlTextMode::Bound));
     if (KnowsStoredRow()) {
-        FWrittenSinceRead.resize(static_cast<size_t>(FFields.Count()), false);
-        for (int i = 1; i < FFields.Count(); ++i)
-            if (!FWrittenSinceRead[static_cast<size_t>(i)] && ChangedSinceRead(i))
-                FWrittenSinceRead[static_cast<size_t>(i)] = true;
+        const auto count = static_cast<size_t>(FFields.Count());
+        FWrittenSinceRead.resize(count, false);
+        FWrittenTexts.assign(count, std::nullopt);
+        for (int i = 1; i < FFields.Count(); ++i) {
+            const auto at = static_cast<size_t>(i);
+            if (!FWrittenSinceRead[at] && ChangedSinceRead(i))
+                FWrittenSinceRead[at] = true;
+            // Every marked field went into this statement, so its outcome settles them all.
+            if (FWrittenSinceRead[at])
+                FWrittenTexts[at] = FFields.GetField(i)->AsCopyText();
+        }
+        FLastSave = FDataBase->CurrentWriteTicket();
+        if (!FLastSave)
+            FLastSave = std::make_shared<ZWriteOutcome>(ZWriteOutcome::Committed);
     }
     FDataBase->RecordWritten(Ukey());
     FModified = false;

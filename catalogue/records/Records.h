@@ -88,6 +88,11 @@ struct ZUserDataDef
     int32_t Decimals = 0;
 };
 
+// How the transaction a save ran in ended: until it commits, what the save wrote is not yet the
+// row's. Shared by the database, which settles it, and the records that wrote in it.
+enum class ZWriteOutcome : uint8_t { Open, Committed, RolledBack };
+using ZWriteTicket = std::shared_ptr<ZWriteOutcome>;
+
 // What a record needs of its database.
 class ZRecordContext
 {
@@ -133,6 +138,8 @@ public:
                               const std::function<bool(const ZDataRow &)> &onRow);
     // A row was updated or deleted: a cached copy of it is stale.
     virtual void RecordWritten(const QString &key) { (void)key; }
+    // The outcome of the open transaction; none outside one, where each statement commits by itself.
+    virtual ZWriteTicket CurrentWriteTicket() { return nullptr; }
     // The row limit of the next select (0: none); taking it resets it, so it holds for one.
     virtual int TakeRowLimit() { return 0; }
 
@@ -307,6 +314,9 @@ private:
     bool ChangedSinceRead(int index) const;
     // The unchanged fields take the row's newer values.
     void TakeNewerRow(const ZDataRecord &current);
+    // Once the last save's transaction has committed, what it wrote is what the row held: the
+    // fields it wrote are no edits of this session any more.
+    void SettleWrites();
 
     ZFieldList FFields;
     // The texts of the fields as the row held them when read, by field position, kept only for
@@ -320,6 +330,10 @@ private:
     // The fields a save wrote since the row was read. Each is written again by every later save,
     // also when it holds the read value once more: the row holds what was written, not what was read.
     std::vector<bool> FWrittenSinceRead;
+    // The texts the last save wrote into the fields it wrote, by position, and the outcome of
+    // its transaction.
+    std::vector<std::optional<QString>> FWrittenTexts;
+    ZWriteTicket FLastSave;
     bool FModified = false;
     ZTable *FTable = nullptr;
     const ZTableDecl *FTableDecl = nullptr;

@@ -135,7 +135,8 @@ ZViewerRecipe ViewerRecipe(const ZBild &picture, const ZViewerSwitches &switches
         recipe.Blue = value(ZBild::FieldBrightnessBlue);
         recipe.Contrast = value(ZBild::FieldContrast);
         const int own = value(ZBild::FieldGamma);
-        recipe.Gamma = own != 100 ? own : switches.GammaUse ? switches.GammaValue : 100;
+        // A stored 0 is no gamma of the picture's own, as 100 is.
+        recipe.Gamma = own != 100 && own != 0 ? own : switches.GammaUse ? switches.GammaValue : 100;
     }
     return recipe;
 }

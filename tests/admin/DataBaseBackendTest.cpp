@@ -2,6 +2,8 @@
 // the row limit, the film cache, lookups with awkward texts, user columns, the server date.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "CatalogueFixture.h"
 #include "GloVar.h"
 #include "IniFile.h"
@@ -259,6 +261,49 @@ TEST_P(DataBaseOnBackend, AUserColumnIsAddedOnceAndDroppedAgain)
     db.DropUserColumn(*def);
     db.RemoveUserDataDef(*def);
     EXPECT_NE(db.GetTable(tBilder)->FindByUkey(picture->Ukey()), nullptr);
+}
+
+TEST_P(DataBaseOnBackend, ADeletedUserDataDefinitionGoesWithItsTransactionOrNotAtAll)
+{
+    // On MySQL the drop of the column commits the open transaction: done before or among the row
+    // work, a failure after it could no longer undo the row's deletion nor bring the column back.
+    ZDataBase &db = *FDataBase;
+    const auto inserted = InsertRow(db, tUserdata, [](ZDataRecord &r) {
+        Set(r, "nummer", 12);
+        Set(r, "objekt", QStringLiteral("1000"));
+        Set(r, "datatyp", 1);
+    });
+    db.AddUserColumn(*inserted);
+    const auto picture = InsertRow(db, tBilder, [](ZDataRecord &r) { Set(r, "user12", 2.5); });
+    auto userValue = [&]() -> std::optional<double> {
+        const std::unique_ptr<ZDataRecord> back = db.GetTable(tBilder)->FindByUkey(picture->Ukey());
+        ZField *field = back ? back->Fields().FieldByName(QStringLiteral("user12")) : nullptr;
+        if (!field)
+            return std::nullopt;
+        return field->AsFloat();
+    };
+    ASSERT_EQ(userValue(), 2.5);
+
+    db.BeginTransaction();
+    std::unique_ptr<ZDataRecord> definition = db.GetTable(tUserdata)->FindByUkey(inserted->Ukey());
+    ASSERT_NE(definition, nullptr);
+    definition->DeleteRecord();
+    // The caller fails after the row work.
+    db.RollbackTransaction();
+    EXPECT_NE(db.GetTable(tUserdata)->FindByUkey(inserted->Ukey()), nullptr);
+    EXPECT_TRUE(db.HasUserColumn(*inserted));
+    EXPECT_EQ(db.UserDataDefs(QStringLiteral("1000")).size(), 1);
+    EXPECT_EQ(userValue(), 2.5);
+
+    db.BeginTransaction();
+    definition = db.GetTable(tUserdata)->FindByUkey(inserted->Ukey());
+    ASSERT_NE(definition, nullptr);
+    definition->DeleteRecord();
+    db.CommitTransaction();
+    EXPECT_EQ(db.GetTable(tUserdata)->FindByUkey(inserted->Ukey()), nullptr);
+    EXPECT_FALSE(db.HasUserColumn(*inserted));
+    EXPECT_TRUE(db.UserDataDefs(QStringLiteral("1000")).isEmpty());
+    EXPECT_EQ(userValue(), std::nullopt);
 }
 
 // Two groups, one with an EXIF and a text attribute; two pictures carrying them.

@@ -6,10 +6,13 @@
 #include "SqlExport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -176,6 +179,185 @@ TEST_F(SqlExportTest, MySqlScriptRunsOnTheServerAndKeepsEveryCharacter)
               (QStringList{QStringLiteral("A\\"), QString()}));
     EXPECT_EQ(ReadColumn(*backend, QStringLiteral("select ukey from stichworte")),
               QStringList{QStringLiteral("2A1B2C3D4E5F60718293A4B5C6D7E8F\\")});
+}
+
+// ---- restoring a script with the backend's own client ----
+
+// One row of table themen for the round trip: caption and iptccode hold 50 characters at most,
+// the memo beschreibung what the backend's memo column takes; none stands for NULL.
+struct ZRoundTripRow
+{
+    const char *name;
+    std::optional<QString> caption;
+    std::optional<QString> iptc;
+    std::optional<QString> memo;
+};
+
+QString EveryControlCharacter()
+{
+    QString text;
+    for (char16_t c = 1; c < 0x20; ++c)
+        text += QChar(c);
+    return text + QChar(0x7F);
+}
+
+QList<ZRoundTripRow> RoundTripRows(const QString &longestMemo)
+{
+    const QString umlauts = QStringLiteral("äöüß ÄÖÜ");
+    return {
+        {"quotes", QStringLiteral("l'Est \"Alpen\" '' \"\""), QStringLiteral("'"), QStringLiteral("\"a\",'b',\"\"")},
+        {"backslashes", QStringLiteral("C:\\Bilder\\ \\\\ \\' \\\" \\n"), QStringLiteral("\\"), QStringLiteral("\\0\\r\\Z\\")},
+        {"line breaks", QStringLiteral("Zeile 1\r\nZeile 2\rZeile 3\n"), QStringLiteral("\r\n"),
+         QStringLiteral("eins\r\nzwei\r\n\r\ndrei\n")},
+        {"tabs", QStringLiteral("a\tb\t"), QStringLiteral("\t"), QStringLiteral("\tx\ty")},
+        {"control characters", EveryControlCharacter(), QStringLiteral("\x1A;\x08"), EveryControlCharacter() + umlauts},
+        {"emoji, CJK and umlauts", QStringLiteral("😀👍🏽 中文漢字 ") + umlauts, QStringLiteral("🇩🇪"),
+         QStringLiteral("😀 写真 Größe ") + umlauts},
+        {"nulls", std::nullopt, std::nullopt, std::nullopt},
+        {"an empty memo", QStringLiteral("leer"), std::nullopt, QString(QLatin1String(""))},
+        {"statement text", QStringLiteral("x'); drop table themen; --"), QStringLiteral("#"),
+         QStringLiteral("\"); delete from themen; # ';")},
+        {"the longest memo", QStringLiteral("lang"), QStringLiteral("l"), longestMemo},
+    };
+}
+
+QVariant Bound(const std::optional<QString> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+void InsertRoundTripRows(ZBackend &backend, const QList<ZRoundTripRow> &rows)
+{
+    int number = 0;
+    for (const ZRoundTripRow &row : rows) {
+        backend.Execute(QStringLiteral("insert into themen (ukey, caption, updated, created, creator, editor, "
+                                       "themengruppe, iptccode, beschreibung) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {QStringLiteral("%1").arg(++number, 32, 10, QLatin1Char('0')), Bound(row.caption),
+                         QStringLiteral("20261216031500"), QStringLiteral("20261215120000"), QStringLiteral("AB"),
+                         QVariant(), QStringLiteral("-"), Bound(row.iptc), Bound(row.memo)});
+    }
+}
+
+// Every cell of the table, row by row in key order: null, or its text.
+QList<QList<std::optional<QString>>> Cells(ZBackend &backend)
+{
+    QList<QList<std::optional<QString>>> cells;
+    backend.SelectRows(QStringLiteral("select ukey, caption, updated, created, creator, editor, themengruppe, "
+                                      "iptccode, beschreibung from themen order by ukey"),
+                       {}, [&](const ZResultColumns &row) {
+                           QList<std::optional<QString>> line;
+                           for (int i = 0; i < row.FieldCount(); ++i) {
+                               const QVariant value = row.FieldValue(i);
+                               line.append(value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
+                           }
+                           cells.append(line);
+                           return true;
+                       });
+    return cells;
+}
+
+void ExpectSameCells(ZBackend &source, ZBackend &target, const QList<ZRoundTripRow> &rows)
+{
+    const auto expected = Cells(source);
+    const auto restored = Cells(target);
+    ASSERT_EQ(expected.size(), rows.size());
+    ASSERT_EQ(restored.size(), rows.size());
+    const char *columns[] = {"ukey", "caption", "updated", "created", "creator", "editor", "themengruppe", "iptccode",
+                             "beschreibung"};
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(rows[r].name);
+        for (qsizetype c = 0; c < expected[r].size(); ++c) {
+            SCOPED_TRACE(columns[c]);
+            ASSERT_EQ(expected[r][c].has_value(), restored[r][c].has_value());
+            if (expected[r][c]) {
+                EXPECT_EQ(restored[r][c]->toStdString(), expected[r][c]->toStdString());
+            }
+        }
+    }
+}
+
+// Runs the program with the script as its input; false, with what it said, when it failed.
+bool RunClient(const QString &program, const QStringList &arguments, const QString &script, QString &output,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setStandardInputFile(script);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(program, arguments);
+    if (!client.waitForFinished(120000)) {
+        output = program + QStringLiteral(" did not finish: ") + client.errorString();
+        return false;
+    }
+    output = QString::fromUtf8(client.readAll());
+    return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0 && output.trimmed().isEmpty();
+}
+
+TEST_F(SqlExportTest, AMySqlScriptRestoresEveryCellWithTheMariaDbClient)
+{
+    ORVENA_REQUIRE_MARIADB();
+    if (QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty())
+        GTEST_SKIP() << "no mariadb client";
+    ZMariaDbTestDatabase sourceServer;
+    ASSERT_TRUE(sourceServer.Ok()) << sourceServer.Error().toStdString();
+    std::unique_ptr<ZDataBase> source = OpenMariaDbCatalogue(sourceServer);
+    ASSERT_NE(source, nullptr);
+    // A text column takes 65535 bytes: emoji of four, and three of one.
+    const QList<ZRoundTripRow> rows = RoundTripRows(QStringLiteral("😀").repeated(16383) + QStringLiteral("a\"\\"));
+    InsertRoundTripRows(*source->Backend(), rows);
+
+    ZSqlExportOptions options;
+    options.Struktur = true;
+    options.DropTable = true;
+    options.ExportData = true;
+    const int topics = source->TableByName(QStringLiteral("themen"))->RegistryIndex();
+    const QString file = FDir.filePath(QStringLiteral("restore.sql"));
+    WriteSqlDumpScript(*source, sqlMySql, SortedEntries(*source, {topics}), options, file, QStringLiteral("stamp"));
+
+    ZMariaDbTestDatabase target;
+    ASSERT_TRUE(target.Ok()) << target.Error().toStdString();
+    const ZConnectParams &server = target.Params();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), server.Password);
+    QString output;
+    ASSERT_TRUE(RunClient(QStringLiteral("mariadb"),
+                          {QStringLiteral("--no-defaults"), QStringLiteral("--host=") + server.Host,
+                           QStringLiteral("--port=%1").arg(server.Port), QStringLiteral("--user=") + server.User,
+                           server.Database},
+                          file, output, environment))
+        << output.toStdString();
+    std::unique_ptr<ZBackend> restored = OpenMySqlDatabase(server);
+    ExpectSameCells(*source->Backend(), *restored, rows);
+}
+
+TEST_F(SqlExportTest, AFirebirdScriptRestoresEveryCellWithIsqlIntoANewFile)
+{
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        GTEST_SKIP() << "no isql-fb";
+    // A memo column takes 2000 characters, of up to four bytes each.
+    const QList<ZRoundTripRow> rows = RoundTripRows(QStringLiteral("😀'\r\n").repeated(500));
+    InsertRoundTripRows(*FDatabase->Backend(), rows);
+
+    ZSqlExportOptions options;
+    options.Struktur = true;
+    options.ExportData = true;
+    const int topics = FDatabase->TableByName(QStringLiteral("themen"))->RegistryIndex();
+    const QString file = FDir.filePath(QStringLiteral("restore.sql"));
+    WriteSqlDumpScript(*FDatabase, sqlFirebird, SortedEntries(*FDatabase, {topics}), options, file,
+                       QStringLiteral("stamp"));
+
+    ZConnectParams params;
+    params.Database = NewTestDatabasePath(QStringLiteral("restored"));
+    params.User = QStringLiteral("SYSDBA");
+    CreateFirebirdDatabase(params).reset();
+    QString output;
+    ASSERT_TRUE(RunClient(isql, {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"),
+                                 QStringLiteral("SYSDBA"), params.Database},
+                          file, output))
+        << output.toStdString();
+    std::unique_ptr<ZBackend> restored = OpenFirebirdDatabase(params);
+    ExpectSameCells(*FDatabase->Backend(), *restored, rows);
 }
 
 TEST_F(SqlExportTest, TableOverOneMebibyteIsCutAfterRowsIntoNumberedFiles)

@@ -273,6 +273,100 @@ TEST_P(TwoUsers, AStaleRecordNeverOverwritesTheOthersCommittedChange)
     }
 }
 
+TEST_P(TwoUsers, TwoSessionsCountingUnderTheFilmLockLoseNoIncrement)
+{
+    // Each session reads the film inside its transaction before it locks it, as a dialog does,
+    // and the other one commits its increment in between: the lock's re-read must show the
+    // committed count, not the one the transaction saw first.
+    constexpr uint32_t kBilder = 118;
+    const auto film = InsertRow(*FA, tFilme, [](ZDataRecord &r) { r.FieldByID(kBilder)->SetAsInteger(5); });
+    struct ZCounter
+    {
+        ZDataBase &Db;
+        std::unique_ptr<ZDataRecord> Film;
+    };
+    ZCounter a{*FA, nullptr};
+    ZCounter b{*FB, nullptr};
+    auto read = [&](ZCounter &session) {
+        session.Db.BeginTransaction();
+        session.Film = session.Db.GetTable(tFilme)->FindByUkey(film->Ukey());
+        ASSERT_NE(session.Film, nullptr);
+    };
+    auto addOne = [&](ZCounter &session) {
+        ASSERT_TRUE(session.Film->LockForEdit());
+        ZField *count = session.Film->FieldByID(kBilder);
+        count->SetAsInteger(count->AsInteger() + 1);
+        session.Film->UpdateRecord();
+        session.Db.CommitTransaction();
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ZCounter &first = round % 2 ? b : a;
+        ZCounter &second = round % 2 ? a : b;
+        read(first);
+        read(second);
+        addOne(second);
+        addOne(first);
+    }
+    const std::vector<std::unique_ptr<ZDataRecord>> saved = FA->SelectByKey(tFilme, QStringLiteral("ukey"), film->Ukey());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.front()->FieldByID(kBilder)->AsInteger(), 11);
+}
+
+TEST_P(TwoUsers, ARecordSavedOnceAndLockedAgainTakesWhatTheOtherCommittedSince)
+{
+    constexpr uint32_t kNummer = 101;
+    const auto film = InsertRow(*FA, tFilme, [](ZDataRecord &r) {
+        r.FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Urlaub"));
+        r.FieldByID(kNummer)->SetAsInteger(1);
+    });
+    std::unique_ptr<ZDataRecord> mine = FA->GetTable(tFilme)->FindByUkey(film->Ukey());
+    ASSERT_NE(mine, nullptr);
+    auto saveMine = [&](const std::function<void(ZDataRecord &)> &change, bool commit) {
+        FA->BeginTransaction();
+        ASSERT_TRUE(mine->LockForEdit());
+        change(*mine);
+        mine->UpdateRecord();
+        if (commit)
+            FA->CommitTransaction();
+        else
+            FA->RollbackTransaction();
+    };
+    auto theirs = [&](const QString &caption) {
+        FB->BeginTransaction();
+        std::unique_ptr<ZDataRecord> other = FB->GetTable(tFilme)->FindByUkey(film->Ukey());
+        ASSERT_TRUE(other && other->LockForEdit());
+        other->FieldByID(FieldIdCaption)->SetAsString(caption);
+        other->UpdateRecord();
+        FB->CommitTransaction();
+    };
+    auto stored = [&](uint32_t id) {
+        const std::vector<std::unique_ptr<ZDataRecord>> rows = FB->SelectByKey(tFilme, QStringLiteral("ukey"), film->Ukey());
+        return rows.size() == 1 ? rows.front()->FieldByID(id)->AsString() : QString();
+    };
+
+    // A saved its caption, B changed it after A's commit: A's next save of another field keeps B's.
+    saveMine([](ZDataRecord &r) { r.FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Urlaub A")); }, true);
+    theirs(QStringLiteral("Urlaub B"));
+    saveMine([](ZDataRecord &r) { r.FieldByID(kNummer)->SetAsInteger(2); }, true);
+    EXPECT_EQ(stored(FieldIdCaption), QStringLiteral("Urlaub B"));
+    EXPECT_EQ(stored(kNummer), QStringLiteral("2"));
+    EXPECT_EQ(mine->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Urlaub B"));
+
+    // A save that was rolled back is still A's edit: the next lock keeps it, and the next save writes it.
+    saveMine([](ZDataRecord &r) { r.FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Urlaub A2")); }, false);
+    theirs(QStringLiteral("Urlaub B2"));
+    saveMine([](ZDataRecord &r) { r.FieldByID(kNummer)->SetAsInteger(4); }, true);
+    EXPECT_EQ(stored(FieldIdCaption), QStringLiteral("Urlaub A2"));
+
+    // Changed again after a committed save and before the lock: that edit is A's and wins.
+    mine->FieldByID(kNummer)->SetAsInteger(3);
+    theirs(QStringLiteral("Urlaub B3"));
+    saveMine([](ZDataRecord &) {}, true);
+    EXPECT_EQ(stored(FieldIdCaption), QStringLiteral("Urlaub B3"));
+    EXPECT_EQ(stored(kNummer), QStringLiteral("3"));
+}
+
 TEST_P(TwoUsers, ARowLockOutsideATransactionIsAnInternalError)
 {
     EXPECT_THROW(FA->LockRows(*FA->GetTable(tFilme), QStringLiteral("ukey = ?"), {QStringLiteral("x")}), EInternalError);

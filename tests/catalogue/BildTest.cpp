@@ -477,6 +477,7 @@ TEST_F(PictureFixture, CorrectionsAreAnyExposureValueAwayFromNeutral)
 {
     const ZCorrectionCase cases[] = {
         {"neutral", ZBild::FieldGamma, "100", false},     {"gamma", ZBild::FieldGamma, "120", true},
+        {"gamma of 0 stored", ZBild::FieldGamma, "0", false},
         {"brightness", ZBild::FieldBrightness, "5", true}, {"red", ZBild::FieldBrightnessRed, "-3", true},
         {"green", ZBild::FieldBrightnessGreen, "1", true}, {"blue", ZBild::FieldBrightnessBlue, "2", true},
         {"contrast", ZBild::FieldContrast, "10", true},    {"grey alone", ZBild::FieldGrayscale, "1", false},
@@ -489,17 +490,33 @@ TEST_F(PictureFixture, CorrectionsAreAnyExposureValueAwayFromNeutral)
     }
 }
 
-TEST_F(PictureFixture, ANewPictureHasNeutralGammaAndALoadedZeroGammaReadsNeutral)
+TEST_F(PictureFixture, ANewPictureHasNeutralGammaAStoredZeroStaysAndOnlyANullOneReadsNeutral)
 {
     EXPECT_EQ(ZBild(&FContext).FieldByID(ZBild::FieldGamma)->AsInteger(), 100);
-    ZBild loaded(&FContext);
-    ZFakeRow row;
-    for (const auto &field : loaded.Fields())
-        row.Named.insert(field->ColumnName(), field->AsStorageText());
-    row.Named[QStringLiteral("gamma")] = QStringLiteral("0");
-    loaded.LoadFromDataSet(row);
-    EXPECT_EQ(loaded.FieldByID(ZBild::FieldGamma)->AsInteger(), 100);
-    EXPECT_FALSE(loaded.Modified());
+    const struct
+    {
+        const char *name;
+        const char *stored;
+        int loaded;
+    } cases[] = {{"zero", "0", 0}, {"null", "", 100}, {"a correction", "140", 140}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZBild loaded(&FContext);
+        ZFakeRow row;
+        for (const auto &field : loaded.Fields())
+            row.Named.insert(field->ColumnName(), field->AsStorageText());
+        row.Named[QStringLiteral("gamma")] = QString::fromLatin1(c.stored);
+        loaded.LoadFromDataSet(row);
+        EXPECT_EQ(loaded.FieldByID(ZBild::FieldGamma)->AsInteger(), c.loaded);
+        EXPECT_FALSE(loaded.Modified());
+        // What the row held is what the record holds: a save leaves the gamma out, and a dump
+        // writes what was stored.
+        QString dump;
+        loaded.FieldByID(ZBild::FieldGamma)->AppendLiteral(sqlFirebird, dump);
+        EXPECT_EQ(dump, QStringLiteral("'%1'").arg(c.loaded));
+        const ZStatement update = loaded.BuildUpdateStatement(ZSqlTextMode::Literal);
+        EXPECT_FALSE(update.Text.contains(QStringLiteral("gamma"))) << update.Text.toStdString();
+    }
 }
 
 // ---- the fields in force ----

@@ -197,16 +197,19 @@ TEST(FieldLoad, StorageTextOfEveryKind)
         {"float digits only", Float(2), nullptr, "12", true, false, "12.000"},
         {"float negative", Float(3), nullptr, "-0.5", true, false, "-0.500"},
         {"float not rounded on load", Float(0), nullptr, "2.75", true, false, "2.750"},
-        {"float empty ignored", Float(2), "3.000", "", false, false, "3.000"},
+        {"float empty is null", Float(2), "3.000", "", true, true, "0.000"},
         {"float as a server hands a decimal over", Float(3), nullptr, "-1234567890.125", true, false,
          "-1234567890.125"},
         {"integer", Plain<ZIntegerField>(), nullptr, "42", true, false, "42"},
         {"integer letters load as 0", Plain<ZIntegerField>(), "42", "abc", true, false, "0"},
-        {"integer empty ignored", Plain<ZIntegerField>(), "42", "", false, false, "42"},
+        {"integer empty is null", Plain<ZIntegerField>(), "42", "", true, true, "0"},
         {"64-bit integer", Plain<ZInt64Field>(), nullptr, "9000000000", true, false, "9000000000"},
         {"64-bit integer letters load as 0", Plain<ZInt64Field>(), "5", "x1", true, false, "0"},
+        {"64-bit integer empty is null", Plain<ZInt64Field>(), "9000000000", "", true, true, "0"},
         {"memo", Plain<ZMemoField>(), nullptr, "eins,\"zwei drei\"", true, false, "eins,\"zwei drei\""},
-        {"memo empty ignored", Plain<ZMemoField>(), "a,b", "", false, false, "a,b"},
+        {"memo empty is an empty text", Plain<ZMemoField>(), "a,b", "", true, false, ""},
+        {"memo null is null", Plain<ZMemoField>(), "a,b", QString(), true, true, ""},
+        {"memo keeps the text it loaded", Plain<ZMemoField>(), nullptr, "a b,\"c\"", true, false, "a b,\"c\""},
         {"string", String(50), nullptr, "Hallo", true, false, "Hallo"},
         {"string cut to its length", String(3), nullptr, "abcdef", true, false, "abc"},
         {"string empty is null", String(50), "Hallo", "", true, true, ""},
@@ -988,6 +991,14 @@ TEST(FieldLiteral, AllFourDialects)
          "\"\\\"\\\"\"", "'\"\"'", "'\"\"'"},
         {"null coordinate", Plain<ZCoordField>(), nullptr, "'000:00:0000:0'", "\"000:00:0000:0\"",
          "'000:00:0000:0'", "'000:00:0000:0'"},
+        // The script clients read line by line and bend a CR before an LF; Firebird's literals
+        // have no escapes, so a text with a control character goes as its UTF-8 in hexadecimal.
+        {"string with line breaks, a tab and control characters", String(50),
+         [](ZField &f) { f.SetAsString(QStringLiteral("ä\r\n\t\b\x1A\x01\"")); }, "_UTF8 x'C3A40D0A09081A0122'",
+         "\"ä\\r\\n\\t\\b\\Z\x01\\\"\"", "'ä\r\n\t\b\x1A\x01\"'", "'ä\r\n\t\b\x1A\x01\"'"},
+        {"null memo", Plain<ZMemoField>(), nullptr, "NULL", "NULL", "NULL", "NULL"},
+        {"memo loaded empty", Plain<ZMemoField>(), [](ZField &f) { f.LoadStorageText(QString(QLatin1String(""))); },
+         "''", "\"\"", "''", "''"},
     };
     for (const LiteralCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -354,6 +354,61 @@ TEST_F(QtSqlBackendTest, SessionSettings)
     EXPECT_FALSE(modes.contains(QStringLiteral("ANSI_QUOTES"))) << "the dump scripts' literals are in double quotes";
     EXPECT_EQ(rows[0][2].toString(), QStringLiteral("utf8mb4"));
     EXPECT_EQ(rows[0][3].toString(), QStringLiteral("utf8mb4"));
+    // The server's own default is a snapshot per transaction, under which a locked row re-reads stale.
+    EXPECT_EQ(SelectOne(*backend, QStringLiteral("select @@session.tx_isolation")).toString(), QStringLiteral("READ-COMMITTED"));
+}
+
+TEST_F(QtSqlBackendTest, EveryTransactionIsReadCommittedWhateverTheSessionWasSetTo)
+{
+    auto backend = Open();
+    CreateNumbers(*backend);
+    // Something else in the session set another level: the next transaction still reads what is committed.
+    backend->Execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"), {});
+    auto other = Open();
+    backend->StartTransaction();
+    const QVariant before = SelectOne(*backend, QStringLiteral("select caption from numbers where id = 1"));
+    other->Execute(QStringLiteral("update numbers set caption = ? where id = 1"), {QStringLiteral("neu")});
+    EXPECT_EQ(SelectOne(*backend, QStringLiteral("select caption from numbers where id = 1")).toString(), QStringLiteral("neu"))
+        << "was " << before.toString().toStdString();
+    backend->Rollback();
+}
+
+TEST(QtSqlDialectText, EachServerIsToldReadCommittedForItsSessionAndEachTransaction)
+{
+    // SQL Server and Oracle cannot be reached here; what they are sent is fixed by these texts.
+    const struct
+    {
+        const char *name;
+        uint8_t dialect;
+        QStringList session;
+        QStringList before;
+        QStringList first;
+        QStringList readOnlyBefore;
+        QStringList readOnlyFirst;
+    } cases[] = {
+        {"MySQL", sqlMySql,
+         {QStringLiteral("SET NAMES utf8mb4"), QStringLiteral("SET SESSION innodb_lock_wait_timeout=1"),
+          QStringLiteral("SET SESSION sql_mode='STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'"),
+          QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")},
+         {QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")}, {},
+         {QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED, READ ONLY")}, {}},
+        {"SQL Server", sqlMsSql,
+         {QStringLiteral("SET LOCK_TIMEOUT 1000"), QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")},
+         {QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")}, {},
+         {QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")}, {}},
+        {"Oracle", sqlOracle, {QStringLiteral("ALTER SESSION SET ISOLATION_LEVEL = READ COMMITTED")}, {},
+         {QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")}, {}, {QStringLiteral("SET TRANSACTION READ ONLY")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SessionStatements(c.dialect), c.session);
+        const ZTransactionStatements writing = TransactionStatements(c.dialect, false);
+        EXPECT_EQ(writing.Before, c.before);
+        EXPECT_EQ(writing.First, c.first);
+        const ZTransactionStatements reading = TransactionStatements(c.dialect, true);
+        EXPECT_EQ(reading.Before, c.readOnlyBefore);
+        EXPECT_EQ(reading.First, c.readOnlyFirst);
+    }
 }
 
 TEST_F(QtSqlBackendTest, WrongPasswordRaises)

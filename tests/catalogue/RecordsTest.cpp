@@ -740,6 +740,32 @@ TEST(RecordStaleRows, FieldsAddedAfterTheColumnsLoadAndCountAsChangedOnlyWhenCha
               QStringLiteral("update `prozessbaeder` set `updated` = ?, \n`editor` = ?, \n`notiz` = ? where `ukey` = ?"));
 }
 
+TEST(RecordStaleRows, ARecordThatTakesRowAfterRowLoadsANullNumberAsNull)
+{
+    // A listing or an export reads every row into one record: a null column must not leave the
+    // number of the row before behind.
+    ZFakeRecordContext db;
+    db.Dialect = sqlMySql;
+    ZTestProzessBad record(&db);
+    record.AddInt64Field(150, QStringLiteral("gross"));
+    record.AddFloatField(151, QStringLiteral("wert"), 2);
+    ZFakeRow row;
+    row.ByName = false;
+    row.Positional = {kTestKey, "Bad 1", "00000000000000", "20200101000000", "MM", "", "-", "12", "-", "9000000000", "2.500"};
+    record.LoadFromDataSet(row);
+    ASSERT_EQ(record.FieldByID(102)->AsInteger(), 12);
+    ASSERT_EQ(record.FieldByID(150)->AsInt64(), 9000000000LL);
+    ASSERT_EQ(record.FieldByID(151)->AsFloat(), 2.5);
+    row.Positional = {kTestKey, "Bad 2", "00000000000000", "20200101000000", "MM", "", "-", "", "-", "", ""};
+    record.LoadFromDataSet(row);
+    for (const uint32_t id : {102u, 150u, 151u}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(record.FieldByID(id)->IsNull());
+        EXPECT_EQ(record.FieldByID(id)->AsInt64(), 0);
+    }
+    EXPECT_FALSE(record.Modified());
+}
+
 // A read bath with a lines field (151) behind its columns, its position 12 and its notes "a,b".
 std::unique_ptr<ZTestProzessBad> ReadBathWithNotes(ZFakeRecordContext &db)
 {

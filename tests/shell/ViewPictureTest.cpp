@@ -1,4 +1,5 @@
 #include "viewer/ViewPicture.h"
+#include "entities/Bild.h"
 
 #include "Language.h"
 #include "PictureTestSupport.h"
@@ -382,3 +383,26 @@ TEST_F(ViewPictureTest, TheCursorComesBackAfterTwentyMovesAndGoesWithTheNextPict
     viewer.Action_NextPictureExecute();
     EXPECT_EQ(viewer.cursor().shape(), Qt::BlankCursor);
 }
+
+namespace ViewPictureTest_gamma {
+
+TEST(ViewerRecipeGamma, APictureWithoutAGammaOfItsOwnTakesTheViewersOne)
+{
+    // Old catalogues store 0 where no gamma was ever set; the picture keeps it as stored.
+    ZViewerSwitches switches;
+    switches.GammaUse = true;
+    switches.GammaValue = 140;
+    const struct
+    {
+        int stored;
+        int applied;
+    } cases[] = {{0, 140}, {100, 140}, {120, 120}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        ZBild picture(nullptr);
+        picture.FieldByID(ZBild::FieldGamma)->LoadStorageText(QString::number(c.stored));
+        EXPECT_EQ(ViewerRecipe(picture, switches).Gamma, c.applied);
+    }
+}
+
+} // namespace ViewPictureTest_gamma

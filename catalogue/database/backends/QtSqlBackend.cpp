@@ -320,22 +320,14 @@ public:
     {
         if (FInTransaction)
             ShowInternalError("A9EBD782D1C2470DB10F88E432CD56EB");
-        if (!FDb.transaction())
-            throw MakeError(FDialect, FDb.lastError());
-        FInTransaction = true;
+        Begin(false);
     }
 
     void StartReadOnlyTransaction() override
     {
         if (FInTransaction)
             ShowInternalError("E81F4A0C7B3D4E95A26C0D8B1F7E3A54");
-        // The ODBC dialects are not run here.
-        if (FDialect != sqlMySql) {
-            StartTransaction();
-            return;
-        }
-        Run(QStringLiteral("START TRANSACTION READ ONLY"), {});
-        FInTransaction = true;
+        Begin(true);
     }
 
     void Commit() override
@@ -431,6 +423,26 @@ public:
     uint8_t ErrorDialect() const { return FDialect; }
 
 private:
+    // The isolation is said again for every transaction: a session that another statement or
+    // a server default left at another level must not read a snapshot under a row lock.
+    void Begin(bool readOnly)
+    {
+        const ZTransactionStatements statements = TransactionStatements(FDialect, readOnly);
+        for (const QString &statement : statements.Before)
+            Run(statement, {});
+        if (!FDb.transaction())
+            throw MakeError(FDialect, FDb.lastError());
+        FInTransaction = true;
+        try {
+            for (const QString &statement : statements.First)
+                Run(statement, {});
+        } catch (...) {
+            FDb.rollback();
+            FInTransaction = false;
+            throw;
+        }
+    }
+
     QVariant BindValue(const QVariant &value) const
     {
         // The ODBC driver binds by the value's type; a null without one goes in as a null text.
@@ -444,18 +456,10 @@ private:
         if (!FDb.open())
             throw MakeError(FDialect, FDb.lastError());
         FInTransaction = false;
-        if (FDialect == sqlMySql) {
+        if (FDialect == sqlMySql)
             DisallowMultiStatements();
-            Run(QStringLiteral("SET NAMES utf8mb4"), {});
-            // A row held by another session fails the statement after a second instead of the
-            // server's fifty; the caller then reports the record as locked.
-            Run(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1"), {});
-            // Values are bound, so backslashes need no mode of their own; strict mode refuses
-            // what would otherwise be cut or bent silently.
-            Run(QStringLiteral("SET SESSION sql_mode='STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'"), {});
-        } else if (FDialect == sqlMsSql) {
-            Run(QStringLiteral("SET LOCK_TIMEOUT 1000"), {});
-        }
+        for (const QString &statement : SessionStatements(FDialect))
+            Run(statement, {});
     }
 
     // QMYSQL always connects with several statements per call allowed (for stored procedures that
@@ -625,6 +629,44 @@ void AppendOdbc(QString &text, const char *name, const std::optional<QString> &v
 }
 
 } // namespace
+
+QStringList SessionStatements(uint8_t dialect)
+{
+    switch (dialect) {
+    case sqlMySql:
+        return {QStringLiteral("SET NAMES utf8mb4"),
+                // A row held by another session fails the statement after a second instead of the
+                // server's fifty; the caller then reports the record as locked.
+                QStringLiteral("SET SESSION innodb_lock_wait_timeout=1"),
+                // Values are bound, so backslashes need no mode of their own; strict mode refuses
+                // what would otherwise be cut or bent silently.
+                QStringLiteral("SET SESSION sql_mode='STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'"),
+                // The server's default reads a snapshot taken at the transaction's first read, so a
+                // row re-read under its lock would show what it held before another user's commit.
+                QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")};
+    case sqlMsSql:
+        return {QStringLiteral("SET LOCK_TIMEOUT 1000"), QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")};
+    case sqlOracle: return {QStringLiteral("ALTER SESSION SET ISOLATION_LEVEL = READ COMMITTED")};
+    default: return {};
+    }
+}
+
+ZTransactionStatements TransactionStatements(uint8_t dialect, bool readOnly)
+{
+    switch (dialect) {
+    case sqlMySql:
+        // Holds for the next transaction only, so it goes before each.
+        return {{readOnly ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED, READ ONLY")
+                          : QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")},
+                {}};
+    case sqlMsSql: return {{QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")}, {}};
+    case sqlOracle:
+        // Oracle takes it only as the first statement of the transaction it sets.
+        return {{}, {readOnly ? QStringLiteral("SET TRANSACTION READ ONLY")
+                              : QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")}};
+    default: return {};
+    }
+}
 
 std::unique_ptr<ZBackend> OpenMySqlDatabase(const ZConnectParams &params)
 {

@@ -5,6 +5,7 @@
 #include "Backend.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -23,3 +24,15 @@ std::unique_ptr<ZBackend> OpenOdbcDatabase(uint8_t dialect, const ZConnectParams
 // Oracle ODBC driver registered under the name "Oracle". Names compare case-insensitively; the
 // OLE DB names that have no ODBC counterpart (Provider, Persist Security Info, ...) are dropped.
 QString OdbcConnectStringFromAdo(const QString &adoConnectString, uint8_t dialect);
+
+// What each session runs once it is connected, per dialect: the character set, lock waits, and
+// read committed, the isolation the row locks and their re-reads rely on.
+QStringList SessionStatements(uint8_t dialect);
+
+// What a transaction runs around its start: Before the begin, and First as its first statement.
+struct ZTransactionStatements
+{
+    QStringList Before;
+    QStringList First;
+};
+ZTransactionStatements TransactionStatements(uint8_t dialect, bool readOnly);
