@@ -3,6 +3,8 @@
 // check lists unite, and the result is read in batches of at most fifty keys.
 #include "SearchTestSupport.h"
 
+#include "QtPrinters.h"
+
 #include "search/SearchEvaluation.h"
 #include "search/SqlParameters.h"
 #include "database/DataBase.h"
