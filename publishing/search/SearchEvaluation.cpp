@@ -8,46 +8,51 @@
 #include "fields/Fields.h"
 #include "records/TableNumbers.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+
+#include <array>
 
 namespace searchevaluation {
 
 constexpr int kUserQueryPercentText = 8600;
 
-// The statements of the categories, the row's key bound where the patterns of old quoted it.
+// The statements of the categories. Each selects the criterion's key beside the picture's, for
+// the keys of up to a batch of rows at once ("%1" becomes their "?" marks): the rows of a check
+// list, two hundred films say, then cost a few statements instead of one each.
 const QHash<int, QStringList> &StatementTable()
 {
     static const QHash<int, QStringList> table = {
-        {stPersons, {QStringLiteral("select bild from bildpersonen where person = ?")}},
-        {stAnimals, {QStringLiteral("select bild from bildtiere where tier = ?")}},
-        {stObjects, {QStringLiteral("select bild from bildobjekte where objekt = ?")}},
-        {stQualities, {QStringLiteral("select ukey from bilder where qualitaet = ?")}},
-        {stExports, {QStringLiteral("select bild from exportdefentries where exportdef = ?")}},
-        {stFavourites, {QStringLiteral("select bild from favbilder where favorit = ?")}},
+        {stPersons, {QStringLiteral("select person, bild from bildpersonen where person in (%1)")}},
+        {stAnimals, {QStringLiteral("select tier, bild from bildtiere where tier in (%1)")}},
+        {stObjects, {QStringLiteral("select objekt, bild from bildobjekte where objekt in (%1)")}},
+        {stQualities, {QStringLiteral("select qualitaet, ukey from bilder where qualitaet in (%1)")}},
+        {stExports, {QStringLiteral("select exportdef, bild from exportdefentries where exportdef in (%1)")}},
+        {stFavourites, {QStringLiteral("select favorit, bild from favbilder where favorit in (%1)")}},
         {stFilmkinds,
-         {QStringLiteral("select b.ukey from filmtypen ft, filme f, bilder b where ft.filmart = ? and f.filmtyp = ft.ukey and b.film = f.ukey")}},
-        {stFilms, {QStringLiteral("select ukey from bilder where film = ?")}},
-        {stFilmtypes, {QStringLiteral("select b.ukey from bilder b, filme f where f.filmtyp = ? and f.ukey = b.film")}},
-        {stSlideTrays, {QStringLiteral("select ukey from bilder where diamagazin = ?")}},
-        {stTopics, {QStringLiteral("select bild from bildthemen where thema = ?")}},
-        {stVolumes, {QStringLiteral("select b.ukey from bilder b, filme f where f.volume = ? and f.ukey = b.film")}},
-        {stKeywords, {QStringLiteral("select bild from bildwoerter where normiert = ?")}},
+         {QStringLiteral("select ft.filmart, b.ukey from filmtypen ft, filme f, bilder b where ft.filmart in (%1) and f.filmtyp = ft.ukey and b.film = f.ukey")}},
+        {stFilms, {QStringLiteral("select film, ukey from bilder where film in (%1)")}},
+        {stFilmtypes, {QStringLiteral("select f.filmtyp, b.ukey from bilder b, filme f where f.filmtyp in (%1) and f.ukey = b.film")}},
+        {stSlideTrays, {QStringLiteral("select diamagazin, ukey from bilder where diamagazin in (%1)")}},
+        {stTopics, {QStringLiteral("select thema, bild from bildthemen where thema in (%1)")}},
+        {stVolumes, {QStringLiteral("select f.volume, b.ukey from bilder b, filme f where f.volume in (%1) and f.ukey = b.film")}},
+        {stKeywords, {QStringLiteral("select normiert, bild from bildwoerter where normiert in (%1)")}},
         {stHardware,
-         {QStringLiteral("select distinct ukey from bilder where kamera = ?"),
-          QStringLiteral("select distinct ukey from bilder where objektiv = ?"),
-          QStringLiteral("select distinct b.ukey from bilder b, filme f where b.film = f.ukey and f.kamera = ?"),
-          QStringLiteral("select distinct b.ukey from bilder b, bildhardware bh where b.ukey = bh.bild and bh.hardware = ?")}},
+         {QStringLiteral("select kamera, ukey from bilder where kamera in (%1)"),
+          QStringLiteral("select objektiv, ukey from bilder where objektiv in (%1)"),
+          QStringLiteral("select f.kamera, b.ukey from bilder b, filme f where b.film = f.ukey and f.kamera in (%1)"),
+          QStringLiteral("select bh.hardware, b.ukey from bilder b, bildhardware bh where b.ukey = bh.bild and bh.hardware in (%1)")}},
         {stManufacturer,
-         {QStringLiteral("select distinct b.ukey from bilder b, hardware h where b.kamera = h.ukey and h.hersteller = ?"),
-          QStringLiteral("select distinct b.ukey from bilder b, hardware h where b.objektiv = h.ukey and h.hersteller = ?"),
-          QStringLiteral("select distinct b.ukey from bilder b, filme f, hardware h where b.film = f.ukey and f.kamera = h.ukey and h.hersteller = ?"),
-          QStringLiteral("select distinct b.ukey from bilder b, filme f, filmtypen ft where f.ukey = b.film and ft.ukey = f.filmtyp and ft.hersteller = ?"),
-          QStringLiteral("select distinct b.ukey from bilder b, diamagazine d where b.diamagazin = d.ukey and d.hersteller = ?"),
-          QStringLiteral("select distinct b.ukey from bilder b, bildhardware bh, hardware h where b.ukey = bh.bild and bh.hardware = h.ukey and h.hersteller = ?")}},
+         {QStringLiteral("select h.hersteller, b.ukey from bilder b, hardware h where b.kamera = h.ukey and h.hersteller in (%1)"),
+          QStringLiteral("select h.hersteller, b.ukey from bilder b, hardware h where b.objektiv = h.ukey and h.hersteller in (%1)"),
+          QStringLiteral("select h.hersteller, b.ukey from bilder b, filme f, hardware h where b.film = f.ukey and f.kamera = h.ukey and h.hersteller in (%1)"),
+          QStringLiteral("select ft.hersteller, b.ukey from bilder b, filme f, filmtypen ft where f.ukey = b.film and ft.ukey = f.filmtyp and ft.hersteller in (%1)"),
+          QStringLiteral("select d.hersteller, b.ukey from bilder b, diamagazine d where b.diamagazin = d.ukey and d.hersteller in (%1)"),
+          QStringLiteral("select h.hersteller, b.ukey from bilder b, bildhardware bh, hardware h where b.ukey = bh.bild and bh.hardware = h.ukey and h.hersteller in (%1)")}},
         {stProcesses,
-         {QStringLiteral("select distinct ukey from bilder where positivprozess = ?"),
-          QStringLiteral("select distinct b.ukey from bilder b, filme f where b.film = f.ukey and f.positivprozess = ?"),
-          QStringLiteral("select distinct b.ukey from bilder b, filme f where b.film = f.ukey and f.negativprozess = ?")}},
+         {QStringLiteral("select positivprozess, ukey from bilder where positivprozess in (%1)"),
+          QStringLiteral("select f.positivprozess, b.ukey from bilder b, filme f where b.film = f.ukey and f.positivprozess in (%1)"),
+          QStringLiteral("select f.negativprozess, b.ukey from bilder b, filme f where b.film = f.ukey and f.negativprozess in (%1)")}},
     };
     return table;
 }
@@ -56,23 +61,70 @@ const QHash<int, QStringList> &StatementTable()
 const QStringList &LocationStatements()
 {
     static const QStringList statements = {
-        QStringLiteral("select ukey from bilder where land = ?"),
-        QStringLiteral("select ukey from bilder where region = ?"),
-        QStringLiteral("select ukey from bilder where stadt = ?"),
+        QStringLiteral("select land, ukey from bilder where land in (%1)"),
+        QStringLiteral("select region, ukey from bilder where region in (%1)"),
+        QStringLiteral("select stadt, ukey from bilder where stadt in (%1)"),
     };
     return statements;
 }
 
-void RunInto(const QStringList &statements, const QString &key, ZKeySet &keys)
+// Adds the elapsed time to a counter when it goes.
+class ZTimed
 {
-    for (const QString &text : statements)
-        DataBase->RunSelect(QStringLiteral("search"), {text, {key}}, [&keys](const ZDataRow &row) {
-            const QString value = row.ColumnText(0).value_or(QString()).trimmed();
-            if (!value.isEmpty())
-                keys.push_back(value);
-            return true;
-        });
-    NormalizeKeySet(keys);
+public:
+    explicit ZTimed(int64_t &counter) : FCounter(counter) { FTimer.start(); }
+    ~ZTimed() { FCounter += FTimer.nsecsElapsed(); }
+    ZTimed(const ZTimed &) = delete;
+    ZTimed &operator=(const ZTimed &) = delete;
+
+private:
+    int64_t &FCounter;
+    QElapsedTimer FTimer;
+};
+
+// Runs the statements for the rows' keys, a batch at a time, and gives every row the pictures
+// found for its key. Every key is bound.
+void RunBatched(const QStringList &statements, const std::vector<ZSearchRow *> &rows)
+{
+    if (rows.empty())
+        return;
+    const ZTimed timed(SearchTimings().StatementNs);
+    QHash<QString, std::vector<ZSearchRow *>> byKey;
+    QStringList keys;
+    for (ZSearchRow *row : rows) {
+        const QString key = row->Key.trimmed();
+        if (!byKey.contains(key))
+            keys.append(key);
+        byKey[key].push_back(row);
+    }
+    // A server that compares without letter case gives back the stored spelling.
+    QHash<QString, QString> byFoldedKey;
+    for (const QString &key : keys)
+        byFoldedKey.insert(key.toCaseFolded(), key);
+    for (const QString &pattern : statements)
+        for (qsizetype start = 0; start < keys.size(); start += kPictureBatchSize) {
+            const QStringList batch = keys.mid(start, kPictureBatchSize);
+            QStringList marks;
+            QVariantList values;
+            for (const QString &key : batch) {
+                marks.append(QStringLiteral("?"));
+                values.append(key);
+            }
+            ++SearchTimings().Statements;
+            DataBase->RunSelect(QStringLiteral("search"), {pattern.arg(marks.join(QLatin1Char(','))), values}, [&](const ZDataRow &row) {
+                const QString key = row.ColumnText(0).value_or(QString()).trimmed();
+                const QString picture = row.ColumnText(1).value_or(QString()).trimmed();
+                auto found = byKey.constFind(key);
+                if (found == byKey.constEnd())
+                    found = byKey.constFind(byFoldedKey.value(key.toCaseFolded()));
+                if (found != byKey.constEnd() && !picture.isEmpty())
+                    for (ZSearchRow *target : *found)
+                        target->Keys->push_back(picture);
+                return true;
+            });
+        }
+    for (ZSearchRow *row : rows)
+        NormalizeKeySet(*row->Keys);
 }
 
 bool RunsStatements(const ZSearchRow &row)
@@ -91,16 +143,20 @@ ZKeySet AttributeKeys(const ZSearchRow &row)
     return keys;
 }
 
-void EvaluateLocation(ZSearchRow &row, int level)
+// Empties the keys of the node and of every node below it, and notes the checked ones under
+// their level.
+void PrepareLocation(ZSearchRow &row, int level, std::array<std::vector<ZSearchRow *>, 3> &pending)
 {
-    ZKeySet &keys = row.ResetKeys();
+    row.ResetKeys();
     if (row.Checked())
-        RunInto({LocationStatements().at(std::min(level, 2))}, row.Key, keys);
+        pending[static_cast<size_t>(std::min(level, 2))].push_back(&row);
     for (auto &child : row.Children)
-        EvaluateLocation(*child, level + 1);
+        PrepareLocation(*child, level + 1, pending);
 }
 
-void EvaluateRow(uint8_t searchType, ZSearchRow &row, const ZSqlParameterAsker &askParameters)
+// Empties the row's keys; a row that runs the category's statements is noted, an attribute or a
+// user query runs its own at once.
+void PrepareRow(uint8_t searchType, ZSearchRow &row, const ZSqlParameterAsker &askParameters, std::vector<ZSearchRow *> &pending)
 {
     ZKeySet &keys = row.ResetKeys();
     if (!RunsStatements(row))
@@ -108,7 +164,7 @@ void EvaluateRow(uint8_t searchType, ZSearchRow &row, const ZSqlParameterAsker &
     switch (searchType) {
     case stAttributes: keys = AttributeKeys(row); break;
     case stUserQueries: keys = UserQueryKeys(row.Key, row.Order, askParameters); break;
-    default: RunInto(CategoryStatements(searchType), row.Key, keys); break;
+    default: pending.push_back(&row); break;
     }
 }
 
@@ -146,6 +202,12 @@ void CollectLocationSets(const ZSearchRow &row, std::vector<ZKeySet> &sets)
 
 } // namespace searchevaluation
 
+ZSearchTimings &SearchTimings()
+{
+    static ZSearchTimings timings;
+    return timings;
+}
+
 bool IsUniteCategory(uint8_t searchType)
 {
     switch (searchType) {
@@ -171,19 +233,24 @@ const QStringList &CategoryStatements(uint8_t searchType)
 
 void EvaluateCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters)
 {
+    std::vector<ZSearchRow *> pending;
+    std::array<std::vector<ZSearchRow *>, 3> locations;
     for (auto &row : rows) {
         if (row->Result)
             continue;
         if (searchType == stLocations) {
-            searchevaluation::EvaluateLocation(*row, 0);
+            searchevaluation::PrepareLocation(*row, 0, locations);
         } else if (row->Group) {
             row->ResetKeys();
             for (auto &child : row->Children)
-                searchevaluation::EvaluateRow(searchType, *child, askParameters);
+                searchevaluation::PrepareRow(searchType, *child, askParameters, pending);
         } else {
-            searchevaluation::EvaluateRow(searchType, *row, askParameters);
+            searchevaluation::PrepareRow(searchType, *row, askParameters, pending);
         }
     }
+    searchevaluation::RunBatched(CategoryStatements(searchType), pending);
+    for (size_t level = 0; level < locations.size(); ++level)
+        searchevaluation::RunBatched({searchevaluation::LocationStatements().at(static_cast<qsizetype>(level))}, locations[level]);
 }
 
 QString CompleteUserQuery(const QString &text, const QString &key, const QString &caption)
@@ -242,6 +309,7 @@ ZKeySet UserQueryKeys(const QString &queryKey, int order, const ZSqlParameterAsk
 
 ZKeySet CombineRowSets(const ZSearchRows &rows, bool unite)
 {
+    const searchevaluation::ZTimed timed(SearchTimings().CombineNs);
     const std::vector<const ZSearchRow *> top = searchevaluation::WithoutResult(rows);
     std::vector<ZKeySet> sets;
     for (size_t i = 0; i < top.size(); ++i) {

@@ -23,17 +23,28 @@ public:
     explicit ESearchError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+// Where an evaluation spends its time, summed since the last reset: the statements (run and
+// read) and the combining of sets. The benchmark reads it; it costs two clock reads per step.
+struct ZSearchTimings
+{
+    int64_t StatementNs = 0;
+    int64_t CombineNs = 0;
+    int Statements = 0;
+};
+ZSearchTimings &SearchTimings();
+
 // Whether the category's sets are united (the check lists) instead of intersected.
 bool IsUniteCategory(uint8_t searchType);
-// The category's statements, "?" standing for the row's key; none for attributes, user queries
-// and the total list.
+// The category's statements: each selects the criterion's key and the picture's for the keys
+// put in place of "%1" as "?" marks; none for attributes, user queries and the total list.
 const QStringList &CategoryStatements(uint8_t searchType);
 
 // Asks a user query's placeholders: true when the statement may run, with the lines filled in.
 using ZSqlParameterAsker = std::function<bool(QStringList &lines, const QString &title)>;
 
 // Gives each row the keys of its pictures as the category's rules say (check lists only their
-// checked rows, group nodes through their children), on the open database.
+// checked rows, group nodes through their children), on the open database; the rows' keys are
+// bound, a batch of rows to a statement.
 void EvaluateCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters);
 
 // The keys of a user query's row: the query read by key, its "%s" completed with that key, its
