@@ -26,6 +26,7 @@
 #include "search/BildRecherche.h"
 #include "search/SearchListModel.h"
 #include "search/SearchParameterDialogs.h"
+#include "search/SqlParameters.h"
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "fields/Fields.h"
@@ -35,6 +36,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -238,6 +240,34 @@ TEST_F(SearchWindowTest, TheRadiusCommandAsksItsRadiusAroundTheSelectedPicture)
     ASSERT_TRUE(script.Fired());
     QStringList near = Pictures.mid(0, 5);
     EXPECT_EQ(Listed(), Sorted(near));
+}
+
+TEST_F(SearchWindowTest, AUserQueryNodeAsksItsPlaceholdersBeforeItRuns)
+{
+    ZDataRecord &query = Rows->Add("userqueries", QStringLiteral("Nach Titel"), [](ZDataRecord &r) {
+        r.Fields().FieldByName(QStringLiteral("sqlquery"))->SetAsStrings({QStringLiteral("select * from bilder where caption like '@text;Titel@%'")});
+    });
+    QString title;
+    DataBase->RunSelect(QStringLiteral("test"), {QStringLiteral("select caption from bilder where ukey = ?"), {Pictures[2]}},
+                        [&title](const ZDataRow &row) {
+                            title = row.ColumnText(0).value_or(QString()).trimmed();
+                            return false;
+                        });
+    ExplorerNodeData node;
+    node.Key = query.Ukey();
+    ZModalScript<TDlgProcessSQLParameters> script([&title](TDlgProcessSQLParameters &dialog) {
+        EXPECT_TRUE(dialog.windowTitle().endsWith(QStringLiteral("[Nach Titel]"))) << dialog.windowTitle().toStdString();
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("UD1"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(title.left(10));
+        dialog.Action_Apply->trigger();
+    });
+    DlgExplorer->BeginPictureListing();
+    DlgExplorer->SearchUserquery(node);
+    DlgExplorer->EndPictureListing();
+    ASSERT_TRUE(script.Fired());
+    EXPECT_TRUE(Listed().contains(Pictures[2]));
+    EXPECT_TRUE(Boxes.Messages().isEmpty());
 }
 
 } // namespace searchwindowtest
