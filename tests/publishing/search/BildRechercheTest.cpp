@@ -399,6 +399,25 @@ TEST_P(BildRecherche, ASavedSearchLoadsBackAsItWasSaved)
     EXPECT_EQ(FDb->GetTable(columndata::tInquirydata)->CountAll(), 0);
 }
 
+TEST_P(BildRecherche, ASaveThatFailsHalfWayLeavesNoHalfSearch)
+{
+    // The keyword's rows are refused: the inquiry and the persons' rows were written before.
+    FDb->ExecSql(QStringLiteral("alter table inquirydata add constraint no_keywords check (searchtype <> 19)"), {});
+    ZDataRecord &a = Rows->Add("personen", QStringLiteral("A"));
+    Open();
+    AddCategory(stPersons);
+    AddCriterion(stPersons, a.Ukey());
+    AddCategory(stKeywords);
+    Boxes.AnswerText(QStringLiteral("Halb"));
+    Dialog->Action_SaveInquiry->trigger();
+    ASSERT_EQ(Boxes.Messages().size(), 1);
+    EXPECT_EQ(Boxes.Messages().front().Kind, ZMessageKind::Error);
+    EXPECT_EQ(FDb->GetTable(columndata::tInquiries)->CountAll(), 0);
+    EXPECT_EQ(FDb->GetTable(columndata::tInquirydata)->CountAll(), 0);
+    EXPECT_EQ(Dialog->Combo_Inquiries->count(), 0);
+    EXPECT_FALSE(FDb->InTransaction());
+}
+
 TEST_P(BildRecherche, AnInquiryGoneMeanwhileLeavesTheListWithoutAWord)
 {
     Open();
