@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -176,22 +177,18 @@ bool FindComposition(ZDataBase &database, ZComposition &c)
     return true;
 }
 
-// The floor: the same search as one statement, its keys read raw.
-double SingleStatement(ZDataBase &database, const ZComposition &c, ZKeySet &keys)
+// The floor: the same search as one statement, its keys read raw. Two ways to write it: tests
+// per picture (exists), or the criteria's pictures read once each and joined; the faster of the
+// two counts, so the floor is what a careful hand would write for this engine.
+struct ZFloor
 {
-    QStringList marks;
-    QVariantList values;
-    for (const QString &film : c.Films) {
-        marks.append(QStringLiteral("?"));
-        values.append(film);
-    }
-    const QString select =
-        QStringLiteral("select b.ukey from bilder b where b.film in (") + marks.join(QLatin1Char(',')) +
-        QStringLiteral(") and b.qualitaet = ? and b.land = ?"
-                       " and exists (select 1 from bildpersonen p where p.bild = b.ukey and p.person in (?, ?))"
-                       " and exists (select 1 from bildpersonen p where p.bild = b.ukey and p.person = ?)"
-                       " and exists (select 1 from bildwoerter w where w.bild = b.ukey and w.normiert = ?)");
-    values << c.Quality << c.Country << c.PersonA << c.PersonB << c.PersonC << c.Keyword;
+    double ExistsMs = 0;
+    double JoinedMs = 0;
+    double Best() const { return std::min(ExistsMs, JoinedMs); }
+};
+
+double ReadKeys(ZDataBase &database, const QString &select, const QVariantList &values, ZKeySet &keys)
+{
     QElapsedTimer timer;
     timer.start();
     ZDataSet &data = database.Backend()->DataSet();
@@ -204,6 +201,42 @@ double SingleStatement(ZDataBase &database, const ZComposition &c, ZKeySet &keys
     const double ms = Milliseconds(timer);
     NormalizeKeySet(keys);
     return ms;
+}
+
+ZFloor SingleStatement(ZDataBase &database, const ZComposition &c, ZKeySet &keys)
+{
+    QStringList marks;
+    QVariantList films;
+    for (const QString &film : c.Films) {
+        marks.append(QStringLiteral("?"));
+        films.append(film);
+    }
+    const QString filmList = marks.join(QLatin1Char(','));
+    ZFloor floor;
+    QVariantList values = films;
+    values << c.Quality << c.Country << c.PersonA << c.PersonB << c.PersonC << c.Keyword;
+    floor.ExistsMs = ReadKeys(database,
+                              QStringLiteral("select b.ukey from bilder b where b.film in (") + filmList +
+                                  QStringLiteral(") and b.qualitaet = ? and b.land = ?"
+                                                 " and exists (select 1 from bildpersonen p where p.bild = b.ukey and p.person in (?, ?))"
+                                                 " and exists (select 1 from bildpersonen p where p.bild = b.ukey and p.person = ?)"
+                                                 " and exists (select 1 from bildwoerter w where w.bild = b.ukey and w.normiert = ?)"),
+                              values, keys);
+    ZKeySet joined;
+    QVariantList joinedValues{c.PersonA, c.PersonB, c.PersonC, c.Keyword};
+    joinedValues << films << c.Quality << c.Country;
+    floor.JoinedMs = ReadKeys(database,
+                              QStringLiteral("select b.ukey from bilder b"
+                                             " join (select distinct bild from bildpersonen where person in (?, ?)) ab on ab.bild = b.ukey"
+                                             " join (select distinct bild from bildpersonen where person = ?) pc on pc.bild = b.ukey"
+                                             " join (select distinct bild from bildwoerter where normiert = ?) w on w.bild = b.ukey"
+                                             " where b.film in (") + filmList + QStringLiteral(") and b.qualitaet = ? and b.land = ?"),
+                              joinedValues, joined);
+    if (joined != keys) {
+        std::fprintf(stderr, "the two statements disagree: %d and %d pictures\n", int(keys.size()), int(joined.size()));
+        floor.JoinedMs = floor.ExistsMs;
+    }
+    return floor;
 }
 
 ZSearchRow *FindKey(ZSearchRows &rows, const QString &key)
@@ -300,7 +333,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     dialog->show();
     QApplication::processEvents();
 
-    std::vector<double> ours, floors, statements, combining;
+    std::vector<double> ours, floors, exists, joined, statements, combining;
     int statementCount = 0;
     ZKeySet expected;
     for (int round = 0; round < kRounds; ++round) {
@@ -320,7 +353,10 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         statementCount = SearchTimings().Statements;
         if (prompter.Shown > 0)
             return 1;
-        floors.push_back(SingleStatement(database, composition, expected));
+        const ZFloor floor = SingleStatement(database, composition, expected);
+        floors.push_back(floor.Best());
+        exists.push_back(floor.ExistsMs);
+        joined.push_back(floor.JoinedMs);
         const ZSearchRow *result = dialog->ResultRow(stTotal);
         if (!result || !result->Keys || *result->Keys != expected) {
             std::fprintf(stderr, "the dialog found %d pictures, the statement %d: the key sets differ\n",
@@ -339,7 +375,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
                 browser.PictureCount(), statementCount);
     std::printf("dialog_ms=%.1f statements_ms=%.1f combining_ms=%.1f handover_ms=%.1f\n", our, Median(statements), Median(combining),
                 our - Median(statements) - Median(combining));
-    std::printf("single_statement_ms=%.1f\n", floor);
+    std::printf("single_statement_ms=%.1f (exists %.1f, joined %.1f)\n", floor, Median(exists), Median(joined));
     std::printf("ratio=%.2f\n", floor > 0 ? our / floor : 0.0);
     return 0;
 }
