@@ -209,6 +209,7 @@ TEST_P(BildRecherche, OperatorsStayInPlaceAndAChangeDropsTheResultRow)
     std::set<QString> expected{bc.Ukey(), ac.Ukey()};
     EXPECT_EQ(*result->Keys, ZKeySet(expected.begin(), expected.end()));
     EXPECT_EQ(Dialog->PageControl->tabText(Dialog->PageControl->currentIndex()), QStringLiteral("Personen (2)"));
+    SaveScreenshot(*Dialog, QStringLiteral("search-persons.png"));
 
     Focus(stPersons, QStringLiteral("C"));
     Dialog->Action_Up->trigger();
@@ -258,6 +259,9 @@ TEST_P(BildRecherche, GroupNodesFollowTheirFilmsAndUniteThem)
     EXPECT_EQ(groupRow->CheckState, Qt::Checked);
     films.Model->setData(first, Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_EQ(groupRow->CheckState, Qt::PartiallyChecked);
+    Dialog->PageControl->setCurrentWidget(films.Sheet);
+    films.List->expandAll();
+    SaveScreenshot(*Dialog, QStringLiteral("search-films.png"));
     films.Model->setData(films.Model->IndexOf(groupRow), Qt::Checked, Qt::CheckStateRole);
     EXPECT_TRUE(groupRow->Children[0]->Checked() && groupRow->Children[1]->Checked());
     Dialog->PageControl->setCurrentWidget(films.Sheet);
