@@ -138,12 +138,12 @@ void TDlgBildRecherche::Action_ToBrowserExecute()
     {
         ZSearchBrowser *Browser;
         int &Found;
-        ~ZEnd()
-        {
-            DataBase->SetRowLimit(0);
-            Browser->EndFill(Found);
-        }
+        ~ZEnd() { Browser->EndFill(Found); }
     } end{browser, found};
+    // No row limit: the database spends it on the next picture select, which would be a user
+    // query's of the evaluation and cut its keys short; the batches stay far below any browser
+    // maximum, and a full browser ends the hand-over.
+    DataBase->SetRowLimit(0);
     DataBase->ClearFilmCache();
     Action_TestTotalExecute();
     const ZSearchRow *result = ResultRow(stTotal);

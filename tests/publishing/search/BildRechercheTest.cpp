@@ -502,6 +502,21 @@ TEST_P(BildRecherche, TheBrowserGetsTheResultUntilItIsFull)
     EXPECT_EQ(browser.Keys.size(), 70U);
     EXPECT_EQ(browser.Found, 120);
     EXPECT_EQ(FDb->RowLimit(), 0);
+
+    // A user query among the criteria reads all its rows, however small the browser is.
+    Rows->Add("userqueries", QStringLiteral("Alle"), [](ZDataRecord &r) {
+        r.Fields().FieldByName(QStringLiteral("sqlquery"))->SetAsStrings({QStringLiteral("select * from bilder")});
+    });
+    Config->SetMaxPictures(10);
+    browser.Capacity = 10;
+    AddCategory(stUserQueries);
+    auto *queries = qobject_cast<TRecordComboBox *>(Dialog->Category(stUserQueries).ItemCombo);
+    ASSERT_EQ(queries->count(), 1);
+    AddCriterion(stUserQueries, queries->Record(0)->ItemKey());
+    Dialog->Action_ToBrowser->trigger();
+    EXPECT_EQ(browser.Found, 120);
+    EXPECT_EQ(Dialog->ResultRow(stUserQueries)->Keys->size(), 120U);
+    EXPECT_EQ(browser.Keys.size(), 10U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BildRecherche, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)), BackendName);
