@@ -268,6 +268,40 @@ TEST_P(SearchEvaluation, EachCategoryFindsThePicturesOfAKeyWithAQuote)
     }
 }
 
+TEST_P(SearchEvaluation, AnAttributeRowFindsThePicturesOfItsValueOrRange)
+{
+    ZDataRecord &length = Rows->Add("attributes", QStringLiteral("Länge"), [](ZDataRecord &r) { R::Int(r, "datatype", 5); });
+    auto value = [&](const ZDataRecord &picture, const QString &stored) {
+        ZDataRecord &group = Rows->Add("attrobjgroups", QString(), [&](ZDataRecord &r) {
+            R::Text(r, "objekt", picture.Ukey());
+            R::Text(r, "objtype", QStringLiteral("1000"));
+            R::Int(r, "sortpos", 1);
+        });
+        Rows->Add("attrobjdata", QString(), [&](ZDataRecord &r) {
+            R::Text(r, "objgroup", group.Ukey());
+            R::Text(r, "attribute", length.Ukey());
+            R::Text(r, "attrdata", stored);
+        });
+    };
+    ZDataRecord &nine = Picture(QStringLiteral("9"));
+    ZDataRecord &ten = Picture(QStringLiteral("10"));
+    value(nine, QStringLiteral("9.000"));
+    value(ten, QStringLiteral("10.000"));
+    auto evaluate = [&](const QString &key, const QString &from, const QString &to) {
+        ZSearchRows rows;
+        rows.push_back(Row(key));
+        rows.back()->Value1 = from;
+        rows.back()->Value2 = to;
+        EvaluateCategoryRows(stAttributes, rows, Never());
+        return *rows.back()->Keys;
+    };
+    // Compared as numbers: as text "10.000" sorts before "9.000" and the range would miss it.
+    EXPECT_EQ(evaluate(length.Ukey(), QStringLiteral("8.500"), QStringLiteral("10.500")), Keys({&nine, &ten}));
+    EXPECT_EQ(evaluate(length.Ukey(), QStringLiteral("10.000"), QString()), Keys({&ten}));
+    // An attribute deleted meanwhile finds nothing.
+    EXPECT_TRUE(evaluate(QStringLiteral("gone"), QStringLiteral("1.000"), QString()).empty());
+}
+
 TEST_P(SearchEvaluation, TheCombineTableHoldsOnAGeneratedCatalogue)
 {
     // 130 pictures over a film group of two films and a film without group; persons, a quality
