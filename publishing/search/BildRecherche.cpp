@@ -46,7 +46,7 @@ const char *const kInquiryType = "0057";
 
 enum class ZListKind { Total, Criterion, Check, Grouped, ThreeLevel };
 
-struct ZCategorySpec
+struct ZCategoryEntry
 {
     uint8_t Type;
     const char *Sheet;
@@ -59,7 +59,7 @@ struct ZCategorySpec
     int Table;
 };
 
-const ZCategorySpec kSpecs[kSearchCategoryCount] = {
+const ZCategoryEntry kCategoryTable[kSearchCategoryCount] = {
     {stTotal, "Sheet_Total", "Gesamt", 0, "ListTotal", ZListKind::Total, "Recherche", "Cb_Total", 0},
     {stAttributes, "Sheet_Attributes", "Attribute", 765, "ListAttributes", ZListKind::Criterion, "Attribut", "Cb_Attributes", tAttributes},
     {stPersons, "Sheet_Persons", "Personen", 22, "ListPersons", ZListKind::Criterion, "Person", "Cb_Persons", tPersonen},
@@ -84,10 +84,10 @@ const ZCategorySpec kSpecs[kSearchCategoryCount] = {
     {stKeywords, "Sheet_Keywords", "Stichworte", 536, "ListKeywords", ZListKind::Criterion, "Stichwort", "Cb_Keywords", 0},
 };
 
-QString TabCaption(const ZCategorySpec &spec)
+QString TabCaption(const ZCategoryEntry &entry)
 {
-    const QString text = spec.TabText ? GetLangText(spec.TabText) : QString();
-    return text.isEmpty() ? QString::fromUtf8(spec.Caption) : text;
+    const QString text = entry.TabText ? GetLangText(entry.TabText) : QString();
+    return text.isEmpty() ? QString::fromUtf8(entry.Caption) : text;
 }
 
 QString CaptionOf(const ZDataRecord &record)
@@ -158,7 +158,7 @@ public:
 
 } // namespace bildrecherche
 
-using bildrecherche::kSpecs;
+using bildrecherche::kCategoryTable;
 using bildrecherche::ZListKind;
 
 // ---- form ----
@@ -241,42 +241,42 @@ TDlgBildRecherche::~TDlgBildRecherche() = default;
 void TDlgBildRecherche::BuildCategories()
 {
     for (int i = 0; i < kSearchCategoryCount; ++i) {
-        const bildrecherche::ZCategorySpec &spec = kSpecs[i];
+        const bildrecherche::ZCategoryEntry &entry = kCategoryTable[i];
         ZSearchCategory &category = Categories[static_cast<size_t>(i)];
-        category.SearchType = spec.Type;
-        category.TabText = spec.TabText;
-        category.Unite = spec.Kind == ZListKind::Check || spec.Kind == ZListKind::Grouped || spec.Kind == ZListKind::ThreeLevel;
+        category.SearchType = entry.Type;
+        category.TabText = entry.TabText;
+        category.Unite = entry.Kind == ZListKind::Check || entry.Kind == ZListKind::Grouped || entry.Kind == ZListKind::ThreeLevel;
         auto *sheet = new QWidget(PageControl);
-        sheet->setObjectName(QString::fromLatin1(spec.Sheet));
+        sheet->setObjectName(QString::fromLatin1(entry.Sheet));
         category.Sheet = sheet;
         auto *layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(2, 2, 2, 2);
         auto *bar = new QToolBar(sheet);
-        bar->setObjectName(QString::fromLatin1(spec.Sheet).replace(QStringLiteral("Sheet_"), QStringLiteral("Bar_")));
+        bar->setObjectName(QString::fromLatin1(entry.Sheet).replace(QStringLiteral("Sheet_"), QStringLiteral("Bar_")));
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         category.Bar = bar;
         layout->addWidget(bar);
-        const bool criterion = spec.Kind == ZListKind::Criterion || spec.Kind == ZListKind::Total;
-        const ZSearchListModel::Kind kind = spec.Kind == ZListKind::Total
+        const bool criterion = entry.Kind == ZListKind::Criterion || entry.Kind == ZListKind::Total;
+        const ZSearchListModel::Kind kind = entry.Kind == ZListKind::Total
                                                 ? ZSearchListModel::Kind::Total
                                                 : (criterion ? ZSearchListModel::Kind::Criterion : ZSearchListModel::Kind::Check);
-        category.Model = new ZSearchListModel(spec.Type, kind, QString::fromUtf8(spec.ItemColumn), this);
+        category.Model = new ZSearchListModel(entry.Type, kind, QString::fromUtf8(entry.ItemColumn), this);
         category.List = new TOrvenaListView(sheet);
-        category.List->setObjectName(QString::fromLatin1(spec.List));
+        category.List->setObjectName(QString::fromLatin1(entry.List));
         category.List->setModel(category.Model);
-        category.List->setRootIsDecorated(spec.Kind == ZListKind::Grouped || spec.Kind == ZListKind::ThreeLevel);
+        category.List->setRootIsDecorated(entry.Kind == ZListKind::Grouped || entry.Kind == ZListKind::ThreeLevel);
         category.List->setSelectionMode(QAbstractItemView::SingleSelection);
         category.List->header()->setStretchLastSection(false);
         category.List->header()->setSectionResizeMode(criterion ? 1 : 0, QHeaderView::Stretch);
         layout->addWidget(category.List, 1);
         category.Model->BeforeCheck = [this, &category] { RemoveResultRow(category); };
-        if (spec.Kind == ZListKind::Grouped || spec.Kind == ZListKind::ThreeLevel)
+        if (entry.Kind == ZListKind::Grouped || entry.Kind == ZListKind::ThreeLevel)
             category.Model->ImageIndex = [](const ZSearchRow &row) { return row.Group ? 164 : -1; };
-        else if (spec.Type == stProcesses)
+        else if (entry.Type == stProcesses)
             category.Model->ImageIndex = [](const ZSearchRow &row) { return row.ProcessType1 ? 46 : (row.ProcessType0 ? 77 : -1); };
         if (criterion) {
             QComboBox *combo = nullptr;
-            if (spec.Type == stKeywords) {
+            if (entry.Type == stKeywords) {
                 combo = new QComboBox(sheet);
                 combo->setEditable(true);
                 combo->setInsertPolicy(QComboBox::NoInsert);
@@ -284,15 +284,15 @@ void TDlgBildRecherche::BuildCategories()
                 combo = new TRecordComboBox(sheet);
                 combo->installEventFilter(this);
             }
-            combo->setObjectName(QString::fromLatin1(spec.Combo));
+            combo->setObjectName(QString::fromLatin1(entry.Combo));
             combo->setMinimumWidth(200);
             category.ItemCombo = combo;
             category.OperatorCombo = new QComboBox(sheet);
-            category.OperatorCombo->setObjectName(QString::fromLatin1(spec.Combo) + QStringLiteral("Operator"));
+            category.OperatorCombo->setObjectName(QString::fromLatin1(entry.Combo) + QStringLiteral("Operator"));
             category.OperatorCombo->addItems({QStringLiteral("UND"), QStringLiteral("ODER")});
             bar->addWidget(combo);
             bar->addWidget(category.OperatorCombo);
-            if (spec.Type == stTotal) {
+            if (entry.Type == stTotal) {
                 Cb_Total = combo;
                 Cb_TotalOperator = category.OperatorCombo;
                 bar->addActions({Action_AddTotal, Action_Up, Action_Down, Action_ChangeOperator, Action_RemoveTotal});
@@ -304,12 +304,12 @@ void TDlgBildRecherche::BuildCategories()
             } else {
                 bar->addActions({Action_Add, Action_Up, Action_Down, Action_ChangeOperator, Action_Remove, Action_Test});
             }
-        } else if (spec.Kind == ZListKind::ThreeLevel) {
+        } else if (entry.Kind == ZListKind::ThreeLevel) {
             bar->addAction(Action_Test);
         } else {
             bar->addActions({Action_CheckAll, Action_UnCheckAll, Action_Test});
         }
-        PageControl->addTab(sheet, bildrecherche::TabCaption(spec));
+        PageControl->addTab(sheet, bildrecherche::TabCaption(entry));
     }
 }
 
@@ -320,7 +320,7 @@ void TDlgBildRecherche::showEvent(QShowEvent *event)
         return;
     for (int i = 1; i < kSearchCategoryCount; ++i) {
         PageControl->setTabVisible(PageControl->indexOf(Categories[static_cast<size_t>(i)].Sheet), false);
-        Cb_Total->addItem(bildrecherche::TabCaption(kSpecs[i]), i);
+        Cb_Total->addItem(bildrecherche::TabCaption(kCategoryTable[i]), i);
     }
     Cb_Total->model()->sort(0);
     Cb_Total->setCurrentIndex(0);
@@ -421,7 +421,7 @@ void TDlgBildRecherche::ResetTabCaption(ZSearchCategory &category)
 {
     const int index = PageControl->indexOf(category.Sheet);
     if (index >= 0 && category.SearchType != stTotal)
-        PageControl->setTabText(index, bildrecherche::TabCaption(kSpecs[category.SearchType]));
+        PageControl->setTabText(index, bildrecherche::TabCaption(kCategoryTable[category.SearchType]));
 }
 
 void TDlgBildRecherche::RemoveResultRow(ZSearchCategory &category)
@@ -528,7 +528,7 @@ void TDlgBildRecherche::FillCheckList(uint8_t searchType)
     category.Model->Clear();
     if (!DataBase)
         return;
-    const int table = kSpecs[searchType].Table;
+    const int table = kCategoryTable[searchType].Table;
     const QString condition = searchType == stVolumes ? QStringLiteral("hidden = '0'") : QString();
     for (const auto &record : bildrecherche::SelectRecords(table, condition)) {
         QString caption = bildrecherche::DisplayText(*record);
@@ -617,7 +617,7 @@ void TDlgBildRecherche::FillItemCombo(uint8_t searchType)
         return;
     const QString condition = searchType == stAttributes ? QStringLiteral("forsearch = '1'") : QString();
     std::vector<std::pair<QString, std::unique_ptr<ZDataRecord>>> items;
-    for (auto &record : bildrecherche::SelectRecords(kSpecs[searchType].Table, condition)) {
+    for (auto &record : bildrecherche::SelectRecords(kCategoryTable[searchType].Table, condition)) {
         QString text = bildrecherche::CaptionOf(*record);
         if (const auto *topic = dynamic_cast<const ZThema *>(record.get()))
             topic->GetPath(text);
