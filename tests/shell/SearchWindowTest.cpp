@@ -182,6 +182,31 @@ TEST_F(SearchWindowTest, TheSearchCommandListsAComposedSearchInTheBrowser)
     SaveScreenshot(*Form, QStringLiteral("search-result.png"));
 }
 
+TEST_F(SearchWindowTest, AFullBrowserSaysHowManyTheSearchFound)
+{
+    ZDataRecord &anna = Rows->Add("personen", QStringLiteral("Anna"));
+    for (int i : {0, 2, 4})
+        Rows->Add("bildpersonen", QString(), [&](ZDataRecord &r) {
+            R::Text(r, "bild", Pictures[i]);
+            R::Ref(r, "person", anna);
+        });
+    Config->SetMaxPictures(2);
+    ZModalScript<TDlgBildRecherche> script([](TDlgBildRecherche &dialog) {
+        dialog.Cb_Total->setCurrentIndex(dialog.Cb_Total->findData(int(stPersons)));
+        dialog.Action_AddTotal->trigger();
+        ZSearchCategory &persons = dialog.Category(stPersons);
+        dialog.PageControl->setCurrentWidget(persons.Sheet);
+        persons.ItemCombo->setCurrentIndex(persons.ItemCombo->findText(QStringLiteral("Anna")));
+        dialog.Action_Add->trigger();
+        dialog.Action_ToBrowser->trigger();
+        dialog.Action_Close->trigger();
+    });
+    Run(actSearchInquiry);
+    ASSERT_TRUE(script.Fired());
+    EXPECT_EQ(DlgBrowser->PictureCount(), 2);
+    EXPECT_EQ(Form->StatusBar->StatusText->text(), QStringLiteral("Die Recherche fand 3 Bilder; der Browser zeigt die ersten 2."));
+}
+
 TEST_F(SearchWindowTest, TheFullTextCommandAsksItsTermAndListsThePictures)
 {
     for (int i : {1, 2})
