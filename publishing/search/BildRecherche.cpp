@@ -171,6 +171,8 @@ TDlgBildRecherche::TDlgBildRecherche(QWidget *parent) : TDlgOrvena(QStringLitera
         return NewFormAction(this, name, text, hint, {}, [this, run] {
             try {
                 (this->*run)();
+            } catch (const EInternalError &) {
+                // Its box was shown where it was raised.
             } catch (const std::exception &error) {
                 ShowErrorMessage(QString::fromUtf8(error.what()));
             }
