@@ -9,12 +9,15 @@
 #include "QtPrinters.h"
 #include "Tools.h"
 #include "search/SearchParameterDialogs.h"
+#include "search/SqlParameters.h"
+#include "database/Customising.h"
 #include "fields/Fields.h"
 
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 
 namespace searchparameterdialogstest {
 
@@ -131,6 +134,23 @@ TEST_P(SearchParameterDialogs, ARangeListsTheImportDaysNewestFirst)
     EXPECT_TRUE(script.Fired());
     EXPECT_EQ(first, today.addDays(-3));
     EXPECT_EQ(last, today.addDays(-3));
+}
+
+TEST_P(SearchParameterDialogs, TheCatalogueSettingHidesTheStatementOfAUserQuery)
+{
+    ZCustomising settings(FDb.get());
+    Customising = &settings;
+    for (const bool hidden : {false, true}) {
+        settings.SetBool2Flag(4, hidden);
+        ZModalScript<TDlgProcessSQLParameters> script([hidden](TDlgProcessSQLParameters &dialog) {
+            EXPECT_EQ(dialog.Memo_SQL->isHidden(), hidden);
+            dialog.Action_Cancel->trigger();
+        });
+        QStringList lines{QStringLiteral("select * from bilder where (@bool@ = 1)")};
+        EXPECT_FALSE(AskSQLParameters(lines, QString()));
+        EXPECT_TRUE(script.Fired());
+    }
+    Customising = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SearchParameterDialogs, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)), BackendName);
