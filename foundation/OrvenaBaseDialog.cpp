@@ -263,3 +263,10 @@ QAction *NewFormAction(QWidget *form, const char *name, const QString &text, con
     });
     return action;
 }
+
+QLabel *NewFormLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}

@@ -10,6 +10,7 @@
 #include <utility>
 
 class QAction;
+class QLabel;
 
 class QObject;
 class QWidget;
@@ -53,3 +54,5 @@ private:
 // is enabled, so neither its shortcut nor a trigger from elsewhere passes a disabled action.
 QAction *NewFormAction(QWidget *form, const char *name, const QString &text, const QString &hint,
                        const QList<QKeySequence> &keys, const std::function<void()> &execute);
+// A label of the form under its component name, so that the translation finds it.
+QLabel *NewFormLabel(QWidget *parent, const char *name, const QString &text);

@@ -131,13 +131,6 @@ QLineEdit *NewEdit(QWidget *parent, const char *name, int maxLength)
     return edit;
 }
 
-QLabel *NewLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 QComboBox *NewColorCombo(QWidget *parent, const char *name)
 {
     const struct
@@ -271,7 +264,7 @@ void TDlgListeExportieren::BuildMainPage()
     PageControl_Bild->addTab(Sheet_Ausgabe, QStringLiteral("Ausgabe"));
     auto *grid = new QGridLayout(Sheet_Ausgabe);
     QWidget *p = Sheet_Ausgabe;
-    Lbl_Ausgabeverzeichnis = NewLabel(p, "Lbl_Ausgabeverzeichnis", QString());
+    Lbl_Ausgabeverzeichnis = NewFormLabel(p, "Lbl_Ausgabeverzeichnis", QString());
     Lbl_Ausgabeverzeichnis->setTextFormat(Qt::PlainText);
     Lbl_Ausgabeverzeichnis->setCursor(Qt::PointingHandCursor);
     Lbl_Ausgabeverzeichnis->setFrameShape(QFrame::StyledPanel);
@@ -282,7 +275,7 @@ void TDlgListeExportieren::BuildMainPage()
     Edit_FileNameMacro = NewEdit(p, "Edit_FileNameMacro", 255);
     Cb_FileNameFormat = NewCombo(p, "Cb_FileNameFormat",
                                  {QStringLiteral("<ohne>"), QStringLiteral("Kleinbuchstaben"), QString::fromUtf8("Großbuchstaben")});
-    Lbl_Ausgabeformat = NewLabel(p, "Lbl_Ausgabeformat", QString());
+    Lbl_Ausgabeformat = NewFormLabel(p, "Lbl_Ausgabeformat", QString());
     Cb_OutputFormat_ = new QComboBox(p);
     Cb_OutputFormat_->setObjectName(QStringLiteral("Cb_OutputFormat_"));
     // Sorted by their texts, which is the order of their numbers.
@@ -306,9 +299,9 @@ void TDlgListeExportieren::BuildMainPage()
     Edit_Compression = NewSpin(p, "Edit_Compression", 1, 100);
 
     int r = 0;
-    grid->addWidget(NewLabel(p, "Lbl_Ordner", QStringLiteral("Ausgabeordner")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_Ordner", QStringLiteral("Ausgabeordner")), r, 0);
     grid->addWidget(WithButton(p, Lbl_Ausgabeverzeichnis, Btn_Ordner), r++, 1, 1, 3);
-    grid->addWidget(NewLabel(p, "Lbl_FileName", QStringLiteral("Dateinamen")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_FileName", QStringLiteral("Dateinamen")), r, 0);
     grid->addWidget(Cb_FileName, r, 1);
     grid->addWidget(Edit_FileNameMacro, r, 2);
     grid->addWidget(Cb_FileNameFormat, r++, 3);
@@ -326,14 +319,14 @@ void TDlgListeExportieren::BuildMainPage()
     grid->addWidget(Chk_DoFrame, r, 0);
     grid->addWidget(Edit_FrameSize, r, 1);
     grid->addWidget(Cb_FrameColor, r++, 2);
-    grid->addWidget(NewLabel(p, "Lbl_Resizing", QString::fromUtf8("Größe")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_Resizing", QString::fromUtf8("Größe")), r, 0);
     grid->addWidget(Cb_Resizing, r, 1);
     grid->addWidget(Cb_AntiAliasing, r++, 2);
-    grid->addWidget(NewLabel(p, "Lbl_Maxbreite", QStringLiteral("Maximale Breite")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_Maxbreite", QStringLiteral("Maximale Breite")), r, 0);
     grid->addWidget(Edit_Maxbreite, r, 1);
-    grid->addWidget(NewLabel(p, "Lbl_MaxHoehe", QString::fromUtf8("Maximale Höhe")), r, 2);
+    grid->addWidget(NewFormLabel(p, "Lbl_MaxHoehe", QString::fromUtf8("Maximale Höhe")), r, 2);
     grid->addWidget(Edit_MaxHoehe, r++, 3);
-    grid->addWidget(NewLabel(p, "Lbl_Compression", QStringLiteral("JPEG-Kompression")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_Compression", QStringLiteral("JPEG-Kompression")), r, 0);
     grid->addWidget(Edit_Compression, r++, 1);
     grid->setRowStretch(r, 1);
 
@@ -353,14 +346,14 @@ void TDlgListeExportieren::BuildMainPage()
     Edit_LinkIndex = NewEdit(p, "Edit_LinkIndex", 200);
     Edit_LinkNextPicture = NewEdit(p, "Edit_LinkNextPicture", 200);
     form->addRow(Chk_DoHTMLEmbed);
-    form->addRow(NewLabel(p, "Lbl_HTMLEmbedFile", QStringLiteral("Vorlage")), WithButton(p, Edit_HTMLEmbedFile, Btn_HTMLEmbedFile));
-    form->addRow(NewLabel(p, "Lbl_HTMLEmbedFrame", QStringLiteral("Index-Zielframe")), Edit_HTMLEmbedFrame);
+    form->addRow(NewFormLabel(p, "Lbl_HTMLEmbedFile", QStringLiteral("Vorlage")), WithButton(p, Edit_HTMLEmbedFile, Btn_HTMLEmbedFile));
+    form->addRow(NewFormLabel(p, "Lbl_HTMLEmbedFrame", QStringLiteral("Index-Zielframe")), Edit_HTMLEmbedFrame);
     form->addRow(Chk_ImgAlt);
     form->addRow(Chk_ImgSize);
-    form->addRow(NewLabel(p, "Lbl_ImgOptions", QStringLiteral("Weitere Attribute")), Edit_ImgOptions);
-    form->addRow(NewLabel(p, "Lbl_LinkPrevPicture", QStringLiteral("Verweis zurück")), Edit_LinkPrevPicture);
-    form->addRow(NewLabel(p, "Lbl_LinkIndex", QStringLiteral("Verweis zum Index")), Edit_LinkIndex);
-    form->addRow(NewLabel(p, "Lbl_LinkNextPicture", QStringLiteral("Verweis weiter")), Edit_LinkNextPicture);
+    form->addRow(NewFormLabel(p, "Lbl_ImgOptions", QStringLiteral("Weitere Attribute")), Edit_ImgOptions);
+    form->addRow(NewFormLabel(p, "Lbl_LinkPrevPicture", QStringLiteral("Verweis zurück")), Edit_LinkPrevPicture);
+    form->addRow(NewFormLabel(p, "Lbl_LinkIndex", QStringLiteral("Verweis zum Index")), Edit_LinkIndex);
+    form->addRow(NewFormLabel(p, "Lbl_LinkNextPicture", QStringLiteral("Verweis weiter")), Edit_LinkNextPicture);
 }
 
 void TDlgListeExportieren::BuildWaterMarkPage()
@@ -389,7 +382,7 @@ void TDlgListeExportieren::BuildWaterMarkPage()
     Tb_WaterMarkTransparenz->setRange(0, 100);
     strength->addWidget(Tb_WaterMarkTransparenz);
     left->addWidget(Gb_Transparenz);
-    left->addWidget(NewLabel(p, "Lbl_WaterMarkText", QStringLiteral("Text")));
+    left->addWidget(NewFormLabel(p, "Lbl_WaterMarkText", QStringLiteral("Text")));
     Edit_WaterMarkText = NewEdit(p, "Edit_WaterMarkText", 200);
     Btn_WaterMarkMakros = new QToolButton(p);
     Btn_WaterMarkMakros->setObjectName(QStringLiteral("Btn_WaterMarkMakros"));
@@ -451,7 +444,7 @@ void TDlgListeExportieren::BuildPreviewPage()
     PageControl_Vorschau->addTab(Sheet_PrvAusgabe, QStringLiteral("Ausgabe"));
     QWidget *p = Sheet_PrvAusgabe;
     auto *grid = new QGridLayout(p);
-    Lbl_PrvAusgabeverzeichnis = NewLabel(p, "Lbl_PrvAusgabeverzeichnis", QString());
+    Lbl_PrvAusgabeverzeichnis = NewFormLabel(p, "Lbl_PrvAusgabeverzeichnis", QString());
     Lbl_PrvAusgabeverzeichnis->setTextFormat(Qt::PlainText);
     Lbl_PrvAusgabeverzeichnis->setCursor(Qt::PointingHandCursor);
     Lbl_PrvAusgabeverzeichnis->setFrameShape(QFrame::StyledPanel);
@@ -468,23 +461,23 @@ void TDlgListeExportieren::BuildPreviewPage()
     Cb_PrvAntiAliasing = NewCombo(p, "Cb_PrvAntiAliasing", kAntiAliasItems);
     Edit_PrvCompression = NewSpin(p, "Edit_PrvCompression", 1, 100);
     int r = 0;
-    grid->addWidget(NewLabel(p, "Lbl_PrvOrdner", QStringLiteral("Ausgabeordner")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_PrvOrdner", QStringLiteral("Ausgabeordner")), r, 0);
     grid->addWidget(WithButton(p, Lbl_PrvAusgabeverzeichnis, Btn_PrvOrdner), r++, 1, 1, 3);
-    grid->addWidget(NewLabel(p, "Lbl_Prefix", QString::fromUtf8("Präfix")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_Prefix", QString::fromUtf8("Präfix")), r, 0);
     grid->addWidget(Edit_Prefix, r, 1);
-    grid->addWidget(NewLabel(p, "Lbl_Suffix", QStringLiteral("Suffix")), r, 2);
+    grid->addWidget(NewFormLabel(p, "Lbl_Suffix", QStringLiteral("Suffix")), r, 2);
     grid->addWidget(Edit_Suffix, r++, 3);
     grid->addWidget(Chk_PrvDoFrame, r, 0);
     grid->addWidget(Edit_PrvFrameSize, r, 1);
     grid->addWidget(Cb_PrvFrameColor, r++, 2);
-    grid->addWidget(NewLabel(p, "Lbl_PrvResizing", QString::fromUtf8("Größe")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_PrvResizing", QString::fromUtf8("Größe")), r, 0);
     grid->addWidget(Cb_PrvResizing, r, 1);
     grid->addWidget(Cb_PrvAntiAliasing, r++, 2);
-    grid->addWidget(NewLabel(p, "Lbl_PrvMaxbreite", QStringLiteral("Maximale Breite")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_PrvMaxbreite", QStringLiteral("Maximale Breite")), r, 0);
     grid->addWidget(Edit_PrvMaxbreite, r, 1);
-    grid->addWidget(NewLabel(p, "Lbl_PrvMaxHoehe", QString::fromUtf8("Maximale Höhe")), r, 2);
+    grid->addWidget(NewFormLabel(p, "Lbl_PrvMaxHoehe", QString::fromUtf8("Maximale Höhe")), r, 2);
     grid->addWidget(Edit_PrvMaxHoehe, r++, 3);
-    grid->addWidget(NewLabel(p, "Lbl_PrvCompression", QStringLiteral("JPEG-Kompression")), r, 0);
+    grid->addWidget(NewFormLabel(p, "Lbl_PrvCompression", QStringLiteral("JPEG-Kompression")), r, 0);
     grid->addWidget(Edit_PrvCompression, r++, 1);
     grid->setRowStretch(r, 1);
 
@@ -510,20 +503,20 @@ void TDlgListeExportieren::BuildPreviewPage()
     Edit_HTMLOverviewOutFile = NewEdit(p, "Edit_HTMLOverviewOutFile", 50);
     Edit_HTMLOverviewFrame = NewEdit(p, "Edit_HTMLOverviewFrame", 20);
     form->addRow(Chk_DoHTMLIndex);
-    form->addRow(NewLabel(p, "Lbl_HTMLIndexFile", QStringLiteral("Vorlage")), WithButton(p, Edit_HTMLIndexFile, Btn_HTMLIndexFile));
-    form->addRow(NewLabel(p, "Lbl_HTMLIndexOutFile", QStringLiteral("Ausgabedatei")), Edit_HTMLIndexOutFile);
-    form->addRow(NewLabel(p, "Lbl_HTMLIndexFrame", QStringLiteral("Bild-Zielframe")), Edit_HTMLIndexFrame);
+    form->addRow(NewFormLabel(p, "Lbl_HTMLIndexFile", QStringLiteral("Vorlage")), WithButton(p, Edit_HTMLIndexFile, Btn_HTMLIndexFile));
+    form->addRow(NewFormLabel(p, "Lbl_HTMLIndexOutFile", QStringLiteral("Ausgabedatei")), Edit_HTMLIndexOutFile);
+    form->addRow(NewFormLabel(p, "Lbl_HTMLIndexFrame", QStringLiteral("Bild-Zielframe")), Edit_HTMLIndexFrame);
     form->addRow(Chk_PreviewImgAlt);
     form->addRow(Chk_PreviewImgSize);
-    form->addRow(NewLabel(p, "Lbl_PreviewImgOptions", QStringLiteral("Weitere Attribute")), Edit_PreviewImgOptions);
-    form->addRow(NewLabel(p, "Lbl_PreviewTableOptions", QStringLiteral("Tabelle")), Edit_PreviewTableOptions);
-    form->addRow(NewLabel(p, "Lbl_PreviewTableRowOptions", QStringLiteral("Zeile")), Edit_PreviewTableRowOptions);
-    form->addRow(NewLabel(p, "Lbl_PreviewTableColOptions", QStringLiteral("Zelle")), Edit_PreviewTableColOptions);
+    form->addRow(NewFormLabel(p, "Lbl_PreviewImgOptions", QStringLiteral("Weitere Attribute")), Edit_PreviewImgOptions);
+    form->addRow(NewFormLabel(p, "Lbl_PreviewTableOptions", QStringLiteral("Tabelle")), Edit_PreviewTableOptions);
+    form->addRow(NewFormLabel(p, "Lbl_PreviewTableRowOptions", QStringLiteral("Zeile")), Edit_PreviewTableRowOptions);
+    form->addRow(NewFormLabel(p, "Lbl_PreviewTableColOptions", QStringLiteral("Zelle")), Edit_PreviewTableColOptions);
     form->addRow(Chk_DoHTMLOverview);
-    form->addRow(NewLabel(p, "Lbl_HTMLOverviewFile", QStringLiteral("Vorlage")),
+    form->addRow(NewFormLabel(p, "Lbl_HTMLOverviewFile", QStringLiteral("Vorlage")),
                  WithButton(p, Edit_HTMLOverviewFile, Btn_HTMLOverviewFile));
-    form->addRow(NewLabel(p, "Lbl_HTMLOverviewOutFile", QStringLiteral("Ausgabedatei")), Edit_HTMLOverviewOutFile);
-    form->addRow(NewLabel(p, "Lbl_HTMLOverviewFrame", QStringLiteral("Index-Zielframe")), Edit_HTMLOverviewFrame);
+    form->addRow(NewFormLabel(p, "Lbl_HTMLOverviewOutFile", QStringLiteral("Ausgabedatei")), Edit_HTMLOverviewOutFile);
+    form->addRow(NewFormLabel(p, "Lbl_HTMLOverviewFrame", QStringLiteral("Index-Zielframe")), Edit_HTMLOverviewFrame);
 }
 
 void TDlgListeExportieren::Connect()

@@ -8,6 +8,7 @@
 #include "MessageBoxes.h"
 #include "PrgConfig.h"
 #include "explorer/SearchDialogs.h"
+#include "search/SqlParameters.h"
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
@@ -16,8 +17,6 @@
 #include "fields/Fields.h"
 #include "records/ColumnTableData.h"
 #include "records/TableNumbers.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -424,7 +423,7 @@ void TDlgExplorer::SearchUserquery(const ExplorerNodeData &node)
             run = InstalledDialogs->AskSQLParameters(lines, query->FieldByID(FieldIdCaption)->AsString());
         else
             // Nothing to ask: the statement runs as it stands.
-            run = !lines.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral("@(.*)@")));
+            run = !lines.join(QLatin1Char('\n')).contains(SqlParameterPattern());
         if (!run)
             return;
         // The user's statement is read whole up to the browser's maximum, not cut by the row limit.

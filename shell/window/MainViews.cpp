@@ -19,6 +19,7 @@
 #include "export/ListeExportieren.h"
 #include "ExifImport.h"
 #include "explorer/ExplorerListing.h"
+#include "explorer/SearchDialogs.h"
 #include "Diamagazin.h"
 #include "DlgAttribute.h"
 #include "viewer/Leuchtpult.h"
@@ -28,6 +29,7 @@
 #include "FilmAuswaehlen.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
+#include "Language.h"
 #include "Labordaten.h"
 #include "Lagerverwaltung.h"
 #include "MessageBoxes.h"
@@ -40,6 +42,9 @@
 #include "window/PictureActions.h"
 #include "PrgConfig.h"
 #include "RotateJPGLossless.h"
+#include "search/BildRecherche.h"
+#include "search/SearchParameterDialogs.h"
+#include "search/SqlParameters.h"
 #include "Stichworte.h"
 #include "Standort.h"
 #include "system/SystemExplorer.h"
@@ -155,9 +160,76 @@ void MarkBrowserView(TMainForm &form)
     form.Action(actBrowserDetailView)->setChecked(!thumbnails);
 }
 
-// Each search command runs the explorer's search of the same purpose.
+// The explorer's searches ask through the search layer's dialogs.
+class ZPublishingSearchDialogs : public ZSearchDialogs
+{
+public:
+    bool AskFullTextSearch(QString &term, bool &wholeWords, bool &allWords) override
+    {
+        return ::AskFullTextSearch(term, wholeWords, allWords);
+    }
+    bool AskImportDateRange(QDate &from, QDate &to) override { return ::AskImportDateRange(from, to); }
+    bool AskSearchRadius(int &radius, const ZCoordField &latitude, const ZCoordField &longitude) override
+    {
+        return ::AskSearchRadius(radius, latitude, longitude);
+    }
+    bool AskSQLParameters(QStringList &lines, const QString &captionSuffix) override
+    {
+        return ::AskSQLParameters(lines, captionSuffix);
+    }
+};
+
+ZPublishingSearchDialogs PublishingSearchDialogs;
+
+constexpr int kPictureCountText = 8;
+constexpr int kFoundMoreThanShownText = 8601;
+
+// The picture search lists its result in the browser's database page.
+class ZMainSearchBrowser : public ZSearchBrowser
+{
+public:
+    void BeginFill() override
+    {
+        if (!DlgBrowser)
+            return;
+        DlgBrowser->SetActivePage(0);
+        DlgBrowser->ClearPictures();
+        DlgBrowser->BeginFill();
+    }
+    bool AppendPicture(std::unique_ptr<ZBild> picture) override
+    {
+        if (!DlgBrowser)
+            return false;
+        const int before = DlgBrowser->PictureCount();
+        DlgBrowser->AppendPicture(std::move(picture));
+        return DlgBrowser->PictureCount() > before;
+    }
+    int PictureCount() const override { return DlgBrowser ? DlgBrowser->PictureCount() : 0; }
+    void EndFill(int found) override
+    {
+        if (!DlgBrowser)
+            return;
+        DlgBrowser->EndFill();
+        const int shown = DlgBrowser->PictureCount();
+        if (!MainForm || shown == 0)
+            return;
+        // A full browser says how many more the search found than it shows.
+        if (found > shown)
+            MainForm->SetStatus(0, FormatLangText(kFoundMoreThanShownText, {QString::number(found), QString::number(shown)}));
+        else
+            MainForm->SetStatus(0, FormatLangText(kPictureCountText, {static_cast<double>(shown)}));
+    }
+};
+
+ZMainSearchBrowser MainSearchBrowser;
+
+// Each search command runs the explorer's search of the same purpose; the picture search opens
+// its dialog.
 void InstallSearchActions(TMainForm &form)
 {
+    SetSearchDialogs(&PublishingSearchDialogs);
+    SetSearchBrowser(&MainSearchBrowser);
+    form.SetActionHandler(actSearchInquiry, [] { ShowSearchDialog(); });
     const std::pair<ZAppAction, void (TDlgExplorer::*)()> searches[] = {
         {actSearchAllWithoutFilter, &TDlgExplorer::SearchAllWithoutFilterExecute},
         {actSearchAllWithFilter, &TDlgExplorer::SearchAllWithFilterExecute},

@@ -3,6 +3,7 @@
 // a definition document written by the test, rows for a catalogue, and a fixture with a real
 // catalogue as the global DataBase and the explorer installed as the catalogue's tree.
 #include "CatalogueFixture.h"
+#include "CatalogueRows.h"
 #include "explorer/Explorer.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
@@ -113,51 +114,6 @@ public:
 private:
     QTemporaryDir FDir;
     ZXmlDocument FDocument = nullptr;
-};
-
-// Rows written through the program's own records, kept for their keys.
-class ZCatalogueRows
-{
-public:
-    explicit ZCatalogueRows(ZDataBase &database) : FDataBase(database) {}
-
-    ZDataRecord &Add(const char *table, const QString &caption, const std::function<void(ZDataRecord &)> &fill = {})
-    {
-        ZTable *target = FDataBase.TableByName(QString::fromLatin1(table));
-        EXPECT_NE(target, nullptr) << table;
-        std::unique_ptr<ZDataRecord> record = target->CreateRecord();
-        record->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
-        record->FieldByID(FieldIdCaption)->SetAsString(caption);
-        if (fill)
-            fill(*record);
-        record->InsertRecord();
-        FRows.push_back(std::move(record));
-        return *FRows.back();
-    }
-
-    static void Text(ZDataRecord &record, const char *column, const QString &value)
-    {
-        Field(record, column)->SetAsString(value);
-    }
-    static void Int(ZDataRecord &record, const char *column, int value) { Field(record, column)->SetAsInteger(value); }
-    static void Bool(ZDataRecord &record, const char *column, bool value) { Field(record, column)->SetAsBoolean(value); }
-    static void Ref(ZDataRecord &record, const char *column, const ZDataRecord &target)
-    {
-        Field(record, column)->SetAsDataRecord(&target);
-    }
-    static void Date(ZDataRecord &record, const char *column, const QDate &value) { Field(record, column)->SetAsDate(value); }
-
-private:
-    static ZField *Field(ZDataRecord &record, const char *column)
-    {
-        ZField *field = record.Fields().FieldByName(QString::fromLatin1(column));
-        if (!field)
-            throw std::runtime_error(std::string("no column ") + column);
-        return field;
-    }
-
-    ZDataBase &FDataBase;
-    std::vector<std::unique_ptr<ZDataRecord>> FRows;
 };
 
 // A catalogue (Firebird unless a test opens another) as the global DataBase, settings of the

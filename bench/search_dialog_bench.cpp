@@ -1,0 +1,389 @@
+// The picture search dialog on a generated catalogue (250 films of 400 pictures by default):
+//   search_dialog_bench --gencat PATH [--pictures N] [--keep DIR]
+// A composed search (persons A "ODER" B "UND" C; 200 checked films; a keyword; a country; a
+// quality level, joined by "UND") is made through the dialog's own actions and evaluated by its
+// "An Browser" until the browser is filled, against one hand-written statement that returns the
+// same keys; the run fails when the two key sets differ. It prints the time in statements, in
+// combining and in the hand-over, and last "ratio=<the dialog's time / the statement's time>".
+#include "BenchMain.h"
+#include "BenchTiming.h"
+#include "browser/Browser.h"
+#include "browser/ThumbCache.h"
+#include "GloVar.h"
+#include "ObjectTypes.h"
+#include "PrgConfig.h"
+#include "Prompter.h"
+#include "search/BildRecherche.h"
+#include "search/SearchEvaluation.h"
+#include "search/SearchListModel.h"
+#include "OrvenaLists.h"
+#include "database/Customising.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
+#include "fields/Fields.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr int kFilms = 250;
+constexpr int kCheckedFilms = 200;
+
+class ZBenchPrompter : public ZPrompter
+{
+public:
+    ZBenchPrompter() { SetPrompter(this); }
+    ~ZBenchPrompter() override { SetPrompter(nullptr); }
+    ZModalResult message(ZMessageKind, const QString &text, int) override
+    {
+        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
+        ++Shown;
+        return mrCancel;
+    }
+    int Shown = 0;
+};
+
+// The main window's hand-over to the browser, as the program installs it.
+class ZBrowserHandOver : public ZSearchBrowser
+{
+public:
+    explicit ZBrowserHandOver(TDlgBrowser &browser) : FBrowser(browser) {}
+    void BeginFill() override
+    {
+        FBrowser.ClearPictures();
+        FBrowser.BeginFill();
+    }
+    bool AppendPicture(std::unique_ptr<ZBild> picture) override
+    {
+        const int before = FBrowser.PictureCount();
+        FBrowser.AppendPicture(std::move(picture));
+        return FBrowser.PictureCount() > before;
+    }
+    int PictureCount() const override { return FBrowser.PictureCount(); }
+    void EndFill(int found) override
+    {
+        FBrowser.EndFill();
+        Found = found;
+    }
+    int Found = 0;
+
+private:
+    TDlgBrowser &FBrowser;
+};
+
+struct ZInstalled
+{
+    ~ZInstalled()
+    {
+        SetSearchBrowser(nullptr);
+        Config = nullptr;
+        Customising = nullptr;
+        DataBase = nullptr;
+    }
+};
+
+QStringList Column(ZDataBase &database, const QString &select, const QVariantList &values = {})
+{
+    QStringList keys;
+    database.RunSelect(QStringLiteral("bench"), {select, values}, [&keys](const ZDataRow &row) {
+        keys.append(row.ColumnText(0).value_or(QString()).trimmed());
+        return true;
+    });
+    return keys;
+}
+
+bool Generate(const QString &gencat, int pictures, const QString &file)
+{
+    QProcess generator;
+    generator.setProcessChannelMode(QProcess::ForwardedChannels);
+    generator.start(gencat, {QStringLiteral("--films"), QString::number(kFilms), QStringLiteral("--pictures"), QString::number(pictures),
+                             QStringLiteral("--no-thumbnails"), QStringLiteral("--out"), file});
+    if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
+        std::fprintf(stderr, "the catalogue generator failed\n");
+        return false;
+    }
+    return true;
+}
+
+// The generator gives each picture one person and one keyword: three persons, a keyword and a
+// quality level are added over the pictures by their place on the film, so that the composed
+// search narrows step by step and still finds pictures.
+void PrepareCatalogue(ZDataBase &database)
+{
+    ZBackend &backend = *database.Backend();
+    const QString quality = NewRecordKey();
+    backend.Execute(QStringLiteral("insert into qualitaeten (ukey, caption, stufe) values (?, ?, ?)"), {quality, QStringLiteral("Gut"), 3});
+    backend.Execute(QStringLiteral("update bilder set qualitaet = ? where mod(filmpos, 3) = 0"), {quality});
+    const struct
+    {
+        const char *Name;
+        const char *Prefix;
+        const char *Condition;
+    } persons[] = {{"Bench A", "A", "mod(filmpos, 7) = 0"}, {"Bench B", "B", "mod(filmpos, 11) = 0"}, {"Bench C", "C", "mod(filmpos, 5) < 3"}};
+    for (const auto &person : persons) {
+        const QString key = NewRecordKey();
+        backend.Execute(QStringLiteral("insert into personen (ukey, caption) values (?, ?)"), {key, QString::fromLatin1(person.Name)});
+        // The picture's key with another first letter is a key of its own: record keys are hex.
+        backend.Execute(QStringLiteral("insert into bildpersonen (ukey, bild, person) select ? || substring(ukey from 2), ukey, ? "
+                                       "from bilder where %1").arg(QString::fromLatin1(person.Condition)),
+                        {QString::fromLatin1(person.Prefix), key});
+    }
+    backend.Execute(QStringLiteral("insert into bildwoerter (ukey, bild, normiert, stichwort) select 'W' || substring(ukey from 2), ukey, ?, '1' "
+                                   "from bilder where mod(filmpos, 2) = 1"),
+                    {QStringLiteral("BENCHWORT")});
+}
+
+// What the search is made of.
+struct ZComposition
+{
+    QString PersonA, PersonB, PersonC;
+    QString Keyword;
+    QString Country;
+    QString Quality;
+    QStringList Films;
+};
+
+bool FindComposition(ZDataBase &database, ZComposition &c)
+{
+    auto person = [&database](const char *name) {
+        const QStringList keys = Column(database, QStringLiteral("select ukey from personen where caption = ?"), {QString::fromLatin1(name)});
+        return keys.isEmpty() ? QString() : keys.first();
+    };
+    const QStringList countries = Column(database, QStringLiteral("select land from bilder group by land order by count(*) desc"));
+    const QStringList qualities = Column(database, QStringLiteral("select ukey from qualitaeten where ukey <> '-'"));
+    c.PersonA = person("Bench A");
+    c.PersonB = person("Bench B");
+    c.PersonC = person("Bench C");
+    c.Keyword = QStringLiteral("BENCHWORT");
+    c.Films = Column(database, QStringLiteral("select ukey from filme order by nummer"));
+    if (c.PersonA.isEmpty() || c.PersonB.isEmpty() || c.PersonC.isEmpty() || countries.isEmpty() || qualities.isEmpty()
+        || c.Films.size() < kCheckedFilms) {
+        std::fprintf(stderr, "the catalogue lacks persons, keywords, places, a quality or films\n");
+        return false;
+    }
+    c.Country = countries[0];
+    c.Quality = qualities[0];
+    c.Films = c.Films.mid(0, kCheckedFilms);
+    return true;
+}
+
+// The floor: the same search as one statement, its keys read raw. Two ways to write it: tests
+// per picture (exists), or the criteria's pictures read once each and joined; the faster of the
+// two counts, so the floor is what a careful hand would write for this engine.
+struct ZFloor
+{
+    double ExistsMs = 0;
+    double JoinedMs = 0;
+    double Best() const { return std::min(ExistsMs, JoinedMs); }
+};
+
+double ReadKeys(ZDataBase &database, const QString &select, const QVariantList &values, ZKeySet &keys)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ZDataSet &data = database.Backend()->DataSet();
+    data.SetStatement(select, values);
+    data.Open();
+    keys.clear();
+    for (; !data.Eof(); data.Next())
+        keys.push_back(data.FieldValue(0).toString().trimmed());
+    data.Close();
+    const double ms = Milliseconds(timer);
+    NormalizeKeySet(keys);
+    return ms;
+}
+
+ZFloor SingleStatement(ZDataBase &database, const ZComposition &c, ZKeySet &keys)
+{
+    QStringList marks;
+    QVariantList films;
+    for (const QString &film : c.Films) {
+        marks.append(QStringLiteral("?"));
+        films.append(film);
+    }
+    const QString filmList = marks.join(QLatin1Char(','));
+    ZFloor floor;
+    QVariantList values = films;
+    values << c.Quality << c.Country << c.PersonA << c.PersonB << c.PersonC << c.Keyword;
+    floor.ExistsMs = ReadKeys(database,
+                              QStringLiteral("select b.ukey from bilder b where b.film in (") + filmList +
+                                  QStringLiteral(") and b.qualitaet = ? and b.land = ?"
+                                                 " and exists (select 1 from bildpersonen p where p.bild = b.ukey and p.person in (?, ?))"
+                                                 " and exists (select 1 from bildpersonen p where p.bild = b.ukey and p.person = ?)"
+                                                 " and exists (select 1 from bildwoerter w where w.bild = b.ukey and w.normiert = ?)"),
+                              values, keys);
+    ZKeySet joined;
+    QVariantList joinedValues{c.PersonA, c.PersonB, c.PersonC, c.Keyword};
+    joinedValues << films << c.Quality << c.Country;
+    floor.JoinedMs = ReadKeys(database,
+                              QStringLiteral("select b.ukey from bilder b"
+                                             " join (select distinct bild from bildpersonen where person in (?, ?)) ab on ab.bild = b.ukey"
+                                             " join (select distinct bild from bildpersonen where person = ?) pc on pc.bild = b.ukey"
+                                             " join (select distinct bild from bildwoerter where normiert = ?) w on w.bild = b.ukey"
+                                             " where b.film in (") + filmList + QStringLiteral(") and b.qualitaet = ? and b.land = ?"),
+                              joinedValues, joined);
+    if (joined != keys) {
+        std::fprintf(stderr, "the two statements disagree: %d and %d pictures\n", int(keys.size()), int(joined.size()));
+        floor.JoinedMs = floor.ExistsMs;
+    }
+    return floor;
+}
+
+ZSearchRow *FindKey(ZSearchRows &rows, const QString &key)
+{
+    for (auto &row : rows) {
+        if (row->Key == key)
+            return row.get();
+        if (ZSearchRow *child = FindKey(row->Children, key))
+            return child;
+    }
+    return nullptr;
+}
+
+// The search made through the dialog's actions, as a user makes it.
+bool Compose(TDlgBildRecherche &dialog, const ZComposition &c)
+{
+    dialog.Action_NewInquiryExecute();
+    auto addCategory = [&dialog](uint8_t type) {
+        dialog.Cb_TotalOperator->setCurrentIndex(0);
+        dialog.Cb_Total->setCurrentIndex(dialog.Cb_Total->findData(int(type)));
+        dialog.Action_AddTotal->trigger();
+    };
+    auto addPerson = [&dialog](const QString &key, int link) {
+        ZSearchCategory &persons = dialog.Category(stPersons);
+        dialog.PageControl->setCurrentWidget(persons.Sheet);
+        persons.OperatorCombo->setCurrentIndex(link - 1);
+        auto *combo = qobject_cast<TRecordComboBox *>(persons.ItemCombo);
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->Record(i)->ItemKey() == key)
+                combo->setCurrentIndex(i);
+        dialog.Action_Add->trigger();
+    };
+    auto check = [&dialog](uint8_t type, const QString &key) {
+        ZSearchCategory &category = dialog.Category(type);
+        ZSearchRow *row = FindKey(category.Model->Rows(), key);
+        if (row)
+            category.Model->SetChecked(row, true);
+        return row != nullptr;
+    };
+    addCategory(stPersons);
+    addPerson(c.PersonA, loAnd);
+    addPerson(c.PersonB, loOr);
+    addPerson(c.PersonC, loAnd);
+    addCategory(stFilms);
+    for (const QString &film : c.Films)
+        if (!check(stFilms, film))
+            return false;
+    addCategory(stKeywords);
+    ZSearchCategory &keywords = dialog.Category(stKeywords);
+    dialog.PageControl->setCurrentWidget(keywords.Sheet);
+    keywords.ItemCombo->setEditText(c.Keyword);
+    dialog.Action_Add->trigger();
+    addCategory(stLocations);
+    addCategory(stQualities);
+    return check(stLocations, c.Country) && check(stQualities, c.Quality) && dialog.Category(stPersons).Model->Rows().size() == 3
+           && dialog.Category(stKeywords).Model->Rows().size() == 1;
+}
+
+int Run(const QString &gencat, int pictures, const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/search-dialog.fdb");
+    const bool fresh = !QFileInfo::exists(file);
+    if (fresh && !Generate(gencat, pictures, file))
+        return 1;
+    ZDataBase database;
+    if (!AttachLocalCatalogue(database, file))
+        return 1;
+    if (fresh || !QFileInfo::exists(file + QStringLiteral(".prepared"))) {
+        PrepareCatalogue(database);
+        QFile mark(file + QStringLiteral(".prepared"));
+        if (!mark.open(QIODevice::WriteOnly))
+            std::fprintf(stderr, "cannot mark the catalogue as prepared\n");
+    }
+    ZCustomising settings(&database);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+    TPrgConfig config;
+    const ZInstalled installed;
+    DataBase = &database;
+    Customising = &settings;
+    Config = &config;
+    CreateThumbnailCache(20);
+    ZBenchPrompter prompter;
+
+    ZComposition composition;
+    if (!FindComposition(database, composition))
+        return 1;
+    TDlgBrowser browser;
+    browser.resize(1000, 700);
+    browser.show();
+    browser.ShowThumbnailView();
+    ZBrowserHandOver handOver(browser);
+    SetSearchBrowser(&handOver);
+    std::unique_ptr<TDlgBildRecherche> dialog(TDlgOrvena::create<TDlgBildRecherche>());
+    dialog->show();
+    QApplication::processEvents();
+
+    std::vector<double> ours, floors, exists, joined, statements, combining;
+    int statementCount = 0;
+    ZKeySet expected;
+    for (int round = 0; round < kRounds; ++round) {
+        // Composing is the user's part; only the evaluation is timed.
+        if (!Compose(*dialog, composition)) {
+            std::fprintf(stderr, "the search could not be composed\n");
+            return 1;
+        }
+        SearchTimings() = ZSearchTimings();
+        QElapsedTimer timer;
+        timer.start();
+        dialog->Action_ToBrowser->trigger();
+        QApplication::processEvents();
+        ours.push_back(Milliseconds(timer));
+        statements.push_back(SearchTimings().StatementNs / 1e6);
+        combining.push_back(SearchTimings().CombineNs / 1e6);
+        statementCount = SearchTimings().Statements;
+        if (prompter.Shown > 0)
+            return 1;
+        const ZFloor floor = SingleStatement(database, composition, expected);
+        floors.push_back(floor.Best());
+        exists.push_back(floor.ExistsMs);
+        joined.push_back(floor.JoinedMs);
+        const ZSearchRow *result = dialog->ResultRow(stTotal);
+        if (!result || !result->Keys || *result->Keys != expected) {
+            std::fprintf(stderr, "the dialog found %d pictures, the statement %d: the key sets differ\n",
+                         result && result->Keys ? int(result->Keys->size()) : -1, int(expected.size()));
+            return 1;
+        }
+        const int listed = browser.PictureCount();
+        if (listed != std::min<int>(int(expected.size()), config.GetMaxPictures()) || handOver.Found != int(expected.size())) {
+            std::fprintf(stderr, "the browser lists %d of %d pictures\n", listed, int(expected.size()));
+            return 1;
+        }
+    }
+    const double our = Median(ours);
+    const double floor = Median(floors);
+    std::printf("pictures=%d found=%d listed=%d statements=%d\n", database.GetTable(3)->CountAll(), int(expected.size()),
+                browser.PictureCount(), statementCount);
+    std::printf("dialog_ms=%.1f statements_ms=%.1f combining_ms=%.1f handover_ms=%.1f\n", our, Median(statements), Median(combining),
+                our - Median(statements) - Median(combining));
+    std::printf("single_statement_ms=%.1f (exists %.1f, joined %.1f)\n", floor, Median(exists), Median(joined));
+    std::printf("ratio=%.2f\n", floor > 0 ? our / floor : 0.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunGencatBench(argc, argv, "search_dialog_bench", QStringLiteral("pictures"), QStringLiteral("pictures per film"),
+                          QStringLiteral("400"), Run);
+}

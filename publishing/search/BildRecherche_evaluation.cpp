@@ -1,0 +1,175 @@
+// The search dialog's evaluation: a category's rows into key sets and a result row, the total
+// list over the categories, and the result handed to the browser in batches.
+#include "search/BildRecherche.h"
+
+#include "GloVar.h"
+#include "Language.h"
+#include "MessageBoxes.h"
+#include "OrvenaListView.h"
+#include "PrgConfig.h"
+#include "search/SearchListModel.h"
+#include "database/DataBase.h"
+#include "entities/Bild.h"
+#include "records/TableNumbers.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+namespace bildrecherche_evaluation {
+
+constexpr int kCategoryResultText = 781;
+constexpr int kTotalResultText = 784;
+
+ZSearchBrowser *InstalledBrowser = nullptr;
+
+class ZWaitCursor
+{
+public:
+    ZWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ZWaitCursor() { QApplication::restoreOverrideCursor(); }
+    ZWaitCursor(const ZWaitCursor &) = delete;
+    ZWaitCursor &operator=(const ZWaitCursor &) = delete;
+};
+
+std::unique_ptr<ZSearchRow> NewResultRow(ZKeySet keys, int captionText)
+{
+    auto row = std::make_unique<ZSearchRow>();
+    row->Order = kResultRowOrder;
+    row->Result = true;
+    row->Caption = GetLangText(captionText);
+    row->Keys = std::move(keys);
+    return row;
+}
+
+} // namespace bildrecherche_evaluation
+
+void SetSearchBrowser(ZSearchBrowser *browser)
+{
+    bildrecherche_evaluation::InstalledBrowser = browser;
+}
+
+ZSearchBrowser *SearchBrowser()
+{
+    return bildrecherche_evaluation::InstalledBrowser;
+}
+
+void TDlgBildRecherche::TestCategory(QWidget *sheet)
+{
+    ZSearchCategory *category = CategoryOfSheet(sheet);
+    if (!category || category->SearchType == stTotal)
+        ShowInternalError("EF019D2235F647F690ED585488BF706C");
+    if (category->Model->Rows().empty())
+        return;
+    bildrecherche_evaluation::ZWaitCursor wait;
+    RemoveResultRow(*category);
+    struct ZRefresh
+    {
+        ZSearchListModel *Model;
+        ~ZRefresh()
+        {
+            Model->AllChanged();
+            Model->Sort();
+        }
+    } refresh{category->Model};
+    EvaluateCategoryRows(category->SearchType, category->Model->Rows(), AskParameters);
+    ZKeySet keys = CombineRowSets(category->Model->Rows(), category->Unite);
+    const size_t count = keys.size();
+    category->Model->Append(bildrecherche_evaluation::NewResultRow(std::move(keys), bildrecherche_evaluation::kCategoryResultText));
+    const int index = PageControl->indexOf(sheet);
+    PageControl->setTabText(index, PageControl->tabText(index) + QStringLiteral(" (%1)").arg(count));
+}
+
+ZKeySet TDlgBildRecherche::CombineCriteria(QWidget *sheet, bool runTests)
+{
+    ZSearchCategory *category = CategoryOfSheet(sheet);
+    if (!category)
+        ShowInternalError("AC3C9647496248808F1E2236F673FFD9");
+    if (runTests && category->SearchType != stTotal) {
+        const ZSearchRow *result = ResultRow(category->SearchType);
+        if (!result) {
+            TestCategory(sheet);
+            result = ResultRow(category->SearchType);
+        }
+        return result && result->Keys ? *result->Keys : ZKeySet();
+    }
+    if (category->SearchType == stTotal)
+        for (auto &row : category->Model->Rows())
+            if (!row->Result)
+                row->Keys = CombineCriteria(Category(row->SearchType).Sheet, true);
+    return CombineRowSets(category->Model->Rows(), category->Unite);
+}
+
+void TDlgBildRecherche::Action_TestExecute()
+{
+    TestCategory(PageControl->currentWidget());
+}
+
+void TDlgBildRecherche::Action_TestTotalExecute()
+{
+    ZSearchCategory &total = Category(stTotal);
+    PageControl->setCurrentWidget(total.Sheet);
+    QCoreApplication::processEvents();
+    bildrecherche_evaluation::ZWaitCursor wait;
+    if (total.Model->Rows().empty())
+        return;
+    RemoveResultRow(total);
+    struct ZRefresh
+    {
+        ZSearchListModel *Model;
+        ~ZRefresh()
+        {
+            Model->AllChanged();
+            Model->Sort();
+        }
+    } refresh{total.Model};
+    ZKeySet keys = CombineCriteria(total.Sheet, true);
+    total.Model->Append(bildrecherche_evaluation::NewResultRow(std::move(keys), bildrecherche_evaluation::kTotalResultText));
+}
+
+void TDlgBildRecherche::Action_ToBrowserExecute()
+{
+    ZSearchBrowser *browser = SearchBrowser();
+    if (!browser || !DataBase)
+        return;
+    bildrecherche_evaluation::ZWaitCursor wait;
+    browser->BeginFill();
+    int found = 0;
+    struct ZEnd
+    {
+        ZSearchBrowser *Browser;
+        int &Found;
+        ~ZEnd() { Browser->EndFill(Found); }
+    } end{browser, found};
+    // No row limit: the database spends it on the next picture select, which would be a user
+    // query's of the evaluation and cut its keys short; the batches stay far below any browser
+    // maximum, and a full browser ends the hand-over.
+    DataBase->SetRowLimit(0);
+    DataBase->ClearFilmCache();
+    Action_TestTotalExecute();
+    const ZSearchRow *result = ResultRow(stTotal);
+    if (!result || !result->Keys)
+        return;
+    const ZKeySet keys = *result->Keys;
+    found = static_cast<int>(keys.size());
+    const int maximum = Config ? Config->GetMaxPictures() : 0;
+    ZTable *pictures = DataBase->GetTable(columndata::tBilder);
+    for (const ZStatement &batch : PictureBatches(keys)) {
+        // A full browser takes no more: the rest is neither read nor listed.
+        if (maximum > 0 && browser->PictureCount() >= maximum)
+            return;
+        const std::unique_ptr<ZResultSet> rows = pictures->SelectWhere(batch.Text, false, batch.Values);
+        bool full = false;
+        while (rows->Next()) {
+            std::unique_ptr<ZDataRecord> record(rows->Current());
+            if (full)
+                continue;
+            std::unique_ptr<ZBild> picture(dynamic_cast<ZBild *>(record.get()));
+            if (!picture)
+                continue;
+            record.release();
+            full = !browser->AppendPicture(std::move(picture));
+        }
+        if (full)
+            return;
+    }
+}

@@ -1,0 +1,347 @@
+#include "search/SearchEvaluation.h"
+
+#include "GloVar.h"
+#include "Language.h"
+#include "search/SqlParameters.h"
+#include "database/DataBase.h"
+#include "entities/Attribute.h"
+#include "fields/Fields.h"
+#include "records/TableNumbers.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <array>
+
+namespace searchevaluation {
+
+constexpr int kUserQueryPercentText = 8600;
+
+// The statements of the categories. Each selects the criterion's key beside the picture's, for
+// the keys of up to a batch of rows at once ("%1" becomes their "?" marks): the rows of a check
+// list, two hundred films say, then cost a few statements instead of one each.
+const QHash<int, QStringList> &StatementTable()
+{
+    static const QHash<int, QStringList> table = {
+        {stPersons, {QStringLiteral("select person, bild from bildpersonen where person in (%1)")}},
+        {stAnimals, {QStringLiteral("select tier, bild from bildtiere where tier in (%1)")}},
+        {stObjects, {QStringLiteral("select objekt, bild from bildobjekte where objekt in (%1)")}},
+        {stQualities, {QStringLiteral("select qualitaet, ukey from bilder where qualitaet in (%1)")}},
+        {stExports, {QStringLiteral("select exportdef, bild from exportdefentries where exportdef in (%1)")}},
+        {stFavourites, {QStringLiteral("select favorit, bild from favbilder where favorit in (%1)")}},
+        {stFilmkinds,
+         {QStringLiteral("select ft.filmart, b.ukey from filmtypen ft, filme f, bilder b where ft.filmart in (%1) and f.filmtyp = ft.ukey and b.film = f.ukey")}},
+        {stFilms, {QStringLiteral("select film, ukey from bilder where film in (%1)")}},
+        {stFilmtypes, {QStringLiteral("select f.filmtyp, b.ukey from bilder b, filme f where f.filmtyp in (%1) and f.ukey = b.film")}},
+        {stSlideTrays, {QStringLiteral("select diamagazin, ukey from bilder where diamagazin in (%1)")}},
+        {stTopics, {QStringLiteral("select thema, bild from bildthemen where thema in (%1)")}},
+        {stVolumes, {QStringLiteral("select f.volume, b.ukey from bilder b, filme f where f.volume in (%1) and f.ukey = b.film")}},
+        {stKeywords, {QStringLiteral("select normiert, bild from bildwoerter where normiert in (%1)")}},
+        {stHardware,
+         {QStringLiteral("select kamera, ukey from bilder where kamera in (%1)"),
+          QStringLiteral("select objektiv, ukey from bilder where objektiv in (%1)"),
+          QStringLiteral("select f.kamera, b.ukey from bilder b, filme f where b.film = f.ukey and f.kamera in (%1)"),
+          QStringLiteral("select bh.hardware, b.ukey from bilder b, bildhardware bh where b.ukey = bh.bild and bh.hardware in (%1)")}},
+        {stManufacturer,
+         {QStringLiteral("select h.hersteller, b.ukey from bilder b, hardware h where b.kamera = h.ukey and h.hersteller in (%1)"),
+          QStringLiteral("select h.hersteller, b.ukey from bilder b, hardware h where b.objektiv = h.ukey and h.hersteller in (%1)"),
+          QStringLiteral("select h.hersteller, b.ukey from bilder b, filme f, hardware h where b.film = f.ukey and f.kamera = h.ukey and h.hersteller in (%1)"),
+          QStringLiteral("select ft.hersteller, b.ukey from bilder b, filme f, filmtypen ft where f.ukey = b.film and ft.ukey = f.filmtyp and ft.hersteller in (%1)"),
+          QStringLiteral("select d.hersteller, b.ukey from bilder b, diamagazine d where b.diamagazin = d.ukey and d.hersteller in (%1)"),
+          QStringLiteral("select h.hersteller, b.ukey from bilder b, bildhardware bh, hardware h where b.ukey = bh.bild and bh.hardware = h.ukey and h.hersteller in (%1)")}},
+        {stProcesses,
+         {QStringLiteral("select positivprozess, ukey from bilder where positivprozess in (%1)"),
+          QStringLiteral("select f.positivprozess, b.ukey from bilder b, filme f where b.film = f.ukey and f.positivprozess in (%1)"),
+          QStringLiteral("select f.negativprozess, b.ukey from bilder b, filme f where b.film = f.ukey and f.negativprozess in (%1)")}},
+    };
+    return table;
+}
+
+// The three levels of the location list, country first.
+const QStringList &LocationStatements()
+{
+    static const QStringList statements = {
+        QStringLiteral("select land, ukey from bilder where land in (%1)"),
+        QStringLiteral("select region, ukey from bilder where region in (%1)"),
+        QStringLiteral("select stadt, ukey from bilder where stadt in (%1)"),
+    };
+    return statements;
+}
+
+// Adds the elapsed time to a counter when it goes.
+class ZTimed
+{
+public:
+    explicit ZTimed(int64_t &counter) : FCounter(counter) { FTimer.start(); }
+    ~ZTimed() { FCounter += FTimer.nsecsElapsed(); }
+    ZTimed(const ZTimed &) = delete;
+    ZTimed &operator=(const ZTimed &) = delete;
+
+private:
+    int64_t &FCounter;
+    QElapsedTimer FTimer;
+};
+
+// Runs the statements for the rows' keys, a batch at a time, and gives every row the pictures
+// found for its key. Every key is bound.
+void RunBatched(const QStringList &statements, const std::vector<ZSearchRow *> &rows)
+{
+    if (rows.empty())
+        return;
+    const ZTimed timed(SearchTimings().StatementNs);
+    QHash<QString, std::vector<ZSearchRow *>> byKey;
+    QStringList keys;
+    for (ZSearchRow *row : rows) {
+        const QString key = row->Key.trimmed();
+        if (!byKey.contains(key))
+            keys.append(key);
+        byKey[key].push_back(row);
+    }
+    // A server that compares without letter case gives back the stored spelling.
+    QHash<QString, QString> byFoldedKey;
+    for (const QString &key : keys)
+        byFoldedKey.insert(key.toCaseFolded(), key);
+    for (const QString &pattern : statements)
+        for (qsizetype start = 0; start < keys.size(); start += kPictureBatchSize) {
+            const QStringList batch = keys.mid(start, kPictureBatchSize);
+            QStringList marks;
+            QVariantList values;
+            for (const QString &key : batch) {
+                marks.append(QStringLiteral("?"));
+                values.append(key);
+            }
+            ++SearchTimings().Statements;
+            DataBase->RunSelect(QStringLiteral("search"), {pattern.arg(marks.join(QLatin1Char(','))), values}, [&](const ZDataRow &row) {
+                const QString key = row.ColumnText(0).value_or(QString()).trimmed();
+                const QString picture = row.ColumnText(1).value_or(QString()).trimmed();
+                auto found = byKey.constFind(key);
+                if (found == byKey.constEnd())
+                    found = byKey.constFind(byFoldedKey.value(key.toCaseFolded()));
+                if (found != byKey.constEnd() && !picture.isEmpty())
+                    for (ZSearchRow *target : *found)
+                        target->Keys->push_back(picture);
+                return true;
+            });
+        }
+    for (ZSearchRow *row : rows)
+        NormalizeKeySet(*row->Keys);
+}
+
+bool RunsStatements(const ZSearchRow &row)
+{
+    return row.CheckKind == ZCheckKind::None || (row.HasPlainCheckBox() && row.Checked());
+}
+
+ZKeySet AttributeKeys(const ZSearchRow &row)
+{
+    std::unique_ptr<ZDataRecord> attribute = DataBase->GetTable(columndata::tAttributes)->FindByUkey(row.Key);
+    if (!attribute)
+        return {};
+    const QStringList found = ZAttribute::FindPicturesByAttribute(*attribute, row.Value1, row.Value2);
+    ZKeySet keys(found.begin(), found.end());
+    NormalizeKeySet(keys);
+    return keys;
+}
+
+// Empties the keys of the node and of every node below it, and notes the checked ones under
+// their level.
+void PrepareLocation(ZSearchRow &row, int level, std::array<std::vector<ZSearchRow *>, 3> &pending)
+{
+    row.ResetKeys();
+    if (row.Checked())
+        pending[static_cast<size_t>(std::min(level, 2))].push_back(&row);
+    for (auto &child : row.Children)
+        PrepareLocation(*child, level + 1, pending);
+}
+
+// Empties the row's keys; a row that runs the category's statements is noted, an attribute or a
+// user query runs its own at once.
+void PrepareRow(uint8_t searchType, ZSearchRow &row, const ZSqlParameterAsker &askParameters, std::vector<ZSearchRow *> &pending)
+{
+    ZKeySet &keys = row.ResetKeys();
+    if (!RunsStatements(row))
+        return;
+    switch (searchType) {
+    case stAttributes: keys = AttributeKeys(row); break;
+    case stUserQueries: keys = UserQueryKeys(row.Key, row.Order, askParameters); break;
+    default: pending.push_back(&row); break;
+    }
+}
+
+// A row and the rows that its "ODER" chains to it, from index on; index ends on the last row
+// of the chain.
+ZKeySet ChainedSet(const std::vector<const ZSearchRow *> &rows, size_t &index)
+{
+    std::vector<ZKeySet> chain;
+    while (true) {
+        const ZSearchRow &row = *rows[index];
+        if (row.Keys)
+            chain.push_back(*row.Keys);
+        if (row.Operator != loOr || index + 1 >= rows.size())
+            break;
+        ++index;
+    }
+    return chain.empty() ? ZKeySet() : UniteKeySets(chain);
+}
+
+std::vector<const ZSearchRow *> WithoutResult(const ZSearchRows &rows)
+{
+    std::vector<const ZSearchRow *> kept;
+    for (const auto &row : rows)
+        if (!row->Result)
+            kept.push_back(row.get());
+    return kept;
+}
+
+void CollectLocationSets(const ZSearchRow &row, std::vector<ZKeySet> &sets)
+{
+    sets.push_back(row.Keys.value_or(ZKeySet()));
+    for (const auto &child : row.Children)
+        CollectLocationSets(*child, sets);
+}
+
+} // namespace searchevaluation
+
+ZSearchTimings &SearchTimings()
+{
+    static ZSearchTimings timings;
+    return timings;
+}
+
+bool IsUniteCategory(uint8_t searchType)
+{
+    switch (searchType) {
+    case stQualities:
+    case stFilmkinds:
+    case stFilms:
+    case stFilmtypes:
+    case stSlideTrays:
+    case stProcesses:
+    case stLocations:
+    case stVolumes: return true;
+    default: return false;
+    }
+}
+
+const QStringList &CategoryStatements(uint8_t searchType)
+{
+    static const QStringList none;
+    const auto &table = searchevaluation::StatementTable();
+    const auto it = table.constFind(searchType);
+    return it == table.constEnd() ? none : *it;
+}
+
+void EvaluateCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters)
+{
+    std::vector<ZSearchRow *> pending;
+    std::array<std::vector<ZSearchRow *>, 3> locations;
+    for (auto &row : rows) {
+        if (row->Result)
+            continue;
+        if (searchType == stLocations) {
+            searchevaluation::PrepareLocation(*row, 0, locations);
+        } else if (row->Group) {
+            row->ResetKeys();
+            for (auto &child : row->Children)
+                searchevaluation::PrepareRow(searchType, *child, askParameters, pending);
+        } else {
+            searchevaluation::PrepareRow(searchType, *row, askParameters, pending);
+        }
+    }
+    searchevaluation::RunBatched(CategoryStatements(searchType), pending);
+    for (size_t level = 0; level < locations.size(); ++level)
+        searchevaluation::RunBatched({searchevaluation::LocationStatements().at(static_cast<qsizetype>(level))}, locations[level]);
+}
+
+QString CompleteUserQuery(const QString &text, const QString &key, const QString &caption)
+{
+    // The placeholders are copied as they stand: what the user types into them later is no
+    // format of this one.
+    QString completed;
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator matches = SqlParameterPattern().globalMatch(text);
+    auto complete = [&](qsizetype end) {
+        for (qsizetype i = from; i < end; ++i) {
+            const QChar c = text.at(i);
+            if (c != QLatin1Char('%')) {
+                completed += c;
+                continue;
+            }
+            const QChar next = i + 1 < end ? text.at(i + 1) : QChar();
+            if (next == QLatin1Char('s'))
+                completed += QString(key).replace(QLatin1Char('\''), QLatin1String("''"));
+            else if (next == QLatin1Char('%'))
+                completed += QLatin1Char('%');
+            else
+                throw ESearchError(FormatLangText(searchevaluation::kUserQueryPercentText, {caption}));
+            ++i;
+        }
+    };
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        complete(match.capturedStart());
+        completed += match.captured();
+        from = match.capturedEnd();
+    }
+    complete(text.size());
+    return completed;
+}
+
+ZKeySet UserQueryKeys(const QString &queryKey, int order, const ZSqlParameterAsker &askParameters)
+{
+    std::unique_ptr<ZDataRecord> query = DataBase->GetTable(columndata::tUserqueries)->FindByUkey(queryKey);
+    ZField *sql = query ? query->Fields().FieldByName(QStringLiteral("sqlquery")) : nullptr;
+    if (!sql)
+        return {};
+    const QString caption = query->FieldByID(FieldIdCaption)->AsString();
+    QStringList lines = CompleteUserQuery(sql->AsStrings().join(QLatin1Char('\n')), queryKey, caption).split(QLatin1Char('\n'));
+    if (!askParameters(lines, QStringLiteral("%1: %2").arg(order).arg(caption)))
+        return {};
+    ZKeySet keys;
+    // Through the one path a user's own statement runs on: one select, read-only, rolled back.
+    DataBase->QueryUserPicturesEach(lines.join(QLatin1Char('\n')), [&keys](std::unique_ptr<ZDataRecord> picture) {
+        keys.push_back(picture->Ukey());
+        return true;
+    });
+    NormalizeKeySet(keys);
+    return keys;
+}
+
+ZKeySet CombineRowSets(const ZSearchRows &rows, bool unite)
+{
+    const searchevaluation::ZTimed timed(SearchTimings().CombineNs);
+    const std::vector<const ZSearchRow *> top = searchevaluation::WithoutResult(rows);
+    std::vector<ZKeySet> sets;
+    for (size_t i = 0; i < top.size(); ++i) {
+        const ZSearchRow &row = *top[i];
+        if (row.ThreeLevel) {
+            searchevaluation::CollectLocationSets(row, sets);
+        } else if (row.Group) {
+            std::vector<const ZSearchRow *> children;
+            for (const auto &child : row.Children)
+                children.push_back(child.get());
+            for (size_t c = 0; c < children.size(); ++c)
+                sets.push_back(searchevaluation::ChainedSet(children, c));
+        } else {
+            sets.push_back(searchevaluation::ChainedSet(top, i));
+        }
+    }
+    return unite ? UniteKeySets(sets) : IntersectKeySets(sets);
+}
+
+std::vector<ZStatement> PictureBatches(const ZKeySet &keys, int batchSize)
+{
+    std::vector<ZStatement> batches;
+    for (size_t start = 0; start < keys.size(); start += static_cast<size_t>(batchSize)) {
+        const size_t end = std::min(keys.size(), start + static_cast<size_t>(batchSize));
+        ZStatement batch;
+        QStringList marks;
+        for (size_t i = start; i < end; ++i) {
+            marks.append(QStringLiteral("?"));
+            batch.Values.append(keys[i]);
+        }
+        batch.Text = QStringLiteral("ukey in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        batches.push_back(std::move(batch));
+    }
+    return batches;
+}

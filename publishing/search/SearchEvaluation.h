@@ -1,0 +1,63 @@
+#pragma once
+// The search's evaluation without its dialog: the statements of each category (one table, the
+// row's key always bound), which rows of a list run them, how a list's sets are combined, and
+// the batches in which the result's pictures are read.
+#include "search/SearchRows.h"
+
+#include "records/Records.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+// A batch of pictures the browser reads in one statement.
+constexpr int kPictureBatchSize = 50;
+
+// An evaluation that cannot go on for a reason the user must read (a user query that cannot be
+// completed); the dialog shows the message and the evaluation ends.
+class ESearchError : public std::runtime_error
+{
+public:
+    explicit ESearchError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Where an evaluation spends its time, summed since the last reset: the statements (run and
+// read) and the combining of sets. The benchmark reads it; it costs two clock reads per step.
+struct ZSearchTimings
+{
+    int64_t StatementNs = 0;
+    int64_t CombineNs = 0;
+    int Statements = 0;
+};
+ZSearchTimings &SearchTimings();
+
+// Whether the category's sets are united (the check lists) instead of intersected.
+bool IsUniteCategory(uint8_t searchType);
+// The category's statements: each selects the criterion's key and the picture's for the keys
+// put in place of "%1" as "?" marks; none for attributes, user queries and the total list.
+const QStringList &CategoryStatements(uint8_t searchType);
+
+// Asks a user query's placeholders: true when the statement may run, with the lines filled in.
+using ZSqlParameterAsker = std::function<bool(QStringList &lines, const QString &title)>;
+
+// Gives each row the keys of its pictures as the category's rules say (check lists only their
+// checked rows, group nodes through their children), on the open database; the rows' keys are
+// bound, a batch of rows to a statement.
+void EvaluateCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters);
+
+// The keys of a user query's row: the query read by key, its "%s" completed with that key, its
+// placeholders asked; empty when the query is gone or the user cancelled.
+ZKeySet UserQueryKeys(const QString &queryKey, int order, const ZSqlParameterAsker &askParameters);
+// The statement text with each "%s" outside the placeholders replaced by the key as the text
+// of a literal (quotes doubled) and "%%" by "%"; ESearchError for any other percent sequence.
+QString CompleteUserQuery(const QString &text, const QString &key, const QString &caption);
+
+// The list's rows (result rows left out) gathered into sets and combined: united for a check
+// list's category, else intersected. "ODER" chains a row's set with the following rows'.
+ZKeySet CombineRowSets(const ZSearchRows &rows, bool unite);
+
+// The conditions "ukey in (?,...)" with their keys, at most batchSize keys each, from the front
+// of the set.
+std::vector<ZStatement> PictureBatches(const ZKeySet &keys, int batchSize = kPictureBatchSize);
