@@ -4,8 +4,11 @@
 
 #include "AttributeEigenschaften.h"
 #include "DialogRegistry.h"
+#include "FilmEigenschaften.h"
 #include "GruppenDialogs.h"
+#include "HardwareEigenschaften.h"
 #include "StammdatenDialogs.h"
+#include "VolumeEigenschaften.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "ObjectTypes.h"
@@ -164,6 +167,9 @@ void InstallPropertyDialogs()
     RegisterStammdatenDialogs();
     RegisterGruppenDialogs();
     RegisterAttributeDialogs();
+    RegisterFilmDialogs();
+    RegisterHardwareDialogs();
+    RegisterVolumeDialogs();
     SetPropertyDialogFactory(&factory);
     SetEntityEditor(&editor);
 }

@@ -17,8 +17,6 @@ const ZDialogDesc kInterim[] = {
     {"0420", "DlgBadEigenschaften", "BAD", {}},
     {"0017", "DlgBenutzerEigenschaften", "BENUTZER", {}},
     {"1004", "DlgFavoritEigenschaften", "FAVORIT", {}},
-    {"0100", "DlgFilmEigenschaften", "FILM", {}},
-    {"0102", "DlgFilmtypEigenschaften", "FILMTYP", {}},
     {"0044", "DlgGalerieEigenschaften", "GALERIE", {}},
     {"0047", "DlgGalIncludeEigenschaften", "GALINCLUDE", {}},
     {"0045", "DlgGalFolderEigenschaften", "GALFOLDER", {}},
@@ -26,8 +24,6 @@ const ZDialogDesc kInterim[] = {
     {"0041", "DlgGeoGroupEigenschaften", "GEOGROUP", {}},
     {"0037", "DlgGeoObjektEigenschaften", "GEOOBJEKT", {}},
     {"0040", "DlgGeoProjektionEigenschaften", "GEOPROJEKTION", {}},
-    {"0400", "DlgHardwareEigenschaften", "HARDWARE", {}},
-    {"0401", "DlgHardwaretypEigenschaften", "HARDWARETYP", {}},
     {"0800", "DlgLandEigenschaften", "LAND", {}},
     {"0430", "DlgProzessEigenschaften", "PROZESS", {}},
     {"0020", "DlgRechtEigenschaften", "RECHT", {}},
@@ -37,7 +33,6 @@ const ZDialogDesc kInterim[] = {
     {"0802", "DlgStadtEigenschaften", "STADT", {}},
     {"8888", "DlgUserDataEigenschaften", "USERDATA", {}},
     {"0011", "DlgUserQueryEigenschaften", "USERQUERY", {}},
-    {"2100", "DlgVolumeEigenschaften", "VOLUME", {}},
 };
 
 } // namespace
