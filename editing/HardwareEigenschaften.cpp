@@ -548,7 +548,7 @@ TDlgHardwaretypAuswaehlen::TDlgHardwaretypAuswaehlen(QWidget *parent)
     Action_Cancel->setToolTip(QStringLiteral("Auswahl abbrechen"));
     AddChoiceButtons(this, layout, {Action_Neu, Action_Okay, Action_Cancel});
     Action_Neu->setEnabled(HasRight(QStringLiteral("0401"), kHardwareTypeRightCreate));
-    resize(320, 340);
+    resize(420, 360);
 
     connect(Action_Neu, &QAction::triggered, this, &TDlgHardwaretypAuswaehlen::Action_NeuExecute);
     connect(Action_Okay, &QAction::triggered, this, [this] {
