@@ -157,6 +157,17 @@ protected:
 TEST_F(VolumeDialogTest, AVolumeIsNeverOfferedAsBaseOfItselfOrOfAVolumeThatBuildsOnIt)
 {
     ZScriptedPrompter prompter;
+    // The first volume of a catalogue has nothing to build on.
+    bool relativeOffered = true;
+    ZDialogScript first([&](TDlgEigenschaften &dialog) {
+        relativeOffered = Volume(dialog).Rb_RelativVolume->isEnabled();
+        EXPECT_TRUE(Volume(dialog).Rb_Absolut->isChecked());
+        dialog.Action_CancelExecute();
+    });
+    QString none;
+    NewEntityOfType(QStringLiteral("2100"), none);
+    EXPECT_TRUE(first.Fired());
+    EXPECT_FALSE(relativeOffered);
     const QString a = AddVolume("A", Folder(QStringLiteral("a")));
     const QString b = AddVolume("B", QStringLiteral("b/"), a);
     const QString c = AddVolume("C", QStringLiteral("c/"), b);
