@@ -5,10 +5,13 @@
 #include "AttributeEigenschaften.h"
 #include "BenutzerDialogs.h"
 #include "DialogRegistry.h"
+#include "FilmEigenschaften.h"
 #include "GruppenDialogs.h"
+#include "HardwareEigenschaften.h"
 #include "LaborDialogs.h"
 #include "StammdatenDialogs.h"
 #include "UserDataDialogs.h"
+#include "VolumeEigenschaften.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "ObjectTypes.h"
@@ -167,6 +170,9 @@ void InstallPropertyDialogs()
     RegisterBenutzerDialogs();
     RegisterUserDataDialogs();
     RegisterLaborDialogs();
+    RegisterFilmDialogs();
+    RegisterHardwareDialogs();
+    RegisterVolumeDialogs();
     SetPropertyDialogFactory(&factory);
     SetEntityEditor(&editor);
 }

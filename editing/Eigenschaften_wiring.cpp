@@ -12,6 +12,7 @@
 #include "records/ColumnTable.h"
 #include "records/Session.h"
 #include "records/TableRegistry.h"
+#include "entities/OrtePersonen.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kWiringRightCreate = 1;
 constexpr int kMakerOnlyFilmsText = 92;
-constexpr uint32_t kFieldNurFilme = 102;
 
 // The table of a type code's registry row; 0 for a code without one.
 int TableOf(const char *typeCode)
@@ -327,7 +327,7 @@ void TDlgEigenschaften::AddHawaHerstButtonClick()
     std::unique_ptr<ZDataRecord> saved = DataBase->GetTable(TableOf("0001"))->FindByUkey(key);
     if (!saved)
         return;
-    if (saved->FieldByID(kFieldNurFilme)->AsBoolean()) {
+    if (saved->FieldByID(ZHersteller::FieldNurFilme)->AsBoolean()) {
         ShowLangError(kMakerOnlyFilmsText);
         return;
     }

@@ -15,8 +15,6 @@ const ZDialogDesc kDiaGroup{"0024", "DlgDiaGroupEigenschaften", "DIAGROUP", {}};
 // The family's kinds whose own controls come with their own dialogs.
 const ZDialogDesc kInterim[] = {
     {"1004", "DlgFavoritEigenschaften", "FAVORIT", {}},
-    {"0100", "DlgFilmEigenschaften", "FILM", {}},
-    {"0102", "DlgFilmtypEigenschaften", "FILMTYP", {}},
     {"0044", "DlgGalerieEigenschaften", "GALERIE", {}},
     {"0047", "DlgGalIncludeEigenschaften", "GALINCLUDE", {}},
     {"0045", "DlgGalFolderEigenschaften", "GALFOLDER", {}},
@@ -24,12 +22,9 @@ const ZDialogDesc kInterim[] = {
     {"0041", "DlgGeoGroupEigenschaften", "GEOGROUP", {}},
     {"0037", "DlgGeoObjektEigenschaften", "GEOOBJEKT", {}},
     {"0040", "DlgGeoProjektionEigenschaften", "GEOPROJEKTION", {}},
-    {"0400", "DlgHardwareEigenschaften", "HARDWARE", {}},
-    {"0401", "DlgHardwaretypEigenschaften", "HARDWARETYP", {}},
     {"0800", "DlgLandEigenschaften", "LAND", {}},
     {"0801", "DlgRegionEigenschaften", "REGION", {}},
     {"0802", "DlgStadtEigenschaften", "STADT", {}},
-    {"2100", "DlgVolumeEigenschaften", "VOLUME", {}},
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "entities/UserData.h"
 #include "records/ColumnTable.h"
 #include "records/TableNumbers.h"
+#include "Tools.h"
 
 #include <QAction>
 #include <QComboBox>

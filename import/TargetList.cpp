@@ -101,7 +101,8 @@ QString EditNewRecord(ZTable &table, const std::function<void(ZEntry &)> &fill)
         return QString();
     record.release();
     std::unique_ptr<ZEntry> owned(entry);
-    owned->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    // Without a key: the dialog takes a keyed record for a stored one and would update a row
+    // that is not there.
     if (fill)
         fill(*owned);
     QString key;

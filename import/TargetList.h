@@ -42,7 +42,7 @@ struct ZChoiceActions
 // OK (also a double-click) is enabled only while a row is focused and selected.
 ZChoiceActions NewChoiceActions(QDialog *dialog, QTreeWidget *list, const QString &okHint, const QString &cancelHint);
 
-// A new record of the table with a new key, filled and shown in its property dialog; its key
+// A new record of the table, filled and shown in its property dialog, which inserts it; its key
 // when saved, else empty.
 QString EditNewRecord(ZTable &table, const std::function<void(ZEntry &)> &fill);
 // The table of the registry's name; none without an open catalogue.

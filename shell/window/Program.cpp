@@ -1,9 +1,13 @@
 #include "window/Program.h"
 
+#include "AskForMedia.h"
 #include "browser/Browser.h"
 #include "DlgDatabaseConvert.h"
 #include "Eigenschaften.h"
 #include "ExifImport.h"
+#include "ExifReader.h"
+#include "HardwareEigenschaften.h"
+#include "OpenDialog.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "window/Main.h"
@@ -37,6 +41,14 @@ public:
     void ImportIptcData(ZBild &picture, const QString &fileName) override { ::ImportIptcData(picture, fileName); }
 };
 
+// The hardware dialog takes a camera's EXIF make and model from a picture through it.
+class ZImportLayerExifReader : public ZExifPictureReader
+{
+public:
+    QString PictureFilter() override { return BuildPictureFileFilter(); }
+    bool ReadExifData(const QString &fileName, QStringList &list) override { return ::ReadExifData(fileName, list); }
+};
+
 // What the property dialogs change reaches the browser and the folder panel through it.
 class ZMainWindowDialogHost : public ZPropertyDialogHost
 {
@@ -66,11 +78,18 @@ struct RunEnd
 {
     // Closes the catalogue when the window is destroyed, so it outlives the window.
     std::unique_ptr<ZMainDatabase> DatabaseController;
+    // A volume asks for its missing medium with its own prompt; every other question goes to
+    // the prompter that was there before.
+    ZPrompter *PreviousPrompter = nullptr;
+    std::unique_ptr<ZMediumDialogPrompter> MediumPrompter;
 
     ~RunEnd()
     {
         delete MainForm;
         SetPropertyDialogHost(nullptr);
+        SetExifPictureReader(nullptr);
+        if (MediumPrompter)
+            SetPrompter(PreviousPrompter);
         DatabaseController.reset();
         FreeLanguageFile();
         delete Session;
@@ -105,6 +124,11 @@ int RunOrvena(const QStringList &arguments)
     InstallPropertyDialogs();
     static ZMainWindowDialogHost dialogHost;
     SetPropertyDialogHost(&dialogHost);
+    static ZImportLayerExifReader exifReader;
+    SetExifPictureReader(&exifReader);
+    end.PreviousPrompter = &Prompter();
+    end.MediumPrompter = std::make_unique<ZMediumDialogPrompter>(*end.PreviousPrompter);
+    SetPrompter(end.MediumPrompter.get());
     // Photoshop files are offered and read beside the library's own formats.
     RegisterPsdFormat();
     if (ProgramParameters.SqlMonitor)

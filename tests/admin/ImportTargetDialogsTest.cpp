@@ -128,6 +128,9 @@ public:
     QString EditEntity(std::unique_ptr<ZEntry> record) override
     {
         PresetVolume = record->FieldByID(ZFilm::FieldVolume)->AsString();
+        // A keyed record counts as stored: its dialog would update a row that is not there.
+        EXPECT_TRUE(record->FieldByID(FieldIdUkey)->IsNull());
+        record->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
         record->FieldByID(ZFilm::FieldNummer)->SetAsInteger(Number);
         if (!Volume.isEmpty())
             record->FieldByID(ZFilm::FieldVolume)->LoadStorageText(Volume);
@@ -192,6 +195,8 @@ public:
     ~ZNewVolumeEditor() override { SetEntityEditor(nullptr); }
     QString EditEntity(std::unique_ptr<ZEntry> record) override
     {
+        EXPECT_TRUE(record->FieldByID(FieldIdUkey)->IsNull());
+        record->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
         record->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("B neu"));
         record->InsertRecord();
         return record->Ukey();
