@@ -3,6 +3,7 @@
 #include "AskCopyOrMovePix.h"
 #include "ExifImport.h"
 #include "FilmAuswaehlen.h"
+#include "ImportJournal.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -50,11 +51,15 @@ constexpr int kNoFillableFilmText = 628;
 constexpr int kNameTakenText = 9980;
 constexpr int kTransferFailedText = 9981;
 constexpr int kSourceKeptText = 9982;
+constexpr int kAlreadyCataloguedText = 8100;
+constexpr int kNothingPlacedText = 8101;
 
 constexpr int kReferenceFlag = 2;
 constexpr int kMakeDateFlag = 13;
 constexpr int kCaptionFlag = 14;
 constexpr int kDeleteSourceFlag = 10;
+constexpr int kStoredCrcFlag = 17;
+constexpr int kStoredCrcKibKey = 10012;
 constexpr int kOneRunPerFilmFlag = 16;
 constexpr int kFilmNeedsVolumeFlag = 25;
 constexpr int kAutoVolumeFlag = 26;
@@ -164,18 +169,29 @@ bool Taken(const QString &path)
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-// Copies under a temporary name in the target's folder, flushes it to disk, compares size and
+// A free temporary name in the folder of the target. Short, so that a target whose name takes
+// what the file system allows still has one.
+QString TemporaryName(const QString &target)
+{
+    static int serial = 0;
+    const QString folder = QFileInfo(target).absolutePath() + QLatin1Char('/');
+    for (;;) {
+        const QString name = folder + QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(++serial);
+        if (!Taken(name))
+            return name;
+    }
+}
+
+// Copies under the temporary name in the target's folder, flushes it to disk, compares size and
 // CRC with the source and renames it to the target, which must not exist: a copy cut short or
 // damaged never carries the target's name, and no file of that name is replaced.
-bool CopyChecked(const QString &source, const QString &target, QString &error)
+bool CopyChecked(const QString &source, const QString &target, const QString &temporary, QString &error)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         error = in.errorString();
         return false;
     }
-    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
-                              + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     QFile out(temporary);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         error = out.errorString();
@@ -230,12 +246,6 @@ bool CopyChecked(const QString &source, const QString &target, QString &error)
     if (!QFile::rename(temporary, target))
         return fail(QFile(temporary).errorString());
     return true;
-}
-
-void RemoveSource(const QString &file)
-{
-    if (!QFile::moveToTrash(file))
-        QFile::remove(file);
 }
 
 class ZDialogTargetChooser : public ZImportTargetChooser
@@ -310,6 +320,7 @@ ZImportResult ZOrvenaImport::Execute()
     if (FFolders.empty())
         return FResult;
     LoadCustomising();
+    RecoverJournals();
     FCopyMode = icmUndecided;
     ShowBatchProgress(GetLangText(kBatchCaptionText), TotalFileCount());
     StartBatchEstimate();
@@ -319,37 +330,100 @@ ZImportResult ZOrvenaImport::Execute()
     } closer;
     // Store files of a commit are written while the next picture is read.
     ZStoreWriteBehind writeBehind(FDatabase);
+    bool firstPass = true;
     while (!FFolders.empty()) {
         if (FFolders.front().Files.isEmpty()) {
             DropCurrentFolder();
             continue;
         }
+        // A pass that ends with a full film reads no cancel after its last file.
+        if (!firstPass && BatchCancelled()) {
+            if (AskYesNoLang(kCancelQuestionText) == mrYes) {
+                FResult.Cancelled = true;
+                break;
+            }
+            ResetBatchCancel();
+        }
+        firstPass = false;
         FindVolumeCandidates();
         std::unique_ptr<ZFilm> film = ChooseFilm();
         if (!film)
             break;
+        const int filesBefore = TotalFileCount();
         ZPassJournal journal;
+        journal.Disk = std::make_unique<ZImportJournalFile>(FDatabase.DatabaseFileName());
         FDatabase.BeginTransaction();
         try {
             if (!TryLockForEdit(*film)) {
                 FDatabase.RollbackTransaction();
+                journal.Disk->Remove();
                 break;
             }
             FillFilm(*film, journal);
             FResult.FilledFilms.append(film->Ukey());
             FDatabase.CommitTransaction();
+        } catch (const EImportStopped &) {
+            throw;
         } catch (...) {
             FDatabase.RollbackTransaction();
             UndoPass(journal);
             throw;
         }
+        Step(ZImportStep::Committed, QString());
         FinishPass(journal);
         if (FResult.Cancelled)
             break;
+        // The next pass would choose the same film or make another one like it (a full volume
+        // takes none): the run would go on for ever.
+        if (TotalFileCount() == filesBefore) {
+            BringAppToFront();
+            ShowWarningMessage(FormatLangText(kNothingPlacedText, {film->GetDisplayText()}));
+            break;
+        }
     }
     if (Settings().GetBool1Flag(kOneRunPerFilmFlag))
         CloseFilmsForImport();
+    if (FResult.AlreadyCatalogued > 0)
+        ShowLangInfoFmt(kAlreadyCataloguedText, {FResult.AlreadyCatalogued});
     return FResult;
+}
+
+// What a pass of an earlier run left unfinished when its process ended is completed first, so
+// that its files are neither imported again nor left behind; the sources it removed are no
+// longer to be imported.
+void ZOrvenaImport::RecoverJournals()
+{
+    ZTable &pictures = EngineTable(FDatabase, "bilder");
+    const QStringList removed = RecoverImportJournals(FDatabase.DatabaseFileName(), [&](const QString &key) {
+        return pictures.CountWhere(QStringLiteral("ukey = ?"), {key}) > 0;
+    });
+    if (removed.isEmpty())
+        return;
+    QSet<QString> gone;
+    for (const QString &file : removed)
+        gone.insert(QFileInfo(file).absoluteFilePath());
+    for (ZFolder &folder : FFolders)
+        folder.Files.erase(std::remove_if(folder.Files.begin(), folder.Files.end(),
+                                          [&](const QString &name) {
+                                              return gone.contains(QFileInfo(folder.Path + name).absoluteFilePath());
+                                          }),
+                           folder.Files.end());
+}
+
+bool ZOrvenaImport::AlreadyCatalogued(const QString &file)
+{
+    const ZCustomising &settings = Settings();
+    // Without stored checksums no row can match.
+    if (!settings.GetBool1Flag(kStoredCrcFlag))
+        return false;
+    QString crc, error;
+    if (!GetFileCrc32(settings.GetInteger(kStoredCrcKibKey), file, crc, error))
+        return false;
+    const QFileInfo info(file);
+    return EngineTable(FDatabase, "bilder")
+               .CountWhere(QStringLiteral("crc32 = ? and %1 = ? and orgnam = ?").arg(FDatabase.SpezialFields().SizeColumnName()),
+                           {crc, info.size(), info.fileName()})
+           > 0;
 }
 
 void ZOrvenaImport::CloseFilmsForImport()
@@ -376,6 +450,8 @@ void ZOrvenaImport::UndoPass(ZPassJournal &journal)
 {
     for (const QString &file : journal.Created)
         QFile::remove(file);
+    if (journal.Disk)
+        journal.Disk->Remove();
     journal = {};
 }
 
@@ -386,7 +462,7 @@ void ZOrvenaImport::FinishPass(ZPassJournal &journal)
     FDatabase.FinishStoreWrites();
     auto removeWhenThere = [](const QString &source, const QString &replacement) {
         if (QFileInfo(replacement).isFile() && QFileInfo(replacement).size() > 0)
-            RemoveSource(source);
+            RemoveImportedSource(source);
         else
             ShowErrorMessage(FormatLangText(kSourceKeptText, {source}));
     };
@@ -397,6 +473,8 @@ void ZOrvenaImport::FinishPass(ZPassJournal &journal)
             ShowErrorMessage(FormatLangText(kSourceKeptText, {source}));
     for (const auto &[source, copy] : journal.StoredCopies)
         removeWhenThere(source, copy);
+    if (journal.Disk)
+        journal.Disk->Remove();
     journal = {};
 }
 
@@ -672,11 +750,19 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
             const QString source = CurrentFile();
             if (source.isEmpty())
                 break;
+            // Asking per file whether to import it again under another name helps no one after a
+            // run that ended half way; the count is told once at the end.
+            if (AlreadyCatalogued(source)) {
+                ++FResult.AlreadyCatalogued;
+                DropCurrentFile();
+                continue;
+            }
             QString file = source;
+            const QString key = NewRecordKey();
             const qsizetype createdMark = journal.Created.size();
             const size_t removeMark = journal.RemoveAfter.size();
             if ((FCopyMode == icmCopy || FCopyMode == icmMove || FCopyMode == icmRelative) && film.HasVolume()) {
-                file = Transfer(film, source, journal);
+                file = Transfer(film, source, key, journal);
                 if (file.isEmpty()) {
                     DropCurrentFile();
                     continue;
@@ -685,7 +771,7 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
                 file = VolumeSpelling(film, source);
             }
             const int position = NextFreePosition();
-            if (ImportFile(film, file, source, position, total, journal)) {
+            if (ImportFile(film, file, source, key, position, total, journal)) {
                 ++FResult.Imported;
                 if (OnFileImported)
                     OnFileImported(source);
@@ -715,7 +801,7 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
     }
 }
 
-QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, ZPassJournal &journal)
+QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, const QString &picture, ZPassJournal &journal)
 {
     const std::unique_ptr<ZVolume> volume = film.GetVolume();
     const QString volumeFolder = WithSeparator(volume->ResolveVolumePath());
@@ -735,7 +821,9 @@ QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, ZPassJournal &
     }
     const QString target = volumeFolder + name;
     QString error;
-    if (!CopyChecked(file, target, error)) {
+    const QString temporary = TemporaryName(target);
+    journal.Disk->Copy(picture, file, target, temporary, FCopyMode == icmMove);
+    if (!CopyChecked(file, target, temporary, error)) {
         ShowErrorMessage(FormatLangText(kTransferFailedText, {file, target, error}));
         ++FResult.TransferFailed;
         return QString();
@@ -750,25 +838,29 @@ QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, ZPassJournal &
         const QString companionTarget =
             volumeFolder + QFileInfo(name).completeBaseName() + QLatin1Char('.') + QFileInfo(companion).suffix();
         // A companion of that name stays as it is: nothing in the volume folder is replaced.
-        if (!Taken(companionTarget) && CopyChecked(companion, companionTarget, error)) {
-            journal.Created.append(companionTarget);
-            if (FCopyMode == icmMove)
-                journal.RemoveAfter.emplace_back(companion, companionTarget);
+        if (!Taken(companionTarget)) {
+            const QString companionTemporary = TemporaryName(companionTarget);
+            journal.Disk->Copy(picture, companion, companionTarget, companionTemporary, FCopyMode == icmMove);
+            if (CopyChecked(companion, companionTarget, companionTemporary, error)) {
+                journal.Created.append(companionTarget);
+                if (FCopyMode == icmMove)
+                    journal.RemoveAfter.emplace_back(companion, companionTarget);
+            }
         }
     }
     Step(ZImportStep::Transferred, target);
     return target;
 }
 
-bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &source, int position,
-                               int64_t &total, ZPassJournal &journal)
+bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &source, const QString &key,
+                               int position, int64_t &total, ZPassJournal &journal)
 {
     const ZCustomising &settings = Settings();
     StepBatchProgressPath(film.GetDisplayText(), file);
     std::unique_ptr<ZBild> picture = Owned<ZBild>(EngineTable(FDatabase, "bilder").CreateRecord());
     if (!picture)
         ShowInternalError("8C1F5A3E0B7D4E29A6C2F9B1D4E7A053");
-    picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    picture->FieldByID(FieldIdUkey)->SetAsString(key);
     const QFileInfo info(file);
     if (settings.GetBool1Flag(kCaptionFlag)) {
         const QString name = info.fileName();
@@ -806,6 +898,7 @@ bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &
     }
     if (settings.GetBool1Flag(kDeleteSourceFlag) && picture->GetFullFileName().isEmpty()) {
         journal.StoredCopies.emplace_back(source, picture->GetPixFileName());
+        journal.Disk->StoredCopy(key, source, picture->GetPixFileName());
     }
     total += picture->FieldByID(ZBild::FieldSize)->AsInt64();
     return true;

@@ -6,6 +6,7 @@
 
 #include "Fortschrittanzeige.h"
 #include "Import.h"
+#include "ImportJournal.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -229,7 +230,8 @@ TEST_F(ImportEngineTest, AnAutomaticVolumeBelowAVolumeWithoutFilmsIsRelativeToIt
     // Two levels down no base volume applies: the whole folder is the path.
     const QString deep = Folder(QStringLiteral("Bilder/A/B"));
     ZOrvenaImport second(*Store.Db);
-    second.AddFolder(deep, Pictures(deep, 1), icmUndecided);
+    // Another name: a file of the same name, size and checksum is catalogued already and skipped.
+    second.AddFolder(deep, Pictures(deep, 1, QStringLiteral("d")), icmUndecided);
     EXPECT_EQ(Run(second).Imported, 1);
     EXPECT_EQ(Column(QStringLiteral("select pathtype from volumes where path = '%1'").arg(QFileInfo(deep).canonicalFilePath() + "/")),
               QStringList{QStringLiteral("0")});
@@ -434,6 +436,87 @@ TEST_F(ImportTransferTest, CancelAnsweredNoGoesOnAndYesKeepsWhatWasCommitted)
     EXPECT_EQ(result.Imported, 2);
     EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(Snapshot(VolumeFolder).size(), 2);
+}
+
+// The process ends right after the commit, before the moved sources went: the next run of the
+// same folder finishes that pass instead of importing the files a second time.
+TEST_F(ImportTransferTest, AMoveStoppedAfterItsCommitIsFinishedByTheNextRun)
+{
+    const QStringList files = Pictures(In, 3, QStringLiteral("k"));
+    const auto sources = Snapshot(In);
+    {
+        ZOrvenaImport engine(*Store.Db);
+        engine.FilmKey = Film;
+        engine.AddFolder(In, files, icmMove);
+        engine.FaultHook = [](ZImportStep at, const QString &) {
+            if (at == ZImportStep::Committed)
+                throw EImportStopped();
+        };
+        EXPECT_THROW(engine.Execute(), EImportStopped);
+    }
+    ASSERT_EQ(Snapshot(In), sources);
+    ASSERT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("3")});
+    EXPECT_FALSE(QDir(ImportJournalFolder()).isEmpty());
+
+    const ZImportResult result = Import(files, icmMove);
+    EXPECT_EQ(result.Imported, 0);
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("3")});
+    EXPECT_TRUE(Snapshot(In).isEmpty());
+    EXPECT_EQ(Snapshot(VolumeFolder), sources);
+    EXPECT_TRUE(Prompter.Messages().isEmpty());
+    EXPECT_TRUE(QDir(ImportJournalFolder()).isEmpty());
+}
+
+// The process ends in the middle of a pass: the server drops its transaction, the copies it made
+// stay in the volume folder without a row. The next run takes them away and imports afresh.
+TEST_F(ImportTransferTest, CopiesOfAPassStoppedBeforeItsCommitAreRemovedByTheNextRun)
+{
+    const QStringList files = Pictures(In, 3, QStringLiteral("k"));
+    // A file of the volume folder that no pass made stays, even where its name looks alike.
+    ASSERT_TRUE(WriteQtPicture(VolumeFolder + QStringLiteral("fremd.jpg"), 30, 20, "JPG"));
+    const auto sources = Snapshot(In);
+    {
+        ZOrvenaImport engine(*Store.Db);
+        engine.FilmKey = Film;
+        engine.AddFolder(In, files, icmMove);
+        int copied = 0;
+        engine.FaultHook = [&](ZImportStep at, const QString &) {
+            if (at == ZImportStep::Transferred && ++copied == 2)
+                throw EImportStopped();
+        };
+        EXPECT_THROW(engine.Execute(), EImportStopped);
+        ASSERT_TRUE(Store.Db->InTransaction());
+        Store.Db->RollbackTransaction();
+    }
+    ASSERT_EQ(Snapshot(VolumeFolder).size(), 3);
+
+    const ZImportResult result = Import(files, icmMove);
+    EXPECT_EQ(result.Imported, 3);
+    EXPECT_TRUE(Targets.Asked.isEmpty());
+    EXPECT_TRUE(Prompter.Messages().isEmpty());
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder order by filename")), files);
+    EXPECT_TRUE(Snapshot(In).isEmpty());
+    auto expected = sources;
+    expected.insert(QStringLiteral("fremd.jpg"), Snapshot(VolumeFolder).value(QStringLiteral("fremd.jpg")));
+    EXPECT_EQ(Snapshot(VolumeFolder), expected);
+}
+
+// A copy run again over the same folder: what is catalogued by name, size and checksum is
+// skipped without a question per file, and told once.
+TEST_F(ImportTransferTest, ACopyRunAgainSkipsCataloguedFilesWithoutAskingPerFile)
+{
+    // The checksums are stored (and only then compared).
+    Flags({{17, true}});
+    const QStringList files = Pictures(In, 3, QStringLiteral("k"));
+    EXPECT_EQ(Import(files, icmCopy).Imported, 3);
+    const ZImportResult again = Import(files, icmCopy);
+    EXPECT_EQ(again.Imported, 0);
+    EXPECT_EQ(again.AlreadyCatalogued, 3);
+    EXPECT_EQ(again.Declined, 0);
+    ASSERT_EQ(Prompter.Messages().size(), 1);
+    EXPECT_EQ(Prompter.Messages().front().Text, FormatLangText(8100, {3}));
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(Snapshot(VolumeFolder).size(), 3);
 }
 
 TEST_F(ImportTransferTest, AnUndecidedFolderAsksAndCancelEndsTheRunWithWarning626)
