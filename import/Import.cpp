@@ -337,13 +337,8 @@ ZImportResult ZOrvenaImport::Execute()
             continue;
         }
         // A pass that ends with a full film reads no cancel after its last file.
-        if (!firstPass && BatchCancelled()) {
-            if (AskYesNoLang(kCancelQuestionText) == mrYes) {
-                FResult.Cancelled = true;
-                break;
-            }
-            ResetBatchCancel();
-        }
+        if (!firstPass && CancelConfirmed())
+            break;
         firstPass = false;
         FindVolumeCandidates();
         std::unique_ptr<ZFilm> film = ChooseFilm();
@@ -408,6 +403,19 @@ void ZOrvenaImport::RecoverJournals()
                                               return gone.contains(QFileInfo(folder.Path + name).absoluteFilePath());
                                           }),
                            folder.Files.end());
+}
+
+// The batch window's cancel, confirmed with question 459; a No clears it.
+bool ZOrvenaImport::CancelConfirmed()
+{
+    if (!BatchCancelled())
+        return false;
+    if (AskYesNoLang(kCancelQuestionText) == mrYes) {
+        FResult.Cancelled = true;
+        return true;
+    }
+    ResetBatchCancel();
+    return false;
 }
 
 bool ZOrvenaImport::AlreadyCatalogued(const QString &file)
@@ -755,6 +763,9 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
             if (AlreadyCatalogued(source)) {
                 ++FResult.AlreadyCatalogued;
                 DropCurrentFile();
+                // A long row of skipped files must not keep the cancel unread.
+                if (CancelConfirmed())
+                    break;
                 continue;
             }
             QString file = source;
@@ -765,6 +776,8 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
                 file = Transfer(film, source, key, journal);
                 if (file.isEmpty()) {
                     DropCurrentFile();
+                    if (CancelConfirmed())
+                        break;
                     continue;
                 }
             } else if (film.HasVolume()) {
@@ -783,13 +796,8 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
                 journal.RemoveAfter.resize(removeMark);
             }
             DropCurrentFile();
-            if (BatchCancelled()) {
-                if (AskYesNoLang(kCancelQuestionText) == mrYes) {
-                    FResult.Cancelled = true;
-                    break;
-                }
-                ResetBatchCancel();
-            }
+            if (CancelConfirmed())
+                break;
         }
         film.FieldByID(ZFilm::FieldSize)->SetAsInt64(total / 1048576 + 1);
         Step(ZImportStep::FilmWritten, QString());

@@ -140,6 +140,8 @@ private:
     // True when a picture of the file's name, size and checksum is catalogued already.
     bool AlreadyCatalogued(const QString &file);
     void RecoverJournals();
+    // True when the user confirmed the batch window's cancel.
+    bool CancelConfirmed();
     void Step(ZImportStep step, const QString &file);
     void UndoPass(ZPassJournal &journal);
     void FinishPass(ZPassJournal &journal);

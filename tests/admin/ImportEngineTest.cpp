@@ -22,6 +22,8 @@ public:
     {
         Asked.append(QStringLiteral("film"));
         Candidates = candidates;
+        if (OnChooseFilm)
+            OnChooseFilm();
         return Film;
     }
     QString ChooseFilmOnVolume(int, const QString &) override
@@ -35,6 +37,7 @@ public:
         return CopyMode;
     }
     QString Film;
+    std::function<void()> OnChooseFilm;
     int CopyMode = icmCancel;
     QStringList Asked;
     QStringList Candidates;
@@ -204,6 +207,63 @@ TEST_F(ImportEngineTest, TheStrategyFlagsPickAskedFilmFillableFilmOrNewFilm)
     EXPECT_EQ(Run(engine).Imported, 0);
     ASSERT_EQ(Prompter.Messages().size(), 1);
     EXPECT_EQ(Prompter.Messages().front().Text, GetLangText(628));
+}
+
+// The only candidate volume is full (an automatic volume with a size limit): every pass would
+// make a new film there that takes nothing, commit it and start again.
+TEST_F(ImportEngineTest, AFullVolumeEndsTheRunWithAMessageInsteadOfMakingEmptyFilmsForEver)
+{
+    Flags({{30, true}, {25, true}});
+    const QString root = Folder(QStringLiteral("voll"));
+    const QString volume = Store.AddVolume(QStringLiteral("Voll"), root, ZVolume::PathAbsolute, QString(), NewRecordKey(), false,
+                                           [](ZVolume &v) { v.FieldByID(ZVolume::FieldMaxSize)->SetAsInteger(1); });
+    Store.AddFilm(1, volume, [](ZFilm &f) { f.FieldByID(ZFilm::FieldSize)->SetAsInt64(5); });
+    const QString in = Folder(QStringLiteral("voll/neu"));
+    ZOrvenaImport engine(*Store.Db);
+    engine.AddFolder(in, Pictures(in, 2), icmUndecided);
+    int passes = 0;
+    engine.FaultHook = [&](ZImportStep at, const QString &) {
+        if (at == ZImportStep::FilmWritten && ++passes > 3)
+            throw std::runtime_error("the run does not end");
+    };
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 0);
+    EXPECT_EQ(passes, 1);
+    ASSERT_EQ(result.FilledFilms.size(), 1);
+    ASSERT_EQ(Prompter.Messages().size(), 1);
+    const std::unique_ptr<ZFilm> film = Store.Read<ZFilm>(result.FilledFilms.front());
+    EXPECT_EQ(Prompter.Messages().front().Text, FormatLangText(8101, {film->GetDisplayText()}));
+}
+
+// Cancel pressed while the files of a pass are all skipped: it is read there, not only after a
+// file was imported, so the next folder is not imported.
+TEST_F(ImportEngineTest, CancelIsReadAfterSkippedFilesAndBetweenPasses)
+{
+    Flags({{27, true}, {17, true}});
+    Targets.Film = Store.AddFilm(1);
+    const QString a = Folder(QStringLiteral("a"));
+    const QString b = Folder(QStringLiteral("b"));
+    const QStringList known = Pictures(a, 1, QStringLiteral("a"));
+    {
+        ZOrvenaImport first(*Store.Db);
+        first.AddFolder(a, known, icmUndecided);
+        ASSERT_EQ(Run(first).Imported, 1);
+    }
+    Targets.OnChooseFilm = [] {
+        if (BatchProgressWindow())
+            BatchProgressWindow()->Cancelled = true;
+    };
+    Prompter.Answer(mrYes);
+    ZOrvenaImport engine(*Store.Db);
+    engine.AddFolder(a, known, icmUndecided);
+    engine.AddFolder(b, Pictures(b, 1, QStringLiteral("b")), icmUndecided);
+    const ZImportResult result = Run(engine);
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_EQ(result.AlreadyCatalogued, 1);
+    EXPECT_EQ(result.Imported, 0);
+    ASSERT_FALSE(Prompter.Messages().isEmpty());
+    EXPECT_EQ(Prompter.Messages().front().Text, GetLangText(459));
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("1")});
 }
 
 TEST_F(ImportEngineTest, AnAutomaticVolumeBelowAVolumeWithoutFilmsIsRelativeToIt)
