@@ -53,6 +53,7 @@ constexpr int kTransferFailedText = 9981;
 constexpr int kSourceKeptText = 9982;
 constexpr int kAlreadyCataloguedText = 8100;
 constexpr int kNothingPlacedText = 8101;
+constexpr int kOutsideVolumeText = 8105;
 
 constexpr int kReferenceFlag = 2;
 constexpr int kMakeDateFlag = 13;
@@ -634,7 +635,17 @@ std::unique_ptr<ZFilm> ZOrvenaImport::AskForFilm()
     BringAppToFront();
     const QString key = VolumeKey.isEmpty() ? ImportTargetChooser().ChooseFilm(1, FVolumeCandidates)
                                             : ImportTargetChooser().ChooseFilmOnVolume(1, VolumeKey);
-    return LoadFilm(key);
+    std::unique_ptr<ZFilm> film = LoadFilm(key);
+    // A film whose volume folder does not hold the folder (made in the choice, or offered by a
+    // chooser of its own) takes the files only as copies or moves; one that holds it takes them
+    // where they are, whatever an earlier folder's answer was.
+    if (const std::unique_ptr<ZVolume> volume = VolumeKey.isEmpty() && film ? film->GetVolume() : nullptr) {
+        if (FolderInside(CurrentFolder(), volume->ResolveVolumePath()))
+            FCopyMode = icmUndecided;
+        else if (!SettleCopyMode(*volume))
+            return nullptr;
+    }
+    return film;
 }
 
 std::unique_ptr<ZFilm> ZOrvenaImport::FindFillableFilm()
@@ -783,6 +794,17 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
             } else if (film.HasVolume()) {
                 file = VolumeSpelling(film, source);
             }
+            // The picture's name is kept relative to its volume folder: a file elsewhere would get
+            // a name that leads nowhere.
+            if (const std::unique_ptr<ZVolume> volume = film.GetVolume();
+                volume && !FolderInside(QFileInfo(file).absolutePath(), volume->ResolveVolumePath())) {
+                ShowErrorMessage(FormatLangText(kOutsideVolumeText, {file, volume->ResolveVolumePath()}));
+                ++FResult.TransferFailed;
+                DropCurrentFile();
+                if (CancelConfirmed())
+                    break;
+                continue;
+            }
             const int position = NextFreePosition();
             if (ImportFile(film, file, source, key, position, total, journal)) {
                 ++FResult.Imported;
@@ -916,7 +938,8 @@ bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &
 
 QString ZDialogTargetChooser::ChooseFilm(int minimumFree, const QStringList &volumeCandidates)
 {
-    return ExecuteChooseFilm(minimumFree, volumeCandidates);
+    // The engine's list is always given: a folder under no volume has none.
+    return ExecuteChooseFilm(minimumFree, volumeCandidates, true);
 }
 
 QString ZDialogTargetChooser::ChooseFilmOnVolume(int minimumFree, const QString &volumeKey)

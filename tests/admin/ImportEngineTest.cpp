@@ -323,6 +323,42 @@ TEST_F(ImportEngineTest, DeletingAfterImportRemovesOnlySourcesWhoseStoredCopyIsO
     EXPECT_EQ(copies.size(), 2);
 }
 
+// A folder under no volume, the film asked for: a film on an unrelated volume would keep the
+// file's absolute path as its name relative to that volume, which leads nowhere. The files are
+// copied or moved there, or not imported.
+TEST_F(ImportEngineTest, AChosenFilmOnAVolumeThatDoesNotHoldTheFolderTakesTheFilesOnlyAsCopies)
+{
+    Flags({{27, true}});
+    const QString volumeFolder = Folder(QStringLiteral("anderswo"));
+    const QString volume = Store.AddVolume(QStringLiteral("Anderswo"), volumeFolder, ZVolume::PathAbsolute);
+    Targets.Film = Store.AddFilm(1, volume);
+    const QString in = Folder(QStringLiteral("in"));
+    struct Case
+    {
+        const char *Name;
+        int Answer;
+        int Imported;
+    };
+    for (const Case &c : {Case{"cancelled", icmCancel, 0}, Case{"copied", icmCopy, 1}}) {
+        SCOPED_TRACE(c.Name);
+        Targets.Asked.clear();
+        Targets.CopyMode = c.Answer;
+        ZOrvenaImport engine(*Store.Db);
+        engine.AddFolder(in, Pictures(in, 1, QString::fromLatin1(c.Name).left(1)), icmUndecided);
+        EXPECT_EQ(Run(engine).Imported, c.Imported);
+        // Under no volume: the candidate list is given and empty.
+        EXPECT_TRUE(Targets.Candidates.isEmpty());
+        EXPECT_EQ(Targets.Asked, (QStringList{QStringLiteral("film"), QStringLiteral("copy or move")}));
+    }
+    const QStringList names = Column(QStringLiteral("select filename from bilder"));
+    EXPECT_EQ(names, QStringList{QStringLiteral("c0001.jpg")});
+    const std::unique_ptr<ZBild> picture =
+        Store.Read<ZBild>(Column(QStringLiteral("select ukey from bilder")).value(0));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetFullFileName(), volumeFolder + QStringLiteral("c0001.jpg"));
+    EXPECT_TRUE(QFileInfo(picture->GetFullFileName()).isFile());
+}
+
 // A film on a volume elsewhere: the files go into the volume folder.
 class ImportTransferTest : public ImportEngineTest
 {
