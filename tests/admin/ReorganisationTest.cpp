@@ -345,4 +345,26 @@ TEST_F(ReorganisationTest, NormalModeLetsTheUserChooseAndARunStoresTheSettings)
     EXPECT_EQ(ReadFilm(Film)->FieldByID(ZFilm::FieldBilder)->AsInteger(), 1);
 }
 
+// Settings that cannot be saved: the error is shown, the run does not start and the settings in
+// memory stay as they are stored.
+TEST_F(ReorganisationTest, SettingsThatCannotBeSavedAreShownAndTheRunDoesNotStart)
+{
+    Store.AddPicture(Film, 1);
+    Store.Settings->SetInteger(10002, 60);
+    ASSERT_TRUE(Store.Settings->SaveCustomising());
+    BlockCustomisingWrites(*Store.Db);
+    ZScriptedPrompter prompter({mrYes});
+    std::unique_ptr<TDlgReorganisieren> dialog(TDlgOrvena::create<TDlgReorganisieren>());
+    dialog->Prepare();
+    dialog->Tb_PicCompression->setValue(30);
+    dialog->Action_Ausfuehren->trigger();
+    EXPECT_FALSE(dialog->Completed());
+    ASSERT_EQ(prompter.Messages().size(), 2);
+    EXPECT_EQ(prompter.Messages()[1].Kind, ZMessageKind::Error);
+    EXPECT_TRUE(prompter.Messages()[1].Text.contains(QStringLiteral("Einstellungen gesperrt")));
+    EXPECT_EQ(Store.Settings->GetInteger(10002), 60);
+    EXPECT_EQ(ReadFilm(Film)->FieldByID(ZFilm::FieldBilder)->AsInteger(), 0);
+    EXPECT_FALSE(Store.Db->InTransaction());
+}
+
 } // namespace
