@@ -76,6 +76,18 @@ constexpr int kLastPosition = 999;
 
 ZImportTargetChooser *InstalledChooser = nullptr;
 
+std::function<void(const QString &)> &ImportedFileHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+void TellImported(const QString &source)
+{
+    if (ImportedFileHandler())
+        ImportedFileHandler()(source);
+}
+
 ZTable &EngineTable(ZDataBase &database, const char *name)
 {
     const ZTableDecl *decl = TableDeclByName(QString::fromLatin1(name));
@@ -259,6 +271,11 @@ public:
 
 } // namespace
 
+void SetImportedFileHandler(std::function<void(const QString &sourcePath)> handler)
+{
+    ImportedFileHandler() = std::move(handler);
+}
+
 void SetImportTargetChooser(ZImportTargetChooser *chooser)
 {
     InstalledChooser = chooser;
@@ -395,6 +412,8 @@ void ZOrvenaImport::RecoverJournals()
     });
     if (removed.isEmpty())
         return;
+    for (const QString &file : removed)
+        TellImported(file);
     QSet<QString> gone;
     for (const QString &file : removed)
         gone.insert(QFileInfo(file).absoluteFilePath());
@@ -470,9 +489,10 @@ void ZOrvenaImport::FinishPass(ZPassJournal &journal)
 {
     FDatabase.FinishStoreWrites();
     auto removeWhenThere = [](const QString &source, const QString &replacement) {
-        if (QFileInfo(replacement).isFile() && QFileInfo(replacement).size() > 0)
+        if (QFileInfo(replacement).isFile() && QFileInfo(replacement).size() > 0) {
             RemoveImportedSource(source);
-        else
+            TellImported(source);
+        } else
             ShowErrorMessage(FormatLangText(kSourceKeptText, {source}));
     };
     for (const auto &[source, target] : journal.RemoveAfter)
@@ -808,6 +828,7 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
             const int position = NextFreePosition();
             if (ImportFile(film, file, source, key, position, total, journal)) {
                 ++FResult.Imported;
+                TellImported(source);
                 if (OnFileImported)
                     OnFileImported(source);
             } else {

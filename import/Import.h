@@ -48,6 +48,10 @@ public:
 void SetImportTargetChooser(ZImportTargetChooser *chooser);
 ZImportTargetChooser &ImportTargetChooser();
 
+// Told of each source file once it is imported, and again once a move took it away; the main
+// window installs the browser's file page.
+void SetImportedFileHandler(std::function<void(const QString &sourcePath)> handler);
+
 // What one run did; the counts are files of the folders handed in.
 struct ZImportResult
 {

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QScopeGuard>
 
 namespace {
 
@@ -613,6 +614,18 @@ TEST_F(ImportTransferTest, ACopyRunAgainSkipsCataloguedFilesWithoutAskingPerFile
     EXPECT_EQ(Prompter.Messages().front().Text, FormatLangText(8100, {3}));
     EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("3")});
     EXPECT_EQ(Snapshot(VolumeFolder).size(), 3);
+}
+
+// The browser's file page hears of each file taken: once when it was imported, and a moved one
+// again once it is gone from its folder.
+TEST_F(ImportTransferTest, TheInstalledHandlerIsToldOfEachImportedAndEachMovedFile)
+{
+    const QStringList files = Pictures(In, 2, QStringLiteral("t"));
+    QStringList told;
+    SetImportedFileHandler([&](const QString &source) { told.append(source.mid(In.size()) + (QFileInfo::exists(source) ? "" : " weg")); });
+    const auto restore = qScopeGuard([] { SetImportedFileHandler({}); });
+    EXPECT_EQ(Import(files, icmMove).Imported, 2);
+    EXPECT_EQ(told, (QStringList{"t0001.jpg", "t0002.jpg", "t0001.jpg weg", "t0002.jpg weg"}));
 }
 
 TEST_F(ImportTransferTest, AnUndecidedFolderAsksAndCancelEndsTheRunWithWarning626)
