@@ -165,8 +165,8 @@ TEST_F(FilmFixture, LeavingAVolumeMakesFileNamesAbsoluteJoiningOneMakesThemRelat
     edited->FieldByID(ZFilm::FieldVolume)->SetAsDataRecord(nullptr);
     EXPECT_EQ(PictureText(onVolume, ZBild::FieldFileName), path + QStringLiteral("2004/a.jpg"));
     EXPECT_EQ(PictureText(stored, ZBild::FieldFileName), QString());
-    EXPECT_TRUE(Store.Read<ZBild>(stored)->GetFullFileName().isEmpty());
     edited->UpdateRecord();
+    EXPECT_TRUE(Store.Read<ZBild>(stored)->GetFullFileName().isEmpty());
 
     const QString elsewhere = Store.AddPicture(film, 2, [](ZBild &p) { p.FieldByID(ZBild::FieldFileName)->SetAsString(QStringLiteral("/elsewhere/b.jpg")); });
     std::unique_ptr<ZDataRecord> volumeRow = Store.Db->GetTable(21)->FindByUkey(volume);
