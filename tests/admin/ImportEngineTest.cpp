@@ -616,6 +616,47 @@ TEST_F(ImportTransferTest, ACopyRunAgainSkipsCataloguedFilesWithoutAskingPerFile
     EXPECT_EQ(Snapshot(VolumeFolder).size(), 3);
 }
 
+// A file name of the 255 bytes the file system allows: the temporary name of its copy must be no
+// longer, and the picture's full name, its volume's folder before it, must not be cut.
+TEST_F(ImportTransferTest, AFileNameOfTheLengthTheFileSystemAllowsIsCopiedStoredAndResolved)
+{
+    const QString name = QString(251, QLatin1Char('b')) + QStringLiteral(".jpg");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    ASSERT_TRUE(WriteQtPicture(In + name, 12, 8, "JPG"));
+    const ZImportResult result = Import({name}, icmCopy);
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(result.TransferFailed, 0);
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder")), QStringList{name});
+    const std::unique_ptr<ZBild> picture = Store.Read<ZBild>(Column(QStringLiteral("select ukey from bilder")).value(0));
+    ASSERT_TRUE(picture);
+    ASSERT_GT((VolumeFolder + name).size(), 255);
+    EXPECT_EQ(picture->GetFullFileName(), VolumeFolder + name);
+    EXPECT_TRUE(QFileInfo(picture->GetFullFileName()).isFile());
+    EXPECT_TRUE(Prompter.Messages().isEmpty());
+}
+
+// A name longer than its column could hold would be stored cut and lead nowhere: the file is
+// not imported and the user learns why; the pass goes on with the next file.
+TEST_F(ImportEngineTest, ANameLongerThanTheCatalogueCanHoldIsNotImportedCut)
+{
+    Flags({{2, true}});
+    const QString film = Store.AddFilm(1);
+    QString below = QStringLiteral("in");
+    while (Store.Path(below).size() < 300)
+        below += QStringLiteral("/ordner-mit-einem-langen-namen");
+    const QString deep = Folder(below);
+    const QStringList files = Pictures(deep, 2);
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = film;
+    engine.AddFolder(deep, files, icmUndecided);
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 0);
+    EXPECT_EQ(result.Unreadable, 2);
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("0")});
+    ASSERT_EQ(Prompter.Messages().size(), 2);
+    EXPECT_EQ(Prompter.Messages()[0].Text, FormatLangText(8106, {deep + files[0], 255}));
+}
+
 // The browser's file page hears of each file taken: once when it was imported, and a moved one
 // again once it is gone from its folder.
 TEST_F(ImportTransferTest, TheInstalledHandlerIsToldOfEachImportedAndEachMovedFile)
