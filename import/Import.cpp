@@ -448,9 +448,12 @@ bool ZOrvenaImport::AlreadyCatalogued(const QString &file)
     if (!GetFileCrc32(settings.GetInteger(kStoredCrcKibKey), file, crc, error))
         return false;
     const QFileInfo info(file);
+    // The name as its column keeps it.
+    const auto *column = dynamic_cast<const ZStringField *>(ZBild(&FDatabase).FieldByID(ZBild::FieldOrgNam));
+    const QString name = column && column->MaxLength() > 0 ? info.fileName().left(column->MaxLength()) : info.fileName();
     return EngineTable(FDatabase, "bilder")
                .CountWhere(QStringLiteral("crc32 = ? and %1 = ? and orgnam = ?").arg(FDatabase.SpezialFields().SizeColumnName()),
-                           {crc, info.size(), info.fileName()})
+                           {crc, info.size(), name})
            > 0;
 }
 

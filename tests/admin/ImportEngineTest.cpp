@@ -604,16 +604,19 @@ TEST_F(ImportTransferTest, ACopyRunAgainSkipsCataloguedFilesWithoutAskingPerFile
 {
     // The checksums are stored (and only then compared).
     Flags({{17, true}});
-    const QStringList files = Pictures(In, 3, QStringLiteral("k"));
-    EXPECT_EQ(Import(files, icmCopy).Imported, 3);
+    QStringList files = Pictures(In, 3, QStringLiteral("k"));
+    // Longer than the original-name column, which keeps its start.
+    files.append(QString(240, QLatin1Char('k')) + QStringLiteral(".jpg"));
+    ASSERT_TRUE(WriteQtPicture(In + files.last(), 14, 6, "JPG"));
+    EXPECT_EQ(Import(files, icmCopy).Imported, 4);
     const ZImportResult again = Import(files, icmCopy);
     EXPECT_EQ(again.Imported, 0);
-    EXPECT_EQ(again.AlreadyCatalogued, 3);
+    EXPECT_EQ(again.AlreadyCatalogued, 4);
     EXPECT_EQ(again.Declined, 0);
     ASSERT_EQ(Prompter.Messages().size(), 1);
-    EXPECT_EQ(Prompter.Messages().front().Text, FormatLangText(8100, {3}));
-    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("3")});
-    EXPECT_EQ(Snapshot(VolumeFolder).size(), 3);
+    EXPECT_EQ(Prompter.Messages().front().Text, FormatLangText(8100, {4}));
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(Snapshot(VolumeFolder).size(), 4);
 }
 
 // A file name of the 255 bytes the file system allows: the temporary name of its copy must be no
