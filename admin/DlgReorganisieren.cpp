@@ -360,9 +360,11 @@ bool TDlgReorganisieren::CheckFolder(QLineEdit *edit, QWidget *page, QString &fo
     return false;
 }
 
-void TDlgReorganisieren::StoreSettings()
+bool TDlgReorganisieren::StoreSettings()
 {
     ZCustomising &settings = Settings();
+    // A run whose settings could not be saved does not start; memory keeps what is stored.
+    const ZCustomising before = settings;
     settings.SetInteger(10002, Tb_PicCompression->value());
     settings.SetInteger(10009, Cb_PreviewAntiAliasing->currentIndex());
     settings.SetInteger(10003, Tb_PrvCompression->value());
@@ -373,7 +375,12 @@ void TDlgReorganisieren::StoreSettings()
     settings.SetInteger(10007, Tb_ThumbSize->value());
     settings.SetInteger(10008, Tb_ThumbSize->value());
     settings.SetString(30000, ProgVersion.Text);
-    settings.SaveCustomising();
+    QString error;
+    if (settings.SaveCustomising(error))
+        return true;
+    settings = before;
+    ShowErrorMessage(error);
+    return false;
 }
 
 void TDlgReorganisieren::Action_AusfuehrenExecute()
@@ -387,7 +394,8 @@ void TDlgReorganisieren::Action_AusfuehrenExecute()
     if (!CheckFolder(Edit_PictureDir, Tab_Filme, folders.Pictures) || !CheckFolder(Edit_PreviewDir, Tab_Vorschau, folders.Previews)
         || !CheckFolder(Edit_ThumbDir, Tab_ThumbNails, folders.Thumbnails))
         return;
-    StoreSettings();
+    if (!StoreSettings())
+        return;
     ZReorgActions actions;
     actions.Preview = Chk_DoPreview->isChecked();
     actions.Thumbs = Chk_DoThumbs->isChecked();

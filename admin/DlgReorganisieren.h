@@ -77,7 +77,8 @@ private:
                     const QString &label);
     void UpdateTabs();
     bool CheckFolder(QLineEdit *edit, QWidget *page, QString &folder);
-    void StoreSettings();
+    // False when the settings could not be saved (shown); the run does not start then.
+    bool StoreSettings();
 
     bool FForced = false;
     bool FCompleted = false;

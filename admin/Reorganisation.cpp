@@ -28,6 +28,7 @@ constexpr int kCancelledText = 458;
 constexpr int kStopQuestionText = 459;
 constexpr int kDamagedLocatorText = 9921;
 constexpr int kMissingSourceText = 9922;
+constexpr int kDamagedOriginalText = 8104;
 constexpr int64_t kMebibyte = 1048576;
 
 // A film folder that cannot be made: the message is shown as it is.
@@ -113,24 +114,32 @@ public:
         const bool thumbMissing = !QFileInfo::exists(picture.GetThumbnailFileName());
         const bool doPreview = FActions.Preview || previewMissing;
         const bool doThumb = FActions.Thumbs || thumbMissing;
-        if (!sourceThere && (previewMissing || thumbMissing || !hasOwnFile))
-            FResult.Unrepaired.append(FormatLangText(kMissingSourceText, {label}));
-        if ((doPreview || doThumb) && (sourceThere || (hasOwnFile && picture.GetVolume()))) {
+        // A size or checksum is refreshed only from a file that decodes: a file cut short would
+        // otherwise replace the evidence of what it was.
+        const bool refreshesFileData = hasOwnFile && (FActions.FileSize || FActions.Crc32);
+        bool original = false;
+        bool aborted = false;
+        if ((doPreview || doThumb || refreshesFileData) && (sourceThere || (hasOwnFile && picture.GetVolume()))) {
             ZBitmap bitmap;
-            bool aborted = false;
             if (!extracted.isEmpty())
-                DecodeExtracted(picture, extracted, bitmap, aborted);
+                original = DecodeExtracted(picture, extracted, bitmap, aborted);
             else
-                FDb.LoadOriginal(picture, bitmap, aborted);
-            if (!aborted) {
+                original = FDb.LoadOriginal(picture, bitmap, aborted);
+            // The placeholder of a missing or damaged original never replaces a preview or
+            // thumbnail: they may be the last view of the picture there is.
+            if (original) {
                 if (doPreview)
                     FDb.WritePreview(picture, bitmap);
                 if (doThumb)
                     FDb.WriteThumbnail(picture, bitmap);
             }
         }
+        if (!sourceThere && (previewMissing || thumbMissing || !hasOwnFile))
+            FResult.Unrepaired.append(FormatLangText(kMissingSourceText, {label}));
+        else if (!original && !aborted && (!sourceThere || doPreview || doThumb || refreshesFileData))
+            FResult.Unrepaired.append(FormatLangText(kDamagedOriginalText, {label}));
         if (hasOwnFile)
-            RefreshFileData(picture, ownFile);
+            RefreshFileData(picture, ownFile, original);
         picture.UpdateRecord();
         ++Processed;
         if (!extracted.isEmpty())
@@ -140,18 +149,20 @@ public:
     }
 
 private:
-    void DecodeExtracted(ZBild &picture, const QByteArray &bytes, ZBitmap &bitmap, bool &aborted)
+    bool DecodeExtracted(ZBild &picture, const QByteArray &bytes, ZBitmap &bitmap, bool &aborted)
     {
         try {
             DecodeJpeg(bytes, bitmap);
+            return true;
         } catch (const std::exception &) {
             // Not a JPEG after all: the store's own loader draws what it draws for a missing file.
-            FDb.LoadOriginal(picture, bitmap, aborted);
+            return FDb.LoadOriginal(picture, bitmap, aborted);
         }
     }
 
-    // Each step's errors are ignored: the file may be gone or unreadable by now.
-    void RefreshFileData(ZBild &picture, const QString &fileName)
+    // Each step's errors are ignored: the file may be gone or unreadable by now. decodes: the
+    // file was read as a picture, so its size and checksum are its own.
+    void RefreshFileData(ZBild &picture, const QString &fileName, bool decodes)
     {
         try {
             if (FActions.Exif)
@@ -163,6 +174,8 @@ private:
                 ReimportIptcData(picture, fileName);
         } catch (const std::exception &) {
         }
+        if (!decodes)
+            return;
         if (FActions.FileSize) {
             const int64_t size = SizeOrZero(fileName);
             if (size != 0)

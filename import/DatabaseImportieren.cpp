@@ -543,6 +543,29 @@ bool TDlgDatabaseImportieren::Action_OkayExecute()
         return true;
     ZWaitCursor wait;
     ZCustomising &settings = *Customising;
+    // What OK changes is kept only when all of it was written: on an error the tag rows and the
+    // settings in memory go back to what they were, and the dialog stays open.
+    const ZCustomising before = settings;
+    QString error;
+    DataBase->BeginTransaction();
+    try {
+        if (StoreSettings(settings, error)) {
+            DataBase->CommitTransaction();
+            if (TagCaptionsChanged)
+                TagCaptionsChanged();
+            return true;
+        }
+    } catch (const std::exception &failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    DataBase->RollbackTransaction();
+    settings = before;
+    ShowErrorMessage(error);
+    return false;
+}
+
+bool TDlgDatabaseImportieren::StoreSettings(ZCustomising &settings, QString &error)
+{
     settings.SetBool1Flag(2, !Chk_Not_DoNotStore->isChecked());
     settings.SetBool1Flag(10, Chk_DelPixAfterImport->isChecked());
     settings.SetBool1Flag(16, Chk_FilmNoImport->isChecked());
@@ -591,8 +614,6 @@ bool TDlgDatabaseImportieren::Action_OkayExecute()
             row->InsertRecord();
         }
     }
-    if (TagCaptionsChanged)
-        TagCaptionsChanged();
 
     settings.SetBool1Flag(19, Chk_ImportIPTCData->isChecked());
     settings.SetBool1Flag(20, Chk_IPTCUeberschrift->isChecked());
@@ -609,8 +630,7 @@ bool TDlgDatabaseImportieren::Action_OkayExecute()
     settings.SetString(30002, Edit_AutoVolumePrefix->GetValue().trimmed());
     settings.SetInteger(10017, Edit_AutoVolumeMaxSize->GetAsInteger());
     settings.SetInteger(10020, Cb_VolumeLoadPrefs->currentIndex());
-    settings.SaveCustomising();
-    return true;
+    return settings.SaveCustomising(error);
 }
 
 void ShowImportSettings()

@@ -17,6 +17,7 @@ class QTreeWidget;
 class TBDBFloatEdit;
 class TBDBStringEdit;
 class TRecordComboBox;
+class ZCustomising;
 
 class TDlgDatabaseImportieren : public TDlgOrvena
 {
@@ -81,8 +82,10 @@ public:
 
     // Reads the settings object and table exifimport into the controls.
     void LoadSettings();
-    // Writes the controls into the settings object and the tables; false when a numeric edit
-    // holds a value outside its range (reported) and nothing was written.
+    // Writes the controls into the settings object and the tables in one transaction; false when
+    // a numeric edit holds a value outside its range (reported) and nothing was written, or when
+    // writing failed (shown; what was written is rolled back and the settings in memory are as
+    // before).
     bool Action_OkayExecute();
 
     // The list's rows: tag and description; appends unless the tag is listed (any case).
@@ -95,6 +98,8 @@ public:
 
 private:
     void FillRecordCombo(TRecordComboBox *combo, const char *table);
+    // False with the reason when the settings could not be written; database errors raise.
+    bool StoreSettings(ZCustomising &settings, QString &error);
 };
 
 // Runs the dialog modally; OK stores the settings.

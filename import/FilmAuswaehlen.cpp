@@ -131,9 +131,9 @@ QStringList TDlgFilmAuswaehlen::ListedKeys() const
     return ListedRowKeys(*List);
 }
 
-QString ExecuteChooseFilm(int minimumFree, const QStringList &volumeCandidates)
+QString ExecuteChooseFilm(int minimumFree, const QStringList &volumeCandidates, bool candidatesGiven)
 {
-    const bool noCandidates = volumeCandidates.isEmpty();
+    const bool noCandidates = !candidatesGiven && volumeCandidates.isEmpty();
     return Choose(
         minimumFree, QString(), {},
         [&](ZFilm &film) {

@@ -42,6 +42,8 @@ private:
 // The key of the chosen film among the films with at least minimumFree free positions that
 // have no volume or lie on one of the candidates (all volumes without candidates); empty
 // when cancelled.
-QString ExecuteChooseFilm(int minimumFree, const QStringList &volumeCandidates);
+// candidatesGiven: an empty candidate list stands for "no volume may take the pictures" (films
+// without a volume are offered), not for "no list" (every film).
+QString ExecuteChooseFilm(int minimumFree, const QStringList &volumeCandidates, bool candidatesGiven = false);
 // The same among the films open for import on the volume (all without a key).
 QString ExecuteChooseFilmOnVolume(int minimumFree, const QString &volumeKey);

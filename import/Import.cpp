@@ -3,6 +3,7 @@
 #include "AskCopyOrMovePix.h"
 #include "ExifImport.h"
 #include "FilmAuswaehlen.h"
+#include "ImportJournal.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -50,11 +51,16 @@ constexpr int kNoFillableFilmText = 628;
 constexpr int kNameTakenText = 9980;
 constexpr int kTransferFailedText = 9981;
 constexpr int kSourceKeptText = 9982;
+constexpr int kAlreadyCataloguedText = 8100;
+constexpr int kNothingPlacedText = 8101;
+constexpr int kOutsideVolumeText = 8105;
 
 constexpr int kReferenceFlag = 2;
 constexpr int kMakeDateFlag = 13;
 constexpr int kCaptionFlag = 14;
 constexpr int kDeleteSourceFlag = 10;
+constexpr int kStoredCrcFlag = 17;
+constexpr int kStoredCrcKibKey = 10012;
 constexpr int kOneRunPerFilmFlag = 16;
 constexpr int kFilmNeedsVolumeFlag = 25;
 constexpr int kAutoVolumeFlag = 26;
@@ -69,6 +75,18 @@ constexpr int kDefaultFilmTypeKey = 30004;
 constexpr int kLastPosition = 999;
 
 ZImportTargetChooser *InstalledChooser = nullptr;
+
+std::function<void(const QString &)> &ImportedFileHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+void TellImported(const QString &source)
+{
+    if (ImportedFileHandler())
+        ImportedFileHandler()(source);
+}
 
 ZTable &EngineTable(ZDataBase &database, const char *name)
 {
@@ -164,18 +182,29 @@ bool Taken(const QString &path)
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-// Copies under a temporary name in the target's folder, flushes it to disk, compares size and
+// A free temporary name in the folder of the target. Short, so that a target whose name takes
+// what the file system allows still has one.
+QString TemporaryName(const QString &target)
+{
+    static int serial = 0;
+    const QString folder = QFileInfo(target).absolutePath() + QLatin1Char('/');
+    for (;;) {
+        const QString name = folder + QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(++serial);
+        if (!Taken(name))
+            return name;
+    }
+}
+
+// Copies under the temporary name in the target's folder, flushes it to disk, compares size and
 // CRC with the source and renames it to the target, which must not exist: a copy cut short or
 // damaged never carries the target's name, and no file of that name is replaced.
-bool CopyChecked(const QString &source, const QString &target, QString &error)
+bool CopyChecked(const QString &source, const QString &target, const QString &temporary, QString &error)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         error = in.errorString();
         return false;
     }
-    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
-                              + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     QFile out(temporary);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         error = out.errorString();
@@ -232,12 +261,6 @@ bool CopyChecked(const QString &source, const QString &target, QString &error)
     return true;
 }
 
-void RemoveSource(const QString &file)
-{
-    if (!QFile::moveToTrash(file))
-        QFile::remove(file);
-}
-
 class ZDialogTargetChooser : public ZImportTargetChooser
 {
 public:
@@ -247,6 +270,11 @@ public:
 };
 
 } // namespace
+
+void SetImportedFileHandler(std::function<void(const QString &sourcePath)> handler)
+{
+    ImportedFileHandler() = std::move(handler);
+}
 
 void SetImportTargetChooser(ZImportTargetChooser *chooser)
 {
@@ -310,6 +338,7 @@ ZImportResult ZOrvenaImport::Execute()
     if (FFolders.empty())
         return FResult;
     LoadCustomising();
+    RecoverJournals();
     FCopyMode = icmUndecided;
     ShowBatchProgress(GetLangText(kBatchCaptionText), TotalFileCount());
     StartBatchEstimate();
@@ -319,37 +348,113 @@ ZImportResult ZOrvenaImport::Execute()
     } closer;
     // Store files of a commit are written while the next picture is read.
     ZStoreWriteBehind writeBehind(FDatabase);
+    bool firstPass = true;
     while (!FFolders.empty()) {
         if (FFolders.front().Files.isEmpty()) {
             DropCurrentFolder();
             continue;
         }
+        // A pass that ends with a full film reads no cancel after its last file.
+        if (!firstPass && CancelConfirmed())
+            break;
+        firstPass = false;
         FindVolumeCandidates();
         std::unique_ptr<ZFilm> film = ChooseFilm();
         if (!film)
             break;
+        const int filesBefore = TotalFileCount();
         ZPassJournal journal;
+        journal.Disk = std::make_unique<ZImportJournalFile>(FDatabase.DatabaseFileName());
         FDatabase.BeginTransaction();
         try {
             if (!TryLockForEdit(*film)) {
                 FDatabase.RollbackTransaction();
+                journal.Disk->Remove();
                 break;
             }
             FillFilm(*film, journal);
             FResult.FilledFilms.append(film->Ukey());
             FDatabase.CommitTransaction();
+        } catch (const EImportStopped &) {
+            throw;
         } catch (...) {
             FDatabase.RollbackTransaction();
             UndoPass(journal);
             throw;
         }
+        Step(ZImportStep::Committed, QString());
         FinishPass(journal);
         if (FResult.Cancelled)
             break;
+        // The next pass would choose the same film or make another one like it (a full volume
+        // takes none): the run would go on for ever.
+        if (TotalFileCount() == filesBefore) {
+            BringAppToFront();
+            ShowWarningMessage(FormatLangText(kNothingPlacedText, {film->GetDisplayText()}));
+            break;
+        }
     }
     if (Settings().GetBool1Flag(kOneRunPerFilmFlag))
         CloseFilmsForImport();
+    if (FResult.AlreadyCatalogued > 0)
+        ShowLangInfoFmt(kAlreadyCataloguedText, {FResult.AlreadyCatalogued});
     return FResult;
+}
+
+// What a pass of an earlier run left unfinished when its process ended is completed first, so
+// that its files are neither imported again nor left behind; the sources it removed are no
+// longer to be imported.
+void ZOrvenaImport::RecoverJournals()
+{
+    ZTable &pictures = EngineTable(FDatabase, "bilder");
+    const QStringList removed = RecoverImportJournals(FDatabase.DatabaseFileName(), [&](const QString &key) {
+        return pictures.CountWhere(QStringLiteral("ukey = ?"), {key}) > 0;
+    });
+    if (removed.isEmpty())
+        return;
+    for (const QString &file : removed)
+        TellImported(file);
+    QSet<QString> gone;
+    for (const QString &file : removed)
+        gone.insert(QFileInfo(file).absoluteFilePath());
+    for (ZFolder &folder : FFolders)
+        folder.Files.erase(std::remove_if(folder.Files.begin(), folder.Files.end(),
+                                          [&](const QString &name) {
+                                              return gone.contains(QFileInfo(folder.Path + name).absoluteFilePath());
+                                          }),
+                           folder.Files.end());
+}
+
+// The batch window's cancel, confirmed with question 459; a No clears it.
+bool ZOrvenaImport::CancelConfirmed()
+{
+    if (!BatchCancelled())
+        return false;
+    if (AskYesNoLang(kCancelQuestionText) == mrYes) {
+        FResult.Cancelled = true;
+        return true;
+    }
+    ResetBatchCancel();
+    return false;
+}
+
+bool ZOrvenaImport::AlreadyCatalogued(const QString &file)
+{
+    const ZCustomising &settings = Settings();
+    // Without stored checksums no row can match.
+    if (!settings.GetBool1Flag(kStoredCrcFlag))
+        return false;
+    QString crc, error;
+    if (!GetFileCrc32(settings.GetInteger(kStoredCrcKibKey), file, crc, error))
+        return false;
+    const QFileInfo info(file);
+    // The name as its column keeps it.
+    const auto *column = dynamic_cast<const ZStringField *>(ZBild(&FDatabase).FieldByID(ZBild::FieldOrgNam));
+    const QString name = column && column->MaxLength() > 0 ? info.fileName().left(column->MaxLength()) : info.fileName();
+    return EngineTable(FDatabase, "bilder")
+               .CountWhere(QStringLiteral("crc32 = ? and %1 = ? and orgnam = ?").arg(FDatabase.SpezialFields().SizeColumnName()),
+                           {crc, info.size(), name})
+           > 0;
 }
 
 void ZOrvenaImport::CloseFilmsForImport()
@@ -376,6 +481,8 @@ void ZOrvenaImport::UndoPass(ZPassJournal &journal)
 {
     for (const QString &file : journal.Created)
         QFile::remove(file);
+    if (journal.Disk)
+        journal.Disk->Remove();
     journal = {};
 }
 
@@ -385,9 +492,10 @@ void ZOrvenaImport::FinishPass(ZPassJournal &journal)
 {
     FDatabase.FinishStoreWrites();
     auto removeWhenThere = [](const QString &source, const QString &replacement) {
-        if (QFileInfo(replacement).isFile() && QFileInfo(replacement).size() > 0)
-            RemoveSource(source);
-        else
+        if (QFileInfo(replacement).isFile() && QFileInfo(replacement).size() > 0) {
+            RemoveImportedSource(source);
+            TellImported(source);
+        } else
             ShowErrorMessage(FormatLangText(kSourceKeptText, {source}));
     };
     for (const auto &[source, target] : journal.RemoveAfter)
@@ -397,6 +505,8 @@ void ZOrvenaImport::FinishPass(ZPassJournal &journal)
             ShowErrorMessage(FormatLangText(kSourceKeptText, {source}));
     for (const auto &[source, copy] : journal.StoredCopies)
         removeWhenThere(source, copy);
+    if (journal.Disk)
+        journal.Disk->Remove();
     journal = {};
 }
 
@@ -548,7 +658,17 @@ std::unique_ptr<ZFilm> ZOrvenaImport::AskForFilm()
     BringAppToFront();
     const QString key = VolumeKey.isEmpty() ? ImportTargetChooser().ChooseFilm(1, FVolumeCandidates)
                                             : ImportTargetChooser().ChooseFilmOnVolume(1, VolumeKey);
-    return LoadFilm(key);
+    std::unique_ptr<ZFilm> film = LoadFilm(key);
+    // A film whose volume folder does not hold the folder (made in the choice, or offered by a
+    // chooser of its own) takes the files only as copies or moves; one that holds it takes them
+    // where they are, whatever an earlier folder's answer was.
+    if (const std::unique_ptr<ZVolume> volume = VolumeKey.isEmpty() && film ? film->GetVolume() : nullptr) {
+        if (FolderInside(CurrentFolder(), volume->ResolveVolumePath()))
+            FCopyMode = icmUndecided;
+        else if (!SettleCopyMode(*volume))
+            return nullptr;
+    }
+    return film;
 }
 
 std::unique_ptr<ZFilm> ZOrvenaImport::FindFillableFilm()
@@ -672,21 +792,46 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
             const QString source = CurrentFile();
             if (source.isEmpty())
                 break;
+            // Asking per file whether to import it again under another name helps no one after a
+            // run that ended half way; the count is told once at the end.
+            if (AlreadyCatalogued(source)) {
+                ++FResult.AlreadyCatalogued;
+                DropCurrentFile();
+                // A long row of skipped files must not keep the cancel unread.
+                if (CancelConfirmed())
+                    break;
+                continue;
+            }
             QString file = source;
+            const QString key = NewRecordKey();
             const qsizetype createdMark = journal.Created.size();
             const size_t removeMark = journal.RemoveAfter.size();
             if ((FCopyMode == icmCopy || FCopyMode == icmMove || FCopyMode == icmRelative) && film.HasVolume()) {
-                file = Transfer(film, source, journal);
+                file = Transfer(film, source, key, journal);
                 if (file.isEmpty()) {
                     DropCurrentFile();
+                    if (CancelConfirmed())
+                        break;
                     continue;
                 }
             } else if (film.HasVolume()) {
                 file = VolumeSpelling(film, source);
             }
+            // The picture's name is kept relative to its volume folder: a file elsewhere would get
+            // a name that leads nowhere.
+            if (const std::unique_ptr<ZVolume> volume = film.GetVolume();
+                volume && !FolderInside(QFileInfo(file).absolutePath(), volume->ResolveVolumePath())) {
+                ShowErrorMessage(FormatLangText(kOutsideVolumeText, {file, volume->ResolveVolumePath()}));
+                ++FResult.TransferFailed;
+                DropCurrentFile();
+                if (CancelConfirmed())
+                    break;
+                continue;
+            }
             const int position = NextFreePosition();
-            if (ImportFile(film, file, source, position, total, journal)) {
+            if (ImportFile(film, file, source, key, position, total, journal)) {
                 ++FResult.Imported;
+                TellImported(source);
                 if (OnFileImported)
                     OnFileImported(source);
             } else {
@@ -697,13 +842,8 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
                 journal.RemoveAfter.resize(removeMark);
             }
             DropCurrentFile();
-            if (BatchCancelled()) {
-                if (AskYesNoLang(kCancelQuestionText) == mrYes) {
-                    FResult.Cancelled = true;
-                    break;
-                }
-                ResetBatchCancel();
-            }
+            if (CancelConfirmed())
+                break;
         }
         film.FieldByID(ZFilm::FieldSize)->SetAsInt64(total / 1048576 + 1);
         Step(ZImportStep::FilmWritten, QString());
@@ -715,7 +855,7 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
     }
 }
 
-QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, ZPassJournal &journal)
+QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, const QString &picture, ZPassJournal &journal)
 {
     const std::unique_ptr<ZVolume> volume = film.GetVolume();
     const QString volumeFolder = WithSeparator(volume->ResolveVolumePath());
@@ -735,7 +875,9 @@ QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, ZPassJournal &
     }
     const QString target = volumeFolder + name;
     QString error;
-    if (!CopyChecked(file, target, error)) {
+    const QString temporary = TemporaryName(target);
+    journal.Disk->Copy(picture, file, target, temporary, FCopyMode == icmMove);
+    if (!CopyChecked(file, target, temporary, error)) {
         ShowErrorMessage(FormatLangText(kTransferFailedText, {file, target, error}));
         ++FResult.TransferFailed;
         return QString();
@@ -750,25 +892,29 @@ QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, ZPassJournal &
         const QString companionTarget =
             volumeFolder + QFileInfo(name).completeBaseName() + QLatin1Char('.') + QFileInfo(companion).suffix();
         // A companion of that name stays as it is: nothing in the volume folder is replaced.
-        if (!Taken(companionTarget) && CopyChecked(companion, companionTarget, error)) {
-            journal.Created.append(companionTarget);
-            if (FCopyMode == icmMove)
-                journal.RemoveAfter.emplace_back(companion, companionTarget);
+        if (!Taken(companionTarget)) {
+            const QString companionTemporary = TemporaryName(companionTarget);
+            journal.Disk->Copy(picture, companion, companionTarget, companionTemporary, FCopyMode == icmMove);
+            if (CopyChecked(companion, companionTarget, companionTemporary, error)) {
+                journal.Created.append(companionTarget);
+                if (FCopyMode == icmMove)
+                    journal.RemoveAfter.emplace_back(companion, companionTarget);
+            }
         }
     }
     Step(ZImportStep::Transferred, target);
     return target;
 }
 
-bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &source, int position,
-                               int64_t &total, ZPassJournal &journal)
+bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &source, const QString &key,
+                               int position, int64_t &total, ZPassJournal &journal)
 {
     const ZCustomising &settings = Settings();
     StepBatchProgressPath(film.GetDisplayText(), file);
     std::unique_ptr<ZBild> picture = Owned<ZBild>(EngineTable(FDatabase, "bilder").CreateRecord());
     if (!picture)
         ShowInternalError("8C1F5A3E0B7D4E29A6C2F9B1D4E7A053");
-    picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    picture->FieldByID(FieldIdUkey)->SetAsString(key);
     const QFileInfo info(file);
     if (settings.GetBool1Flag(kCaptionFlag)) {
         const QString name = info.fileName();
@@ -806,6 +952,7 @@ bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &
     }
     if (settings.GetBool1Flag(kDeleteSourceFlag) && picture->GetFullFileName().isEmpty()) {
         journal.StoredCopies.emplace_back(source, picture->GetPixFileName());
+        journal.Disk->StoredCopy(key, source, picture->GetPixFileName());
     }
     total += picture->FieldByID(ZBild::FieldSize)->AsInt64();
     return true;
@@ -815,7 +962,8 @@ bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &
 
 QString ZDialogTargetChooser::ChooseFilm(int minimumFree, const QStringList &volumeCandidates)
 {
-    return ExecuteChooseFilm(minimumFree, volumeCandidates);
+    // The engine's list is always given: a folder under no volume has none.
+    return ExecuteChooseFilm(minimumFree, volumeCandidates, true);
 }
 
 QString ZDialogTargetChooser::ChooseFilmOnVolume(int minimumFree, const QString &volumeKey)

@@ -18,6 +18,7 @@
 
 class ZDataBase;
 class ZFilm;
+class ZImportJournalFile;
 class ZVolume;
 
 // The transfer mode of a folder's files.
@@ -47,6 +48,10 @@ public:
 void SetImportTargetChooser(ZImportTargetChooser *chooser);
 ZImportTargetChooser &ImportTargetChooser();
 
+// Told of each source file once it is imported, and again once a move took it away; the main
+// window installs the browser's file page.
+void SetImportedFileHandler(std::function<void(const QString &sourcePath)> handler);
+
 // What one run did; the counts are files of the folders handed in.
 struct ZImportResult
 {
@@ -55,12 +60,19 @@ struct ZImportResult
     int TransferFailed = 0;  // a copy or move that failed; the file stayed where it was
     int Declined = 0;        // its name was taken in the volume folder and another name declined
     int RolledBack = 0;      // imported in a pass that an error rolled back
+    int AlreadyCatalogued = 0; // a picture of the same name, size and checksum is in the catalogue
     bool Cancelled = false;  // the user ended the run
     QStringList FilledFilms; // keys, in the order of the passes
 };
 
-// The steps of one file, in order; a test's fault hook may raise at each.
-enum class ZImportStep { Transferred, Loaded, Inserted, MetadataImported, Updated, FilmWritten };
+// The steps of one file, in order, then the pass's commit; a test's fault hook may raise at each.
+enum class ZImportStep { Transferred, Loaded, Inserted, MetadataImported, Updated, FilmWritten, Committed };
+
+// Raised by a test's fault hook to stop the run as the end of its process would: nothing is
+// rolled back, undone or finished, so the pass's journal is left for the next run.
+struct EImportStopped
+{
+};
 
 class ZOrvenaImport
 {
@@ -104,6 +116,7 @@ private:
         QStringList Created;                                  // copies made in volume folders
         std::vector<std::pair<QString, QString>> RemoveAfter; // source, file that must exist first
         std::vector<std::pair<QString, QString>> StoredCopies; // source, stored copy that must exist
+        std::unique_ptr<ZImportJournalFile> Disk;              // the same on disk, for a run after a crash
     };
 
     void DropCurrentFile();
@@ -124,10 +137,15 @@ private:
     int NextFreePosition();
     void ReleasePosition(int position);
     // The file to import after the transfer, or empty when the file is to be skipped.
-    QString Transfer(ZFilm &film, const QString &file, ZPassJournal &journal);
+    QString Transfer(ZFilm &film, const QString &file, const QString &picture, ZPassJournal &journal);
     // False when the file was skipped (unreadable).
-    bool ImportFile(ZFilm &film, const QString &file, const QString &source, int position, int64_t &total,
-                    ZPassJournal &journal);
+    bool ImportFile(ZFilm &film, const QString &file, const QString &source, const QString &key, int position,
+                    int64_t &total, ZPassJournal &journal);
+    // True when a picture of the file's name, size and checksum is catalogued already.
+    bool AlreadyCatalogued(const QString &file);
+    void RecoverJournals();
+    // True when the user confirmed the batch window's cancel.
+    bool CancelConfirmed();
     void Step(ZImportStep step, const QString &file);
     void UndoPass(ZPassJournal &journal);
     void FinishPass(ZPassJournal &journal);

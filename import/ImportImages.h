@@ -240,6 +240,10 @@ private:
 // picture files, which then becomes the first file's folder; none when cancelled.
 QStringList ChoosePictureFiles(const QString &caption);
 
+// Whether a folder lies on a removable medium, which its rows show by their icon; tests install
+// their own. An empty function restores the answer of the folder's drive.
+void SetRemovableMediumTest(std::function<bool(const QString &folder)> test);
+
 // The import dialog, modal; the film, else the volume preset, the files queued. Shows the main
 // window again when the dialog left it hidden.
 void ExecuteImportImages(const QString &filmKey = QString(), const QString &volumeKey = QString(),

@@ -15,6 +15,7 @@
 #include "imaging/FormatRegistry.h"
 #include "records/Tables.h"
 #include "GloVar.h"
+#include "RemovableMedia.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,17 @@ constexpr int64_t kPreloadAfterMs = 4000;
 constexpr int kProgressSteps = 200;
 constexpr int kSearchingDuplicatesText = 797;
 constexpr int kCrcSizeKey = 10012;
+
+std::function<bool(const QString &)> &RemovableMediumTest()
+{
+    static std::function<bool(const QString &)> test;
+    return test;
+}
+
+bool IsRemovableMedium(const QString &folder)
+{
+    return RemovableMediumTest() ? RemovableMediumTest()(folder) : IsOnRemovableMedium(folder);
+}
 
 ZImportNodeData NodeData(const QFileInfo &info, bool folder)
 {
@@ -55,6 +67,11 @@ QTreeWidgetItem *TopMostSelected(QTreeWidgetItem *item, const QSet<QTreeWidgetIt
 
 } // namespace
 
+void SetRemovableMediumTest(std::function<bool(const QString &folder)> test)
+{
+    RemovableMediumTest() = std::move(test);
+}
+
 int TDlgImportImages::Crc32KiB() const
 {
     return Customising ? Customising->GetInteger(kCrcSizeKey) : 8;
@@ -65,6 +82,9 @@ int TDlgImportImages::Crc32KiB() const
 ZImportRow *TDlgImportImages::AddFolderRow(QTreeWidgetItem *parent, const QString &path)
 {
     auto *row = new ZImportRow(this, NodeData(QFileInfo(path), true));
+    // A folder below a removable one is on the same medium.
+    const auto *above = static_cast<const ZImportRow *>(parent);
+    row->Data.IsRemovable = above ? above->Data.IsRemovable : IsRemovableMedium(row->Data.Path);
     const auto requested = static_cast<uint8_t>(Customising ? Customising->GetVolumeLoadMode() : 2);
     row->Data.CopyState = CopyStateFor(row->Data.Path, requested);
     if (parent)
@@ -232,6 +252,7 @@ void TDlgImportImages::AddFile(ZImportRow *row, const QString &path)
         return;
     }
     auto *file = new ZImportRow(this, NodeData(QFileInfo(path), false));
+    file->Data.IsRemovable = row->Data.IsRemovable;
     row->addChild(file);
     if (FProgressShown) {
         SetProgressPath(path);

@@ -257,6 +257,12 @@ void ZCustomising::ClearIfHolds(int key, const QString &value)
 
 bool ZCustomising::SaveCustomising()
 {
+    QString error;
+    return SaveCustomising(error);
+}
+
+bool ZCustomising::SaveCustomising(QString &error)
+{
     if (!FDataBase)
         ShowInternalError("8D2F5B0A3E6C41D7B9A4E7C0D3F6B219");
     FDataBase->BeginTransaction();
@@ -265,9 +271,9 @@ bool ZCustomising::SaveCustomising()
         WriteRows();
         FDataBase->CommitTransaction();
         return true;
-    } catch (const std::exception &) {
-        // The settings dialogs have nothing to offer the user here; the old rows stay and the
-        // values in memory are written again by the next save.
+    } catch (const std::exception &failure) {
+        // The old rows stay; the caller shows why and puts back what it changed in memory.
+        error = QString::fromUtf8(failure.what());
         FDataBase->RollbackTransaction();
         return false;
     }

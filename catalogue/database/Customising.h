@@ -78,10 +78,11 @@ public:
     ZResampleFilter GetThumbnailFilter() const;
 
     // Stamps key 30000 with the running program's version and replaces every row of the table
-    // inside a transaction, which nests in the caller's. A failure rolls back and is neither
-    // shown nor raised: the table keeps its old rows (and a caller's transaction is rolled back
-    // with it). True when the rows were written and the transaction, if it was the outermost
-    // one, committed.
+    // inside a transaction, which nests in the caller's. A failure rolls back and is not shown:
+    // the table keeps its old rows (and a caller's transaction is rolled back with it), and
+    // error says why. True when the rows were written and the transaction, if it was the
+    // outermost one, committed.
+    bool SaveCustomising(QString &error);
     bool SaveCustomising();
 
     // Replaces every row of the table with the cache: the two flag rows, then one row per key.

@@ -234,9 +234,11 @@ public:
     void WriteThumbnail(ZBild &picture, const ZBitmap &bitmap);
     // The original: the stored copy, the file, or the file after the volume's medium was asked
     // for; the missing-picture placeholder otherwise. aborted: the user cancelled the request.
-    void LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted);
+    // False when the bitmap is not the original (the placeholder, or cancelled): nothing that
+    // is kept of the picture may be made of it.
+    bool LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted);
     // As LoadOriginal, with the decoder's scale for the view the bitmap goes to.
-    void LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted, const ZImageLoadOptions &decode = {});
+    bool LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted, const ZImageLoadOptions &decode = {});
     // The original file's bytes; false, with the placeholder as BMP in the stream, when there
     // is no original.
     bool LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &aborted);

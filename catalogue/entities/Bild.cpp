@@ -30,7 +30,6 @@ constexpr uint32_t kHardwareMaker = 104;
 
 constexpr int kDisplayCaptionLength = 50;
 constexpr int kExportCaptionLength = 200;
-constexpr int kFullFileNameLength = 255;
 
 
 
@@ -241,7 +240,7 @@ QString ZBild::GetFullFileName() const
 {
     const QString fileName = FieldByID(FieldFileName)->AsString();
     if (const std::unique_ptr<ZVolume> volume = GetVolume())
-        return (volume->ResolveVolumePath() + fileName).left(kFullFileNameLength);
+        return volume->ResolveVolumePath() + fileName;
     return fileName;
 }
 

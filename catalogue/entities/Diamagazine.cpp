@@ -84,6 +84,10 @@ bool ZDiaMagazin::RemovePicture(ZBild &picture)
 void ZDiaMagazin::SavePlacement(ZBild &picture)
 {
     ZWriteLevel level(DataBaseOf(*this, "8E3A1C5F0B7D4962A4C8E1F3B6D9A027"));
+    // Written whether or not memory saw a change: after a save whose rollback took the picture's
+    // row back, placing and clearing it again changes nothing here, yet the row needs it.
+    picture.SetSaveAnyway(true);
+    SetSaveAnyway(true);
     picture.UpdateRecord();
     UpdateRecord();
     level.Commit();

@@ -158,6 +158,9 @@ void ZFilm::RewritePictureFileNames(const QString &volumeKey,
 void ZFilm::VolumeChanging()
 {
     RewritePictureFileNames(FieldByID(FieldVolume)->AsString(), [](const QString &path, QString &name) {
+        // No name is a stored copy: the volume's path alone would name a folder in its place.
+        if (name.isEmpty())
+            return false;
         name = path + name;
         return true;
     });

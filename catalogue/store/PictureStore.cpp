@@ -42,6 +42,7 @@ namespace {
 
 
 constexpr int kUnreadablePictureText = 69;
+constexpr int kNameTooLongText = 8106;
 constexpr int kFolderNotCreatedText = 9309;
 constexpr int kFileNotWrittenText = 9311;
 
@@ -316,6 +317,27 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     RequireStoreKey(picture.Ukey());
 
     const bool asCopy = byReference == 0;
+    // The name the picture keeps: none for a stored copy, else relative to the film's volume
+    // folder, or the whole path.
+    QString storedName;
+    if (!asCopy) {
+        QString full = fileName.trimmed();
+        if (QFileInfo(full).isRelative())
+            full = QFileInfo(full).absoluteFilePath();
+        storedName = full;
+        if (const std::unique_ptr<ZVolume> volume = film->GetVolume()) {
+            const QString volumePath = volume->ResolveVolumePath();
+            const QString path = volumePath.startsWith(QLatin1String("//")) ? NetworkForm(full) : full;
+            // Cut only what really is the volume's folder; a file elsewhere keeps its whole path.
+            storedName = !volumePath.isEmpty() && path.startsWith(volumePath) ? path.mid(volumePath.size()) : path;
+        }
+    }
+    // A name cut to the column would lead to another file or to none.
+    const auto *nameField = dynamic_cast<const ZStringField *>(picture.FieldByID(ZBild::FieldFileName));
+    if (nameField && nameField->MaxLength() > 0 && storedName.size() > nameField->MaxLength()) {
+        ShowErrorMessage(FormatLangText(kNameTooLongText, {storedName, nameField->MaxLength()}));
+        throw EPictureSkipped();
+    }
     const int copyWidth = settings.GetInteger(kCopyWidth);
     const int copyHeight = settings.GetInteger(kCopyHeight);
     const bool shrinkCopies = asCopy && settings.GetBool1Flag(kShrinkCopiesFlag);
@@ -403,22 +425,7 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
             launch();
     }
 
-    ZField *name = picture.FieldByID(ZBild::FieldFileName);
-    if (asCopy) {
-        name->SetAsString(QString());
-    } else {
-        QString full = fileName.trimmed();
-        if (QFileInfo(full).isRelative())
-            full = QFileInfo(full).absoluteFilePath();
-        if (const std::unique_ptr<ZVolume> volume = film->GetVolume()) {
-            const QString volumePath = volume->ResolveVolumePath();
-            const QString path = volumePath.startsWith(QLatin1String("//")) ? NetworkForm(full) : full;
-            // Cut only what really is the volume's folder; a file elsewhere keeps its whole path.
-            name->SetAsString(!volumePath.isEmpty() && path.startsWith(volumePath) ? path.mid(volumePath.size()) : path);
-        } else {
-            name->SetAsString(full);
-        }
-    }
+    picture.FieldByID(ZBild::FieldFileName)->SetAsString(storedName);
     picture.FieldByID(ZBild::FieldCrc32)->SetAsString(crc);
     picture.FieldByID(ZBild::FieldOrgNam)->SetAsString(QFileInfo(fileName).fileName());
     picture.FieldByID(ZBild::FieldImported)->SetAsDate(QDate::currentDate());

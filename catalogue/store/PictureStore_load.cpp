@@ -143,32 +143,30 @@ void ApplyCorrections(const ZBild &picture, ZBitmap &bitmap, int options)
 
 // ---- originals ----
 
-void ZDataBase::LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted)
+bool ZDataBase::LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted)
 {
-    LoadOriginalIO(picture, bitmap, aborted);
+    return LoadOriginalIO(picture, bitmap, aborted);
 }
 
-void ZDataBase::LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted, const ZImageLoadOptions &decode)
+bool ZDataBase::LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted, const ZImageLoadOptions &decode)
 {
     FinishStoreWrites();
     aborted = false;
+    QString fileName;
     if (picture.FieldByID(ZBild::FieldFileName)->IsNull()) {
-        if (!TryLoad(StoredCopyName(picture), bitmap, decode))
-            DrawMissingPicture(picture, bitmap);
-        return;
+        fileName = StoredCopyName(picture);
+    } else {
+        fileName = picture.GetFullFileName();
+        if (!QFileInfo::exists(fileName)) {
+            const std::unique_ptr<ZVolume> volume = picture.GetVolume();
+            if (!volume || !volume->AskForMedium(fileName, aborted))
+                fileName.clear();
+        }
     }
-    const QString fileName = picture.GetFullFileName();
-    if (QFileInfo::exists(fileName)) {
-        if (!TryLoad(fileName, bitmap, decode))
-            DrawMissingPicture(picture, bitmap);
-        return;
-    }
-    if (const std::unique_ptr<ZVolume> volume = picture.GetVolume()) {
-        if (!volume->AskForMedium(fileName, aborted) || !TryLoad(fileName, bitmap, decode))
-            DrawMissingPicture(picture, bitmap);
-        return;
-    }
+    if (TryLoad(fileName, bitmap, decode))
+        return true;
     DrawMissingPicture(picture, bitmap);
+    return false;
 }
 
 bool ZDataBase::LoadOriginalStream(ZBild &picture, QByteArray &stream, bool &aborted)

@@ -103,7 +103,8 @@ public:
     int FileCount() const;
     // Full paths of the selected entries in list order.
     QStringList SelectedFiles() const;
-    // After the import took the file: gone with the duplicate filter on, else deselected.
+    // After the import took the file: gone with the duplicate filter on or when the file is no
+    // longer there (moved), else deselected.
     void UpdateImportedFile(const QString &path);
     // After the file changed: its values are read again and the panels shown it again.
     void RefreshFile(const QString &path);

@@ -279,7 +279,8 @@ void TDlgBrowser::UpdateImportedFile(const QString &path)
     const int row = FFileModel->RowOfPath(path);
     if (row < 0)
         return;
-    if (ActionFilterDublets->isChecked())
+    // A moved file is gone from the folder the list shows.
+    if (ActionFilterDublets->isChecked() || !QFileInfo::exists(path))
         FFileModel->RemoveRow(row);
     else
         SystemListViewEx->selectionModel()->select(FFileModel->index(row, 0),

@@ -6,6 +6,7 @@
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "OrvenaLists.h"
+#include "MessageBoxes.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
 
@@ -188,8 +189,22 @@ void TDlgDatabaseOptionen::Action_OkayExecute()
     QWidget *target = PageControl;
     while (target->focusProxy())
         target = target->focusProxy();
-    if (focusWidget() == target)
+    if (focusWidget() == target && Save())
         accept();
+}
+
+bool TDlgDatabaseOptionen::Save()
+{
+    if (!FSaveTo)
+        return true;
+    const ZCustomising before = *FSaveTo;
+    StoreSettings(*FSaveTo);
+    QString error;
+    if (FSaveTo->SaveCustomising(error))
+        return true;
+    *FSaveTo = before;
+    ShowErrorMessage(error);
+    return false;
 }
 
 void ExecuteDatabaseOptions()
@@ -200,10 +215,8 @@ void ExecuteDatabaseOptions()
     try {
         dialog->FillProjections(*DataBase);
         dialog->LoadSettings(*Customising);
-        if (dialog->exec() == QDialog::Accepted) {
-            dialog->StoreSettings(*Customising);
-            Customising->SaveCustomising();
-        }
+        dialog->SaveOnOkay(*Customising);
+        dialog->exec();
     } catch (...) {
         delete dialog.data();
         throw;

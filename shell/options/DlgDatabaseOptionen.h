@@ -36,10 +36,16 @@ public:
     void LoadSettings(const ZCustomising &settings);
     // Into the cache only; the caller writes it to the catalogue.
     void StoreSettings(ZCustomising &settings) const;
+    // From now on OK stores into the settings and saves them before it closes; a save that
+    // fails is shown and the dialog stays open, the settings in memory as they were.
+    void SaveOnOkay(ZCustomising &settings) { FSaveTo = &settings; }
 
 private:
     // Closes with OK only once the focus could leave the field that has it.
     void Action_OkayExecute();
+    bool Save();
+
+    ZCustomising *FSaveTo = nullptr;
 };
 
 // Edits the open catalogue's settings and writes them back on OK.

@@ -4,6 +4,7 @@
 #include "DatabaseImportieren.h"
 #include "explorer/Explorer.h"
 #include "explorer/ExplorerCommands.h"
+#include "Import.h"
 #include "ImportImages.h"
 #include "window/Main.h"
 #include "window/MainCommands.h"
@@ -43,6 +44,10 @@ void InstallImportCommands(TMainForm &form)
             ExecuteImportImages(filmKey, volumeKey);
     };
     SetExifTagCaptionsChangedHandler(&TDlgExifDatenAnzeige::ClearTagCaptions);
+    SetImportedFileHandler([](const QString &source) {
+        if (DlgBrowser)
+            DlgBrowser->UpdateImportedFile(source);
+    });
 
     // The window's command is the file page's: with the file list focused it takes the
     // selected files, otherwise none.

@@ -165,7 +165,8 @@ void InstallMainCommands(TMainForm &form, ZMainDatabase &controller)
     form.SetActionHandler(actReorganise, [&form] {
         RunMaintenance(form, [] {
             LoadCustomising();
-            ExecuteReorganisation();
+            // The cached thumbnails are the old ones once the run made them again.
+            ExecuteReorganisation(ClearPictureViews);
         });
     });
     form.SetActionHandler(actFirebirdExport, ExecuteFirebirdExport);

@@ -46,12 +46,15 @@ bool ZMainOpenServices::AskReorgRequired()
 
 bool ZMainOpenServices::Reorganise(ZDataBase &)
 {
-    return ExecuteReorganisation([] {
-        if (DlgBrowser)
-            DlgBrowser->ClearPictures();
-        if (ThumbnailCache)
-            ThumbnailCache->ClearCache();
-    });
+    return ExecuteReorganisation(ClearPictureViews);
+}
+
+void ClearPictureViews()
+{
+    if (DlgBrowser)
+        DlgBrowser->ClearPictures();
+    if (ThumbnailCache)
+        ThumbnailCache->ClearCache();
 }
 
 ZMainDatabase::ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> services)

@@ -23,6 +23,10 @@ public:
     bool Reorganise(ZDataBase &database) override;
 };
 
+// Empties the browser and the thumbnail cache: a reorganisation makes every picture's
+// thumbnail and preview again.
+void ClearPictureViews();
+
 struct ZViewHooks
 {
     std::function<void()> Reset;    // back to no database, before the database goes

@@ -5,10 +5,15 @@
 #include "GloVar.h"
 #include "MessageBoxes.h"
 #include "database/DataBase.h"
+#include "Language.h"
 #include "entities/Bild.h"
+#include "entities/Volume.h"
 #include "fields/Fields.h"
 #include "records/RecordLock.h"
 #include "records/Tables.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -35,6 +40,42 @@ bool FileStillReferenced(const ZBild &deleted, const QString &fullPath)
     return false;
 }
 
+constexpr int kOutsideVolumeText = 8102;
+constexpr int kLinkedFileQuestionText = 8103;
+
+// With links and ".." followed: a stored name can lead anywhere, and the volume's folder may
+// itself be reached through a link.
+bool InsideFolder(const QString &file, const QString &folder)
+{
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const QString resolved = QFileInfo(file).canonicalFilePath();
+    return !base.isEmpty() && !resolved.isEmpty() && resolved.startsWith(base + QLatin1Char('/'));
+}
+
+// The file the deletion may send to the trash: one inside the picture's volume folder; a linked
+// picture's file (no volume) once the user said so; empty for anything else.
+QString FileToDelete(const ZBild &picture)
+{
+    if (!HasOwnFile(picture))
+        return QString();
+    const QString file = picture.GetFullFileName();
+    if (FileStillReferenced(picture, file))
+        return QString();
+    const QFileInfo info(file);
+    // Gone already: the trash says so.
+    if (!info.exists() && !info.isSymLink())
+        return file;
+    if (const std::unique_ptr<ZVolume> volume = picture.GetVolume()) {
+        if (info.isFile() && InsideFolder(file, volume->ResolveVolumePath()))
+            return file;
+        ShowWarningMessage(FormatLangText(kOutsideVolumeText, {file, volume->ResolveVolumePath()}));
+        return QString();
+    }
+    if (!info.isFile())
+        return QString();
+    return AskYesNoLangFmt(kLinkedFileQuestionText, {file}) == mrYes ? file : QString();
+}
+
 } // namespace
 
 bool HasOwnFile(const ZBild &picture)
@@ -49,15 +90,14 @@ QString PictureOriginalFile(const ZBild &picture)
 
 ZPictureDeletion DeletePicture(ZBild &picture, bool deleteFiles, TDlgBrowser *browser)
 {
-    QString file;
+    // Asked and decided before anything changes.
+    const QString file = deleteFiles ? FileToDelete(picture) : QString();
     DataBase->BeginTransaction();
     try {
         if (!TryLockForDelete(picture)) {
             DataBase->RollbackTransaction();
             return ZPictureDeletion::Locked;
         }
-        if (deleteFiles && HasOwnFile(picture))
-            file = picture.GetFullFileName();
         picture.DeleteRecord();
         DataBase->CommitTransaction();
     } catch (...) {
@@ -67,7 +107,7 @@ ZPictureDeletion DeletePicture(ZBild &picture, bool deleteFiles, TDlgBrowser *br
     // The row is gone: whatever stops the run now, the list must not show it any more.
     if (browser)
         browser->RemovePictures(picture);
-    if (!file.isEmpty() && !FileStillReferenced(picture, file) && !DeleteToRecycleBin({file}, true)) {
+    if (!file.isEmpty() && !DeleteToRecycleBin({file}, true)) {
         ShowLangWarningCancel(711);
         return ZPictureDeletion::TrashFailed;
     }

@@ -15,7 +15,8 @@ QString PictureOriginalFile(const ZBild &picture);
 
 // Deletes the picture in a transaction of its own under its delete lock and takes it out of the
 // browser; with deleteFiles its external file goes to the trash afterwards, unless another
-// picture still names that file. Locked: the lock box was shown and nothing changed;
+// picture still names that file: a file inside the picture's volume folder (links and ".."
+// followed), a linked picture's file (no volume) only when the user says so, nothing else. Locked: the lock box was shown and nothing changed;
 // TrashFailed: the row is gone and the warning was shown.
 enum class ZPictureDeletion { Locked, Deleted, TrashFailed };
 ZPictureDeletion DeletePicture(ZBild &picture, bool deleteFiles, TDlgBrowser *browser);

@@ -535,4 +535,48 @@ TEST_P(CollectionOnBackend, AUserQueryRunsOnlyAsOneSelectAndLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(Backends, CollectionOnBackend, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)),
                          StoreBackendName);
 
+// The placement's save failed once (the tray's row could not be written, the picture's was and
+// went with the rollback); the user adds the slide again. The picture was written once already,
+// so placing and clearing it again changes nothing in memory: its save must still write the
+// tray and the cleared storage the database does not have.
+TEST(SlideTrayPlacement, ASaveAfterAFailedOneStillWritesThePlacementAndTheClearedStorage)
+{
+    ZStoreCatalogue store;
+    ASSERT_NE(store.Db, nullptr);
+    const QString place = store.AddRow(TableIndex("lagerorte"), QStringLiteral("Schrank"));
+    const QString own = store.AddRow(TableIndex("lagerorte"), QStringLiteral("Kiste"));
+    const QString trayKey = store.AddRow(TableIndex("diamagazine"), QStringLiteral("Magazin"), [&](ZDataRecord &r) {
+        r.FieldByID(ZDiaMagazin::FieldSteckplaetze)->SetAsInteger(50);
+        r.FieldByID(ZDiaMagazin::FieldLagerOrt)->LoadStorageText(place);
+    });
+    const QString pictureKey = store.AddPicture(store.AddFilm(1), 1, [&](ZBild &p) {
+        p.FieldByID(ZBild::FieldLagerOrt)->LoadStorageText(own);
+        p.FieldByID(ZBild::FieldAblage)->SetAsString(QStringLiteral("oben"));
+    });
+    std::unique_ptr<ZDiaMagazin> tray = store.Read<ZDiaMagazin>(trayKey);
+    std::unique_ptr<ZBild> picture = store.Read<ZBild>(pictureKey);
+    // As the filling dialog adds a slide to a tray with a storage location.
+    auto add = [&] {
+        tray->PlacePicture(*picture, 3);
+        picture->FieldByID(ZBild::FieldLagerOrt)->SetAsDataRecord(nullptr);
+        picture->FieldByID(ZBild::FieldLagerPlatz)->SetAsDataRecord(nullptr);
+        picture->FieldByID(ZBild::FieldAblage)->SetAsString(QString());
+        tray->SavePlacement(*picture);
+    };
+    store.Db->ExecSql(QStringLiteral("create exception e_tray_blocked 'Magazin gesperrt'"));
+    store.Db->ExecSql(QStringLiteral("create trigger t_tray_blocked for diamagazine before update as "
+                                     "begin exception e_tray_blocked; end"));
+    EXPECT_THROW(add(), std::exception);
+    store.Db->ExecSql(QStringLiteral("drop trigger t_tray_blocked"));
+    ASSERT_EQ(store.Read<ZBild>(pictureKey)->FieldByID(ZBild::FieldLagerOrt)->AsString(), own);
+
+    add();
+    const std::unique_ptr<ZBild> saved = store.Read<ZBild>(pictureKey);
+    EXPECT_EQ(saved->FieldByID(ZBild::FieldDiaMagazin)->AsString(), trayKey);
+    EXPECT_EQ(saved->FieldByID(ZBild::FieldDiaMagazinPos)->AsInteger(), 3);
+    EXPECT_EQ(saved->FieldByID(ZBild::FieldLagerOrt)->AsString(), QStringLiteral("-"));
+    EXPECT_EQ(saved->FieldByID(ZBild::FieldAblage)->AsString(), QString());
+    EXPECT_EQ(store.Read<ZDiaMagazin>(trayKey)->FieldByID(ZDiaMagazin::FieldBilder)->AsInteger(), 1);
+}
+
 } // namespace

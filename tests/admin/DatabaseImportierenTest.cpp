@@ -234,6 +234,37 @@ TEST_F(DatabaseImportierenTest, AddedTagsAreStoredInLowerCaseAndLoadedOnesKeepTh
               QStringList{QStringLiteral("Empfindlichkeit")});
 }
 
+// A save that fails after the tag rows were replaced: the error is shown, the dialog stays open,
+// the tag rows are those of before and the settings in memory too, so no later save writes
+// what this OK failed to write.
+TEST_F(DatabaseImportierenTest, AFailedSaveIsShownKeepsTheDialogOpenAndRollsBackWhatOkWrote)
+{
+    ZTable *tags = Store.Db->GetTable(TableIndex("exifimport"));
+    std::unique_ptr<ZDataRecord> row = tags->CreateRecord();
+    row->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    row->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Objektiv"));
+    row->FieldByID(ZExifImport::FieldTag)->SetAsString(QStringLiteral("LensModel"));
+    row->InsertRecord();
+    Store.Settings->SetBool1Flag(14, false);
+    ASSERT_TRUE(Store.Settings->SaveCustomising());
+    BlockCustomisingWrites(*Store.Db);
+
+    auto dialog = Open();
+    dialog->Chk_ImportUseFileName->setChecked(true);
+    ASSERT_TRUE(dialog->AppendTag(QStringLiteral("isospeed"), QStringLiteral("Empfindlichkeit")));
+    EXPECT_FALSE(dialog->Action_OkayExecute());
+    ASSERT_EQ(Prompter.Messages().size(), 1);
+    EXPECT_EQ(Prompter.Messages()[0].Kind, ZMessageKind::Error);
+    EXPECT_TRUE(Prompter.Messages()[0].Text.contains(QStringLiteral("Einstellungen gesperrt")));
+    EXPECT_FALSE(Store.Db->InTransaction());
+    EXPECT_EQ(Column(QStringLiteral("select tag from exifimport")), QStringList{QStringLiteral("LensModel")});
+    EXPECT_FALSE(Store.Settings->GetBool1Flag(14));
+    EXPECT_FALSE(Stored()->GetBool1Flag(14));
+    // Still open with the user's choices.
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->Chk_ImportUseFileName->isChecked());
+}
+
 // "Importieren" on the EXIF tab: the picture open dialog from the folder last used for pictures,
 // then the tag choice of the first file chosen; a cancel in either dialog adds nothing.
 TEST_F(DatabaseImportierenTest, ImportingTagsTakesTheTickedTagsOfTheFirstPictureChosen)

@@ -158,11 +158,15 @@ TEST_F(FilmFixture, LeavingAVolumeMakesFileNamesAbsoluteJoiningOneMakesThemRelat
     const QString volume = Store.AddVolume(QStringLiteral("Platte"), path, 0);
     const QString film = Store.AddFilm(1, volume);
     const QString onVolume = Store.AddPicture(film, 1, [](ZBild &p) { p.FieldByID(ZBild::FieldFileName)->SetAsString(QStringLiteral("2004/a.jpg")); });
+    // Without a file name: the picture lives as its stored copy.
+    const QString stored = Store.AddPicture(film, 3);
 
     std::unique_ptr<ZFilm> edited = Store.Read<ZFilm>(film);
     edited->FieldByID(ZFilm::FieldVolume)->SetAsDataRecord(nullptr);
     EXPECT_EQ(PictureText(onVolume, ZBild::FieldFileName), path + QStringLiteral("2004/a.jpg"));
+    EXPECT_EQ(PictureText(stored, ZBild::FieldFileName), QString());
     edited->UpdateRecord();
+    EXPECT_TRUE(Store.Read<ZBild>(stored)->GetFullFileName().isEmpty());
 
     const QString elsewhere = Store.AddPicture(film, 2, [](ZBild &p) { p.FieldByID(ZBild::FieldFileName)->SetAsString(QStringLiteral("/elsewhere/b.jpg")); });
     std::unique_ptr<ZDataRecord> volumeRow = Store.Db->GetTable(21)->FindByUkey(volume);

@@ -6,9 +6,11 @@
 
 #include "Fortschrittanzeige.h"
 #include "Import.h"
+#include "ImportJournal.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QScopeGuard>
 
 namespace {
 
@@ -21,6 +23,8 @@ public:
     {
         Asked.append(QStringLiteral("film"));
         Candidates = candidates;
+        if (OnChooseFilm)
+            OnChooseFilm();
         return Film;
     }
     QString ChooseFilmOnVolume(int, const QString &) override
@@ -34,6 +38,7 @@ public:
         return CopyMode;
     }
     QString Film;
+    std::function<void()> OnChooseFilm;
     int CopyMode = icmCancel;
     QStringList Asked;
     QStringList Candidates;
@@ -205,6 +210,63 @@ TEST_F(ImportEngineTest, TheStrategyFlagsPickAskedFilmFillableFilmOrNewFilm)
     EXPECT_EQ(Prompter.Messages().front().Text, GetLangText(628));
 }
 
+// The only candidate volume is full (an automatic volume with a size limit): every pass would
+// make a new film there that takes nothing, commit it and start again.
+TEST_F(ImportEngineTest, AFullVolumeEndsTheRunWithAMessageInsteadOfMakingEmptyFilmsForEver)
+{
+    Flags({{30, true}, {25, true}});
+    const QString root = Folder(QStringLiteral("voll"));
+    const QString volume = Store.AddVolume(QStringLiteral("Voll"), root, ZVolume::PathAbsolute, QString(), NewRecordKey(), false,
+                                           [](ZVolume &v) { v.FieldByID(ZVolume::FieldMaxSize)->SetAsInteger(1); });
+    Store.AddFilm(1, volume, [](ZFilm &f) { f.FieldByID(ZFilm::FieldSize)->SetAsInt64(5); });
+    const QString in = Folder(QStringLiteral("voll/neu"));
+    ZOrvenaImport engine(*Store.Db);
+    engine.AddFolder(in, Pictures(in, 2), icmUndecided);
+    int passes = 0;
+    engine.FaultHook = [&](ZImportStep at, const QString &) {
+        if (at == ZImportStep::FilmWritten && ++passes > 3)
+            throw std::runtime_error("the run does not end");
+    };
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 0);
+    EXPECT_EQ(passes, 1);
+    ASSERT_EQ(result.FilledFilms.size(), 1);
+    ASSERT_EQ(Prompter.Messages().size(), 1);
+    const std::unique_ptr<ZFilm> film = Store.Read<ZFilm>(result.FilledFilms.front());
+    EXPECT_EQ(Prompter.Messages().front().Text, FormatLangText(8101, {film->GetDisplayText()}));
+}
+
+// Cancel pressed while the files of a pass are all skipped: it is read there, not only after a
+// file was imported, so the next folder is not imported.
+TEST_F(ImportEngineTest, CancelIsReadAfterSkippedFilesAndBetweenPasses)
+{
+    Flags({{27, true}, {17, true}});
+    Targets.Film = Store.AddFilm(1);
+    const QString a = Folder(QStringLiteral("a"));
+    const QString b = Folder(QStringLiteral("b"));
+    const QStringList known = Pictures(a, 1, QStringLiteral("a"));
+    {
+        ZOrvenaImport first(*Store.Db);
+        first.AddFolder(a, known, icmUndecided);
+        ASSERT_EQ(Run(first).Imported, 1);
+    }
+    Targets.OnChooseFilm = [] {
+        if (BatchProgressWindow())
+            BatchProgressWindow()->Cancelled = true;
+    };
+    Prompter.Answer(mrYes);
+    ZOrvenaImport engine(*Store.Db);
+    engine.AddFolder(a, known, icmUndecided);
+    engine.AddFolder(b, Pictures(b, 1, QStringLiteral("b")), icmUndecided);
+    const ZImportResult result = Run(engine);
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_EQ(result.AlreadyCatalogued, 1);
+    EXPECT_EQ(result.Imported, 0);
+    ASSERT_FALSE(Prompter.Messages().isEmpty());
+    EXPECT_EQ(Prompter.Messages().front().Text, GetLangText(459));
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("1")});
+}
+
 TEST_F(ImportEngineTest, AnAutomaticVolumeBelowAVolumeWithoutFilmsIsRelativeToIt)
 {
     Flags({{30, true}, {25, true}, {26, true}});
@@ -229,7 +291,8 @@ TEST_F(ImportEngineTest, AnAutomaticVolumeBelowAVolumeWithoutFilmsIsRelativeToIt
     // Two levels down no base volume applies: the whole folder is the path.
     const QString deep = Folder(QStringLiteral("Bilder/A/B"));
     ZOrvenaImport second(*Store.Db);
-    second.AddFolder(deep, Pictures(deep, 1), icmUndecided);
+    // Another name: a file of the same name, size and checksum is catalogued already and skipped.
+    second.AddFolder(deep, Pictures(deep, 1, QStringLiteral("d")), icmUndecided);
     EXPECT_EQ(Run(second).Imported, 1);
     EXPECT_EQ(Column(QStringLiteral("select pathtype from volumes where path = '%1'").arg(QFileInfo(deep).canonicalFilePath() + "/")),
               QStringList{QStringLiteral("0")});
@@ -259,6 +322,42 @@ TEST_F(ImportEngineTest, DeletingAfterImportRemovesOnlySourcesWhoseStoredCopyIsO
     // Every stored copy whose source went is there.
     const QStringList copies = QDir(Store.PicturesDir() + film.toLower()).entryList({QStringLiteral("*.pix.jpg")}, QDir::Files);
     EXPECT_EQ(copies.size(), 2);
+}
+
+// A folder under no volume, the film asked for: a film on an unrelated volume would keep the
+// file's absolute path as its name relative to that volume, which leads nowhere. The files are
+// copied or moved there, or not imported.
+TEST_F(ImportEngineTest, AChosenFilmOnAVolumeThatDoesNotHoldTheFolderTakesTheFilesOnlyAsCopies)
+{
+    Flags({{27, true}});
+    const QString volumeFolder = Folder(QStringLiteral("anderswo"));
+    const QString volume = Store.AddVolume(QStringLiteral("Anderswo"), volumeFolder, ZVolume::PathAbsolute);
+    Targets.Film = Store.AddFilm(1, volume);
+    const QString in = Folder(QStringLiteral("in"));
+    struct Case
+    {
+        const char *Name;
+        int Answer;
+        int Imported;
+    };
+    for (const Case &c : {Case{"cancelled", icmCancel, 0}, Case{"copied", icmCopy, 1}}) {
+        SCOPED_TRACE(c.Name);
+        Targets.Asked.clear();
+        Targets.CopyMode = c.Answer;
+        ZOrvenaImport engine(*Store.Db);
+        engine.AddFolder(in, Pictures(in, 1, QString::fromLatin1(c.Name).left(1)), icmUndecided);
+        EXPECT_EQ(Run(engine).Imported, c.Imported);
+        // Under no volume: the candidate list is given and empty.
+        EXPECT_TRUE(Targets.Candidates.isEmpty());
+        EXPECT_EQ(Targets.Asked, (QStringList{QStringLiteral("film"), QStringLiteral("copy or move")}));
+    }
+    const QStringList names = Column(QStringLiteral("select filename from bilder"));
+    EXPECT_EQ(names, QStringList{QStringLiteral("c0001.jpg")});
+    const std::unique_ptr<ZBild> picture =
+        Store.Read<ZBild>(Column(QStringLiteral("select ukey from bilder")).value(0));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetFullFileName(), volumeFolder + QStringLiteral("c0001.jpg"));
+    EXPECT_TRUE(QFileInfo(picture->GetFullFileName()).isFile());
 }
 
 // A film on a volume elsewhere: the files go into the volume folder.
@@ -434,6 +533,143 @@ TEST_F(ImportTransferTest, CancelAnsweredNoGoesOnAndYesKeepsWhatWasCommitted)
     EXPECT_EQ(result.Imported, 2);
     EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(Snapshot(VolumeFolder).size(), 2);
+}
+
+// The process ends right after the commit, before the moved sources went: the next run of the
+// same folder finishes that pass instead of importing the files a second time.
+TEST_F(ImportTransferTest, AMoveStoppedAfterItsCommitIsFinishedByTheNextRun)
+{
+    const QStringList files = Pictures(In, 3, QStringLiteral("k"));
+    const auto sources = Snapshot(In);
+    {
+        ZOrvenaImport engine(*Store.Db);
+        engine.FilmKey = Film;
+        engine.AddFolder(In, files, icmMove);
+        engine.FaultHook = [](ZImportStep at, const QString &) {
+            if (at == ZImportStep::Committed)
+                throw EImportStopped();
+        };
+        EXPECT_THROW(engine.Execute(), EImportStopped);
+    }
+    ASSERT_EQ(Snapshot(In), sources);
+    ASSERT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("3")});
+    EXPECT_FALSE(QDir(ImportJournalFolder()).isEmpty());
+
+    const ZImportResult result = Import(files, icmMove);
+    EXPECT_EQ(result.Imported, 0);
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("3")});
+    EXPECT_TRUE(Snapshot(In).isEmpty());
+    EXPECT_EQ(Snapshot(VolumeFolder), sources);
+    EXPECT_TRUE(Prompter.Messages().isEmpty());
+    EXPECT_TRUE(QDir(ImportJournalFolder()).isEmpty());
+}
+
+// The process ends in the middle of a pass: the server drops its transaction, the copies it made
+// stay in the volume folder without a row. The next run takes them away and imports afresh.
+TEST_F(ImportTransferTest, CopiesOfAPassStoppedBeforeItsCommitAreRemovedByTheNextRun)
+{
+    const QStringList files = Pictures(In, 3, QStringLiteral("k"));
+    // A file of the volume folder that no pass made stays, even where its name looks alike.
+    ASSERT_TRUE(WriteQtPicture(VolumeFolder + QStringLiteral("fremd.jpg"), 30, 20, "JPG"));
+    const auto sources = Snapshot(In);
+    {
+        ZOrvenaImport engine(*Store.Db);
+        engine.FilmKey = Film;
+        engine.AddFolder(In, files, icmMove);
+        int copied = 0;
+        engine.FaultHook = [&](ZImportStep at, const QString &) {
+            if (at == ZImportStep::Transferred && ++copied == 2)
+                throw EImportStopped();
+        };
+        EXPECT_THROW(engine.Execute(), EImportStopped);
+        ASSERT_TRUE(Store.Db->InTransaction());
+        Store.Db->RollbackTransaction();
+    }
+    ASSERT_EQ(Snapshot(VolumeFolder).size(), 3);
+
+    const ZImportResult result = Import(files, icmMove);
+    EXPECT_EQ(result.Imported, 3);
+    EXPECT_TRUE(Targets.Asked.isEmpty());
+    EXPECT_TRUE(Prompter.Messages().isEmpty());
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder order by filename")), files);
+    EXPECT_TRUE(Snapshot(In).isEmpty());
+    auto expected = sources;
+    expected.insert(QStringLiteral("fremd.jpg"), Snapshot(VolumeFolder).value(QStringLiteral("fremd.jpg")));
+    EXPECT_EQ(Snapshot(VolumeFolder), expected);
+}
+
+// A copy run again over the same folder: what is catalogued by name, size and checksum is
+// skipped without a question per file, and told once.
+TEST_F(ImportTransferTest, ACopyRunAgainSkipsCataloguedFilesWithoutAskingPerFile)
+{
+    // The checksums are stored (and only then compared).
+    Flags({{17, true}});
+    QStringList files = Pictures(In, 3, QStringLiteral("k"));
+    // Longer than the original-name column, which keeps its start.
+    files.append(QString(240, QLatin1Char('k')) + QStringLiteral(".jpg"));
+    ASSERT_TRUE(WriteQtPicture(In + files.last(), 14, 6, "JPG"));
+    EXPECT_EQ(Import(files, icmCopy).Imported, 4);
+    const ZImportResult again = Import(files, icmCopy);
+    EXPECT_EQ(again.Imported, 0);
+    EXPECT_EQ(again.AlreadyCatalogued, 4);
+    EXPECT_EQ(again.Declined, 0);
+    ASSERT_EQ(Prompter.Messages().size(), 1);
+    EXPECT_EQ(Prompter.Messages().front().Text, FormatLangText(8100, {4}));
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(Snapshot(VolumeFolder).size(), 4);
+}
+
+// A file name of the 255 bytes the file system allows: the temporary name of its copy must be no
+// longer, and the picture's full name, its volume's folder before it, must not be cut.
+TEST_F(ImportTransferTest, AFileNameOfTheLengthTheFileSystemAllowsIsCopiedStoredAndResolved)
+{
+    const QString name = QString(251, QLatin1Char('b')) + QStringLiteral(".jpg");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    ASSERT_TRUE(WriteQtPicture(In + name, 12, 8, "JPG"));
+    const ZImportResult result = Import({name}, icmCopy);
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(result.TransferFailed, 0);
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder")), QStringList{name});
+    const std::unique_ptr<ZBild> picture = Store.Read<ZBild>(Column(QStringLiteral("select ukey from bilder")).value(0));
+    ASSERT_TRUE(picture);
+    ASSERT_GT((VolumeFolder + name).size(), 255);
+    EXPECT_EQ(picture->GetFullFileName(), VolumeFolder + name);
+    EXPECT_TRUE(QFileInfo(picture->GetFullFileName()).isFile());
+    EXPECT_TRUE(Prompter.Messages().isEmpty());
+}
+
+// A name longer than its column could hold would be stored cut and lead nowhere: the file is
+// not imported and the user learns why; the pass goes on with the next file.
+TEST_F(ImportEngineTest, ANameLongerThanTheCatalogueCanHoldIsNotImportedCut)
+{
+    Flags({{2, true}});
+    const QString film = Store.AddFilm(1);
+    QString below = QStringLiteral("in");
+    while (Store.Path(below).size() < 300)
+        below += QStringLiteral("/ordner-mit-einem-langen-namen");
+    const QString deep = Folder(below);
+    const QStringList files = Pictures(deep, 2);
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = film;
+    engine.AddFolder(deep, files, icmUndecided);
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 0);
+    EXPECT_EQ(result.Unreadable, 2);
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("0")});
+    ASSERT_EQ(Prompter.Messages().size(), 2);
+    EXPECT_EQ(Prompter.Messages()[0].Text, FormatLangText(8106, {deep + files[0], 255}));
+}
+
+// The browser's file page hears of each file taken: once when it was imported, and a moved one
+// again once it is gone from its folder.
+TEST_F(ImportTransferTest, TheInstalledHandlerIsToldOfEachImportedAndEachMovedFile)
+{
+    const QStringList files = Pictures(In, 2, QStringLiteral("t"));
+    QStringList told;
+    SetImportedFileHandler([&](const QString &source) { told.append(source.mid(In.size()) + (QFileInfo::exists(source) ? "" : " weg")); });
+    const auto restore = qScopeGuard([] { SetImportedFileHandler({}); });
+    EXPECT_EQ(Import(files, icmMove).Imported, 2);
+    EXPECT_EQ(told, (QStringList{"t0001.jpg", "t0002.jpg", "t0001.jpg weg", "t0002.jpg weg"}));
 }
 
 TEST_F(ImportTransferTest, AnUndecidedFolderAsksAndCancelEndsTheRunWithWarning626)

@@ -166,6 +166,32 @@ TEST_F(ImportImagesTest, AFolderDroppedTwiceIsOneRowWithItsFilesOnceAndNonPictur
     EXPECT_EQ(dialog->TopLevelRowCount(), 1);
 }
 
+// A folder on a removable medium: its row, its subfolders' and its files' rows carry the
+// removable icon; a folder on a fixed disk keeps the folder and file icons.
+TEST_F(ImportImagesTest, RowsOnARemovableMediumCarryItsIcon)
+{
+    const QString card = Folder(QStringLiteral("karte"));
+    Pictures(card, 1);
+    const QString fixed = Folder(QStringLiteral("platte"));
+    Pictures(fixed, 1);
+    QStringList asked;
+    SetRemovableMediumTest([&](const QString &folder) {
+        asked.append(folder);
+        return folder == card;
+    });
+    const auto restore = qScopeGuard([] { SetRemovableMediumTest({}); });
+    auto dialog = NewDialog();
+    Fill(*dialog, {card, fixed});
+    ASSERT_NE(dialog->RowData(card), nullptr);
+    ASSERT_NE(dialog->RowData(fixed), nullptr);
+    EXPECT_TRUE(dialog->RowData(card)->IsRemovable);
+    EXPECT_EQ(ImportRowImageIndex(*dialog->RowData(card), 0), 173);
+    EXPECT_TRUE(dialog->RowData(card + QStringLiteral("/p0001.jpg"))->IsRemovable);
+    EXPECT_FALSE(dialog->RowData(fixed)->IsRemovable);
+    EXPECT_EQ(ImportRowImageIndex(*dialog->RowData(fixed + QStringLiteral("/p0001.jpg")), 0), 150);
+    EXPECT_EQ(asked.size(), 2);
+}
+
 TEST_F(ImportImagesTest, DropsAreTakenOnlyFromOutsideTheProgram)
 {
     auto dialog = NewDialog();

@@ -89,6 +89,11 @@ TEST_F(ImportTargets, OffersOnlyFilmsWithRoomOnACandidateVolumeOrWithoutVolume)
     EXPECT_EQ(Choose([&] { return ExecuteChooseFilm(0, {}); }, all), QString());
     EXPECT_EQ(all.Keys, (QStringList{onA, onB, without, onC, closed, filled, onFull}));
 
+    // A list given and empty (the import's folder is under no volume): films without volume.
+    Shown none;
+    EXPECT_EQ(Choose([&] { return ExecuteChooseFilm(0, {}, true); }, none), QString());
+    EXPECT_EQ(none.Keys, (QStringList{without, closed, filled}));
+
     Shown onVolume;
     Choose([&] { return ExecuteChooseFilmOnVolume(1, a); }, onVolume);
     EXPECT_EQ(onVolume.Keys, QStringList{onA});

@@ -182,6 +182,68 @@ TEST_F(ReorganisationTest, MissingStoreFilesAreMadeAgainFromTheSourceAndTheRestI
     EXPECT_TRUE(result.Unrepaired[0].startsWith(stored->GetFilmPosText()));
 }
 
+// An original that is gone or cut short: the loader draws its placeholder, which must not become
+// the picture's preview or thumbnail, and the damaged file's size and checksum must not replace
+// the stored ones. Every such picture is listed.
+TEST_F(ReorganisationTest, AMissingOrDamagedOriginalKeepsItsPreviewThumbnailAndChecksumAndIsListed)
+{
+    Store.Settings->SetBool1Flag(17, true);
+    struct Case
+    {
+        const char *Name;
+        bool OwnFile; // else a stored copy
+        bool Remove;  // else cut short
+    };
+    for (const Case &c : {Case{"own file cut short", true, false}, Case{"own file gone", true, true},
+                          Case{"stored copy cut short", false, false}}) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Store.Path(QStringLiteral("in/%1.jpg").arg(QString::fromLatin1(c.Name).replace(' ', '_')));
+        ASSERT_TRUE(WriteQtPicture(path, 160, 120, "JPG"));
+        std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+        picture->FieldByID(FieldIdCaption)->SetAsString(QString::fromLatin1(c.Name));
+        Store.Db->BeginTransaction();
+        picture->LoadPictureFile(path, c.OwnFile ? 1 : 0);
+        picture->InsertRecord();
+        Store.Db->CommitTransaction();
+        Store.Db->FinishStoreWrites();
+        const QString key = picture->Ukey();
+        const QString original = c.OwnFile ? path : InFilm(Store.PicturesDir(), key, ".pix.jpg");
+        auto bytes = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray preview = bytes(InFilm(Store.PreviewsDir(), key, ".prv.jpg"));
+        const QByteArray thumb = bytes(InFilm(Store.ThumbnailsDir(), key, ".thb.jpg"));
+        ASSERT_FALSE(preview.isEmpty());
+        ASSERT_FALSE(thumb.isEmpty());
+        const QString crc = Store.Read<ZBild>(key)->FieldByID(ZBild::FieldCrc32)->AsString();
+        const int64_t size = Store.Read<ZBild>(key)->FieldByID(ZBild::FieldSize)->AsInt64();
+        if (c.Remove) {
+            ASSERT_TRUE(QFile::remove(original));
+        } else {
+            ASSERT_TRUE(QFile::resize(original, QFileInfo(original).size() / 2));
+        }
+        ZScriptedPrompter prompter;
+        ZScriptedHost host;
+        ZReorgActions actions;
+        actions.Preview = true;
+        actions.Thumbs = true;
+        actions.FileSize = true;
+        actions.Crc32 = true;
+        actions.CrcKilobytes = 1;
+        const ZReorgResult result = Run({Film}, actions, host);
+        EXPECT_EQ(result.Outcome, ZReorgOutcome::Completed);
+        EXPECT_EQ(bytes(InFilm(Store.PreviewsDir(), key, ".prv.jpg")), preview);
+        EXPECT_EQ(bytes(InFilm(Store.ThumbnailsDir(), key, ".thb.jpg")), thumb);
+        const std::unique_ptr<ZBild> after = Store.Read<ZBild>(key);
+        EXPECT_EQ(after->FieldByID(ZBild::FieldCrc32)->AsString(), crc);
+        EXPECT_EQ(after->FieldByID(ZBild::FieldSize)->AsInt64(), size);
+        EXPECT_EQ(result.Unrepaired, QStringList{FormatLangText(8104, {after->GetFilmPosText() + QStringLiteral(" - ")
+                                                                      + QString::fromLatin1(c.Name)})});
+        Store.Db->ExecSql(QStringLiteral("delete from bilder"));
+    }
+}
+
 TEST_F(ReorganisationTest, ConfirmedCancelKeepsTheFilmSoFarAndLeavesTheNextUntouched)
 {
     const QString second = Store.AddFilm(2);
@@ -281,6 +343,28 @@ TEST_F(ReorganisationTest, NormalModeLetsTheUserChooseAndARunStoresTheSettings)
     EXPECT_TRUE(dialog->Completed());
     EXPECT_EQ(Store.Settings->GetInteger(10002), 80);
     EXPECT_EQ(ReadFilm(Film)->FieldByID(ZFilm::FieldBilder)->AsInteger(), 1);
+}
+
+// Settings that cannot be saved: the error is shown, the run does not start and the settings in
+// memory stay as they are stored.
+TEST_F(ReorganisationTest, SettingsThatCannotBeSavedAreShownAndTheRunDoesNotStart)
+{
+    Store.AddPicture(Film, 1);
+    Store.Settings->SetInteger(10002, 60);
+    ASSERT_TRUE(Store.Settings->SaveCustomising());
+    BlockCustomisingWrites(*Store.Db);
+    ZScriptedPrompter prompter({mrYes});
+    std::unique_ptr<TDlgReorganisieren> dialog(TDlgOrvena::create<TDlgReorganisieren>());
+    dialog->Prepare();
+    dialog->Tb_PicCompression->setValue(30);
+    dialog->Action_Ausfuehren->trigger();
+    EXPECT_FALSE(dialog->Completed());
+    ASSERT_EQ(prompter.Messages().size(), 2);
+    EXPECT_EQ(prompter.Messages()[1].Kind, ZMessageKind::Error);
+    EXPECT_TRUE(prompter.Messages()[1].Text.contains(QStringLiteral("Einstellungen gesperrt")));
+    EXPECT_EQ(Store.Settings->GetInteger(10002), 60);
+    EXPECT_EQ(ReadFilm(Film)->FieldByID(ZFilm::FieldBilder)->AsInteger(), 0);
+    EXPECT_FALSE(Store.Db->InTransaction());
 }
 
 } // namespace

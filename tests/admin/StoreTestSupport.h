@@ -346,6 +346,15 @@ protected:
     QString Film;
 };
 
+// From now on every write of the settings rows fails (on Firebird), as a lost connection or a
+// full disk would make it fail.
+inline void BlockCustomisingWrites(ZDataBase &database)
+{
+    database.ExecSql(QStringLiteral("create exception e_customising_blocked 'Einstellungen gesperrt'"));
+    database.ExecSql(QStringLiteral("create trigger t_customising_blocked for customising before insert as "
+                                    "begin exception e_customising_blocked; end"));
+}
+
 // The registry index of a table by its name.
 inline int TableIndex(const char *name)
 {

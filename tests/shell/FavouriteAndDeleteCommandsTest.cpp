@@ -157,7 +157,8 @@ TEST_F(FavouriteAndDeleteCommands, DeletingAsksFirstAndTakesTheFilesOnlyWhenTheB
     const QString c = InsertFilePicture(3, QStringLiteral("c"), fileC);
     ListAll();
     TMainForm &form = Window();
-    ZScriptedPrompter prompter;
+    // The film has no volume: the file of a linked picture goes only after a question of its own.
+    ZScriptedPrompter prompter({mrYes});
 
     struct Case
     {
@@ -196,7 +197,8 @@ TEST_F(FavouriteAndDeleteCommands, DeletingAsksFirstAndTakesTheFilesOnlyWhenTheB
         EXPECT_EQ(QFileInfo::exists(file), !t.FileGone);
     }
     EXPECT_EQ(ListedKeys(), QStringList{c});
-    EXPECT_TRUE(prompter.Messages().isEmpty());
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Text, FormatLangText(8103, {fileA}));
 }
 
 TEST_F(FavouriteAndDeleteCommands, TheViewerAddsTheShownPictureAndDeletesItThroughTheSameDialogs)

@@ -426,6 +426,20 @@ TEST_F(FilePageCatalogueTest, TheDuplicateFilterHidesFilesWhoseChecksumIsCatalog
               QStringList({FDir.filePath(QStringLiteral("alt.jpg")), FDir.filePath(QStringLiteral("neu.jpg"))}));
 }
 
+// A file the import moved away leaves the list even without the duplicate filter.
+TEST_F(FilePageCatalogueTest, AFileTheImportMovedAwayLeavesTheList)
+{
+    WriteText(FDir.filePath(QStringLiteral("bleibt.jpg")), "a");
+    WriteText(FDir.filePath(QStringLiteral("weg.jpg")), "b");
+    TDlgBrowser browser;
+    browser.SetFileTypeFilters(QStringLiteral("Alle|*.*"));
+    browser.SetFileFolder(FDir.path());
+    ASSERT_EQ(Names(browser), QStringList({"bleibt.jpg", "weg.jpg"}));
+    ASSERT_TRUE(QFile::remove(FDir.filePath(QStringLiteral("weg.jpg"))));
+    browser.UpdateImportedFile(FDir.filePath(QStringLiteral("weg.jpg")));
+    EXPECT_EQ(Names(browser), QStringList({"bleibt.jpg"}));
+}
+
 TEST_F(FilePageCatalogueTest, TheDuplicateFilterLooksUpAFolderOfManyFilesInBatches)
 {
     // More files than one statement takes, the catalogued ones in different batches.

@@ -9,6 +9,9 @@
 #include "../../bench/BenchCatalogue.h"
 #include "browser/Browser.h"
 #include "DatabaseImportieren.h"
+#include "DlgReorganisieren.h"
+#include "browser/ThumbCache.h"
+#include "imaging/Bitmap.h"
 #include "explorer/Explorer.h"
 #include "explorer/ExplorerCommands.h"
 #include "system/SystemExplorer.h"
@@ -210,6 +213,62 @@ TEST_F(ImportWindowTest, AViewOnlyRoleOpensTheImportByNoWayIn)
         QCoreApplication::processEvents();
         EXPECT_EQ(opened, 0);
     }
+}
+
+// The browser's file page shows the folder being imported: it is told of each file the import
+// took, so none of them stays selected there for a second import.
+TEST_F(ImportWindowTest, TheFilePageLetsGoOfEachFileTheImportTook)
+{
+    ASSERT_EQ(ShowFilm(), kGenerated);
+    const QString film = GeneratedFilm();
+    DataBase->ExecSql(QStringLiteral("update filme set maxpics = ? where ukey = ?"), {}, {36, film});
+    DataBase->ClearFilmCache();
+    DlgBrowser->SetFileFolder(FPictures);
+    ASSERT_EQ(DlgBrowser->FileCount(), kImported);
+    DlgBrowser->ActionSelectAllImagesExecute();
+    ASSERT_EQ(DlgBrowser->SelectedFiles().size(), kImported);
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDlgImportImages *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        dialog->AddPendingPaths({FPictures});
+        dialog->ImportTimerTimer();
+        dialog->SetFilm(film);
+        Prompter.Answer(mrYes); // IMPORT_IMAGES
+        dialog->ActionImportExecute();
+        dialog->Action_Close->trigger();
+    });
+    Form->Action(actImportImages)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(DlgBrowser->SelectedFiles().isEmpty());
+    // Imported where they are: still in the folder, still listed.
+    EXPECT_EQ(DlgBrowser->FileCount(), kImported);
+}
+
+// The menu's reorganisation makes every thumbnail again: the cached ones are old from then on,
+// as after the reorganisation that the opening of a catalogue asks for.
+TEST_F(ImportWindowTest, TheMenusReorganisationEmptiesTheThumbnailCache)
+{
+    ASSERT_NE(ThumbnailCache, nullptr);
+    ZBitmap old(4, 4);
+    ThumbnailCache->AddThumb(NewRecordKey(), old);
+    ASSERT_GT(ThumbnailCache->EntryCount(), 0);
+    bool ran = false;
+    int cachedAfterRun = -1;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDlgReorganisieren *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        Prompter.Answer(mrYes);
+        dialog->Action_Ausfuehren->trigger();
+        cachedAfterRun = ThumbnailCache->EntryCount();
+        dialog->Action_Close->trigger();
+    });
+    Form->Action(actReorganise)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(cachedAfterRun, 0);
 }
 
 TEST_F(ImportWindowTest, TheImportSettingsOpenUnderTheConfigurationLock)

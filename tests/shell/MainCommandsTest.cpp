@@ -230,6 +230,38 @@ TEST_F(MainCommandsTest, DatabaseOptionsConfirmedAreWrittenToTheCatalogue)
     EXPECT_TRUE(stored.GetBool1Flag(12));
 }
 
+// A save that fails: OK shows the error and leaves the dialog open with the user's values; the
+// settings in memory stay as stored, so no later save writes them unasked.
+TEST_F(MainCommandsTest, DatabaseOptionsThatCannotBeSavedAreShownAndTheDialogStaysOpen)
+{
+    OpenCatalogue();
+    Customising->SetString(30005, QStringLiteral("Alt"));
+    ASSERT_TRUE(Customising->SaveCustomising());
+    FDb->ExecSql(QStringLiteral("create exception e_customising_blocked 'Einstellungen gesperrt'"));
+    FDb->ExecSql(QStringLiteral("create trigger t_customising_blocked for customising before insert as "
+                                "begin exception e_customising_blocked; end"));
+    ZScriptedPrompter prompter;
+    bool stayedOpen = false;
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDlgDatabaseOptionen *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Edit_DatabaseName->setText(QStringLiteral("Neu"));
+        dialog->Action_Okay->trigger();
+        stayedOpen = dialog->isVisible();
+        shownName = dialog->Edit_DatabaseName->text();
+        dialog->Action_Cancel->trigger();
+    });
+    ExecuteDatabaseOptions();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(shownName, QStringLiteral("Neu"));
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+    EXPECT_TRUE(prompter.Messages()[0].Text.contains(QStringLiteral("Einstellungen gesperrt")));
+    EXPECT_EQ(Customising->GetString(30005), QStringLiteral("Alt"));
+    EXPECT_EQ(ZCustomising(FDb.get()).GetString(30005), QStringLiteral("Alt"));
+}
+
 TEST_F(MainCommandsTest, TheOwnPasswordChangeWritesTheUsersRow)
 {
     OpenCatalogue();

@@ -2,6 +2,7 @@
 
 #include "Language.h"
 #include "window/Main.h"
+#include "window/PictureFiles.h"
 #include "MariaDbTestServer.h"
 #include "PictureTestSupport.h"
 #include "ScriptedPrompter.h"
@@ -147,7 +148,9 @@ TEST_F(PictureActionsTest, DeletingTrashesOnlyOwnFilesNoOtherPictureStillNames)
         return true;
     };
     ZPictureActions actions(browser, dialogs);
-    ZScriptedPrompter prompter;
+    // The film has no volume: its files are linked, and the trash takes one only when the user
+    // says so. The file another picture still names is not asked about.
+    ZScriptedPrompter prompter({mrYes});
     actions.DeleteFromDatabase();
 
     EXPECT_EQ(asked, 1);
@@ -159,7 +162,63 @@ TEST_F(PictureActionsTest, DeletingTrashesOnlyOwnFilesNoOtherPictureStillNames)
     EXPECT_TRUE(QFileInfo::exists(shared));
     EXPECT_EQ(ListedKeys(), QStringList{keeper});
     EXPECT_FALSE(FDataBase->Deleting());
-    EXPECT_TRUE(prompter.Messages().isEmpty());
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Text, FormatLangText(8103, {first}));
+}
+
+// A stored name that leads out of the volume folder ("..", or a link inside it) must not bring a
+// file of no picture into the trash; a file inside the volume goes without a question, and a
+// linked picture's file stays when the user says no.
+TEST_F(PictureActionsTest, DeletingWithFilesTouchesOnlyFilesInsideThePicturesVolume)
+{
+    const QString volumeFolder = FFiles.filePath(QStringLiteral("volume/"));
+    const QString outside = WriteJpeg(QStringLiteral("outside/x.jpg"), 10, 10, qRgb(1, 2, 3));
+    const QString inside = WriteJpeg(QStringLiteral("volume/drin.jpg"), 10, 10, qRgb(1, 2, 3));
+    const QString linkedTarget = WriteJpeg(QStringLiteral("outside/verlinkt.jpg"), 10, 10, qRgb(1, 2, 3));
+    ASSERT_TRUE(QFile::link(linkedTarget, volumeFolder + QStringLiteral("link.jpg")));
+    const QString linked = WriteJpeg(QStringLiteral("lose.jpg"), 10, 10, qRgb(1, 2, 3));
+    std::unique_ptr<ZDataRecord> volume = FDataBase->TableByName(QStringLiteral("volumes"))->CreateRecord();
+    volume->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+    volume->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Ziel"));
+    volume->Fields().FieldByName(QStringLiteral("path"))->SetAsString(volumeFolder);
+    volume->InsertRecord();
+    std::unique_ptr<ZDataRecord> film = InsertFilm(2);
+    film->Fields().FieldByName(QStringLiteral("volume"))->LoadStorageText(volume->Ukey());
+    film->SetSaveAnyway(true);
+    film->UpdateRecord();
+    struct Case
+    {
+        const char *Name;
+        QString Stored; // the file name column
+        bool OnVolume;
+        QString File;
+        bool Gone;
+        int Message; // 0: none
+    };
+    const QList<Case> cases{
+        {"up and out", QStringLiteral("../outside/x.jpg"), true, outside, false, 8102},
+        {"link inside", QStringLiteral("link.jpg"), true, linkedTarget, false, 8102},
+        {"inside", QStringLiteral("drin.jpg"), true, inside, true, 0},
+        {"linked, declined", linked, false, linked, false, 8103},
+    };
+    int position = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString key = InsertPicture(c.OnVolume ? *film : *FFilm, position++, QString::fromLatin1(c.Name));
+        std::unique_ptr<ZBild> picture = Read(key);
+        picture->FieldByID(ZBild::FieldFileName)->SetAsString(c.Stored);
+        picture->UpdateRecord();
+        picture = Read(key);
+        ZScriptedPrompter prompter(c.Message == 8103 ? QList<ZModalResult>{mrNo} : QList<ZModalResult>{});
+        EXPECT_EQ(DeletePicture(*picture, true, nullptr), ZPictureDeletion::Deleted);
+        EXPECT_FALSE(Read(key));
+        EXPECT_EQ(QFileInfo::exists(c.File), !c.Gone);
+        ASSERT_EQ(prompter.Messages().size(), c.Message ? 1 : 0);
+        if (c.Message) {
+            EXPECT_TRUE(prompter.Messages()[0].Text.startsWith(GetLangText(c.Message).section(QLatin1Char('%'), 0, 0)));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(volumeFolder + QStringLiteral("link.jpg")).isSymLink());
 }
 
 TEST_F(PictureActionsTest, AFailedTrashWarnsAndEndsTheRunWithTheDeletedPictureOffTheList)
