@@ -1,5 +1,7 @@
 #include "DriveInfo.h"
 
+#include "RemovableMedia.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,23 +10,6 @@
 namespace {
 
 constexpr int kLabelLength = 24;
-
-// The kernel's flag of the block device behind the mount; a partition reads its disk's.
-bool DeviceRemovable(const QString &device)
-{
-    const QString name = QFileInfo(device).fileName();
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
-        return false;
-    const QString block = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
-    if (block.isEmpty())
-        return false;
-    for (const QString &folder : {block, QFileInfo(block).path()}) {
-        QFile flag(folder + QStringLiteral("/removable"));
-        if (flag.open(QIODevice::ReadOnly))
-            return flag.readAll().trimmed() == "1";
-    }
-    return false;
-}
 
 class ZSystemDriveInfo : public ZDriveInfo
 {
@@ -37,7 +22,7 @@ public:
         const QByteArray type = storage.fileSystemType();
         if (type == "iso9660" || type == "udf")
             return true;
-        return DeviceRemovable(QString::fromLocal8Bit(storage.device()));
+        return IsOnRemovableMedium(folder);
     }
     QString VolumeLabel(const QString &folder) override
     {
