@@ -195,13 +195,21 @@ void TDlgBilderDrehen::Action_OkayExecute()
             const QString file = picture->GetFullFileName();
             if (!file.isEmpty() && !QFileInfo::exists(file))
                 continue;
+            const int before = picture->FieldByID(ZBild::FieldRotation)->AsInteger();
             picture->FieldByID(ZBild::FieldRotation)->SetAsInteger(rotation);
             picture->UpdateRecord();
             ZBitmap original;
             bool aborted = false;
-            DataBase->LoadOriginal(*picture, original, aborted);
+            const bool read = DataBase->LoadOriginal(*picture, original, aborted);
             if (aborted)
                 return;
+            // An original that does not decode gives the loader's placeholder: the last good
+            // preview stays, and so does the rotation it shows.
+            if (!read) {
+                picture->FieldByID(ZBild::FieldRotation)->SetAsInteger(before);
+                picture->UpdateRecord();
+                continue;
+            }
             DataBase->WritePreview(*picture, original);
             DataBase->WriteThumbnail(*picture, original);
             // The new preview and thumbnail are written at the commit: the browser can show

@@ -182,13 +182,16 @@ void ZPictureActions::SwitchPictureDisplay(int mode)
             if (newPreviews) {
                 ZBitmap original;
                 bool aborted = false;
-                database.LoadOriginal(*picture, original, aborted);
+                const bool read = database.LoadOriginal(*picture, original, aborted);
                 if (aborted) {
                     transaction.Rollback();
                     return;
                 }
-                database.WritePreview(*picture, original);
-                database.WriteThumbnail(*picture, original);
+                // A placeholder for an original that does not decode never replaces a good view.
+                if (read) {
+                    database.WritePreview(*picture, original);
+                    database.WriteThumbnail(*picture, original);
+                }
             }
             changed.push_back(std::move(record));
         }

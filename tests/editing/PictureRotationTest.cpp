@@ -297,6 +297,30 @@ TEST_F(PictureRotation, APictureWhoseFileIsMissingKeepsItsRotationAndTheRunGoesO
     EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Texts().join(QLatin1Char('|')).toStdString();
 }
 
+// The loader draws a placeholder for an original it cannot decode; written as the preview, it
+// would be the only view of the picture left.
+TEST_F(PictureRotation, APictureWhoseFileNoLongerDecodesKeepsItsRotationAndItsPreview)
+{
+    const QString damaged = FFiles.filePath(QStringLiteral("damaged.jpg"));
+    QFile::copy(FOriginal, damaged);
+    const QString key = AddPicture(1, damaged);
+    ASSERT_EQ(PreviewSide(key), QStringLiteral("top"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a picture any more");
+    }
+    ZScriptedPrompter prompter;
+    prompter.AnswerConfirm({mrYes, false, false});
+    ASSERT_TRUE(Rotate({key}, [](TDlgBilderDrehen &dialog) {
+        Choose(dialog, 0);
+        dialog.Action_Okay->trigger();
+    }));
+    EXPECT_EQ(Rotation(key), 1);
+    EXPECT_EQ(PreviewSide(key), QStringLiteral("top"));
+    EXPECT_EQ(ThumbnailSide(key), QStringLiteral("top"));
+}
+
 TEST_F(PictureRotation, CancelDeclinedConfirmationAndNoRefreshLeaveWhatTheyShould)
 {
     struct Case
