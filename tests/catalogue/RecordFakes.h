@@ -88,7 +88,7 @@ public:
     QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override { return UserDefs.value(typeCode); }
     bool CanDelete(ZEntry &) override { return Deletable; }
 
-    ZExecResult Execute(const ZStatement &statement) override
+    ZExecResult Execute(const QString &, const ZStatement &statement) override
     {
         Statements.append(statement);
         if (!FailNext.isEmpty()) {
