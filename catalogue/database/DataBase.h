@@ -1,7 +1,7 @@
 #pragma once
-// The open catalogue database: the registry of the 72 tables, the backend it runs on, the
-// statement executor with activity, timing and trace, the user-defined column definitions,
-// the film cache and the lookups and picture queries many dialogs share.
+// The open catalogue database: the registry of the 72 tables, the backend it runs on, the one
+// path every statement takes (activity, timing, SQL monitor and trace), the user-defined column
+// definitions, the film cache and the lookups and picture queries many dialogs share.
 #include "database/backends/Backend.h"
 #include "imaging/Codecs.h"
 #include "entities/Entry.h"

@@ -190,6 +190,13 @@ TEST_P(StatementPath, EveryKindOfStatementIsMonitoredAndTracedOnce)
          {},
          [](ZDataBase &db, ZDataRecord *) { InsertRow(db, tHardware); },
          [](uint8_t) { return QList<ZSent>{{QStringLiteral("hardware"), {QStringLiteral("insert into "), QStringLiteral("hardware")}}}; }, {}},
+        {"a record deleted",
+         [](StatementPath &test) { return std::shared_ptr<ZDataRecord>(InsertRow(*test.FDataBase, tHardware)); },
+         [](ZDataBase &, ZDataRecord *row) { row->DeleteRecord(); },
+         [](uint8_t) {
+             return QList<ZSent>{{QStringLiteral("hardware"), {QStringLiteral("delete from "), QStringLiteral("hardware"), QStringLiteral("ukey")}}};
+         },
+         {}},
     };
     for (const ZStatementCase &c : cases) {
         SCOPED_TRACE(c.Name);
