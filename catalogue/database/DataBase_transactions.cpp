@@ -11,8 +11,7 @@
 namespace {
 
 constexpr int kTransactionAbortedText = 9321;
-// The lock connection's statements are timed apart: one may run while a select of the main
-// connection hands over its rows.
+// The lock connection's statements are timed on a slot apart from the main connection's.
 constexpr int kLockStatementSlot = 4;
 
 ZTransactionIndicator &IndicatorHandler()
