@@ -403,8 +403,7 @@ bool ZDataBase::HasUserColumn(const ZDataRecord &userData)
     if (!table)
         return false;
     const QString column = UserColumnName(userData);
-    ZBackend &backend = RequireBackend("92E5C0A7B3D14F68A1C8E0B4D7F2A35C");
-    PingMySql();
+    RequireBackend("92E5C0A7B3D14F68A1C8E0B4D7F2A35C");
     QString existsSql;
     QVariantList existsValues;
     switch (FSqlDialect) {
@@ -426,12 +425,7 @@ bool ZDataBase::HasUserColumn(const ZDataRecord &userData)
         break;
     default: ShowInternalError("4B0E7A2C9D3F41B6A5E8C1D0F7B3A962");
     }
-    ZDataSet &dataSet = backend.DataSet();
-    dataSet.SetStatement(existsSql, existsValues);
-    dataSet.Open();
-    const bool exists = !dataSet.Eof();
-    dataSet.Close();
-    return exists;
+    return RunSelect(table->Name(), {existsSql, existsValues}, [](const ZDataRow &) { return false; }) > 0;
 }
 
 void ZDataBase::AddUserColumn(const ZDataRecord &userData)
@@ -440,7 +434,7 @@ void ZDataBase::AddUserColumn(const ZDataRecord &userData)
     if (!table)
         ShowInternalError("1D6B3F8A0C2E4975B4A1E7C3D9F05B26");
     const QString column = UserColumnName(userData);
-    ZBackend &backend = RequireBackend("0C7E2A5D8B1F4396A3E6C9B2D5F8A147");
+    RequireBackend("0C7E2A5D8B1F4396A3E6C9B2D5F8A147");
     const bool exists = HasUserColumn(userData);
     if (exists)
         return;
@@ -454,9 +448,9 @@ void ZDataBase::AddUserColumn(const ZDataRecord &userData)
     case 2: field = std::make_unique<ZBooleanField>(&scratch, column, id); break;
     default: ShowInternalError("C3A81F6D2E0B47959D4C7B2A0E8F1D53");
     }
-    backend.Execute(QStringLiteral("alter table ") + ZField::QuoteIdentifier(FSqlDialect, table->Name())
-                        + QStringLiteral(" add ") + field->GetColumnDdl(FSqlDialect),
-                    {});
+    ExecuteTraced(table->Name(), {QStringLiteral("alter table ") + ZField::QuoteIdentifier(FSqlDialect, table->Name())
+                                      + QStringLiteral(" add ") + field->GetColumnDdl(FSqlDialect),
+                                  {}});
 }
 
 void ZDataBase::DropUserColumn(const ZDataRecord &userData)
@@ -473,7 +467,8 @@ void ZDataBase::DropUserColumn(const ZDataRecord &userData)
     case sqlOracle: text += QStringLiteral(" drop column ") + column; break;
     default: ShowInternalError("A0D3B6E9C2F54178B5E0A3C6D9F2B487");
     }
-    RequireBackend("E8B1D4A7C0F34E29A6B9C2E5D8F1A064").Execute(text, {});
+    RequireBackend("E8B1D4A7C0F34E29A6B9C2E5D8F1A064");
+    ExecuteTraced(table->Name(), {text, {}});
 }
 
 // ---- backends ----
@@ -497,7 +492,14 @@ void ZDataBase::AttachBackend(std::unique_ptr<ZBackend> backend, bool localFile)
     FSqlDialect = FBackend->Dialect();
     FLocalFile = localFile;
     FFirebird = FSqlDialect == sqlFirebird;
-    FQuery = std::make_unique<ZQuery>(FSqlDialect, &FBackend->DataSet(), [this] { PingMySql(); });
+    // The facade's selects take the statement path too; it pings before it opens.
+    FQuery = std::make_unique<ZQuery>(FSqlDialect, &FBackend->DataSet(), [this] { PingMySql(); },
+                                      [this](ZDataSet &dataSet, const QString &text) {
+                                          RunTraced(QStringLiteral("ZQuery"), text, kSelectSlot, [&](int64_t &rows) {
+                                              dataSet.Open();
+                                              rows = dataSet.RecordCount();
+                                          });
+                                      });
 }
 
 void ZDataBase::CloseBackend()
@@ -643,46 +645,48 @@ void ZDataBase::PingMySql()
 int64_t ZDataBase::ExecSql(const QString &format, const QVariantList &formatArgs, const QVariantList &values)
 {
     const QString statement = formatArgs.isEmpty() ? format : FormatText(format, formatArgs);
-    LastQueryResult.TableName = QStringLiteral("ExecSQL()");
-    LastQueryResult.Condition = statement;
-    StartTiming(kExecSqlSlot);
+    return ExecuteTraced(QStringLiteral("ExecSQL()"), {statement, values});
+}
+
+int64_t ZDataBase::RunTraced(const QString &traceName, const QString &text, int slot,
+                             const std::function<void(int64_t &rows)> &send)
+{
+    ZActivity activity;
+    LastQueryResult.TableName = traceName;
+    LastQueryResult.Condition = text;
+    StartTiming(slot);
     int64_t rows = 0;
+    MonitorSql(QStringLiteral("execute"), text);
     try {
-        rows = RunStatement(statement, values);
+        send(rows);
     } catch (...) {
-        StopTiming(kExecSqlSlot);
-        WriteSqlTrace(QStringLiteral("ExecSQL()"), statement, 0, ElapsedMs(kExecSqlSlot));
+        MonitorCurrentError();
+        StopTiming(slot);
+        WriteSqlTrace(traceName, text, rows, ElapsedMs(slot));
         throw;
     }
-    StopTiming(kExecSqlSlot);
-    LastQueryResult.ElapsedMs = ElapsedMs(kExecSqlSlot);
+    StopTiming(slot);
+    LastQueryResult.ElapsedMs = ElapsedMs(slot);
     LastQueryResult.RowCount = rows;
-    WriteSqlTrace(QStringLiteral("ExecSQL()"), statement, rows, LastQueryResult.ElapsedMs);
+    WriteSqlTrace(traceName, text, rows, LastQueryResult.ElapsedMs);
     return rows;
 }
 
-int64_t ZDataBase::RunStatement(const QString &statement, const QVariantList &values)
+int64_t ZDataBase::ExecuteTraced(const QString &traceName, const ZStatement &statement)
 {
-    ZActivity activity;
     ZBackend &backend = RequireBackend("D7A2E5B8C1F04396A0D3E6B9C2F5A817");
-    CheckNotAborted();
-    PingMySql();
-    MonitorSql(QStringLiteral("execute"), statement);
-    try {
-        return backend.Execute(statement, values);
-    } catch (...) {
-        MonitorCurrentError();
-        throw;
-    }
+    return RunTraced(traceName, statement.Text, kExecSqlSlot, [&](int64_t &rows) {
+        CheckNotAborted();
+        PingMySql();
+        rows = backend.Execute(statement.Text, statement.Values);
+    });
 }
 
-// The record that runs a statement writes its trace line itself, with its table's name: a line
-// here too would give every record statement two.
-ZExecResult ZDataBase::Execute(const ZStatement &statement)
+ZExecResult ZDataBase::Execute(const QString &traceName, const ZStatement &statement)
 {
     ZExecResult result;
     try {
-        result.RowsAffected = RunStatement(statement.Text, statement.Values);
+        result.RowsAffected = ExecuteTraced(traceName, statement);
     } catch (const EDatabaseError &error) {
         result.Ok = false;
         result.Error = QString::fromUtf8(error.what());
@@ -719,15 +723,9 @@ int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
 int64_t ZDataBase::RunSelectOn(const QString &traceName, const ZStatement &select, bool userWritten,
                                const std::function<bool(const ZDataRow &)> &onRow)
 {
-    ZActivity activity;
     ZBackend &backend = RequireBackend("0C5E8B1D4A7F42E3B6C9D2A5E8F1B370");
-    LastQueryResult.TableName = traceName;
-    LastQueryResult.Condition = select.Text;
-    StartTiming(kSelectSlot);
-    PingMySql();
-    int64_t rows = 0;
-    MonitorSql(QStringLiteral("execute"), select.Text);
-    try {
+    return RunTraced(traceName, select.Text, kSelectSlot, [&](int64_t &rows) {
+        PingMySql();
         // The column names are looked up once, at the first row: every row of a select comes
         // through the same columns object.
         std::optional<ZDataSetRow> row;
@@ -741,17 +739,7 @@ int64_t ZDataBase::RunSelectOn(const QString &traceName, const ZStatement &selec
             backend.SelectUserRows(select.Text, onColumns);
         else
             backend.SelectRows(select.Text, select.Values, onColumns);
-    } catch (...) {
-        MonitorCurrentError();
-        StopTiming(kSelectSlot);
-        WriteSqlTrace(traceName, select.Text, rows, ElapsedMs(kSelectSlot));
-        throw;
-    }
-    StopTiming(kSelectSlot);
-    LastQueryResult.ElapsedMs = ElapsedMs(kSelectSlot);
-    LastQueryResult.RowCount = rows;
-    WriteSqlTrace(traceName, select.Text, rows, LastQueryResult.ElapsedMs);
-    return rows;
+    });
 }
 
 int ZDataBase::TakeRowLimit()

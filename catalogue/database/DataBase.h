@@ -1,7 +1,7 @@
 #pragma once
-// The open catalogue database: the registry of the 72 tables, the backend it runs on, the
-// statement executor with activity, timing and trace, the user-defined column definitions,
-// the film cache and the lookups and picture queries many dialogs share.
+// The open catalogue database: the registry of the 72 tables, the backend it runs on, the one
+// path every statement takes (activity, timing, SQL monitor and trace), the user-defined column
+// definitions, the film cache and the lookups and picture queries many dialogs share.
 #include "database/backends/Backend.h"
 #include "imaging/Codecs.h"
 #include "entities/Entry.h"
@@ -146,8 +146,8 @@ public:
     void PingMySql();
     QDate GetServerDate();
 
-    // ZStatementExecutor: the records' statements.
-    ZExecResult Execute(const ZStatement &statement) override;
+    // ZStatementExecutor: the records' statements, traced under the caller's name.
+    ZExecResult Execute(const QString &traceName, const ZStatement &statement) override;
 
     // ---- transactions and row locks ----
     // Nested by depth: only the outermost commit commits; a rollback at any depth rolls the
@@ -162,8 +162,9 @@ public:
     // transaction it is an internal error. On a local file always true.
     bool LockRows(ZTable &table, const QString &condition, const QVariantList &values = {});
     // The named lock rows go over a second connection of their own that commits every
-    // statement, so other sessions see a lock at once and no rollback drops it.
-    ZBackend &LockConnection();
+    // statement, so other sessions see a lock at once and no rollback drops it. The rows
+    // affected; a backend error raises EDatabaseError.
+    int64_t ExecuteOnLockConnection(const QString &traceName, const ZStatement &statement);
     // Deletes this session's lock rows (closing, destruction); errors are ignored.
     void DeleteSessionLocks();
 
@@ -377,8 +378,15 @@ private:
                         const std::function<bool(const ZDataRow &)> &onRow);
     // Raises while an inner rollback has ended the transaction the caller still writes in.
     void CheckNotAborted() const;
-    // The statement run without its trace line (the caller writes one), with its monitor entries.
-    int64_t RunStatement(const QString &statement, const QVariantList &values);
+    // The one path every statement of the catalogue takes, on whichever connection: activity
+    // light, timing on the slot, one monitor entry (and one for its error) and one trace line
+    // under the caller's name, and the last-query record, whatever the outcome. send runs the
+    // statement and counts its rows as they come, so a failure still traces those read before.
+    int64_t RunTraced(const QString &traceName, const QString &text, int slot,
+                      const std::function<void(int64_t &rows)> &send);
+    // A statement on the main connection: refused after an inner rollback, MySQL pinged first.
+    int64_t ExecuteTraced(const QString &traceName, const ZStatement &statement);
+    ZBackend &LockConnection();
     // The SQL monitor ("-s"), which logs nothing while it is off.
     void MonitorSql(const QString &category, const QString &text) const;
     void MonitorCurrentError() const;

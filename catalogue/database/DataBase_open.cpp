@@ -564,7 +564,7 @@ void ZDataBase::CopyMemTables(const QString &newFile)
 
     // The old settings bring their own version row, which the unique index made afterwards would
     // refuse beside the one the first update wrote; the second update writes it anew.
-    FBackend->Execute(QStringLiteral("delete from customising where custkey = ?"), {ZCustomising::VersionKey});
+    ExecuteTraced(QStringLiteral("customising"), {QStringLiteral("delete from customising where custkey = ?"), {ZCustomising::VersionKey}});
 
     for (int index = 1; index <= TableCount(); ++index) {
         ZTable *table = GetTable(index);
@@ -594,7 +594,7 @@ void ZDataBase::CopyMemTables(const QString &newFile)
             if (record->Ukey().isEmpty())
                 record->FieldByID(FieldIdUkey)->LoadStorageText(NewRecordKey());
             const ZStatement insert = record->BuildInsertStatement(sqlFirebird, ZSqlTextMode::Bound);
-            FBackend->Execute(insert.Text, insert.Values);
+            ExecuteTraced(table->Name(), insert);
         }
     }
 }

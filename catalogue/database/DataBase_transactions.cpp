@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kTransactionAbortedText = 9321;
+// The lock connection's statements are timed on a slot apart from the main connection's.
+constexpr int kLockStatementSlot = 4;
 
 ZTransactionIndicator &IndicatorHandler()
 {
@@ -119,19 +121,14 @@ bool ZDataBase::LockRows(ZTable &table, const QString &condition, const QVariant
     const QString name = ZField::QuoteIdentifier(FSqlDialect, table.Name());
     try {
         CheckNotAborted();
-        ZDataSet &dataSet = FBackend->DataSet();
         auto selectsRows = [&](const QString &text) {
-            dataSet.SetStatement(text, values);
-            dataSet.Open();
-            const bool rows = !dataSet.Eof();
-            dataSet.Close();
-            return rows;
+            return RunSelect(table.Name(), {text, values}, [](const ZDataRow &) { return false; }) > 0;
         };
         switch (FSqlDialect) {
         case sqlFirebird:
             // Updating the key onto itself locks the rows; the no-wait transaction fails at once
             // when another session holds one.
-            FBackend->Execute(QStringLiteral("update ") + name + QStringLiteral(" set ukey = ukey where ") + condition, values);
+            ExecuteTraced(table.Name(), {QStringLiteral("update ") + name + QStringLiteral(" set ukey = ukey where ") + condition, values});
             return true;
         case sqlMySql:
             if (table.CountWhere(condition, values) == 0)
@@ -179,15 +176,24 @@ ZBackend &ZDataBase::LockConnection()
     return *FLockBackend;
 }
 
+int64_t ZDataBase::ExecuteOnLockConnection(const QString &traceName, const ZStatement &statement)
+{
+    ZBackend &connection = LockConnection();
+    return RunTraced(traceName, statement.Text, kLockStatementSlot, [&](int64_t &rows) {
+        rows = connection.Execute(statement.Text, statement.Values);
+    });
+}
+
 void ZDataBase::DeleteSessionLocks()
 {
     if (!IsServer() || !Session)
         return;
     try {
-        LockConnection().Execute(QStringLiteral("delete from sperren where ")
+        ExecuteOnLockConnection(QStringLiteral("sperren"),
+                                {QStringLiteral("delete from sperren where ")
                                      + ZField::QuoteIdentifier(FSqlDialect, FSpezialFields->SessionColumnName())
                                      + QStringLiteral(" = ?"),
-                                 {Session->SessionKey});
+                                 {Session->SessionKey}});
     } catch (const std::exception &) {
         // The rows of a session that cannot reach its server any more stay for the lock list.
     }

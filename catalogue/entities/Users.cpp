@@ -48,7 +48,7 @@ bool ZSperre::TryLock()
         return FHeld = true;
     const ZStatement insert = BuildInsertStatement(FOwner->SqlDialect(), ZSqlTextMode::Bound);
     try {
-        FOwner->LockConnection().Execute(insert.Text, insert.Values);
+        FOwner->ExecuteOnLockConnection(TableName(), insert);
     } catch (const EDatabaseError &error) {
         if (error.Kind() == ZDbErrorKind::DuplicateKey)
             return false;
@@ -64,7 +64,7 @@ bool ZSperre::RemoveAbandoned(ZDataBase &database, const QString &name)
     const QString session = ZField::QuoteIdentifier(database.SqlDialect(), database.SpezialFields().SessionColumnName());
     const QString text = QStringLiteral("delete from sperren where lockkey = ? and ") + session
                          + QStringLiteral(" not in (select ") + session + QStringLiteral(" from verbindungen)");
-    return database.LockConnection().Execute(text, {name}) > 0;
+    return database.ExecuteOnLockConnection(QStringLiteral("sperren"), {text, {name}}) > 0;
 }
 
 void ZSperre::Release()
@@ -75,7 +75,7 @@ void ZSperre::Release()
     if (!FOwner || !FOwner->IsServer())
         return;
     const ZStatement remove = BuildDeleteStatement(ZSqlTextMode::Bound);
-    FOwner->LockConnection().Execute(remove.Text, remove.Values);
+    FOwner->ExecuteOnLockConnection(TableName(), remove);
 }
 
 ZSperre::~ZSperre()

@@ -23,8 +23,8 @@ void ZResultColumns::LoadField(int index, ZField &field) const
 
 // ---- ZQuery ----
 
-ZQuery::ZQuery(uint8_t dialect, ZDataSet *dataSet, ZPing pingMySql)
-    : FDialect(dialect), FDataSet(dataSet), FPingMySql(std::move(pingMySql))
+ZQuery::ZQuery(uint8_t dialect, ZDataSet *dataSet, ZPing pingMySql, ZOpen open)
+    : FDialect(dialect), FDataSet(dataSet), FPingMySql(std::move(pingMySql)), FOpen(std::move(open))
 {
     if (dialect > sqlOracle)
         ShowInternalError("A725E022061A4CB780000B17DF889FAF");
@@ -50,6 +50,7 @@ void ZQuery::SetSQL(const QString &text, const QVariantList &values)
     if (dataSet.Active())
         dataSet.Close();
     dataSet.SetStatement(text, values);
+    FText = text;
 }
 
 void ZQuery::Open()
@@ -59,7 +60,10 @@ void ZQuery::Open()
         return;
     if (FDialect == sqlMySql && FPingMySql)
         FPingMySql();
-    dataSet.Open();
+    if (FOpen)
+        FOpen(dataSet, FText);
+    else
+        dataSet.Open();
 }
 
 void ZQuery::SetActive(bool active)

@@ -53,11 +53,14 @@ class ZQuery
 {
 public:
     using ZPing = std::function<void()>;
+    // Opens the dataset on the statement set last, whose text it is given.
+    using ZOpen = std::function<void(ZDataSet &dataSet, const QString &text)>;
 
     // Binds the dataset of the dialect (not owned); a dialect outside 0 to 3 is an internal
     // error. pingMySql runs before a MySQL dataset is opened, so a dropped server connection is
-    // noticed before the statement instead of failing it.
-    ZQuery(uint8_t dialect, ZDataSet *dataSet, ZPing pingMySql = {});
+    // noticed before the statement instead of failing it. open, when given, opens in place of the
+    // dataset's own open: the database runs it on its statement path, so the select is traced.
+    ZQuery(uint8_t dialect, ZDataSet *dataSet, ZPing pingMySql = {}, ZOpen open = {});
     ZQuery(const ZQuery &) = delete;
     ZQuery &operator=(const ZQuery &) = delete;
 
@@ -89,6 +92,8 @@ private:
     uint8_t FDialect;
     ZDataSet *FDataSet;
     ZPing FPingMySql;
+    ZOpen FOpen;
+    QString FText;
 };
 
 // The spellings of the reserved columns per dialect:

@@ -2,7 +2,6 @@
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
-#include "SqlTrace.h"
 #include "entities/Entry.h"
 #include "records/ColumnTable.h"
 #include "records/Query.h"
@@ -13,8 +12,6 @@
 
 namespace {
 
-// The slot that times the record statements.
-constexpr int kStatementTimer = 1;
 // Table attrobjgroups, whose rows attach attribute groups to an object by its key.
 constexpr int kAttrObjGroupsTable = 69;
 // The copy prefix of a copied caption.
@@ -514,12 +511,9 @@ void ZDataRecord::CheckKey(const char *id) const
 
 int64_t ZDataRecord::Execute(const ZStatement &statement)
 {
-    StartTiming(kStatementTimer);
-    const ZExecResult result = FDataBase->Executor().Execute(statement);
-    StopTiming(kStatementTimer);
+    const ZExecResult result = FDataBase->Executor().Execute(TableName(), statement);
     if (!result.Ok)
         throw EDatabaseError(result.Error, result.Kind, result.Code);
-    WriteSqlTrace(TableName(), statement.Text, result.RowsAffected, ElapsedMs(kStatementTimer));
     return result.RowsAffected;
 }
 

@@ -74,8 +74,9 @@ class ZStatementExecutor
 public:
     virtual ~ZStatementExecutor() = default;
     // Runs the statement on the current backend inside the caller's transaction, binding the
-    // values to its "?" in order. A MySQL connection is pinged first.
-    virtual ZExecResult Execute(const ZStatement &statement) = 0;
+    // values to its "?" in order. A MySQL connection is pinged first. The statement's trace
+    // line names it by traceName (the table, as a rule).
+    virtual ZExecResult Execute(const QString &traceName, const ZStatement &statement) = 0;
 };
 
 // One user-defined column of a table (a row of table userdata).

@@ -1,16 +1,12 @@
 // The table statements that run on the database's backend: find by key, count, select into
 // result sets, delete by condition, existence of a value.
 #include "MessageBoxes.h"
-#include "SqlTrace.h"
 #include "records/Records.h"
 #include "records/Tables.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-// The slot the records time their own statements on.
-constexpr int kDeleteTimer = 1;
 
 // Reads column 0 of the single row of a count.
 int CountOf(ZRecordContext &database, const QString &traceName, const ZStatement &statement)
@@ -148,12 +144,9 @@ int ZTable::DeleteWhere(const QString &condition, const QVariantList &values)
                          + QStringLiteral(" where ukey = ?");
     int deleted = 0;
     while (doomed->Next()) {
-        StartTiming(kDeleteTimer);
-        const ZExecResult result = database.Executor().Execute({text, {doomed->Current()->Ukey()}});
-        StopTiming(kDeleteTimer);
+        const ZExecResult result = database.Executor().Execute(FName, {text, {doomed->Current()->Ukey()}});
         if (!result.Ok)
             throw EDatabaseError(result.Error, result.Kind, result.Code);
-        WriteSqlTrace(FName, text, result.RowsAffected, ElapsedMs(kDeleteTimer));
         ++deleted;
     }
     return deleted;

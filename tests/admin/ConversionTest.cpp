@@ -10,6 +10,7 @@
 #include "LanguageSource.h"
 #include "OldCatalogueBuilder.h"
 #include "ScriptedPrompter.h"
+#include "SqlLogCapture.h"
 #include "database/DataBase.h"
 #include "database/backends/FirebirdBackend.h"
 #include "records/MemTable.h"
@@ -322,6 +323,39 @@ TEST_F(ConversionTest, ATableStreamFileBecomesALocalDatabaseBesideIt)
     EXPECT_EQ(Column(backend, QStringLiteral("select custdata from customising where custkey = 1")), QStringList{QStringLiteral("x")});
     // The user-column definitions come from the new file's own userdata.
     EXPECT_EQ(db.UserDataDefs(QStringLiteral("1000")).size(), 2);
+}
+
+TEST_F(ConversionTest, EveryRowAndColumnItWritesReachesTheMonitorAndTheTraceOnce)
+{
+    ZScriptedPrompter prompter;
+    const QString old = Write(QStringLiteral("Archiv.bdb"), GoodBdb());
+    ZDataBase db;
+    ZSqlLogCapture log;
+    ASSERT_TRUE(Open(db, old)) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    struct Written
+    {
+        const char *name;
+        QString traceName;
+        QStringList fragments;
+        int times;
+    };
+    const Written written[] = {
+        {"the version row of the first update", QStringLiteral("customising"),
+         {QStringLiteral("delete from customising where custkey = ?")}, 1},
+        {"the user column of text", QStringLiteral("bilder"), {QStringLiteral("alter table "), QStringLiteral(" add "), QStringLiteral("user901")}, 1},
+        {"the user column of numbers", QStringLiteral("bilder"), {QStringLiteral("alter table "), QStringLiteral(" add "), QStringLiteral("user902")}, 1},
+        {"the film", QStringLiteral("filme"), {QStringLiteral("insert into filme")}, 1},
+        {"the pictures not deleted", QStringLiteral("bilder"), {QStringLiteral("insert into bilder")}, 3},
+        {"the settings", QStringLiteral("customising"), {QStringLiteral("insert into customising")}, 2},
+        {"the user column definitions", QStringLiteral("userdata"), {QStringLiteral("insert into userdata")}, 2},
+    };
+    for (const Written &w : written) {
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(log.Monitored(w.fragments), w.times) << log.Both().toStdString();
+        EXPECT_EQ(log.Traced(QStringList{QStringLiteral("| ") + w.traceName + QStringLiteral(" | ")} + w.fragments), w.times)
+            << log.Both().toStdString();
+    }
+    EXPECT_EQ(log.Monitored({}), log.TraceLines().size()) << log.Both().toStdString();
 }
 
 TEST_F(ConversionTest, AnXmlFileBecomesALocalDatabaseBesideIt)

@@ -10,6 +10,7 @@
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"
 #include "ShippedLanguage.h"
+#include "SqlLogCapture.h"
 #include "SqlTrace.h"
 #include "Tools.h"
 #include "entities/Entry.h"
@@ -49,32 +50,6 @@ void Set(ZDataRecord &record, const char *column, const QVariant &value)
 {
     record.Fields().FieldByName(QString::fromLatin1(column))->SetAsVariant(value);
 }
-
-// Counts the lines of the SQL trace written while it lives.
-class ZTraceCapture
-{
-public:
-    ZTraceCapture()
-    {
-        ProgramParameters.SqlTrace = true;
-        ProgramParameters.SqlTraceFile = FDir.filePath(QStringLiteral("trace.log"));
-    }
-    ~ZTraceCapture()
-    {
-        ProgramParameters.SqlTrace = false;
-        ProgramParameters.SqlTraceFile.clear();
-    }
-    QStringList Lines() const
-    {
-        QFile file(ProgramParameters.SqlTraceFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir FDir;
-};
 
 // One suite runs on both backends.
 class DataBaseOnBackend : public ::testing::TestWithParam<uint8_t>
@@ -120,11 +95,11 @@ TEST_P(DataBaseOnBackend, TextsWithQuotesAreValuesNotStatementText)
 TEST_P(DataBaseOnBackend, EveryStatementWritesOneTraceLine)
 {
     ZDataBase &db = *FDataBase;
-    ZTraceCapture trace;
+    ZSqlLogCapture trace;
     EXPECT_EQ(db.ExecSql(QStringLiteral("delete from %s where ukey = ?"), {QStringLiteral("bilder")}, {QStringLiteral("none")}), 0);
     EXPECT_EQ(db.GetTable(tBilder)->CountAll(), 0);
     EXPECT_EQ(db.GetTable(tBilder)->FindByUkey(QStringLiteral("none")), nullptr);
-    const QStringList lines = trace.Lines();
+    const QStringList lines = trace.TraceLines();
     ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("ExecSQL()")));
     EXPECT_TRUE(lines[0].contains(QStringLiteral("delete from bilder where ukey = ?")));
@@ -134,29 +109,18 @@ TEST_P(DataBaseOnBackend, EveryStatementWritesOneTraceLine)
 TEST_P(DataBaseOnBackend, ARecordStatementWritesOneTraceLineAndTheMonitorLogsIt)
 {
     ZDataBase &db = *FDataBase;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ZSqlMonitor *former = SQLMonitor;
-    ZSqlMonitor monitor(dir.filePath(QStringLiteral("sqlmonitor.log")));
-    monitor.SetActive(true);
-    SQLMonitor = &monitor;
-    std::unique_ptr<ZDataRecord> row;
-    QStringList traced;
-    {
-        ZTraceCapture trace;
-        db.BeginTransaction();
-        row = InsertRow(db, tHardware);
-        db.CommitTransaction();
-        traced = trace.Lines();
-    }
-    SQLMonitor = former;
+    ZSqlLogCapture trace;
+    db.BeginTransaction();
+    const std::unique_ptr<ZDataRecord> row = InsertRow(db, tHardware);
+    db.CommitTransaction();
+    const QStringList traced = trace.TraceLines();
     // The record's line names its table; the executor under it used to add an "ExecSQL()" line.
     ASSERT_EQ(traced.size(), 1) << traced.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(traced[0].contains(QStringLiteral("| hardware |"))) << traced[0].toStdString();
 
-    QFile log(monitor.FileName());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "\"-s\" switched the monitor on, but nothing wrote to it";
-    const QString text = QString::fromUtf8(log.readAll());
+    const QStringList monitored = trace.MonitorLines();
+    ASSERT_FALSE(monitored.isEmpty()) << "\"-s\" switched the monitor on, but nothing wrote to it";
+    const QString text = monitored.join(QLatin1Char('\n'));
     EXPECT_TRUE(text.contains(QStringLiteral("| execute | insert into"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("| commit |"))) << text.toStdString();
 }
@@ -199,13 +163,13 @@ TEST_P(DataBaseOnBackend, AFilmLookedUpTwiceIsReadOnce)
 {
     ZDataBase &db = *FDataBase;
     const auto film = InsertRow(db, tFilme, [](ZDataRecord &r) { Set(r, "nummer", 7); });
-    ZTraceCapture trace;
+    ZSqlLogCapture trace;
     std::unique_ptr<ZDataRecord> first = db.GetTable(tFilme)->FindByUkey(film->Ukey());
     ASSERT_NE(first, nullptr);
     first->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("changed"));
     std::unique_ptr<ZDataRecord> second = db.GetTable(tFilme)->FindByUkey(film->Ukey());
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(trace.Lines().size(), 1);
+    EXPECT_EQ(trace.TraceLines().size(), 1);
     EXPECT_NE(second->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("changed"));
     EXPECT_FALSE(second->Modified());
     EXPECT_EQ(db.FindRecordByUkey(film->Ukey())->GetTypeCode(), QStringLiteral("0100"));

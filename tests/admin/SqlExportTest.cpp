@@ -34,7 +34,7 @@ void InsertFixedRow(ZDataBase &database, int tableIndex, const QString &key, con
     if (fill)
         fill(*record);
     const ZExecResult result =
-        database.Executor().Execute(record->BuildInsertStatement(sqlFirebird, ZSqlTextMode::Bound));
+        database.Executor().Execute(record->TableName(), record->BuildInsertStatement(sqlFirebird, ZSqlTextMode::Bound));
     ASSERT_TRUE(result.Ok) << result.Error.toStdString();
 }
 

@@ -125,6 +125,26 @@ TEST_F(QueryTest, OnlyMySqlPingsAndOnlyBeforeItReallyOpens)
     EXPECT_EQ(Pings, 1);
 }
 
+TEST_F(QueryTest, AnOpenerGetsTheStatementInPlaceOfTheDatasetsOwnOpen)
+{
+    // The database traces the facade's selects through it.
+    QStringList texts;
+    ZQuery query(sqlMySql, &Data, Ping, [&](ZDataSet &dataSet, const QString &text) {
+        texts.append(text);
+        dataSet.Open();
+    });
+    query.SetSQL(QStringLiteral("select 1"));
+    query.Open();
+    query.Open();
+    query.SetSQL(QStringLiteral("select 2 from filme where nummer = ?"), {4});
+    query.SetActive(true);
+    const QStringList both{QStringLiteral("select 1"), QStringLiteral("select 2 from filme where nummer = ?")};
+    EXPECT_EQ(texts, both);
+    EXPECT_EQ(Data.Opened, both);
+    EXPECT_EQ(Data.OpenedValues, QList<QVariantList>({{}, {4}}));
+    EXPECT_EQ(Pings, 2);
+}
+
 TEST_F(QueryTest, ColumnsOutsideTheResultGiveEmptyValues)
 {
     Data.Rows = {{QStringLiteral("text"), 7, QDateTime(QDate(2006, 3, 7), QTime(1, 2, 3))}};

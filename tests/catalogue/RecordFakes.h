@@ -47,8 +47,10 @@ public:
     QDateTime Clock{QDate(2024, 5, 1), QTime(8, 0, 0)};
     bool Deletable = true;
 
-    // Executed statements; the next one fails with this message when it is not empty.
+    // Executed statements with the names their trace lines carry; the next one fails with this
+    // message when it is not empty.
     QList<ZStatement> Statements;
+    QStringList TraceNames;
     QString FailNext;
     // Locks asked for; a lock of a table in this list fails.
     QList<Lock> Locks;
@@ -88,9 +90,10 @@ public:
     QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override { return UserDefs.value(typeCode); }
     bool CanDelete(ZEntry &) override { return Deletable; }
 
-    ZExecResult Execute(const ZStatement &statement) override
+    ZExecResult Execute(const QString &traceName, const ZStatement &statement) override
     {
         Statements.append(statement);
+        TraceNames.append(traceName);
         if (!FailNext.isEmpty()) {
             ZExecResult failed{false, 0, FailNext};
             FailNext.clear();

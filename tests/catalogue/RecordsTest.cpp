@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "GloVar.h"
 #include "MessageBoxes.h"
 #include "RecordFakes.h"
 #include "ScriptedPrompter.h"
-#include "SqlTrace.h"
 #include "records/ColumnTable.h"
 #include "xmlWrapper.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -398,27 +395,19 @@ TEST(RecordWriting, ABackendErrorReachesTheCallerAndTheRecordStaysModified)
     EXPECT_TRUE(record->SaveAnyway());
 }
 
-TEST(RecordWriting, EachStatementWritesOneTraceLine)
+// The database writes the trace line of each statement it runs (tested on the real backends);
+// the record gives it the name the line carries.
+TEST(RecordWriting, EachStatementIsTracedUnderItsTable)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const ZProgramParameters former = ProgramParameters;
-    ProgramParameters.SqlTrace = true;
-    ProgramParameters.SqlTraceFile = dir.filePath(QStringLiteral("sqltrace.log"));
-
     ZFakeRecordContext db;
     auto record = FilledBath(db);
     record->InsertRecord();
     record->DeleteRecord();
-    ProgramParameters = former;
 
-    QFile file(dir.filePath(QStringLiteral("sqltrace.log")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines.at(0).contains(QStringLiteral(" | prozessbaeder | insert into prozessbaeder (")));
-    EXPECT_TRUE(lines.at(0).contains(QStringLiteral(" ms |    1 | ")));
-    EXPECT_TRUE(lines.at(1).trimmed().endsWith(QStringLiteral("delete from prozessbaeder where ukey = ?")));
+    ASSERT_EQ(db.Statements.size(), 2);
+    EXPECT_EQ(db.TraceNames, QStringList({QStringLiteral("prozessbaeder"), QStringLiteral("prozessbaeder")}));
+    EXPECT_TRUE(db.Statements.at(0).Text.startsWith(QStringLiteral("insert into prozessbaeder (")));
+    EXPECT_EQ(db.Statements.at(1).Text, QStringLiteral("delete from prozessbaeder where ukey = ?"));
 }
 
 // ---- deleting ----

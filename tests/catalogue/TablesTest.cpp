@@ -53,7 +53,7 @@ private:
     class ZNoExecutor : public ZStatementExecutor
     {
     public:
-        ZExecResult Execute(const ZStatement &statement) override
+        ZExecResult Execute(const QString &, const ZStatement &statement) override
         {
             ADD_FAILURE() << "no statement expected: " << statement.Text.toStdString();
             return {};
