@@ -83,10 +83,12 @@ ZExplorerNode *FirstFilmNode(TDlgExplorer &explorer)
 
 int RunOurs(int argc, char **argv, const QString &programDir, const QString &catalogue)
 {
+    const long long entered = MonotonicNs();
     ReuseFreedMemory();
     OrvenaApplication app(argc, argv);
     UseGermanConventions();
     ProgramDir = QDir(programDir).absolutePath() + QLatin1Char('/');
+    long long shown = 0;
     long long treeFilled = 0;
     int filmNodes = 0;
     bool failed = false;
@@ -97,6 +99,8 @@ int RunOurs(int argc, char **argv, const QString &programDir, const QString &cat
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!MainForm || !DlgExplorer || !DlgBrowser)
             return;
+        if (shown == 0 && MainForm->isVisible())
+            shown = MonotonicNs();
         if (treeFilled == 0) {
             if (DlgExplorer->Model->RootCount() == 0)
                 return;
@@ -118,8 +122,8 @@ int RunOurs(int argc, char **argv, const QString &programDir, const QString &cat
             return;
         const long long listed = MonotonicNs();
         probe.stop();
-        std::printf("tree_ns=%lld\nlisted_ns=%lld\nfilms=%d\npictures=%d\n", treeFilled, listed, filmNodes,
-                    DlgBrowser->PictureCount());
+        std::printf("main_ns=%lld\nshown_ns=%lld\ntree_ns=%lld\nlisted_ns=%lld\nfilms=%d\npictures=%d\n", entered, shown,
+                    treeFilled, listed, filmNodes, DlgBrowser->PictureCount());
         std::fflush(stdout);
         MainForm->close();
     });
@@ -231,7 +235,7 @@ int RunParent(int argc, char **argv)
     if (!Launch(bare, {catalogue}, warmBare) || !Checked(warmBare, "the bare client"))
         return 1;
 
-    std::vector<double> tree, listed, floor;
+    std::vector<double> entered, shown, tree, listed, floor;
     std::printf("start on %d films of %d pictures, %d rounds, load %s\n", kFilms, kPictures, rounds,
                 qPrintable(MachineLoad()));
     for (int round = 0; round < rounds; ++round) {
@@ -243,17 +247,22 @@ int RunParent(int argc, char **argv)
             return 1;
         if (!oursFirst && (!Launch(self, oursArguments, ours) || !Checked(ours, "the program")))
             return 1;
+        entered.push_back(ours.Ms(QStringLiteral("main_ns")));
+        shown.push_back(ours.Ms(QStringLiteral("shown_ns")));
         tree.push_back(ours.Ms(QStringLiteral("tree_ns")));
         listed.push_back(ours.Ms(QStringLiteral("listed_ns")));
         floor.push_back(plain.Ms(QStringLiteral("done_ns")));
-        std::printf("round %d: tree filled %.1f ms, first film listed %.1f ms, bare %.1f ms (load %s)\n", round + 1,
-                    tree.back(), listed.back(), floor.back(), qPrintable(MachineLoad()));
+        std::printf("round %d: in main %.1f ms, window shown %.1f ms, tree filled %.1f ms, first film listed %.1f ms, "
+                    "bare %.1f ms (load %s)\n",
+                    round + 1, entered.back(), shown.back(), tree.back(), listed.back(), floor.back(),
+                    qPrintable(MachineLoad()));
     }
     const double treeMedian = Median(tree);
     const double listedMedian = Median(listed);
     const double floorMedian = Median(floor);
-    std::printf("median: tree filled %.1f ms, first film listed %.1f ms, bare %.1f ms (load %s)\n", treeMedian,
-                listedMedian, floorMedian, qPrintable(MachineLoad()));
+    std::printf("median: in main %.1f ms, window shown %.1f ms, tree filled %.1f ms, first film listed %.1f ms, bare "
+                "%.1f ms (load %s)\n",
+                Median(entered), Median(shown), treeMedian, listedMedian, floorMedian, qPrintable(MachineLoad()));
     std::printf("tree_filled_ms=%.1f\n", treeMedian);
     std::printf("ratio=%.3f\n", listedMedian / floorMedian);
     return 0;

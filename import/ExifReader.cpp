@@ -630,6 +630,20 @@ void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list)
 
 // ---- reader ----
 
+QList<ZExifKeyRule> ExifKeyRules()
+{
+    QList<ZExifKeyRule> rules;
+    for (const ZNumericTag &tag : NumericTags)
+        rules.append(ZExifKeyRule{tag.Key, tag.Name});
+    for (const ZTextTag &tag : TextTags)
+        rules.append(ZExifKeyRule{tag.Key, tag.Name});
+    for (const ZTextTag &tag : WindowsTags)
+        rules.append(ZExifKeyRule{tag.Key, tag.Name});
+    for (const ZMultiValueTag &tag : MultiValueTags)
+        rules.append(ZExifKeyRule{tag.Key, tag.Name});
+    return rules;
+}
+
 bool ReadExifData(const QString &fileName, QStringList &list)
 {
     QString companion;
