@@ -7,8 +7,8 @@
 // the first film until the browser lists it; and start_bench_bare, which attaches the same
 // catalogue through the client library and runs the statements of the film node and the first
 // film's listing. Both are timed from just before the exec to the moment they report (the same
-// monotonic clock). The first round of each is a warm-up (engine folder written, files cached)
-// and not counted. The run fails when either side listed a different number of pictures than the
+// monotonic clock). The first round of each is a warm-up (engine folder and the settings of a
+// first start written, files cached) and not counted. The run fails when either side listed a different number of pictures than the
 // film holds. The last line is "ratio=<median to film listed / median bare>".
 #include "BenchCatalogue.h"
 #include "BenchTiming.h"
