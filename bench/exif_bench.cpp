@@ -1,8 +1,14 @@
 // The metadata of 2,000 generated JPEG files (a camera's EXIF tags, a Canon maker note on every
 // other file, IPTC caption, place and keywords) read through ReadExifData and ReadIptcData as
 // the import and the EXIF panel read them, against one run of the Exiv2 tool "exiv2 -pa" over the
-// same files in the same run. Last line: ratio=<ours / exiv2>.
+// same files in the same run, five rounds with the sides in turn, medians of each. The entries are
+// compared: every entry "exiv2 -pa" lists that the reader's rules keep (an EXIF key of
+// ExifKeyRules with a value, an IPTC dataset of IPTCItemTable, a maker note) must be among ours
+// for that file; the run prints the counts and fails when one is missing. Last line:
+// ratio=<ours / exiv2>.
+#include "BenchTiming.h"
 #include "ExifReader.h"
+#include "IptcItems.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Codecs.h"
 
@@ -18,12 +24,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kFiles = 2000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 [[noreturn]] void Fail(const char *what)
 {
@@ -103,21 +112,76 @@ void WriteMetadata(const QString &path, int i)
     image->writeMetadata();
 }
 
-double OursRound(const QStringList &files, qint64 &entries)
+using ZNamesByFile = std::map<QString, std::set<QString>>;
+
+double OursRound(const QStringList &files, qint64 &entries, ZNamesByFile &names)
 {
     entries = 0;
+    std::vector<QStringList> lists(static_cast<size_t>(files.size()));
     QElapsedTimer timer;
     timer.start();
-    for (const QString &file : files) {
-        QStringList exif, iptc;
-        if (!ReadExifData(file, exif) || !ReadIptcData(file, iptc))
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QStringList &list = lists[static_cast<size_t>(i)];
+        if (!ReadExifData(files[i], list) || !ReadIptcData(files[i], list))
             Fail("a generated file gave no metadata");
-        entries += exif.size() + iptc.size();
+        entries += list.size();
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    names.clear();
+    for (qsizetype i = 0; i < files.size(); ++i)
+        for (const QString &entry : lists[static_cast<size_t>(i)])
+            names[files[i]].insert(entry.section(u'=', 0, 0));
+    return ms;
 }
 
-double ExivRound(const QString &tool, const QStringList &files, qint64 &lines)
+QString MachineLoad()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The entries of exiv2's listing the reader's rules keep, as entry names per file. A line is
+// "<file> <key> <type> <count> <value>" when several files are listed.
+ZNamesByFile KeptByRules(const QByteArray &listing, const QStringList &files, qint64 &listed)
+{
+    std::map<std::string, QString> exifNames;
+    for (const ZExifKeyRule &rule : ExifKeyRules())
+        exifNames[rule.Key] = QString::fromLatin1(rule.Name);
+    std::map<std::pair<int, int>, QString> iptcNames;
+    for (const ZIPTCItem &item : IPTCItemTable)
+        iptcNames[{item.RecordNo, item.DataSetNo}] = QString::fromLatin1(item.Key);
+    const std::set<QString> known(files.begin(), files.end());
+
+    ZNamesByFile kept;
+    listed = 0;
+    for (const QByteArray &raw : listing.split('\n')) {
+        const QList<QByteArray> parts = raw.simplified().split(' ');
+        if (parts.size() < 4)
+            continue;
+        const QString file = QString::fromLocal8Bit(parts[0]);
+        if (!known.count(file))
+            Fail("exiv2 listed a line of no generated file");
+        ++listed;
+        const std::string key = parts[1].toStdString();
+        const QByteArray value = parts.mid(4).join(' ').trimmed();
+        const bool hasValue = !value.isEmpty() && value != "0";
+        if (key.rfind("Exif.Canon", 0) == 0 || key == "Exif.Photo.MakerNote") {
+            kept[file].insert(QStringLiteral("MakerNoteFound"));
+        } else if (key.rfind("Iptc.", 0) == 0) {
+            const Exiv2::IptcKey iptc(key);
+            const auto name = iptcNames.find({int(iptc.record()), int(iptc.tag())});
+            if (name != iptcNames.end() && hasValue)
+                kept[file].insert(name->second);
+        } else if (const auto name = exifNames.find(key); name != exifNames.end() && hasValue) {
+            kept[file].insert(name->second);
+        }
+    }
+    return kept;
+}
+
+double ExivRound(const QString &tool, const QStringList &files, QByteArray &listing)
 {
     QElapsedTimer timer;
     timer.start();
@@ -134,7 +198,7 @@ double ExivRound(const QString &tool, const QStringList &files, qint64 &lines)
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         Fail("exiv2 failed");
-    lines = output.count('\n');
+    listing = output;
     return ms;
 }
 
@@ -163,18 +227,46 @@ int main(int argc, char **argv)
     }
     std::printf("files=%d folder=%s\n", kFiles, qPrintable(dir.path()));
 
-    double ours = 1e300;
-    double floor = 1e300;
+    std::vector<double> oursTimes, floorTimes;
     qint64 entries = 0;
-    qint64 lines = 0;
+    QByteArray listing;
+    ZNamesByFile names;
+    std::printf("load %s\n", qPrintable(MachineLoad()));
     for (int round = 0; round < kRounds; ++round) {
-        const double f = ExivRound(tool, files, lines);
-        const double o = OursRound(files, entries);
-        std::printf("round %d: exiv2_ms=%.1f ours_ms=%.1f\n", round + 1, f, o);
-        floor = std::min(floor, f);
-        ours = std::min(ours, o);
+        // The sides in turn, so that neither always meets the files just read by the other.
+        double f = 0, o = 0;
+        if (round % 2 == 0) {
+            f = ExivRound(tool, files, listing);
+            o = OursRound(files, entries, names);
+        } else {
+            o = OursRound(files, entries, names);
+            f = ExivRound(tool, files, listing);
+        }
+        std::printf("round %d: exiv2_ms=%.1f ours_ms=%.1f (load %s)\n", round + 1, f, o, qPrintable(MachineLoad()));
+        floorTimes.push_back(f);
+        oursTimes.push_back(o);
     }
-    std::printf("entries=%lld exiv2_lines=%lld\n", static_cast<long long>(entries), static_cast<long long>(lines));
+
+    qint64 listed = 0;
+    const ZNamesByFile kept = KeptByRules(listing, files, listed);
+    qint64 keptCount = 0, missing = 0;
+    for (const auto &[file, wanted] : kept)
+        for (const QString &name : wanted) {
+            ++keptCount;
+            if (names[file].count(name))
+                continue;
+            if (++missing <= 10)
+                std::fprintf(stderr, "missing in ours: %s of %s\n", qPrintable(name), qPrintable(file));
+        }
+    std::printf("exiv2_entries=%lld kept_by_rules=%lld ours_entries=%lld missing=%lld\n", static_cast<long long>(listed),
+                static_cast<long long>(keptCount), static_cast<long long>(entries), static_cast<long long>(missing));
+    if (keptCount == 0)
+        Fail("exiv2 listed nothing the reader's rules keep");
+    if (missing > 0)
+        Fail("entries that exiv2 lists and the reader's rules keep are missing");
+    const double floor = Median(floorTimes);
+    const double ours = Median(oursTimes);
+    std::printf("median: exiv2_ms=%.1f ours_ms=%.1f (load %s)\n", floor, ours, qPrintable(MachineLoad()));
     std::printf("exiv2_ms_per_file=%.3f ours_ms_per_file=%.3f\n", floor / kFiles, ours / kFiles);
     std::printf("ratio=%.3f\n", ours / floor);
     return 0;

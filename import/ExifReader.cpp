@@ -12,9 +12,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -390,15 +393,71 @@ QByteArray JpegExifBlock(const QString &fileName)
     }
 }
 
+// The IPTC data of the file this thread's EXIF read parsed last, kept for the IPTC read that the
+// import and the panels make of the same file right after: each read parses the whole file.
+// Taken once, and only while the file is still the one read: same inode, size and times to the
+// nanosecond (the status change time moves with every write, also one that keeps the
+// modification time).
+struct ZFileState
+{
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = -1;
+    timespec Modified{};
+    timespec Changed{};
+
+    bool operator==(const ZFileState &other) const
+    {
+        return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+               Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec &&
+               Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
+    }
+};
+
+std::optional<ZFileState> FileState(const QString &fileName)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return std::nullopt;
+    return ZFileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+struct ZParsedIptc
+{
+    QString FileName;
+    ZFileState State;
+    Exiv2::IptcData Data;
+};
+
+thread_local std::optional<ZParsedIptc> LastParsedIptc;
+
+void KeepParsedIptc(const QString &fileName, const std::optional<ZFileState> &before, const Exiv2::IptcData &data)
+{
+    if (before && FileState(fileName) == before)
+        LastParsedIptc = ZParsedIptc{fileName, *before, data};
+}
+
+std::optional<Exiv2::IptcData> TakeParsedIptc(const QString &fileName)
+{
+    std::optional<ZParsedIptc> parsed;
+    parsed.swap(LastParsedIptc);
+    if (!parsed || parsed->FileName != fileName || FileState(fileName) != parsed->State)
+        return std::nullopt;
+    return std::move(parsed->Data);
+}
+
 void CollectExifEntries(const QString &fileName, QStringList &entries)
 {
+    LastParsedIptc.reset();
     Exiv2::ExifData data;
     try {
+        const std::optional<ZFileState> before = FileState(fileName);
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
         if (!image.get())
             return;
         image->readMetadata();
         data = image->exifData();
+        KeepParsedIptc(fileName, before, image->iptcData());
     } catch (const std::exception &) {
         // Exiv2 reads the whole file and gives up on all of it when a later segment is cut; the
         // EXIF segment may still be complete, and is decoded on its own.
@@ -630,6 +689,20 @@ void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list)
 
 // ---- reader ----
 
+QList<ZExifKeyRule> ExifKeyRules()
+{
+    QList<ZExifKeyRule> rules;
+    for (const ZNumericTag &tag : NumericTags)
+        rules.append(ZExifKeyRule{tag.Key, tag.Name});
+    for (const ZTextTag &tag : TextTags)
+        rules.append(ZExifKeyRule{tag.Key, tag.Name});
+    for (const ZTextTag &tag : WindowsTags)
+        rules.append(ZExifKeyRule{tag.Key, tag.Name});
+    for (const ZMultiValueTag &tag : MultiValueTags)
+        rules.append(ZExifKeyRule{tag.Key, tag.Name});
+    return rules;
+}
+
 bool ReadExifData(const QString &fileName, QStringList &list)
 {
     QString companion;
@@ -667,11 +740,15 @@ bool DeclaresUtf8(const Exiv2::IptcData &data)
 
 void CollectIptcEntries(const QString &fileName, QStringList &list, bool &added)
 {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
-    if (!image.get())
-        return;
-    image->readMetadata();
-    const Exiv2::IptcData &data = image->iptcData();
+    std::optional<Exiv2::IptcData> parsed = TakeParsedIptc(fileName);
+    if (!parsed) {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
+        if (!image.get())
+            return;
+        image->readMetadata();
+        parsed = image->iptcData();
+    }
+    const Exiv2::IptcData &data = *parsed;
     if (data.empty())
         return;
     const bool utf8 = DeclaresUtf8(data);

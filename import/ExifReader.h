@@ -52,6 +52,17 @@ struct ZCanonMakerNotes
 // caller sorts.
 void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list);
 
+// ---- the reader's rules ----
+// The Exiv2 keys ReadExifData turns into entries, each with its entry's name; an entry is made
+// when the key's value is not empty (numbers: not 0). The maker note and the user comment are
+// read by rules of their own and are not among them.
+struct ZExifKeyRule
+{
+    const char *Key;
+    const char *Name;
+};
+QList<ZExifKeyRule> ExifKeyRules();
+
 // ---- readers ----
 // Adds the file's EXIF entries to the list and answers whether the list is not empty
 // afterwards (the list is not cleared first, so entries already there count too). A file whose

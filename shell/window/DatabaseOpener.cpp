@@ -20,6 +20,7 @@
 #include "records/Session.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
@@ -87,23 +88,40 @@ QString MainWindowTitle(int major, int minor, const QString &databaseCaption, bo
 
 bool CheckFirebirdSchema(ZDataBase &database)
 {
+    // Columns and indexes of all tables in one statement each: one per table and kind made the
+    // open wait for some 150 statements.
+    const auto namesByTable = [&database](const QString &select) {
+        QHash<QString, QSet<QString>> names;
+        database.RunSelect(QStringLiteral("rdb$"), {select, {}}, [&names](const ZDataRow &row) {
+            names[row.ColumnText(0).value_or(QString()).trimmed().toLower()].insert(
+                row.ColumnText(1).value_or(QString()).trimmed().toLower());
+            return true;
+        });
+        return names;
+    };
     const QSet<QString> tables =
         NameSet(database, QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0"), {});
+    const QHash<QString, QSet<QString>> columns =
+        namesByTable(QStringLiteral("select f.rdb$relation_name, f.rdb$field_name from rdb$relation_fields f "
+                                    "join rdb$relations r on r.rdb$relation_name = f.rdb$relation_name "
+                                    "where r.rdb$system_flag = 0"));
+    const QHash<QString, QSet<QString>> indexes =
+        namesByTable(QStringLiteral("select i.rdb$relation_name, i.rdb$index_name from rdb$indices i "
+                                    "join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name "
+                                    "where r.rdb$system_flag = 0"));
     for (int i = 1; i <= ZDataBase::TableCount(); ++i) {
         ZTable *table = database.GetTable(i);
-        if (!tables.contains(table->Name()))
+        const QString name = table->Name().toLower();
+        if (!tables.contains(name))
             return false;
-        const QString upper = table->Name().toUpper();
-        const QSet<QString> columns = NameSet(
-            database, QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = ?"), {upper});
+        const QSet<QString> tableColumns = columns.value(name);
         const std::unique_ptr<ZDataRecord> record = table->CreateRecord();
         for (int f = 0; f < record->Fields().Count(); ++f)
-            if (!columns.contains(record->Fields().GetField(f)->ColumnName().toLower()))
+            if (!tableColumns.contains(record->Fields().GetField(f)->ColumnName().toLower()))
                 return false;
-        const QSet<QString> indexes = NameSet(
-            database, QStringLiteral("select rdb$index_name from rdb$indices where rdb$relation_name = ?"), {upper});
+        const QSet<QString> tableIndexes = indexes.value(name);
         for (const auto &index : table->IndexDefs())
-            if (!indexes.contains(index->IndexName().toLower()))
+            if (!tableIndexes.contains(index->IndexName().toLower()))
                 return false;
     }
     return true;

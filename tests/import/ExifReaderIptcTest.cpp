@@ -1,7 +1,10 @@
 // The IPTC reader on files whose IPTC block Exiv2 wrote: every dataset of the table under its
 // key in table order, repeated datasets joined, the character set of dataset 1:90, and the list
 // it is given left as it was.
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include "ExifTestFiles.h"
 #include "IptcItems.h"
 
+#include <functional>
 #include <ostream>
 #include "QtPrinters.h"
 
@@ -136,6 +140,63 @@ TEST_F(IptcReaderFiles, ReadsWhateverTheExtension)
     WriteAll(path(QStringLiteral("letter.jpg")), QByteArray("Dear reader"));
     EXPECT_FALSE(ReadIptcData(path(QStringLiteral("letter.jpg")), none));
     EXPECT_TRUE(none.isEmpty());
+}
+
+// The EXIF read keeps the file's IPTC data for the IPTC read right after; the IPTC read must
+// still give the file as it is then, whatever happened in between.
+TEST_F(IptcReaderFiles, AfterAnExifReadTheIptcIsThatOfTheFileAsItIsNow)
+{
+    const auto keywords = [](const QByteArray &word) {
+        return [word](Exiv2::IptcData &data) {
+            data.clear();
+            AddIptc(data, 2, 25, word);
+        };
+    };
+    struct Case
+    {
+        const char *Name;
+        std::function<void(const QString &first, const QString &second)> Between;
+        bool ReadSecond;
+        const char *Expected;
+    };
+    const Case cases[] = {
+        {"nothing in between", [](const QString &, const QString &) {}, false, "Keywords=alt"},
+        {"the other file is read", [](const QString &, const QString &) {}, true, "Keywords=zwei"},
+        {"rewritten", [&](const QString &first, const QString &) { WriteIptc(first, keywords("neu")); }, false,
+         "Keywords=neu"},
+        {"rewritten, same size, modification time kept",
+         [&](const QString &first, const QString &) {
+             const QDateTime modified = QFileInfo(first).lastModified();
+             WriteIptc(first, keywords("ALT"));
+             QFile file(first);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+         },
+         false, "Keywords=ALT"},
+        {"replaced by a copy of the other",
+         [](const QString &first, const QString &second) {
+             ASSERT_TRUE(QFile::remove(first));
+             ASSERT_TRUE(QFile::copy(second, first));
+         },
+         false, "Keywords=zwei"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.Name);
+        const QString first = jpegWith(QStringLiteral("eins.jpg"), keywords("alt"));
+        const QString second = jpegWith(QStringLiteral("zwei.jpg"), keywords("zwei"));
+        QStringList exif;
+        ReadExifData(first, exif);
+        row.Between(first, second);
+        QStringList list;
+        EXPECT_TRUE(ReadIptcData(row.ReadSecond ? second : first, list));
+        EXPECT_EQ(list, QStringList({QString::fromLatin1(row.Expected)}));
+        // Taken once: a second IPTC read reads the file again and gives the same.
+        QStringList again;
+        EXPECT_TRUE(ReadIptcData(row.ReadSecond ? second : first, again));
+        EXPECT_EQ(again, list);
+        QFile::remove(first);
+        QFile::remove(second);
+    }
 }
 
 } // namespace

@@ -745,3 +745,22 @@ TEST_F(ExifReaderFiles, AnswerTellsWhetherTheListHoldsEntries)
     EXPECT_TRUE(ReadExifData(path(QStringLiteral("plain.jpg")), list));
     EXPECT_EQ(list, QStringList({"Make=Acme"}));
 }
+
+namespace {
+
+// A key Exiv2 does not know makes it raise, and the reader then gives the file no data at all;
+// a name used twice would make two keys one entry.
+TEST(ExifKeyRules, NameKeysExiv2KnowsAndDistinctEntries)
+{
+    const QList<ZExifKeyRule> rules = ExifKeyRules();
+    ASSERT_FALSE(rules.isEmpty());
+    QStringList names;
+    for (const ZExifKeyRule &rule : rules) {
+        SCOPED_TRACE(rule.Key);
+        EXPECT_NO_THROW(Exiv2::ExifKey{std::string(rule.Key)});
+        EXPECT_FALSE(names.contains(QString::fromLatin1(rule.Name), Qt::CaseInsensitive));
+        names.append(QString::fromLatin1(rule.Name));
+    }
+}
+
+} // namespace

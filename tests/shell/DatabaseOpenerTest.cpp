@@ -274,6 +274,17 @@ TEST_F(DatabaseOpenerTest, AnIncompleteSchemaIsOfferedTheTableUpdate)
     EXPECT_TRUE(CheckFirebirdSchema(*DataBase));
 }
 
+TEST_F(DatabaseOpenerTest, AMissingIndexAloneFailsTheSchemaCheck)
+{
+    OnCatalogue([](ZDataBase &db) {
+        EXPECT_TRUE(CheckFirebirdSchema(db));
+        db.ExecSql(QStringLiteral("drop index idx_bilder_crc32"));
+        EXPECT_FALSE(CheckFirebirdSchema(db));
+        db.ExecSql(QStringLiteral("create index idx_bilder_crc32 on bilder (crc32)"));
+        EXPECT_TRUE(CheckFirebirdSchema(db));
+    });
+}
+
 TEST_F(DatabaseOpenerTest, AnExtraColumnStillPassesTheSchemaCheck)
 {
     OnCatalogue([](ZDataBase &db) {

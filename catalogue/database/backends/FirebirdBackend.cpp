@@ -205,7 +205,11 @@ bool WriteEngineFolder(const QString &folder, QString &reason)
 
     // The character-set module must be a real file: through a link the engine loads no character
     // set besides the built-in ones (a WIN1252 column then fails with "table id 128 is not
-    // defined"). Its fbintl.conf finds it by "$(this)", so both go into our intl folder.
+    // defined"). A Debian-built engine reads fbintl.conf from its built-in intl folder, not from
+    // here, and that file names the module "$(root)/intl/fbintl", this folder's; an engine built
+    // relocatable reads the copy beside it. No setting there shortens the engine's search for ICU:
+    // Firebird 3 tries a fixed list of versions for its conversion library, whatever
+    // "icu_versions" says (that names the collations' library only).
     for (const QString &name : {QStringLiteral("libfbintl.so"), QStringLiteral("fbintl.conf")})
         if (!CopyFresh(root + QStringLiteral("/intl/") + name, folder + QStringLiteral("/intl/") + name, reason))
             return false;
