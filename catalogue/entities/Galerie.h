@@ -16,6 +16,10 @@
 
 class ZGalleryObject;
 
+// The name as one path segment of a gallery's output; an empty name, "." or "..", a separator,
+// a drive colon or a control character raises EDatabaseError.
+QString GalleryPathSegment(const QString &name);
+
 class ZGallery : public ZEntry
 {
 public:
@@ -111,6 +115,7 @@ public:
     // The name the object is written under; a name that is no clean path segment raises
     // EDatabaseError.
     QString GetFileName() const;
+    // Lines per page times pictures per line; a value below 1 counts as 1.
     int ImagesPerPage() const;
 
     // The select of the pictures of a source type, "?" standing for the source's key; empty for
