@@ -160,6 +160,8 @@ public:
     static constexpr uint32_t FieldFileName = 104;
 
     explicit ZGalleryInclude(ZRecordContext *database) : ZEntry(database, QStringLiteral("0047")) {}
+    // Not stored: the row belongs to an XSL page, which passes nothing on.
+    bool OfXslPage = false;
     QString GetSourceFolder() const;
     QString GetSourceFileName() const;
 };
@@ -174,6 +176,8 @@ public:
     static constexpr uint32_t FieldVarValue = 105;
 
     explicit ZGalleryVariable(ZRecordContext *database) : ZEntry(database, QStringLiteral("0048")) {}
+    // Not stored: the row belongs to an XSL page, which passes nothing on.
+    bool OfXslPage = false;
 };
 
 void RegisterGalerieEntities();

@@ -3,6 +3,7 @@
 #include "browser/Browser.h"
 #include "DlgDatabaseConvert.h"
 #include "Eigenschaften.h"
+#include "gallery/GalerieEigenschaften.h"
 #include "ExifImport.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -103,6 +104,7 @@ int RunOrvena(const QStringList &arguments)
     SetPictureDataImport(&pictureData);
     // The entities open their property dialogs, and the catalogue its entity editor, from here on.
     InstallPropertyDialogs();
+    RegisterGalleryDialogs();
     static ZMainWindowDialogHost dialogHost;
     SetPropertyDialogHost(&dialogHost);
     // Photoshop files are offered and read beside the library's own formats.
