@@ -259,7 +259,7 @@ void TDlgGalerieEigenschaften::SaveToRecord()
     GalDlgField(gallery, "sourcefolder")->SetAsString(Edit_SourceFolder->text().trimmed());
     GalDlgField(gallery, "cssfile")->SetAsString(Edit_CSSFile->text().trimmed());
     const ZDataRecord *volume = SelectedComboRecord(Cb_Volumes_);
-    gallery.FieldByID(ZGallery::FieldBaseVolume)->LoadStorageText(volume ? volume->Ukey() : QStringLiteral("-"));
+    gallery.FieldByID(ZGallery::FieldBaseVolume)->SetAsDataRecord(volume);
     ZField *resources = GalDlgField(gallery, "resfolder");
     if (Edit_ResFolder->text().trimmed().isEmpty())
         resources->Clear();

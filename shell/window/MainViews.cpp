@@ -17,6 +17,7 @@
 #include "explorer/Explorer.h"
 #include "ExportAuswaehlen.h"
 #include "export/ListeExportieren.h"
+#include "gallery/GaleriePflegen.h"
 #include "gallery/GalleryCommands.h"
 #include "ExifImport.h"
 #include "explorer/ExplorerListing.h"
@@ -411,6 +412,7 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     InstalledExplorerCommands().EditObjectAttributes = EditObjectAttributes;
     InstalledExplorerCommands().OpenExportDefinition = OpenExportDefinition;
     InstalledExplorerCommands().GenerateGallery = [](const QString &key) { GenerateGallery(key); };
+    InstalledExplorerCommands().MaintainGallery = MaintainGallery;
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actExplorerFullCollapse, [] {
         if (DlgExplorer)

@@ -81,7 +81,7 @@ TEST_F(GalleryPropertyDialogs, EveryTextComesFromTheLanguageFile)
 
 TEST_F(GalleryPropertyDialogs, GalleryStoresCasesNullResourceFolderAndNeedsAVolume)
 {
-    AddCaptionedRow(*FDb, columndata::tVolumes, QStringLiteral("Platte"), [&](ZDataRecord &r) {
+    const QString volume = AddCaptionedRow(*FDb, columndata::tVolumes, QStringLiteral("Platte"), [&](ZDataRecord &r) {
         r.Fields().FieldByName(QStringLiteral("path"))->SetAsString(FFiles.path());
         r.Fields().FieldByName(QStringLiteral("hidden"))->SetAsBoolean(false);
     });
@@ -116,7 +116,7 @@ TEST_F(GalleryPropertyDialogs, GalleryStoresCasesNullResourceFolderAndNeedsAVolu
     EXPECT_TRUE(saved->Fields().FieldByName(QStringLiteral("resfolder"))->IsNull());
     EXPECT_EQ(saved->Fields().FieldByName(QStringLiteral("thumbwidth"))->AsInteger(), 120);
     EXPECT_EQ(saved->Fields().FieldByName(QStringLiteral("thumbfilter"))->AsInteger(), 2);
-    EXPECT_FALSE(saved->FieldByID(ZGallery::FieldBaseVolume)->AsStorageText().isEmpty());
+    EXPECT_EQ(saved->FieldByID(ZGallery::FieldBaseVolume)->AsStorageText(), volume);
 }
 
 TEST_F(GalleryPropertyDialogs, GalleryPageNeedsADirectoryAndOneStylesheet)
