@@ -85,6 +85,11 @@ TEST_F(GalleryRun, TenPicturesOnThreeByThreeGiveTwoIndexPagesWithTwoFillers)
     EXPECT_EQ(thumb.Width, 100);
     EXPECT_EQ(thumb.Height, 75);
     EXPECT_TRUE(ReadAll(FOut + QStringLiteral("album/index.html")).contains("width=\"100\""));
+    // With ORVENA_SCREENSHOT_DIR set the output goes there as gallery-out, to be looked at.
+    const QString shots = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        EXPECT_TRUE(CopyFolderInto(FOut, QDir(shots).filePath(QStringLiteral("gallery-out"))));
+    }
 }
 
 TEST_F(GalleryRun, ASecondRunRendersNoPictureAndForcingRendersAgain)
