@@ -41,6 +41,7 @@ namespace {
 
 constexpr int kLockedText = 375;
 constexpr int kBaseCaptionText = 683;
+constexpr int kCopyCaptionText = 702;
 constexpr int kRoleKind = Qt::UserRole;
 constexpr int kRoleKey = Qt::UserRole + 1;
 constexpr int kRolePosition = Qt::UserRole + 2;
@@ -173,11 +174,12 @@ TDlgGaleriePflegen::TDlgGaleriePflegen(const QString &galleryKey, bool readOnly,
     Action_NewBase = action("Action_NewBase", "Basis erzeugen", [this] { NewBase(); });
     Action_Properties = action("Action_Properties", "Eigenschaften", [this] { Properties(); });
     Action_DeleteFolder = action("Action_DeleteFolder", "Löschen", [this] { DeleteFocused(); });
+    Action_DuplicateFolder = action("Action_DuplicateFolder", "Ordner duplizieren", [this] { DuplicateFocused(); });
     Action_FolderUp = action("Action_FolderUp", "Hoch", [this] { MoveFocused(-1); });
     Action_FolderDown = action("Action_FolderDown", "Runter", [this] { MoveFocused(1); });
     Action_CreateGallery = action("Action_CreateGallery", "Erzeugen", [this] { CreateGallery(); });
     Action_Close = action("Action_Close", "Schließen", [this] { accept(); });
-    for (QAction *entry : {Action_AddObject, Action_NewBase, Action_Properties, Action_DeleteFolder, Action_FolderUp,
+    for (QAction *entry : {Action_AddObject, Action_NewBase, Action_Properties, Action_DeleteFolder, Action_DuplicateFolder, Action_FolderUp,
                            Action_FolderDown, Action_CreateGallery, Action_Close})
         bar->addAction(entry);
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(Action_AddObject)))
@@ -311,6 +313,7 @@ void TDlgGaleriePflegen::UpdateActions()
     Action_NewBase->setEnabled(states.NewBase);
     Action_Properties->setEnabled(node && states.Properties);
     Action_DeleteFolder->setEnabled(node && states.Delete);
+    Action_DuplicateFolder->setEnabled(node && states.Duplicate);
     Action_FolderUp->setEnabled(node && states.Up);
     Action_FolderDown->setEnabled(node && states.Down);
     Lbl_Selected->setText(node ? node->text(0) + QLatin1Char('\n') + node->text(1) : QString());
@@ -387,6 +390,51 @@ void TDlgGaleriePflegen::DeleteFocused()
     delete node;
     QTreeWidgetItem *next = parent->child(index) ? parent->child(index) : index > 0 ? parent->child(index - 1) : parent;
     VTree->setCurrentItem(next);
+    UpdateActions();
+}
+
+void TDlgGaleriePflegen::DuplicateFocused()
+{
+    QTreeWidgetItem *node = VTree->currentItem();
+    QTreeWidgetItem *parent = node ? node->parent() : nullptr;
+    if (!parent || !Action_DuplicateFolder->isEnabled() || !FGallery)
+        return;
+    std::unique_ptr<ZGalleryObject> object = LoadGalleryObject(KeyOf(node));
+    if (!object)
+        return;
+    const int kind = KindOf(node);
+    QString directory;
+    if (kind == gnFolder) {
+        directory = object->FieldByID(ZGalleryObject::FieldDirectory)->AsString();
+        if (!AskGalleryFolderName(GalleryFolderSiblings(FGalleryKey, ReferenceKey(*object, ZGalleryObject::FieldBaseObject)),
+                                  directory))
+            return;
+    } else if (kind == gnPage) {
+        if (!ConfirmAction(QStringLiteral("GALLERY_DUPLICATE_FOLDER")))
+            return;
+    } else {
+        ShowInternalError("C0E6B3A9F2D5417C8E1B4A7D0F3C6E92");
+    }
+    const std::unique_ptr<ZGalleryObject> parentObject =
+        KindOf(parent) == gnGallery ? nullptr : LoadGalleryObject(KeyOf(parent));
+    QString copyKey;
+    ZWriteLevel level(*DataBase);
+    FGallery->CopyObjectTree(*FGallery, *object, parentObject.get(), copyKey, *FGallery);
+    std::unique_ptr<ZGalleryObject> copy = LoadGalleryObject(copyKey);
+    if (!copy)
+        return;
+    if (kind == gnFolder)
+        copy->FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(directory);
+    else
+        copy->FieldByID(FieldIdCaption)->SetAsString(
+            QStringLiteral("%1 %2").arg(GetLangText(kCopyCaptionText), object->FieldByID(FieldIdCaption)->AsString()));
+    copy->FieldByID(ZGalleryObject::FieldPosition)->SetAsInteger(NextChildPosition(parent));
+    copy->UpdateRecord();
+    level.Commit();
+    QTreeWidgetItem *added = AddNode(parent, copyKey);
+    AddChildren(added, copyKey);
+    added->setExpanded(false);
+    SortChildren(parent);
     UpdateActions();
 }
 

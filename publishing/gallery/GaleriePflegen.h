@@ -62,6 +62,7 @@ public:
     int NextChildPosition(QTreeWidgetItem *node) const;
     void MoveFocused(int step);
     void DeleteFocused();
+    void DuplicateFocused();
     void NewObject(int objectType);
     void NewBase();
     void Properties();
@@ -85,6 +86,7 @@ public:
     QAction *Action_NewBase = nullptr;
     QAction *Action_Properties = nullptr;
     QAction *Action_DeleteFolder = nullptr;
+    QAction *Action_DuplicateFolder = nullptr;
     QAction *Action_FolderUp = nullptr;
     QAction *Action_FolderDown = nullptr;
     QAction *Action_CreateGallery = nullptr;

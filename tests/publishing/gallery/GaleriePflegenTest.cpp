@@ -4,6 +4,7 @@
 
 #include "FormTexts.h"
 #include "ObjectTypes.h"
+#include "Language.h"
 #include "gallery/GaleriePflegen.h"
 
 #include <QAction>
@@ -165,6 +166,35 @@ TEST_F(GalleryMaintenance, TreeMovesAndDrops)
         QApplication::processEvents();
         dialog->grab().save(QDir(shots).filePath(QStringLiteral("gallery-maintenance.png")));
     }
+}
+
+TEST_F(GalleryMaintenance, DuplicatedPageKeepsItsDirectoryAndDeleteTakesTheSubtree)
+{
+    const QString page = AddObject(QStringLiteral("Album"), ZGalleryObject::KindXslFolder, {}, 1000,
+                                   [](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("album")); });
+    AddObject(QStringLiteral("Unter"), ZGalleryObject::KindXslFolder, page, 1000,
+              [](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("unter")); });
+    std::unique_ptr<TDlgGaleriePflegen> dialog(TDlgOrvena::create<TDlgGaleriePflegen>(FGallery, false));
+    dialog->LoadTree();
+    QTreeWidgetItem *root = dialog->VTree->topLevelItem(0);
+    dialog->VTree->setCurrentItem(Find(dialog->VTree, page));
+    ASSERT_TRUE(dialog->Action_DuplicateFolder->isEnabled());
+    FPrompter.AnswerConfirm({mrYes});
+    dialog->DuplicateFocused();
+    ASSERT_EQ(root->childCount(), 2);
+    QTreeWidgetItem *copy = root->child(1);
+    const QString copyKey = TDlgGaleriePflegen::KeyOf(copy);
+    std::unique_ptr<ZDataRecord> stored = FDb->GetTable(columndata::tGalleryobjects)->FindByUkey(copyKey);
+    EXPECT_EQ(stored->FieldByID(ZGalleryObject::FieldDirectory)->AsString(), QStringLiteral("album"));
+    EXPECT_EQ(stored->FieldByID(FieldIdCaption)->AsString(), GetLangText(702) + QStringLiteral(" Album"));
+    EXPECT_EQ(Position(copyKey), 2000);
+    EXPECT_EQ(copy->childCount(), 1);
+
+    dialog->VTree->setCurrentItem(copy);
+    FPrompter.AnswerConfirm({mrYes});
+    dialog->DeleteFocused();
+    EXPECT_EQ(root->childCount(), 1);
+    EXPECT_EQ(FDb->GetTable(columndata::tGalleryobjects)->CountWhere(QStringLiteral("gallery = ?"), {FGallery}), 2);
 }
 
 TEST_F(GalleryMaintenance, ReadOnlyBrowsesButChangesNothing)
