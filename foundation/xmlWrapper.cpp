@@ -224,6 +224,11 @@ ZXmlNode AddTextElement(ZXmlNode parent, const QByteArray &name, const QByteArra
     return xmlNewChild(parent, nullptr, Chars(name), Chars(text));
 }
 
+ZXmlNode AddPlainTextElement(ZXmlNode parent, const QByteArray &name, const QString &text)
+{
+    return xmlNewTextChild(parent, nullptr, Chars(name), Chars(text.toUtf8()));
+}
+
 void AddAttribute(ZXmlNode element, const QByteArray &name, const QByteArray &value)
 {
     xmlNewProp(element, Chars(name), Chars(value));

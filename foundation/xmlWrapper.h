@@ -81,6 +81,9 @@ ZXmlNode AddChildElement(ZXmlNode parent, const QByteArray &name);
 // The same with content: the text must already be escaped (XmlEscape), entity references in it
 // become the characters they stand for.
 ZXmlNode AddTextElement(ZXmlNode parent, const QByteArray &name, const QByteArray &text);
+// The same for a plain text: it becomes one text node as it stands (UTF-8), never read for markup
+// or references.
+ZXmlNode AddPlainTextElement(ZXmlNode parent, const QByteArray &name, const QString &text);
 // A new attribute; the value is taken as it stands and escaped when written.
 void AddAttribute(ZXmlNode element, const QByteArray &name, const QByteArray &value);
 // A copy of the node, with its attributes and everything below it when recursive. The copy

@@ -435,9 +435,14 @@ QString ZGalleryObject::GetFileName() const
     }
 }
 
+QString GalleryPathSegment(const QString &name)
+{
+    return CleanSegment(name);
+}
+
 int ZGalleryObject::ImagesPerPage() const
 {
-    return FieldByID(FieldLinesPerPage)->AsInteger() * FieldByID(FieldImagesPerLine)->AsInteger();
+    return std::max(1, FieldByID(FieldLinesPerPage)->AsInteger()) * std::max(1, FieldByID(FieldImagesPerLine)->AsInteger());
 }
 
 QString ZGalleryObject::PicturesOfSource(const QString &sourceType)

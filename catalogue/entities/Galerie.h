@@ -16,6 +16,10 @@
 
 class ZGalleryObject;
 
+// The name as one path segment of a gallery's output; an empty name, "." or "..", a separator,
+// a drive colon or a control character raises EDatabaseError.
+QString GalleryPathSegment(const QString &name);
+
 class ZGallery : public ZEntry
 {
 public:
@@ -111,6 +115,7 @@ public:
     // The name the object is written under; a name that is no clean path segment raises
     // EDatabaseError.
     QString GetFileName() const;
+    // Lines per page times pictures per line; a value below 1 counts as 1.
     int ImagesPerPage() const;
 
     // The select of the pictures of a source type, "?" standing for the source's key; empty for
@@ -155,6 +160,8 @@ public:
     static constexpr uint32_t FieldFileName = 104;
 
     explicit ZGalleryInclude(ZRecordContext *database) : ZEntry(database, QStringLiteral("0047")) {}
+    // Not stored: the row belongs to an XSL page, which passes nothing on.
+    bool OfXslPage = false;
     QString GetSourceFolder() const;
     QString GetSourceFileName() const;
 };
@@ -169,6 +176,8 @@ public:
     static constexpr uint32_t FieldVarValue = 105;
 
     explicit ZGalleryVariable(ZRecordContext *database) : ZEntry(database, QStringLiteral("0048")) {}
+    // Not stored: the row belongs to an XSL page, which passes nothing on.
+    bool OfXslPage = false;
 };
 
 void RegisterGalerieEntities();

@@ -326,6 +326,9 @@ private:
     void DropFiles(ZExplorerNode *target, const QStringList &files);
     void DropNode(ZExplorerNode *target, ZExplorerNode *focused);
     void DropPictures(ZExplorerNode *target, const QStringList &keys);
+    // A catalogue entry dragged in the tree onto a gallery page becomes its last picture source.
+    bool AcceptsGallerySource(const ZExplorerNode *target, const ZExplorerNode *source) const;
+    void DropGallerySource(ZExplorerNode *target, const ZExplorerNode *source);
     // The node is marked as one whose record is gone.
     void MarkMissing(ZExplorerNode *node);
     bool ViewportEvent(QEvent *event);

@@ -15,6 +15,8 @@
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 #include "entities/Entry.h"
+#include "entities/EntrySupport.h"
+#include "entities/Galerie.h"
 #include "entities/Volume.h"
 #include "records/RecordLock.h"
 #include "records/TableNumbers.h"
@@ -151,7 +153,7 @@ bool TDlgExplorer::VTreeDragOver(ZDragSource source, ZExplorerNode *target)
         // The files become pictures: the import's own right.
         return FImport && (kind == niFilm || kind == niVolume) && HasRight(QStringLiteral("1000"), 1);
     case ZDragSource::Tree:
-        return FindMove(kind, focused->Data.NodeKind) != nullptr;
+        return FindMove(kind, focused->Data.NodeKind) != nullptr || AcceptsGallerySource(target, focused);
     case ZDragSource::Browser: {
         if (!target->Data.AcceptsPictures)
             return false;
@@ -187,7 +189,10 @@ void TDlgExplorer::VTreeDragDrop(ZDragSource source, ZExplorerNode *target, cons
         break;
     }
     case ZDragSource::Tree:
-        DropNode(target, FocusedNode());
+        if (AcceptsGallerySource(target, FocusedNode()))
+            DropGallerySource(target, FocusedNode());
+        else
+            DropNode(target, FocusedNode());
         break;
     case ZDragSource::Browser: {
         const QString format = QString::fromLatin1(PictureKeysMimeType);
@@ -334,6 +339,27 @@ void TDlgExplorer::DropPictures(ZExplorerNode *target, const QStringList &keys)
         if (cancel)
             break;
     }
+}
+
+bool TDlgExplorer::AcceptsGallerySource(const ZExplorerNode *target, const ZExplorerNode *source) const
+{
+    return target && source && target->Data.NodeKind == niGalleryObject && target->Data.AcceptsPictures &&
+           !ZGalleryObject::PicturesOfSource(source->Data.TypeCode).isEmpty() && HasRight(QStringLiteral("0044"), 2);
+}
+
+void TDlgExplorer::DropGallerySource(ZExplorerNode *target, const ZExplorerNode *source)
+{
+    std::unique_ptr<ZDataRecord> record = DataBase->FindRecordByUkey(target->Data.Key);
+    auto *object = dynamic_cast<ZGalleryObject *>(record.get());
+    if (!object) {
+        MarkMissing(target);
+        return;
+    }
+    entrysupport::ZWriteLevel level(*DataBase);
+    if (!object->TryLockForPictures())
+        return;
+    object->AddGalleryPicture(source->Data.TypeCode, source->Data.Key);
+    level.Commit();
 }
 
 // ---- the view's events ----

@@ -17,6 +17,8 @@
 #include "explorer/Explorer.h"
 #include "ExportAuswaehlen.h"
 #include "export/ListeExportieren.h"
+#include "gallery/GaleriePflegen.h"
+#include "gallery/GalleryCommands.h"
 #include "ExifImport.h"
 #include "explorer/ExplorerListing.h"
 #include "explorer/SearchDialogs.h"
@@ -409,6 +411,8 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     InstalledExplorerCommands().SortFilmPictures = SortFilmPictures;
     InstalledExplorerCommands().EditObjectAttributes = EditObjectAttributes;
     InstalledExplorerCommands().OpenExportDefinition = OpenExportDefinition;
+    InstalledExplorerCommands().GenerateGallery = [](const QString &key) { GenerateGallery(key); };
+    InstalledExplorerCommands().MaintainGallery = MaintainGallery;
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actExplorerFullCollapse, [] {
         if (DlgExplorer)

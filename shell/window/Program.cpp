@@ -4,6 +4,7 @@
 #include "browser/Browser.h"
 #include "DlgDatabaseConvert.h"
 #include "Eigenschaften.h"
+#include "gallery/GalerieEigenschaften.h"
 #include "ExifImport.h"
 #include "ExifReader.h"
 #include "HardwareEigenschaften.h"
@@ -122,6 +123,7 @@ int RunOrvena(const QStringList &arguments)
     SetPictureDataImport(&pictureData);
     // The entities open their property dialogs, and the catalogue its entity editor, from here on.
     InstallPropertyDialogs();
+    RegisterGalleryDialogs();
     static ZMainWindowDialogHost dialogHost;
     SetPropertyDialogHost(&dialogHost);
     static ZImportLayerExifReader exifReader;

@@ -5,6 +5,7 @@
 
 #include "browser/Browser.h"
 #include "database/DataBase.h"
+#include "entities/Galerie.h"
 
 #include <QMimeData>
 #include <QTest>
@@ -342,3 +343,40 @@ TEST_F(ExplorerDropTest, DroppedPicturesAreAssignedAndOptionallyLeaveTheBrowser)
 }
 
 } // namespace
+
+// A film or a person dragged in the tree onto a gallery page becomes its last picture source; a
+// picture object or a record kind that holds no pictures is refused.
+TEST_F(ExplorerDropTest, RecordsDroppedOnAGalleryPageBecomeItsPictureSources)
+{
+    R rows(*DataBase);
+    ZDataRecord &gallery = rows.Add("galleries", QStringLiteral("Galerie"));
+    ZDataRecord &page = rows.Add("galleryobjects", QStringLiteral("Seite"), [&](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldGallery)->LoadStorageText(gallery.Ukey());
+        R::Int(r, "objecttype", ZGalleryObject::KindXslFolder);
+    });
+    ZDataRecord &film = rows.Add("filme", QStringLiteral("Film 3"), [](ZDataRecord &r) { R::Int(r, "nummer", 3); });
+    ZDataRecord &person = rows.Add("personen", QStringLiteral("Anna"));
+    ZExplorerNode *target = Node(niGalleryObject, page);
+    target->Data.AcceptsPictures = true;
+    ZExplorerNode *filmNode = Node(niFilm, film);
+    ZExplorerNode *personNode = Node(niPerson, person);
+    ZExplorerNode *group = Node(niFilmGroup, QStringLiteral("0023"), QStringLiteral("G"));
+    Focus(group);
+    EXPECT_FALSE(Explorer->VTreeDragOver(ZDragSource::Tree, target));
+    ZExplorerNode *pictureObject = Node(niGalleryObject, page);
+    pictureObject->Data.AcceptsPictures = false;
+    Focus(filmNode);
+    EXPECT_FALSE(Explorer->VTreeDragOver(ZDragSource::Tree, pictureObject));
+
+    DragNode(filmNode, target);
+    DragNode(personNode, target);
+    const QString position = DataBase->SpezialFields().PositionColumnName();
+    EXPECT_EQ(ReadColumn(*DataBase->Backend(),
+                         QStringLiteral("select sourcetype from galleryimages where galobject = ? order by %1").arg(position),
+                         {page.Ukey()}),
+              QStringList({QStringLiteral("0100"), QStringLiteral("0500")}));
+    // Without the edit right on galleries nothing is taken.
+    ZRightsScope rights({{QStringLiteral("0044"), true, false, false, false}});
+    Focus(filmNode);
+    EXPECT_FALSE(Explorer->VTreeDragOver(ZDragSource::Tree, target));
+}

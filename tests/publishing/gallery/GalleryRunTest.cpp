@@ -1,0 +1,225 @@
+#include "GalleryTestSupport.h"
+
+#include "Language.h"
+#include "records/Records.h"
+
+#include <gtest/gtest.h>
+
+class GalleryRun : public GalleryCatalogueTest
+{
+protected:
+    // Ten pictures on film 12 and a gallery page "album" of 3 x 3 with index and image
+    // stylesheets that shows them.
+    void MakeAlbum(const std::function<void(ZDataRecord &)> &fill = {})
+    {
+        for (int i = 1; i <= 10; ++i)
+            FPictures.append(AddPicture(i, QStringLiteral("Bild %1").arg(i), 160, 120));
+        WriteListStylesheet(QStringLiteral("index.xsl"));
+        WriteListStylesheet(QStringLiteral("image.xsl"));
+        FAlbum = AddObject(QStringLiteral("Album"), ZGalleryObject::KindXslFolder, {}, 1, [&](ZDataRecord &r) {
+            r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("album"));
+            r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+            r.FieldByID(ZGalleryObject::FieldXslImageFile)->SetAsString(QStringLiteral("image.xsl"));
+            r.FieldByID(ZGalleryObject::FieldSaveXmlFiles)->SetAsBoolean(true);
+            if (fill)
+                fill(r);
+        });
+        AddFilmSource(FAlbum);
+    }
+
+    int Run(ZRecordingProgress &progress)
+    {
+        ZOrvenaGallery gallery(*FDb, FGallery);
+        gallery.Run(progress);
+        return gallery.RenderedPictures();
+    }
+
+    QStringList ExpectedFiles() const
+    {
+        QStringList files{QStringLiteral("album/index.html"), QStringLiteral("album/index.xml"),
+                          QStringLiteral("album/index1.html"), QStringLiteral("album/index1.xml")};
+        for (int i = 1; i <= 10; ++i) {
+            files.append(QStringLiteral("album/image%1.html").arg(i, 4, 10, QLatin1Char('0')));
+            files.append(QStringLiteral("album/image%1.xml").arg(i, 4, 10, QLatin1Char('0')));
+        }
+        for (const QString &key : FPictures) {
+            files.append(QStringLiteral("res/images/%1.jpg").arg(key.toLower()));
+            files.append(QStringLiteral("res/thumbs/%1.jpg").arg(key.toLower()));
+        }
+        files.sort();
+        return files;
+    }
+
+    QStringList FPictures;
+    QString FAlbum;
+};
+
+TEST_F(GalleryRun, TenPicturesOnThreeByThreeGiveTwoIndexPagesWithTwoFillers)
+{
+    MakeAlbum();
+    ZRecordingProgress progress;
+    EXPECT_EQ(Run(progress), 10);
+    EXPECT_EQ(OutputFiles(), ExpectedFiles());
+
+    const ZXmlDocumentPtr first(ParseXmlFile(FOut + QStringLiteral("album/index.xml")));
+    const ZXmlDocumentPtr second(ParseXmlFile(FOut + QStringLiteral("album/index1.xml")));
+    ASSERT_TRUE(first && second);
+    const auto count = [](ZXmlDocument document, bool fillers) {
+        int n = 0;
+        for (ZXmlNode item = FindChildElement(FindChildElement(GetRootElement(document), "images"), "item"); item;
+             item = FindNextElement(item, "item"))
+            n += (FindChildElement(item, "fillonly") != nullptr) == fillers ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(first.get(), false), 9);
+    EXPECT_EQ(count(first.get(), true), 0);
+    EXPECT_EQ(count(second.get(), false), 1);
+    EXPECT_EQ(count(second.get(), true), 2);
+    EXPECT_EQ(GetNodeText(FindChildElement(FindChildElement(GetRootElement(second.get()), "page"), "prior")), QByteArray("index.html"));
+
+    const QByteArray page = ReadAll(FOut + QStringLiteral("album/index1.html"));
+    EXPECT_EQ(page.count("class=\"fill\""), 2) << page.constData();
+    EXPECT_TRUE(page.contains("<p class=\"per-line\">3</p>"));
+    // Thumbnails fit the 100 x 100 box with the aspect kept.
+    const ZImageInfo thumb = ReadJpegInfo(FOut + QStringLiteral("res/thumbs/%1.jpg").arg(FPictures.first().toLower()));
+    EXPECT_EQ(thumb.Width, 100);
+    EXPECT_EQ(thumb.Height, 75);
+    EXPECT_TRUE(ReadAll(FOut + QStringLiteral("album/index.html")).contains("width=\"100\""));
+    // With ORVENA_SCREENSHOT_DIR set the output goes there as gallery-out, to be looked at.
+    const QString shots = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        EXPECT_TRUE(CopyFolderInto(FOut, QDir(shots).filePath(QStringLiteral("gallery-out"))));
+    }
+}
+
+TEST_F(GalleryRun, ASecondRunRendersNoPictureAndForcingRendersAgain)
+{
+    MakeAlbum();
+    ZRecordingProgress progress;
+    ASSERT_EQ(Run(progress), 10);
+    EXPECT_EQ(Run(progress), 0);
+    EXPECT_EQ(OutputFiles(), ExpectedFiles());
+    // Sizes come from the files that are there.
+    EXPECT_TRUE(ReadAll(FOut + QStringLiteral("album/index.html")).contains("width=\"100\""));
+    ZOrvenaGallery forced(*FDb, FGallery);
+    forced.ForceThumbnails = true;
+    forced.Run(progress);
+    EXPECT_EQ(forced.RenderedPictures(), 10);
+}
+
+TEST_F(GalleryRun, CancelStopsWithItsTextAndLeavesNoHalfWrittenFile)
+{
+    MakeAlbum();
+    for (const int after : {3, 12, 25}) {
+        SCOPED_TRACE(after);
+        ZRecordingProgress progress;
+        progress.CancelAfterLines = after;
+        ZOrvenaGallery gallery(*FDb, FGallery);
+        try {
+            gallery.Run(progress);
+            FAIL() << "not cancelled";
+        } catch (const EGalleryError &error) {
+            EXPECT_EQ(error.Message(), GetLangText(8903));
+        }
+        for (const QString &file : OutputFiles())
+            EXPECT_FALSE(file.endsWith(QStringLiteral(".part"))) << file.toStdString();
+        for (const QString &file : OutputFiles()) {
+            if (file.endsWith(QStringLiteral(".xml"))) {
+                EXPECT_NE(ZXmlDocumentPtr(ParseXmlFile(FOut + file)), nullptr) << file.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(GalleryRun, FolderNamesThatLeaveTheirFolderAreRefused)
+{
+    for (const char *name : {"..", "../outside", "a/b", "a\\b", "c:x"}) {
+        SCOPED_TRACE(name);
+        const QString object = AddObject(QStringLiteral("Böse"), ZGalleryObject::KindFolder, {}, 1,
+                                         [&](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QString::fromLatin1(name)); });
+        ZRecordingProgress progress;
+        ZOrvenaGallery gallery(*FDb, FGallery);
+        EXPECT_THROW(gallery.Run(progress), EDatabaseError);
+        EXPECT_FALSE(QFileInfo::exists(FFiles.filePath(QStringLiteral("outside"))));
+        EXPECT_FALSE(QFileInfo::exists(FOut + QStringLiteral("a")));
+        FDb->GetTable(columndata::tGalleryobjects)->FindByUkey(object)->DeleteRecord();
+    }
+}
+
+TEST_F(GalleryRun, ZeroLinesOrPicturesPerLineCountAsOne)
+{
+    MakeAlbum([](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldLinesPerPage)->SetAsInteger(0);
+        r.FieldByID(ZGalleryObject::FieldImagesPerLine)->SetAsInteger(0);
+        r.FieldByID(ZGalleryObject::FieldXslImageFile)->SetAsString(QString());
+    });
+    ZRecordingProgress progress;
+    Run(progress);
+    EXPECT_TRUE(QFileInfo::exists(FOut + QStringLiteral("album/index9.html")));
+    EXPECT_FALSE(QFileInfo::exists(FOut + QStringLiteral("album/index10.html")));
+    EXPECT_FALSE(QFileInfo::exists(FOut + QStringLiteral("album/image0001.html")));
+}
+
+TEST_F(GalleryRun, EmptyIndexXslPageResourcesAndPicturesInFolders)
+{
+    SetGalleryColumn("imagesinfolders", [](ZField &f) { f.SetAsBoolean(true); });
+    for (int i = 1; i <= 2; ++i)
+        FPictures.append(AddPicture(i, QStringLiteral("Bild %1").arg(i), 160, 120));
+    WriteListStylesheet(QStringLiteral("index.xsl"));
+    WriteSource(QStringLiteral("logo.png"), "png");
+    WriteSource(QStringLiteral("about.htm"), "<p>about</p>");
+    const QString base = AddObject(QStringLiteral("Start"), ZGalleryObject::KindXslFolder, {}, 1, [](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldIsBaseObject)->SetAsBoolean(true);
+        r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+        r.FieldByID(ZGalleryObject::FieldSaveXmlFiles)->SetAsBoolean(true);
+    });
+    SetGalleryBase(base);
+    const QString album = AddObject(QStringLiteral("Album"), ZGalleryObject::KindXslFolder, base, 1, [](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("album"));
+        r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+    });
+    AddFilmSource(album);
+    AddObject(QStringLiteral("Seite"), ZGalleryObject::KindXslPage, base, 2, [](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+        r.FieldByID(ZGalleryObject::FieldFileName)->SetAsString(QStringLiteral("seite"));
+        r.FieldByID(ZGalleryObject::FieldSaveXmlFiles)->SetAsBoolean(true);
+    });
+    AddObject(QStringLiteral("Logo"), ZGalleryObject::KindResource, base, 3,
+              [](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldResName)->SetAsString(QStringLiteral("logo.png")); });
+    AddObject(QStringLiteral("Fehlt"), ZGalleryObject::KindResource, base, 4,
+              [](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldResName)->SetAsString(QStringLiteral("missing.png")); });
+    AddObject(QStringLiteral("Über"), ZGalleryObject::KindHtmlPage, base, 5, [](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldResName)->SetAsString(QStringLiteral("about.htm"));
+        r.FieldByID(ZGalleryObject::FieldFileName)->SetAsString(QStringLiteral("about"));
+    });
+    ZRecordingProgress progress;
+    EXPECT_EQ(Run(progress), 2);
+    EXPECT_EQ(OutputFiles(), QStringList({QStringLiteral("about.html"), QStringLiteral("album/image0001.jpg"),
+                                          QStringLiteral("album/image0002.jpg"), QStringLiteral("album/index.html"),
+                                          QStringLiteral("album/thumb0001.jpg"), QStringLiteral("album/thumb0002.jpg"),
+                                          QStringLiteral("index.html"), QStringLiteral("index.xml"), QStringLiteral("logo.png"),
+                                          QStringLiteral("seite.html"), QStringLiteral("seite.xml")}));
+    EXPECT_TRUE(progress.Lines.contains(FormatLangText(744, {FSource + QStringLiteral("missing.png")})));
+
+    // The empty index of the base object and the XSL page: gallery and menu only.
+    for (const char *file : {"index.xml", "seite.xml"}) {
+        SCOPED_TRACE(file);
+        const ZXmlDocumentPtr document(ParseXmlFile(FOut + QString::fromLatin1(file)));
+        ASSERT_NE(document, nullptr);
+        QStringList children;
+        for (ZXmlNode child = FirstChildElement(GetRootElement(document.get())); child; child = NextElement(child))
+            children.append(QString::fromUtf8(GetNodeName(child)));
+        EXPECT_EQ(children, QStringList({QStringLiteral("gallery"), QStringLiteral("menu")}));
+        QString menu = DescribeXml(FindChildElement(GetRootElement(document.get()), "menu"));
+        menu.replace(FOut, QStringLiteral("O/"));
+        const bool page = QByteArray(file) == "seite.xml";
+        EXPECT_EQ(menu, QStringLiteral("menu\n  home\n    source: index.html\n"
+                                       "  item\n    level: 0\n    title: Album\n    source: album/index.html\n    path: O/album/\n"
+                                       "  item\n    level: 0\n%1    title: Seite\n    source: seite.html\n    path: O/\n"
+                                       "  item\n    level: 0\n    title: Über\n    source: about.html\n    path: O/")
+                            .arg(page ? QStringLiteral("    active: 1\n") : QString()));
+    }
+    const QByteArray albumPage = ReadAll(FOut + QStringLiteral("album/index.html"));
+    EXPECT_TRUE(albumPage.contains("src=\"thumb0002.jpg\"")) << albumPage.constData();
+    EXPECT_TRUE(albumPage.contains("href=\"image0001.jpg\"")) << albumPage.constData();
+}
