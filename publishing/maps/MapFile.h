@@ -50,6 +50,8 @@ struct ZMapEdges
 // the references sharing a latitude, a longitude, a row or a column).
 bool ComputeMapEdges(const ZMapCalibration &calibration, ZMapEdges &edges, int &textNumber);
 
+// The catalogue has no map volume: the map dialogs do not open.
+constexpr int kNoMapFolderText = 629;
 // Language texts of the refusals.
 constexpr int kMapNoPictureSizeText = 8800;
 constexpr int kMapReferenceMissingText = 8801;

@@ -1,5 +1,7 @@
 #include "maps/ViewMap.h"
 
+#include "maps/MapFile.h"
+
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -50,7 +52,6 @@ using columndata::tGeoprojektionen;
 using columndata::tLandkarten;
 using columndata::tStaedte;
 
-constexpr int kNoMapFolderText = 629;
 constexpr int kMapNotLoadedText = 8803;
 constexpr int kMapWithoutExtentText = 8804;
 constexpr int kDefaultStyleSetting = 30001;

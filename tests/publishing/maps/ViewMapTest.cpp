@@ -3,6 +3,8 @@
 #include "maps/BerechneEntfernungen.h"
 #include "maps/DistanceTable.h"
 
+#include "ScriptedPrompter.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -146,14 +148,11 @@ TEST_F(ViewMapFixture, MapWithoutExtentIsRefusedNotDivided)
 {
     FDialog->SetMaps({{QStringLiteral("Flach"), WriteMapPicture(FDir, QStringLiteral("f.png")), {136, 136, 185, 197, 1}}});
     FDialog->ChooseBestMap();
-    // The message box goes through the prompter; without a script it is the Qt one, so the
-    // refusal is checked by what is left behind.
-    QMetaObject::invokeMethod(qApp, [] {
-        if (QWidget *box = QApplication::activeModalWidget())
-            box->close();
-    }, Qt::QueuedConnection);
+    ZScriptedPrompter prompter;
     EXPECT_FALSE(FDialog->LoadMapPicture());
     EXPECT_TRUE(FDialog->MarkerItems().empty());
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
 }
 
 TEST_F(ViewMapFixture, Screenshots)
