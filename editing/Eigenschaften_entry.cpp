@@ -4,6 +4,7 @@
 
 #include "AttributeEigenschaften.h"
 #include "DialogRegistry.h"
+#include "GeoDialogs.h"
 #include "GruppenDialogs.h"
 #include "StammdatenDialogs.h"
 #include "GloVar.h"
@@ -160,6 +161,7 @@ void InstallPropertyDialogs()
     RegisterInterimDialogs();
     RegisterStammdatenDialogs();
     RegisterGruppenDialogs();
+    RegisterGeoDialogs();
     RegisterAttributeDialogs();
     SetPropertyDialogFactory(&factory);
     SetEntityEditor(&editor);

@@ -17,6 +17,8 @@
 #include "explorer/Explorer.h"
 #include "ExportAuswaehlen.h"
 #include "export/ListeExportieren.h"
+#include "maps/BerechneEntfernungen.h"
+#include "maps/ViewMap.h"
 #include "ExifImport.h"
 #include "explorer/ExplorerListing.h"
 #include "Diamagazin.h"
@@ -233,6 +235,8 @@ ZPictureDialogs SubsystemPictureDialogs()
                 keys.append(picture->Ukey());
         ExportSelectedPictures(keys);
     };
+    dialogs.ExecuteViewMap = [](const ZPictureList &pictures) { ExecuteViewMap(pictures); };
+    dialogs.ExecuteDistanceTable = [](const ZPictureList &pictures) { ExecuteDistanceTable(pictures); };
     return dialogs;
 }
 
