@@ -8,6 +8,8 @@
 #include "OrvenaEdit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QButtonGroup>
 #include <QAbstractButton>
 #include <QComboBox>
@@ -212,4 +214,25 @@ TEST_F(PropertyDialogTest, DeletingADisplayParameterSetAsksAndLeavesItsUsersWith
     list.ListView->clearSelection();
     list.ListView->setCurrentItem(nullptr);
     EXPECT_FALSE(list.Action_Edit->isEnabled());
+}
+
+TEST_F(PropertyDialogTest, ScreenshotsOfThePlaceAndDisplayParameterDialogs)
+{
+    const QString shots = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "screenshots only when asked for";
+    for (const char *code : {"0802", "0037", "0040"}) {
+        ZDialogScript script([&](TDlgEigenschaften &dialog) {
+            dialog.Edit_Bezeichnung->setText(QStringLiteral("Beispiel"));
+            if (auto *place = dynamic_cast<TDlgPlaceWithCoordinates *>(&dialog)) {
+                Enter(*place->Latitude, {47, 22, 12.5, 1});
+                Enter(*place->Longitude, {8, 32, 0, 1});
+            }
+            QApplication::processEvents();
+            dialog.grab().save(QDir(shots).filePath(QStringLiteral("geo-%1.png").arg(QString::fromLatin1(code))));
+            dialog.Action_CancelExecute();
+        });
+        QString key;
+        NewEntityOfType(QString::fromLatin1(code), key);
+    }
 }
