@@ -6,6 +6,7 @@
 #include "BenutzerDialogs.h"
 #include "DialogRegistry.h"
 #include "FilmEigenschaften.h"
+#include "GeoDialogs.h"
 #include "GruppenDialogs.h"
 #include "HardwareEigenschaften.h"
 #include "LaborDialogs.h"
@@ -166,6 +167,7 @@ void InstallPropertyDialogs()
     RegisterInterimDialogs();
     RegisterStammdatenDialogs();
     RegisterGruppenDialogs();
+    RegisterGeoDialogs();
     RegisterAttributeDialogs();
     RegisterBenutzerDialogs();
     RegisterUserDataDialogs();

@@ -19,12 +19,6 @@ const ZDialogDesc kInterim[] = {
     {"0047", "DlgGalIncludeEigenschaften", "GALINCLUDE", {}},
     {"0045", "DlgGalFolderEigenschaften", "GALFOLDER", {}},
     {"0048", "DlgGalVariableEigenschaften", "GALVARIABLE", {}},
-    {"0041", "DlgGeoGroupEigenschaften", "GEOGROUP", {}},
-    {"0037", "DlgGeoObjektEigenschaften", "GEOOBJEKT", {}},
-    {"0040", "DlgGeoProjektionEigenschaften", "GEOPROJEKTION", {}},
-    {"0800", "DlgLandEigenschaften", "LAND", {}},
-    {"0801", "DlgRegionEigenschaften", "REGION", {}},
-    {"0802", "DlgStadtEigenschaften", "STADT", {}},
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "records/ColumnTable.h"
 #include "records/TableNumbers.h"
 
+#include <QToolButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>

@@ -14,6 +14,7 @@
 #include "PrgConfig.h"
 #include "DlgSperren.h"
 #include "AttributePflegen.h"
+#include "GeoDialogs.h"
 #include "Stichworte.h"
 #include "DlgUpdateTables.h"
 #include "DlgUserDataConvert.h"
@@ -31,6 +32,8 @@
 #include "BilddateienUmbenennen.h"
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
+#include "maps/CalibrateMap.h"
+#include "maps/Landkarten.h"
 #include "entities/Users.h"
 
 #include <QAction>
@@ -142,6 +145,9 @@ void InstallMainCommands(TMainForm &form, ZMainDatabase &controller)
             form.ClearPanels();
     });
     form.SetActionHandler(actUserManagement, [] { RunUnderLock(QStringLiteral("USER_MANAGEMENT"), ExecuteUserManagement); });
+    form.SetActionHandler(actRegisterMaps, ExecuteCalibrateMap);
+    form.SetActionHandler(actDisplayParametersForMaps, ExecuteProjectionParameters);
+    form.SetActionHandler(actImportMaps, [] { RunUnderLock(QStringLiteral("MAPS"), ExecuteMapImport); });
     form.SetActionHandler(actAttributes, [] { RunUnderLock(QStringLiteral("ATTRIBUTES"), MaintainAttributes); });
     form.SetActionHandler(actKeywords, [] { RunUnderLock(QStringLiteral("KEYWORDS"), ExecuteKeywordMasterList); });
     form.SetActionHandler(actFileFormats, [&controller] {

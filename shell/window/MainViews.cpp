@@ -19,6 +19,8 @@
 #include "export/ListeExportieren.h"
 #include "gallery/GaleriePflegen.h"
 #include "gallery/GalleryCommands.h"
+#include "maps/BerechneEntfernungen.h"
+#include "maps/ViewMap.h"
 #include "ExifImport.h"
 #include "explorer/ExplorerListing.h"
 #include "explorer/SearchDialogs.h"
@@ -307,6 +309,8 @@ ZPictureDialogs SubsystemPictureDialogs()
                 keys.append(picture->Ukey());
         ExportSelectedPictures(keys);
     };
+    dialogs.ExecuteViewMap = [](const ZPictureList &pictures) { ExecuteViewMap(pictures); };
+    dialogs.ExecuteDistanceTable = [](const ZPictureList &pictures) { ExecuteDistanceTable(pictures); };
     return dialogs;
 }
 

@@ -8,6 +8,7 @@
 #include "entities/Labor.h"
 #include "entities/Users.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace own_dialogs_shown_test {

@@ -403,7 +403,13 @@ TEST_F(PropertyDialogTest, TheBrowserEmptiesOnlyWhenWhatPicturesShowHasChanged)
         });
         QString key;
         if (c.Table) {
-            const QString existing = AddCaptionedRow(*FDb, c.Table, QStringLiteral("Bestand"));
+            // A geo object's dialog saves only with both coordinates.
+            const QString existing = AddCaptionedRow(*FDb, c.Table, QStringLiteral("Bestand"), [&c](ZDataRecord &r) {
+                if (c.Table == tGeoobjekte) {
+                    r.Fields().FieldByName(QStringLiteral("latitude"))->SetAsString(QStringLiteral("137:04:3000:N"));
+                    r.Fields().FieldByName(QStringLiteral("longitude"))->SetAsString(QStringLiteral("192:41:3000:E"));
+                }
+            });
             key = RunPropertyDialog(ReadEntry(c.Table, existing));
         } else if (QLatin1String(c.Code) == QLatin1String("8888")) {
             NewEntityOfType(QString::fromLatin1(c.Code), key,
