@@ -11,10 +11,12 @@ const ZDialogDesc kExportGroup{"0021", "DlgExportGroupEigenschaften", "EXPORTGRO
 const ZDialogDesc kFilmGroup{"0023", "DlgFilmGroupEigenschaften", "FILMGROUP",
                              {{K::Check, "Chk_NoFilms", "Keine Zuweisung an Filme", 101}}};
 const ZDialogDesc kDiaGroup{"0024", "DlgDiaGroupEigenschaften", "DIAGROUP", {}};
+// The base without additions: the name alone.
+const ZDialogDesc kFavourite{"1004", "DlgFavoritEigenschaften", "FAVORIT", {}};
 
-// The family's kinds whose own controls come with their own dialogs.
+// The gallery kinds until the publishing layer registers their own dialogs at start: this layer
+// cannot reach the file choice in a folder that those use.
 const ZDialogDesc kInterim[] = {
-    {"1004", "DlgFavoritEigenschaften", "FAVORIT", {}},
     {"0044", "DlgGalerieEigenschaften", "GALERIE", {}},
     {"0047", "DlgGalIncludeEigenschaften", "GALINCLUDE", {}},
     {"0045", "DlgGalFolderEigenschaften", "GALFOLDER", {}},
@@ -28,6 +30,7 @@ void RegisterGruppenDialogs()
     RegisterPropertyDialog(kExportGroup);
     RegisterPropertyDialog(kFilmGroup);
     RegisterPropertyDialog(kDiaGroup);
+    RegisterPropertyDialog(kFavourite);
 }
 
 void RegisterInterimDialogs()
