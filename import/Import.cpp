@@ -19,6 +19,7 @@
 #include "entities/Volume.h"
 #include "records/RecordLock.h"
 #include "records/TableRegistry.h"
+#include "store/PictureStore.h"
 #include "records/Tables.h"
 #include "store/PictureStore.h"
 
@@ -48,6 +49,10 @@ constexpr int kFilmClosedText = 625;
 constexpr int kCopyCancelledText = 626;
 constexpr int kNoFillableFilmText = 628;
 constexpr int kNameTakenText = 9980;
+constexpr int kUnreadablePictureText = 69;
+constexpr int kUnreadableSummaryText = 8517;
+constexpr int kUnreadableMoreText = 8518;
+constexpr int kUnreadableListed = 25;
 constexpr int kTransferFailedText = 9981;
 constexpr int kSourceKeptText = 9982;
 
@@ -319,6 +324,22 @@ ZImportResult ZOrvenaImport::Execute()
     } closer;
     // Store files of a commit are written while the next picture is read.
     ZStoreWriteBehind writeBehind(FDatabase);
+    // A folder of damaged files gives one box at the end, not one per file.
+    ZUnreadablePictures unreadable;
+    try {
+        RunPasses();
+    } catch (...) {
+        ShowUnreadableFiles(unreadable.Files());
+        throw;
+    }
+    ShowUnreadableFiles(unreadable.Files());
+    if (Settings().GetBool1Flag(kOneRunPerFilmFlag))
+        CloseFilmsForImport();
+    return FResult;
+}
+
+void ZOrvenaImport::RunPasses()
+{
     while (!FFolders.empty()) {
         if (FFolders.front().Files.isEmpty()) {
             DropCurrentFolder();
@@ -347,9 +368,20 @@ ZImportResult ZOrvenaImport::Execute()
         if (FResult.Cancelled)
             break;
     }
-    if (Settings().GetBool1Flag(kOneRunPerFilmFlag))
-        CloseFilmsForImport();
-    return FResult;
+}
+
+void ZOrvenaImport::ShowUnreadableFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    if (files.size() == 1) {
+        ShowErrorMessage(FormatLangText(kUnreadablePictureText, {files.first()}));
+        return;
+    }
+    QStringList lines = files.mid(0, kUnreadableListed);
+    if (files.size() > kUnreadableListed)
+        lines.append(FormatLangText(kUnreadableMoreText, {files.size() - kUnreadableListed}));
+    ShowErrorMessage(FormatLangText(kUnreadableSummaryText, {files.size(), lines.join(QLatin1Char('\n'))}));
 }
 
 void ZOrvenaImport::CloseFilmsForImport()
@@ -690,6 +722,8 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
                 if (OnFileImported)
                     OnFileImported(source);
             } else {
+                if (OnFileRefused)
+                    OnFileRefused(source);
                 ReleasePosition(position);
                 // What the transfer of the skipped file made goes again; its sources stay.
                 while (journal.Created.size() > createdMark)

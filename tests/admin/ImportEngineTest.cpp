@@ -390,6 +390,40 @@ TEST_F(ImportTransferTest, AnUnreadableFileIsSkippedWithOneMessageAndThePassGoes
     EXPECT_EQ(Positions(Film), (QStringList{"1", "2"}));
 }
 
+TEST_F(ImportTransferTest, SeveralUnreadableFilesAreNamedInOneBoxAtTheEndAndReportedAsRefused)
+{
+    Pictures(In, 1);
+    QStringList names;
+    for (int i = 1; i <= 30; ++i) {
+        const QString name = QStringLiteral("bad%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        QFile bad(In + name);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        names.append(name);
+    }
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = Film;
+    engine.AddFolder(In, QStringList{QStringLiteral("p0001.jpg")} + names, icmCopy);
+    QStringList refused;
+    engine.OnFileRefused = [&refused](const QString &path) { refused.append(path); };
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(result.Unreadable, 30);
+    ASSERT_EQ(Prompter.Messages().size(), 1) << Prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    const QString text = Prompter.Messages().front().Text;
+    EXPECT_EQ(Prompter.Messages().front().Kind, ZMessageKind::Error);
+    EXPECT_TRUE(text.startsWith(FormatLangText(8517, {30, QString()}))) << text.toStdString();
+    // The box stays on the screen: the first files by name, then how many more.
+    EXPECT_TRUE(text.contains(VolumeFolder + QStringLiteral("bad01.jpg")));
+    EXPECT_TRUE(text.contains(VolumeFolder + QStringLiteral("bad25.jpg")));
+    EXPECT_FALSE(text.contains(VolumeFolder + QStringLiteral("bad26.jpg")));
+    EXPECT_TRUE(text.endsWith(FormatLangText(8518, {5})));
+    QStringList expected;
+    for (const QString &name : names)
+        expected.append(In + name);
+    EXPECT_EQ(refused, expected);
+}
+
 TEST_F(ImportTransferTest, AnErrorAtAnyStepOfAMoveRollsThePassBackAndLeavesEverySourceIntact)
 {
     const QStringList files = Pictures(In, 3);
