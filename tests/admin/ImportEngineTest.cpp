@@ -4,8 +4,11 @@
 
 #include "StoreTestSupport.h"
 
+#include "ExifTestFiles.h"
 #include "Fortschrittanzeige.h"
 #include "Import.h"
+#include "NewDatabase.h"
+#include "entities/Stammdaten.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -259,6 +262,37 @@ TEST_F(ImportEngineTest, DeletingAfterImportRemovesOnlySourcesWhoseStoredCopyIsO
     // Every stored copy whose source went is there.
     const QStringList copies = QDir(Store.PicturesDir() + film.toLower()).entryList({QStringLiteral("*.pix.jpg")}, QDir::Files);
     EXPECT_EQ(copies.size(), 2);
+}
+
+TEST_F(ImportEngineTest, ANewCataloguesDefaultsGiveTheImportTheCameraAndTheKeptExifData)
+{
+    WriteNewDatabaseSettings(*Store.Settings, QSize(1280, 1024), true, 1);
+    WriteNewDatabaseExifTags(*Store.Db);
+    // As the hardware dialog stores it from a picture: upper case.
+    const QString camera = Store.AddRow(TableIndex("hardware"), QStringLiteral("Meine Kamera"), [](ZDataRecord &r) {
+        r.FieldByID(ZHardware::FieldExifMake)->SetAsString(QStringLiteral("ORVENA OPTIK"));
+        r.FieldByID(ZHardware::FieldExifModel)->SetAsString(QStringLiteral("OX-1"));
+    });
+    const QString in = Folder(QStringLiteral("kamera"));
+    WriteJpegWithExif(in + QStringLiteral("bild.jpg"), [](Exiv2::ExifData &data) {
+        data["Exif.Image.Make"] = "Orvena Optik";
+        data["Exif.Image.Model"] = "OX-1 ";
+        data["Exif.Photo.DateTimeOriginal"] = "2024:05:17 10:11:12";
+        data["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+        data["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+        data["Exif.Photo.ISOSpeedRatings"] = uint16_t(200);
+    });
+    const QString film = Store.AddFilm(1);
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = film;
+    engine.AddFolder(in, {QStringLiteral("bild.jpg")}, icmUndecided);
+    ASSERT_EQ(Run(engine).Imported, 1);
+    EXPECT_EQ(Column(QStringLiteral("select kamera from bilder")), QStringList{camera});
+    EXPECT_EQ(Column(QStringLiteral("select makedate from bilder")), QStringList{QStringLiteral("20240517")});
+    EXPECT_EQ(Column(QStringLiteral("select tag || '=' || data from exifdata order by tag")),
+              (QStringList{QStringLiteral("datetimeoriginal=2024:05:17 10:11:12"), QStringLiteral("exposuretime=1/250"),
+                           QStringLiteral("fnumber=2.8"), QStringLiteral("isospeedratings=200"),
+                           QStringLiteral("make=Orvena Optik"), QStringLiteral("model=OX-1")}));
 }
 
 // A film on a volume elsewhere: the files go into the volume folder.
