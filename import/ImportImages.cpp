@@ -798,6 +798,19 @@ QString TDlgImportImages::RowText(const QString &path, int column) const
 
 // ---- entry ----
 
+QStringList TDlgImportImages::ListedFilePaths() const
+{
+    QStringList paths = FListedFiles.keys();
+    paths.sort();
+    return paths;
+}
+
+namespace {
+// What the import dialog still listed when it was closed: a user who closes it to look
+// something up finds the list again at the next opening, for as long as the program runs.
+QStringList KeptImportList;
+} // namespace
+
 void ExecuteImportImages(const QString &filmKey, const QString &volumeKey, const QStringList &files)
 {
     QPointer<TDlgImportImages> dialog = TDlgOrvena::create<TDlgImportImages>(ActiveOwnerForm());
@@ -805,8 +818,15 @@ void ExecuteImportImages(const QString &filmKey, const QString &volumeKey, const
         dialog->SetFilm(filmKey);
     else if (!volumeKey.isEmpty())
         dialog->SetVolume(volumeKey);
-    dialog->AddPendingPaths(files);
+    QStringList paths;
+    for (const QString &kept : std::as_const(KeptImportList))
+        if (QFileInfo::exists(kept))
+            paths.append(kept);
+    KeptImportList.clear();
+    dialog->AddPendingPaths(paths + files);
     dialog->exec();
+    if (dialog)
+        KeptImportList = dialog->ListedFilePaths();
     delete dialog;
     if (QMainWindow *window = ProgramMainWindow(); window && window->isHidden())
         window->show();

@@ -238,6 +238,28 @@ TEST_F(ImportImagesTest, UnreadableFilesLeaveTheListAfterTheRunWithOneBoxForAll)
     EXPECT_EQ(dialog->TopLevelRowCount(), 0);
 }
 
+TEST_F(ImportImagesTest, ClosingKeepsTheListForTheNextOpening)
+{
+    const QString in = Folder(QStringLiteral("in"));
+    Pictures(in, 3);
+    WhenShown<TDlgImportImages>([&](TDlgImportImages &dialog) {
+        Fill(dialog, {in});
+        EXPECT_EQ(dialog.FileCount(), 3);
+        dialog.reject();
+    });
+    ExecuteImportImages(QString(), QString(), {});
+    ASSERT_TRUE(QFile::remove(in + QStringLiteral("/p0002.jpg")));
+    int again = -1;
+    WhenShown<TDlgImportImages>([&](TDlgImportImages &dialog) {
+        dialog.ImportTimerTimer();
+        again = dialog.FileCount();
+        dialog.reject();
+    });
+    ExecuteImportImages(QString(), QString(), {});
+    // The file that went meanwhile is not listed again.
+    EXPECT_EQ(again, 2);
+}
+
 TEST_F(ImportImagesTest, ImportNeedsTheConfirmation)
 {
     const QString in = Folder(QStringLiteral("in"));

@@ -32,9 +32,22 @@ TEST(FileDialogs, StartFolderIsTheRememberedOneWhileItExists)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString documents = GetSpecialFolder(CSIDL_PERSONAL);
+    // Without a documents folder (a fresh account) the home folder, never the working folder.
+    const QString fallback = QFileInfo(documents).isDir() ? documents : QDir::homePath();
     EXPECT_EQ(FileDialogStartFolder(dir.path()), dir.path());
-    EXPECT_EQ(FileDialogStartFolder(dir.filePath(QStringLiteral("gone"))), documents);
-    EXPECT_EQ(FileDialogStartFolder(QString()), documents);
+    EXPECT_EQ(FileDialogStartFolder(dir.filePath(QStringLiteral("gone"))), fallback);
+    EXPECT_EQ(FileDialogStartFolder(QString()), fallback);
+}
+
+TEST(FileDialogs, OnAHomeWithoutDocumentsTheStartIsTheHomeFolder)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    EXPECT_EQ(FileDialogStartFolder(QString()), home.path());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    EXPECT_EQ(FileDialogStartFolder(QString()), home.path() + QStringLiteral("/Documents"));
+    qputenv("HOME", oldHome);
 }
 
 // Qt's file model writes its dates in the system locale; the dialog has to show them the German way.
