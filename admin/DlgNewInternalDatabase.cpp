@@ -12,6 +12,7 @@
 #include "Tools.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,6 +37,10 @@ constexpr int kNewPasswordEmptyText = 405;
 constexpr int kNameEmptyText = 410;
 constexpr int kFileExistsText = 411;
 constexpr int kReplaceFileText = 9652;
+constexpr int kAskCreateFolderText = 9301;
+constexpr int kFolderNotCreatedText = 8500;
+constexpr int kFolderNotWritableText = 8501;
+constexpr int kCreationFailedText = 8502;
 
 QRadioButton *NewRadio(const QString &name, const QString &text, QWidget *parent)
 {
@@ -370,6 +375,10 @@ bool TDlgNewInternalDatabase::CheckPage()
             Btn_Durchsuchen->setFocus();
             return false;
         }
+        if (!CheckFolder(Lbl_Verzeichnis->text())) {
+            Btn_Durchsuchen->setFocus();
+            return false;
+        }
     } else if (page == Sheet_FBExtern_ || page == Sheet_MySQL_ || page == Sheet_SQL2000_ || page == Sheet_Oracle_) {
         if (!CheckServerDatabaseEmpty(request.Kind, request.Server)) {
             ActivatePage(page);
@@ -409,9 +418,38 @@ void TDlgNewInternalDatabase::Btn_NextClick()
         ActivatePage(FNext);
         return;
     }
-    CreateNewDatabase(Request());
-    FResultPath = NewDatabasePath(Request());
+    const ZNewDatabaseRequest request = Request();
+    try {
+        CreateNewDatabase(request);
+    } catch (const std::exception &error) {
+        // The engine's own text is English and says nothing about what to do; it stays at the
+        // end for whoever has to look further.
+        ShowErrorMessage(FormatLangText(kCreationFailedText, {NewDatabasePath(request), QString::fromUtf8(error.what())}));
+        return;
+    }
+    FResultPath = NewDatabasePath(request);
     accept();
+}
+
+// A fresh account has no documents folder yet, and the folder may also be one the user cannot
+// write in: both are found here, before anything is created.
+bool TDlgNewInternalDatabase::CheckFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        if (AskYesNoLangFmt(kAskCreateFolderText, {QDir::toNativeSeparators(folder)}) != mrYes)
+            return false;
+        if (!QDir().mkpath(folder)) {
+            ShowLangErrorFmt(kFolderNotCreatedText, {QDir::toNativeSeparators(folder)});
+            return false;
+        }
+        return true;
+    }
+    if (!info.isDir() || !info.isWritable()) {
+        ShowLangErrorFmt(kFolderNotWritableText, {QDir::toNativeSeparators(folder)});
+        return false;
+    }
+    return true;
 }
 
 void TDlgNewInternalDatabase::Btn_BackClick()

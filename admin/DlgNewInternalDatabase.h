@@ -81,6 +81,7 @@ private:
     void ActivatePage(QWidget *page);
     bool CheckPage();
     bool CheckUserPage();
+    bool CheckFolder(const QString &folder);
     QWidget *KindPage() const;
 
     QWidget *FBack = nullptr;

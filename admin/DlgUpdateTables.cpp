@@ -132,6 +132,14 @@ bool ZUpdateTablesForm::ExecuteUnattended()
     return guard && result == QDialog::Accepted && FSucceeded;
 }
 
+bool ZUpdateTablesForm::ExecuteHidden()
+{
+    Action_Execute->setEnabled(false);
+    Action_Close->setEnabled(false);
+    ExecuteTimerTimer();
+    return FSucceeded;
+}
+
 void ZUpdateTablesForm::ExecuteTimerTimer()
 {
     ExecuteTimer->stop();
@@ -171,7 +179,7 @@ void ZUpdateTablesForm::ExecuteTimerTimer()
         ShowInfo(error);
     FRunning = false;
     // Unattended: never leave a modal dialog standing, whatever the outcome.
-    if (!Action_Close->isEnabled())
+    if (!Action_Close->isEnabled() && isVisible())
         done(FSucceeded ? QDialog::Accepted : QDialog::Rejected);
 }
 

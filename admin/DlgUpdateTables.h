@@ -45,6 +45,9 @@ public:
     // closes the dialog at its end whatever the outcome, an error after its information box;
     // accepted exactly when the run succeeded. The caller fills the connection first.
     bool ExecuteUnattended();
+    // The same run without showing the dialog: only the progress window and, when the run stops,
+    // its information box. For callers whose user has no use for the statement log.
+    bool ExecuteHidden();
 
     // The timer's handler: one run.
     void ExecuteTimerTimer();

@@ -13,11 +13,15 @@
 #include "database/DataBase.h"
 #include "database/backends/FirebirdBackend.h"
 #include "database/backends/QtSqlBackend.h"
+#include "entities/Inquiry.h"
 #include "records/ColumnTable.h"
+#include "records/TableNumbers.h"
 #include "records/Session.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -33,6 +37,22 @@ constexpr int kAdminCaptionText = 428;
 constexpr int kNotEmptyText = 454;
 constexpr int kFolderNotMadeText = 9653;
 constexpr int kCannotOpenText = 9654;
+constexpr int kTablesIncompleteText = 8516;
+
+// The EXIF entries most pictures carry and most users look for, so that a new catalogue shows
+// camera, date and exposure without a visit to the import settings. Tags as the settings'
+// "Hinzufügen" stores them (lower case); the descriptions come from the language file.
+struct ZKeptExifTag
+{
+    const char *Tag;
+    int Caption;
+};
+constexpr ZKeptExifTag kKeptExifTags[] = {
+    {"make", 8503},          {"model", 8504},           {"datetimeoriginal", 8505}, {"datetimedigitized", 8506},
+    {"datetime", 8515},      {"exposuretime", 8507},    {"fnumber", 8508},          {"isospeedratings", 8509},
+    {"focallength", 8510},   {"flash", 8511},           {"orientation", 8512},      {"pixelxdimension", 8513},
+    {"pixelydimension", 8514},
+};
 
 // The session's short sign while the wizard's rows are written, restored however it ends.
 class ZWizardUser
@@ -132,10 +152,11 @@ void CreateLocalFile(const QString &path)
     CreateFirebirdDatabase(params).reset();
 }
 
-// The schema through the backend's table-update dialog, unattended; a run that stops leaves its
-// dialog's message behind and the creation goes on, as the schema check of the next open
-// offers the update again.
-void RunSchemaUpdate(const ZNewDatabaseRequest &request, const QString &path)
+// The schema through the backend's table-update dialog, unattended and without its window: its
+// log is the engine's, in English, and of no use to someone making a first catalogue; the
+// progress window shows the run. A run that did not go through stops the creation, as a
+// catalogue with missing tables would fail later in ways no one could explain.
+bool RunSchemaUpdate(const ZNewDatabaseRequest &request, const QString &path)
 {
     QWidget *owner = ActiveOwnerForm();
     switch (request.Kind) {
@@ -152,9 +173,9 @@ void RunSchemaUpdate(const ZNewDatabaseRequest &request, const QString &path)
         dialog->Edit_Datenbank->setText(local ? path : request.Server.Database.trimmed());
         dialog->Edit_Username->setText(local ? LocalDbUser() : request.Server.User.trimmed());
         dialog->Edit_Password->setText(local ? LocalDbPassword() : request.Server.Password.trimmed());
-        dialog->ExecuteUnattended();
+        const bool ok = dialog->ExecuteHidden();
         delete dialog.data();
-        break;
+        return ok;
     }
     case ZNewDatabaseKind::SQL2000:
     case ZNewDatabaseKind::Oracle: {
@@ -165,13 +186,42 @@ void RunSchemaUpdate(const ZNewDatabaseRequest &request, const QString &path)
             dialog = TDlgOrvena::create<TDlgOracleUpdateTables>(owner);
         dialog->Edit_Verbindung->setText(AdoConnectString(request.Server));
         dialog->Action_ConnectExecute();
-        if (dialog && dialog->Connected())
-            dialog->ExecuteUnattended();
+        const bool ok = dialog && dialog->Connected() && dialog->ExecuteHidden();
         delete dialog.data();
-        break;
+        return ok;
     }
     }
+    return false;
 }
+
+// Removes what a failed creation of a local file left: the file and the store folder, both made
+// by this run (the "Name" page refused an existing file), so nothing of the user's goes.
+class ZLocalCreationGuard
+{
+public:
+    ZLocalCreationGuard(const ZNewDatabaseRequest &request, const QString &path)
+        : FPath(request.Kind == ZNewDatabaseKind::Internal ? path : QString()),
+          FStoreFolder(request.Folder + request.Name), FStoreExisted(QFileInfo::exists(FStoreFolder))
+    {
+    }
+    ~ZLocalCreationGuard()
+    {
+        if (FDone || FPath.isEmpty())
+            return;
+        QFile::remove(FPath);
+        if (!FStoreExisted)
+            QDir().rmdir(FStoreFolder);
+    }
+    ZLocalCreationGuard(const ZLocalCreationGuard &) = delete;
+    ZLocalCreationGuard &operator=(const ZLocalCreationGuard &) = delete;
+    void Done() { FDone = true; }
+
+private:
+    QString FPath;
+    QString FStoreFolder;
+    bool FStoreExisted;
+    bool FDone = false;
+};
 
 } // namespace
 
@@ -194,6 +244,18 @@ void WriteNewDatabaseSettings(ZCustomising &settings, const QSize &screen, bool 
     settings.SetInteger(10010, antiAliasing);
     if (!settings.SaveCustomising())
         throw std::runtime_error(GetLangText(kNewSettingsNotSavedText).toStdString());
+}
+
+void WriteNewDatabaseExifTags(ZDataBase &database)
+{
+    ZTable *tags = database.GetTable(columndata::tExifimport);
+    for (const ZKeptExifTag &kept : kKeptExifTags) {
+        std::unique_ptr<ZDataRecord> row = tags->CreateRecord();
+        row->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        row->FieldByID(FieldIdCaption)->SetAsString(GetLangText(kept.Caption));
+        row->FieldByID(ZExifImport::FieldTag)->SetAsString(QString::fromLatin1(kept.Tag));
+        row->InsertRecord();
+    }
 }
 
 namespace {
@@ -256,12 +318,14 @@ bool CheckServerDatabaseEmpty(ZNewDatabaseKind kind, const ZConnectionValues &va
 void CreateNewDatabase(const ZNewDatabaseRequest &request)
 {
     const QString path = NewDatabasePath(request);
+    ZLocalCreationGuard guard(request, path);
     if (request.Kind == ZNewDatabaseKind::Internal) {
         CreateLocalFile(path);
     } else {
         WriteConnectionFile(path, ConnectionKindOf(request.Kind), true, request.Server);
     }
-    RunSchemaUpdate(request, path);
+    if (!RunSchemaUpdate(request, path))
+        throw std::runtime_error(GetLangText(kTablesIncompleteText).toStdString());
 
     const QString storeFolder = request.Folder + request.Name;
     if (!QDir().mkpath(storeFolder))
@@ -278,7 +342,9 @@ void CreateNewDatabase(const ZNewDatabaseRequest &request)
     }
     ZCustomising settings(&database);
     WriteNewDatabaseSettings(settings, request.Screen, request.ExternalReference, request.AntiAliasing);
+    WriteNewDatabaseExifTags(database);
     if (request.UserManagement)
         CreateFirstAdministrator(database, request);
+    guard.Done();
 }
 

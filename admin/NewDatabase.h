@@ -9,6 +9,7 @@
 #include <QString>
 
 class ZCustomising;
+class ZDataBase;
 
 enum class ZNewDatabaseKind { Internal, Firebird, MySql, SQL2000, Oracle };
 
@@ -39,6 +40,10 @@ bool CheckServerDatabaseEmpty(ZNewDatabaseKind kind, const ZConnectionValues &va
 // copies from the screen, pictures kept where they are or copied, the zoom filter (0 to 2).
 // Saves them; raises when they cannot be saved.
 void WriteNewDatabaseSettings(ZCustomising &settings, const QSize &screen, bool externalReference, int antiAliasing);
+
+// The EXIF tags a new catalogue keeps (table exifimport): make, model, the dates, exposure,
+// aperture, ISO, focal length, flash, orientation and the picture's size.
+void WriteNewDatabaseExifTags(ZDataBase &database);
 
 // Creates the catalogue the request describes. Errors raise; the session's short sign is restored
 // in every case. An existing database or connection file is never replaced: the caller has

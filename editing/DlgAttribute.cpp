@@ -424,9 +424,9 @@ TDlgAttribute::TDlgAttribute(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgAt
                                     [this] { Action_MoveDownExecute(); });
     Action_FullExpand = NewFormAction(this, "Action_FullExpand", QStringLiteral("Alle Knoten öffnen"), QString(), {},
                                       [this] { VTree->expandAll(); });
-    Action_FullCollapse = NewFormAction(this, "Action_FullCollapse", QStringLiteral("Alle Knoten schliessen"), QString(),
+    Action_FullCollapse = NewFormAction(this, "Action_FullCollapse", QStringLiteral("Alle Knoten schließen"), QString(),
                                         {}, [this] { VTree->collapseAll(); });
-    Action_RenameGroup = NewFormAction(this, "Action_RenameGroup", QStringLiteral("Gruppe umbennen"), QString(), {},
+    Action_RenameGroup = NewFormAction(this, "Action_RenameGroup", QStringLiteral("Gruppe umbenennen"), QString(), {},
                                        [this] { Action_RenameGroupExecute(); });
 
     auto *layout = new QHBoxLayout(this);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kPicturesLockedText = 369;
 constexpr int kPicturesText = 62;
+constexpr int kPictureText = 8519;
 
 } // namespace
 
@@ -68,7 +69,7 @@ bool LockRecordsForEditing(ZTable &table, const QStringList &keys, QStringList &
 
 QString PictureCountCaption(const QString &caption, int count)
 {
-    return ObjectCountCaption(caption, count, kPicturesText);
+    return ObjectCountCaption(caption, count, CountLangText(count, kPictureText, kPicturesText));
 }
 
 QString ObjectCountCaption(const QString &caption, int count, int countText)

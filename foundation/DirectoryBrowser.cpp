@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
@@ -118,6 +119,11 @@ TDlgDirectoryBrowser::TDlgDirectoryBrowser(QWidget *parent)
     VShellTree->setSelectionMode(QAbstractItemView::SingleSelection);
     VShellTree->setUniformRowHeights(true);
 
+    Edit_Path = new QLineEdit(this);
+    Edit_Path->setObjectName(QStringLiteral("Edit_Path"));
+    Edit_Path->setClearButtonEnabled(true);
+    connect(Edit_Path, &QLineEdit::returnPressed, this, [this] { GoToTypedPath(true); });
+
     Action_Okay = new QAction(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     Action_Okay->setObjectName(QStringLiteral("Action_Okay"));
     Action_Cancel = new QAction(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
@@ -125,7 +131,12 @@ TDlgDirectoryBrowser::TDlgDirectoryBrowser(QWidget *parent)
     Action_NewFolder = new QAction(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Neuer Ordner"), this);
     Action_NewFolder->setObjectName(QStringLiteral("Action_NewFolder"));
     Action_NewFolder->setEnabled(false);
-    connect(Action_Okay, &QAction::triggered, this, [this] { okay(); });
+    connect(Action_Okay, &QAction::triggered, this, [this] {
+        // A path typed and not yet gone to is what the user means.
+        if (Edit_Path->isModified() && GoToTypedPath(true))
+            return;
+        okay();
+    });
     connect(Action_Cancel, &QAction::triggered, this, [this] { reject(); });
     connect(Action_NewFolder, &QAction::triggered, this, [this] { newFolder(); });
 
@@ -150,6 +161,7 @@ TDlgDirectoryBrowser::TDlgDirectoryBrowser(QWidget *parent)
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
     main->addWidget(ToolBar);
+    main->addWidget(Edit_Path);
     main->addWidget(VShellTree, 1);
     main->addWidget(StatusBar);
 
@@ -221,6 +233,8 @@ void TDlgDirectoryBrowser::focusChanged()
 {
     const QModelIndex source = focusedSource();
     StatusPanel->setText(source.isValid() ? FModel->filePath(source) : QString());
+    Edit_Path->setText(QDir::toNativeSeparators(StatusPanel->text()));
+    Edit_Path->setModified(false);
     Action_NewFolder->setEnabled(source.isValid() && FModel->isDir(source));
 }
 
@@ -233,7 +247,41 @@ void TDlgDirectoryBrowser::showEvent(QShowEvent *event)
     const QModelIndex root = FFilter->mapFromSource(FModel->index(FRootFolder));
     if (root.isValid())
         VShellTree->expand(root);
-    BrowseTo(StartPath.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : StartPath);
+    BrowseTo(OpeningPath());
+}
+
+QString TDlgDirectoryBrowser::OpeningPath() const
+{
+    // A fresh account has no documents folder, and a remembered folder may be gone: the tree
+    // would open at the root then, far from the user's pictures.
+    QStringList candidates;
+    if (!StartPath.isEmpty())
+        candidates.append(CleanPath(StartPath));
+    candidates << QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) << QDir::homePath();
+    for (QString path : candidates) {
+        // Up to the nearest folder that exists, but not up to the root of everything.
+        while (!path.isEmpty() && path != QLatin1String("/") && !QFileInfo(path).isDir())
+            path = QFileInfo(path).path();
+        if (path.isEmpty() || path == QLatin1String("/") || path == QLatin1String("."))
+            continue;
+        if (path == FRootFolder || IsInside(path, FRootFolder))
+            return path;
+    }
+    return FRootFolder;
+}
+
+bool TDlgDirectoryBrowser::GoToTypedPath(bool accept)
+{
+    QString typed = Edit_Path->text().trimmed();
+    if (typed.startsWith(QLatin1Char('~')))
+        typed = QDir::homePath() + typed.mid(1);
+    const QString path = CleanPath(typed);
+    if (path.isEmpty() || !QFileInfo::exists(path) || !BrowseTo(path))
+        return false;
+    Edit_Path->setModified(false);
+    if (accept && FModel->isDir(focusedSource()) != FileMode)
+        okay();
+    return true;
 }
 
 void TDlgDirectoryBrowser::okay()

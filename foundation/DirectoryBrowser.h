@@ -8,6 +8,7 @@
 class QAction;
 class QFileSystemModel;
 class QLabel;
+class QLineEdit;
 class QModelIndex;
 class QStatusBar;
 class QToolBar;
@@ -25,6 +26,8 @@ public:
     ~TDlgDirectoryBrowser() override;
 
     QTreeView *VShellTree;
+    // The focused path, which the user may also type; Return goes there.
+    QLineEdit *Edit_Path;
     QStatusBar *StatusBar;
     QLabel *StatusPanel; // the status bar's first panel
     QToolBar *ToolBar;
@@ -41,6 +44,12 @@ public:
     void Setup(const ZBrowseRequest &request);
     // Expands the tree to the path and focuses it; false when the tree does not show it.
     bool BrowseTo(const QString &path);
+    // Where the tree opens: the start path, else its nearest folder that exists, else the
+    // pictures folder, else the home folder.
+    QString OpeningPath() const;
+    // The typed path: an existing folder (file in file mode) is focused, or in folder mode
+    // chosen when accept; false when the tree cannot show it.
+    bool GoToTypedPath(bool accept);
     // The full path of the focused item, empty without one.
     QString FocusedPath() const;
     QFileSystemModel *FileSystem() const { return FModel; }

@@ -4,11 +4,13 @@
 #include "Tools.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace {
 
@@ -40,7 +42,13 @@ QString FileDialogStartFolder(const QString &remembered)
     // working folder, often the program's own.
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
         return remembered;
-    return GetSpecialFolder(CSIDL_PERSONAL);
+    // A fresh account may have no documents folder yet; its pictures or its home are nearer to
+    // what the user looks for than the working folder.
+    for (const QString &folder : {GetSpecialFolder(CSIDL_PERSONAL),
+                                  QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
 }
 
 QString FileDialogFilter(const QString &filter)

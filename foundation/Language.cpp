@@ -92,6 +92,11 @@ QString GetLangText(int number)
     return LookupLangConstant(number);
 }
 
+int CountLangText(qint64 count, int singular, int plural)
+{
+    return count == 1 ? singular : plural;
+}
+
 QString FormatLangText(int number, const QVariantList &args)
 {
     const QString format = GetLangText(number);

@@ -52,6 +52,9 @@ QString LookupLangConstant(int number);
 QString GetLangText(int number);
 // The numbered text used as format (see FormatText); an empty text gives an empty result.
 QString FormatLangText(int number, const QVariantList &args);
+// German counts: the singular text for exactly one, the plural text otherwise ("1 Bild",
+// "0 Bilder", "2 Bilder").
+int CountLangText(qint64 count, int singular, int plural);
 // Two letters naming the language of the file, as "DE".
 QString GetLanguageCode();
 // MapFileFilter from the texts; the program body calls it right after loading the file.

@@ -194,7 +194,7 @@ TDlgDatabaseImportieren::TDlgDatabaseImportieren(QWidget *parent)
     Edit_AutoVolumePrefix = new TBDBStringEdit(this);
     Edit_AutoVolumePrefix->setObjectName(QStringLiteral("Edit_AutoVolumePrefix"));
     Edit_AutoVolumePrefix->SetMaxLength(20);
-    volumeForm->addRow(label("Lbl_AutoVolumePrefix", "Prefix für Volumes"), Edit_AutoVolumePrefix);
+    volumeForm->addRow(label("Lbl_AutoVolumePrefix", "Präfix für Datenträger"), Edit_AutoVolumePrefix);
     number(Edit_AutoVolumeMaxSize, "Edit_AutoVolumeMaxSize", 0, 10000);
     auto *sizeRow = new QHBoxLayout;
     sizeRow->addWidget(Edit_AutoVolumeMaxSize);

@@ -20,6 +20,7 @@
 #include "entities/Volume.h"
 #include "records/RecordLock.h"
 #include "records/TableRegistry.h"
+#include "store/PictureStore.h"
 #include "records/Tables.h"
 #include "store/PictureStore.h"
 
@@ -49,6 +50,10 @@ constexpr int kFilmClosedText = 625;
 constexpr int kCopyCancelledText = 626;
 constexpr int kNoFillableFilmText = 628;
 constexpr int kNameTakenText = 9980;
+constexpr int kUnreadablePictureText = 69;
+constexpr int kUnreadableSummaryText = 8517;
+constexpr int kUnreadableMoreText = 8518;
+constexpr int kUnreadableListed = 25;
 constexpr int kTransferFailedText = 9981;
 constexpr int kSourceKeptText = 9982;
 constexpr int kAlreadyCataloguedText = 8100;
@@ -348,6 +353,24 @@ ZImportResult ZOrvenaImport::Execute()
     } closer;
     // Store files of a commit are written while the next picture is read.
     ZStoreWriteBehind writeBehind(FDatabase);
+    // A folder of damaged files gives one box at the end, not one per file.
+    ZUnreadablePictures unreadable;
+    try {
+        RunPasses();
+    } catch (...) {
+        ShowUnreadableFiles(unreadable.Files());
+        throw;
+    }
+    ShowUnreadableFiles(unreadable.Files());
+    if (Settings().GetBool1Flag(kOneRunPerFilmFlag))
+        CloseFilmsForImport();
+    if (FResult.AlreadyCatalogued > 0)
+        ShowLangInfoFmt(kAlreadyCataloguedText, {FResult.AlreadyCatalogued});
+    return FResult;
+}
+
+void ZOrvenaImport::RunPasses()
+{
     bool firstPass = true;
     while (!FFolders.empty()) {
         if (FFolders.front().Files.isEmpty()) {
@@ -394,11 +417,20 @@ ZImportResult ZOrvenaImport::Execute()
             break;
         }
     }
-    if (Settings().GetBool1Flag(kOneRunPerFilmFlag))
-        CloseFilmsForImport();
-    if (FResult.AlreadyCatalogued > 0)
-        ShowLangInfoFmt(kAlreadyCataloguedText, {FResult.AlreadyCatalogued});
-    return FResult;
+}
+
+void ZOrvenaImport::ShowUnreadableFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    if (files.size() == 1) {
+        ShowErrorMessage(FormatLangText(kUnreadablePictureText, {files.first()}));
+        return;
+    }
+    QStringList lines = files.mid(0, kUnreadableListed);
+    if (files.size() > kUnreadableListed)
+        lines.append(FormatLangText(kUnreadableMoreText, {files.size() - kUnreadableListed}));
+    ShowErrorMessage(FormatLangText(kUnreadableSummaryText, {files.size(), lines.join(QLatin1Char('\n'))}));
 }
 
 // What a pass of an earlier run left unfinished when its process ended is completed first, so
@@ -835,6 +867,8 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
                 if (OnFileImported)
                     OnFileImported(source);
             } else {
+                if (OnFileRefused)
+                    OnFileRefused(source);
                 ReleasePosition(position);
                 // What the transfer of the skipped file made goes again; its sources stay.
                 while (journal.Created.size() > createdMark)

@@ -56,7 +56,7 @@ void SetImportedFileHandler(std::function<void(const QString &sourcePath)> handl
 struct ZImportResult
 {
     int Imported = 0;
-    int Unreadable = 0;      // shown once each and skipped
+    int Unreadable = 0;      // skipped; named together in one box at the end of the run
     int TransferFailed = 0;  // a copy or move that failed; the file stayed where it was
     int Declined = 0;        // its name was taken in the volume folder and another name declined
     int RolledBack = 0;      // imported in a pass that an error rolled back
@@ -89,6 +89,8 @@ public:
     QString FilmKey;   // preset film; wins over the volume
     QString VolumeKey; // preset volume
     std::function<void(const QString &sourcePath)> OnFileImported;
+    // A file that could not be read as a picture and was left where it was.
+    std::function<void(const QString &sourcePath)> OnFileRefused;
     // Called at each step of each file; raising there is an error of that step.
     std::function<void(ZImportStep step, const QString &file)> FaultHook;
 
@@ -150,6 +152,8 @@ private:
     void UndoPass(ZPassJournal &journal);
     void FinishPass(ZPassJournal &journal);
     void CloseFilmsForImport();
+    void RunPasses();
+    static void ShowUnreadableFiles(const QStringList &files);
 
     ZDataBase &FDatabase;
     std::vector<ZFolder> FFolders;

@@ -52,8 +52,10 @@ constexpr int kDialogNoVolumeText = 754;
 constexpr int kFilmPanelText = 755;
 constexpr int kVolumePanelText = 756;
 constexpr int kSelectionText = 757;
+constexpr int kOneSelectedText = 8522;
 constexpr int kFilmWithoutVolumeText = 758;
 constexpr int kFileCountText = 751;
+constexpr int kOneFileText = 8521;
 constexpr int kOpenImagesFilterText = 9510;
 constexpr int kNoStoredCopyFlag = 2;
 constexpr int kCrcFlag = 17;
@@ -634,7 +636,7 @@ void TDlgImportImages::SetFileCount(int count)
         return;
     FFileCount = count;
     if (auto *panel = StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel0_")))
-        panel->setText(FormatLangText(kFileCountText, {count}));
+        panel->setText(FormatLangText(CountLangText(count, kOneFileText, kFileCountText), {count}));
     UpdateFilmPanel();
 }
 
@@ -670,7 +672,7 @@ void TDlgImportImages::UpdateSelectionPanel()
         }
     }
     if (auto *panel = StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel2_")))
-        panel->setText(files > 0 ? FormatLangText(kSelectionText, {files, qlonglong(bytes / kMiB)}) : QString());
+        panel->setText(files > 0 ? FormatLangText(CountLangText(files, kOneSelectedText, kSelectionText), {files, qlonglong(bytes / kMiB)}) : QString());
 }
 
 void TDlgImportImages::UpdatePreview()
@@ -798,6 +800,19 @@ QString TDlgImportImages::RowText(const QString &path, int column) const
 
 // ---- entry ----
 
+QStringList TDlgImportImages::ListedFilePaths() const
+{
+    QStringList paths = FListedFiles.keys();
+    paths.sort();
+    return paths;
+}
+
+namespace {
+// What the import dialog still listed when it was closed: a user who closes it to look
+// something up finds the list again at the next opening, for as long as the program runs.
+QStringList KeptImportList;
+} // namespace
+
 void ExecuteImportImages(const QString &filmKey, const QString &volumeKey, const QStringList &files)
 {
     QPointer<TDlgImportImages> dialog = TDlgOrvena::create<TDlgImportImages>(ActiveOwnerForm());
@@ -805,8 +820,15 @@ void ExecuteImportImages(const QString &filmKey, const QString &volumeKey, const
         dialog->SetFilm(filmKey);
     else if (!volumeKey.isEmpty())
         dialog->SetVolume(volumeKey);
-    dialog->AddPendingPaths(files);
+    QStringList paths;
+    for (const QString &kept : std::as_const(KeptImportList))
+        if (QFileInfo::exists(kept))
+            paths.append(kept);
+    KeptImportList.clear();
+    dialog->AddPendingPaths(paths + files);
     dialog->exec();
+    if (dialog)
+        KeptImportList = dialog->ListedFilePaths();
     delete dialog;
     if (QMainWindow *window = ProgramMainWindow(); window && window->isHidden())
         window->show();

@@ -146,6 +146,8 @@ public:
     int TopLevelRowCount() const;
     // The row of the path (a folder without trailing separator); nullptr when none.
     const ZImportNodeData *RowData(const QString &path) const;
+    // The files still listed, sorted.
+    QStringList ListedFilePaths() const;
     QTreeWidgetItem *RowItem(const QString &path) const;
     // The column text as the tree shows it.
     QString RowText(const QString &path, int column) const;

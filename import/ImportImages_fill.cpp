@@ -400,6 +400,8 @@ void TDlgImportImages::ActionImportExecute()
     {
         ZOrvenaImport engine(*DataBase);
         engine.OnFileImported = [this](const QString &path) { RemoveImportedFile(path); };
+        // A file that cannot be read would fail the same way again: it leaves the list too.
+        engine.OnFileRefused = [this](const QString &path) { RemoveImportedFile(path); };
         if (FFilm)
             engine.FilmKey = FFilm->Ukey();
         else if (FVolume)

@@ -226,6 +226,25 @@ ZPictureCorrections *PictureCorrections()
 
 EPictureSkipped::EPictureSkipped() : std::runtime_error(std::string()) {}
 
+namespace {
+ZUnreadablePictures *CurrentUnreadable = nullptr;
+}
+
+ZUnreadablePictures::ZUnreadablePictures() : FOuter(CurrentUnreadable)
+{
+    CurrentUnreadable = this;
+}
+
+ZUnreadablePictures::~ZUnreadablePictures()
+{
+    CurrentUnreadable = FOuter;
+}
+
+ZUnreadablePictures *ZUnreadablePictures::Current()
+{
+    return CurrentUnreadable;
+}
+
 ZResampleFilter AntiAliasingToFilter(int level)
 {
     switch (level) {
@@ -406,7 +425,10 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
         height = statedSize ? info.Height : work.Height();
     } catch (const std::exception &) {
         pipeline.Feed.Abandon();
-        ShowErrorMessage(FormatLangText(kUnreadablePictureText, {fileName}));
+        if (ZUnreadablePictures *collector = ZUnreadablePictures::Current())
+            collector->Add(fileName);
+        else
+            ShowErrorMessage(FormatLangText(kUnreadablePictureText, {fileName}));
         throw EPictureSkipped();
     }
     picture.FieldByID(ZBild::FieldSize)->SetAsInt64(fileSize);

@@ -9,6 +9,8 @@
 #include "imaging/Bitmap.h"
 #include "imaging/Resample.h"
 
+#include <QStringList>
+
 #include <stdexcept>
 
 // The bits of the options of ZDataBase::LoadPicture and ZDataBase::LoadPreview.
@@ -43,6 +45,26 @@ class EPictureSkipped : public std::runtime_error
 {
 public:
     EPictureSkipped();
+};
+
+// While one exists, ZDataBase::ImportPictureFile notes each unreadable file here instead of
+// showing a box per file, so a run over many files can name them all in one summary. Nests: the
+// innermost one collects.
+class ZUnreadablePictures
+{
+public:
+    ZUnreadablePictures();
+    ~ZUnreadablePictures();
+    ZUnreadablePictures(const ZUnreadablePictures &) = delete;
+    ZUnreadablePictures &operator=(const ZUnreadablePictures &) = delete;
+
+    const QStringList &Files() const { return FFiles; }
+    void Add(const QString &file) { FFiles.append(file); }
+    static ZUnreadablePictures *Current();
+
+private:
+    QStringList FFiles;
+    ZUnreadablePictures *FOuter;
 };
 
 // The resample filter of an anti-aliasing level: 0 none, 1 fast linear, 2 Lanczos3; any other

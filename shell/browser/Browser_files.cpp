@@ -34,6 +34,7 @@
 namespace {
 
 constexpr int kFilesListedText = 7;
+constexpr int kOneFileListedText = 8523;
 constexpr int kNoJpegSelectedText = 638;
 constexpr int kCrcKiBKey = 10012;
 constexpr int kFilePage = 1;
@@ -230,7 +231,8 @@ void TDlgBrowser::FilesListed()
         return;
     UpdateMainActions();
     if (MainForm)
-        MainForm->SetStatus(0, FormatLangText(kFilesListedText, {static_cast<double>(FFileModel->Count())}));
+        MainForm->SetStatus(0, FormatLangText(CountLangText(FFileModel->Count(), kOneFileListedText, kFilesListedText),
+                                             {static_cast<double>(FFileModel->Count())}));
 }
 
 int TDlgBrowser::FileCount() const

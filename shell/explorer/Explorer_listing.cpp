@@ -21,6 +21,7 @@ namespace {
 
 // The language text of the status line after a listing: the number of pictures.
 constexpr int kPictureCountText = 8;
+constexpr int kOnePictureText = 8520;
 
 using columndata::tFilme;
 // Keys per select of the listed films; Firebird takes at most 1,500 values in a list.
@@ -188,7 +189,7 @@ void TDlgExplorer::EndPictureListing()
     if (FSink) {
         const int count = FSink->PictureCount();
         if (count > 0 && MainForm)
-            MainForm->SetStatus(0, FormatLangText(kPictureCountText, {static_cast<double>(count)}));
+            MainForm->SetStatus(0, FormatLangText(CountLangText(count, kOnePictureText, kPictureCountText), {static_cast<double>(count)}));
         FSink->EndFill();
     }
     QApplication::restoreOverrideCursor();

@@ -20,6 +20,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <cmath>
@@ -30,6 +31,9 @@ bool Closing = false;
 namespace {
 
 const QString kDockLayoutValue = QStringLiteral("DockLayout");
+// The tree's share of the window's width, in hundred-thousandths, saved with the dock layout.
+const QString kExplorerShareValue = QStringLiteral("ExplorerShare");
+constexpr double kShareScale = 100000.0;
 const QString kBarLayoutValue = QStringLiteral("BarLayout");
 constexpr int kRejectedStartFileText = 9500;
 
@@ -134,9 +138,15 @@ void TMainForm::FormCreate()
 
     FactoryDockLayout = saveState();
     Config->RestoreFormPosition(this);
-    if (const std::optional<QByteArray> saved = FLayoutStore->ReadBinary(LayoutKeyPath, kDockLayoutValue))
-        if (restoreState(*saved)) // an unreadable layout leaves the designed one
-            FExplorerShare = 0.0;
+    if (const std::optional<QByteArray> saved = FLayoutStore->ReadBinary(LayoutKeyPath, kDockLayoutValue)) {
+        if (restoreState(*saved)) { // an unreadable layout leaves the designed one
+            // The restored sizes belong to the width the window had when it was left; a maximised
+            // window is first laid out at its normal width, and a share taken from that first
+            // layout made the tree wider at each start. The share saved with the layout holds.
+            const int share = FLayoutStore->ReadInteger(LayoutKeyPath, kExplorerShareValue).value_or(0);
+            FExplorerShare = share > 0 && share < kShareScale ? share / kShareScale : 0.0;
+        }
+    }
 
     const QList<QDockWidget *> panels = {dxPanelExplorer,    dxPanelSystem,      dxPanelBrowser,
                                          dxPanelPreview,     dxPanelEXIFData,    dxPanelProperties,
@@ -185,8 +195,11 @@ void TMainForm::resizeEvent(QResizeEvent *event)
         FExplorerShare = double(dxPanelExplorer->width()) / width();
         return;
     }
+    // Sizes that fit beside the separator are taken as they are; more would be shared out
+    // again, and the tree lose a few pixels at every start.
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
     const int left = int(std::lround(FExplorerShare * width()));
-    resizeDocks({dxPanelExplorer, dxPanelBrowser}, {left, width() - left}, Qt::Horizontal);
+    resizeDocks({dxPanelExplorer, dxPanelBrowser}, {left, width() - left - separator}, Qt::Horizontal);
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -264,6 +277,10 @@ void TMainForm::SaveBarLayout()
 void TMainForm::SaveDockLayout()
 {
     FLayoutStore->WriteBinary(LayoutKeyPath, kDockLayoutValue, saveState());
+    double share = FExplorerShare;
+    if (ExplorerBesideBrowser() && width() > 0)
+        share = double(dxPanelExplorer->width()) / width();
+    FLayoutStore->WriteInteger(LayoutKeyPath, kExplorerShareValue, int(std::lround(share * kShareScale)));
 }
 
 void TMainForm::FormDestroy()

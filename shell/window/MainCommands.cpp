@@ -38,6 +38,8 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -45,6 +47,8 @@ namespace {
 constexpr int kLockHeldText = 375;
 constexpr int kOtherSessionsConnectedText = 382;
 constexpr int kNoOldUserDataText = 791;
+constexpr int kNoManualText = 8524;
+constexpr int kManualNotOpenedText = 8525;
 // The old user-data table of the registry.
 constexpr int tblUserData = 1;
 
@@ -57,12 +61,29 @@ void ApplyGridLines()
         DlgBrowser->SetGridLines(Config->GetGridLines());
 }
 
-void OpenManual()
+} // namespace
+
+QString ManualPath(const QString &programDir)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramDir + QStringLiteral("orvena.pdf")));
+    for (const QString &name : {QStringLiteral("orvena.pdf"), QStringLiteral("help/index.html")}) {
+        const QString path = programDir + name;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
 }
 
-} // namespace
+void OpenManual()
+{
+    const QString path = ManualPath(ProgramDir);
+    if (path.isEmpty()) {
+        ShowLangErrorFmt(kNoManualText, {QDir::toNativeSeparators(ProgramDir)});
+        return;
+    }
+    // A desktop without a program for the file answers false; the user would see nothing.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ShowLangErrorFmt(kManualNotOpenedText, {QDir::toNativeSeparators(path)});
+}
 
 bool RunUnderLock(const QString &lockName, const std::function<void()> &command)
 {

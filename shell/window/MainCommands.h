@@ -13,6 +13,13 @@ class ZMainDatabase;
 // file the lock is always granted.
 bool RunUnderLock(const QString &lockName, const std::function<void()> &command);
 
+// What "Hilfe › Inhalt" opens from the program folder (with its trailing separator): the manual
+// "orvena.pdf" when one is installed, else the German help "help/index.html"; empty when there
+// is neither.
+QString ManualPath(const QString &programDir);
+// Opens it with the program the desktop associates; says so when there is none or it fails.
+void OpenManual();
+
 // The maintenance commands that shut other users out: under the lock "LOGIN_DISABLED", and on
 // a server database only while this is the one connection (else text 382); then the explorer
 // is refreshed. True when the command ran.

@@ -4,9 +4,12 @@
 
 #include "StoreTestSupport.h"
 
+#include "ExifTestFiles.h"
 #include "Fortschrittanzeige.h"
 #include "Import.h"
 #include "ImportJournal.h"
+#include "NewDatabase.h"
+#include "entities/Stammdaten.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -360,6 +363,37 @@ TEST_F(ImportEngineTest, AChosenFilmOnAVolumeThatDoesNotHoldTheFolderTakesTheFil
     EXPECT_TRUE(QFileInfo(picture->GetFullFileName()).isFile());
 }
 
+TEST_F(ImportEngineTest, ANewCataloguesDefaultsGiveTheImportTheCameraAndTheKeptExifData)
+{
+    WriteNewDatabaseSettings(*Store.Settings, QSize(1280, 1024), true, 1);
+    WriteNewDatabaseExifTags(*Store.Db);
+    // As the hardware dialog stores it from a picture: upper case.
+    const QString camera = Store.AddRow(TableIndex("hardware"), QStringLiteral("Meine Kamera"), [](ZDataRecord &r) {
+        r.FieldByID(ZHardware::FieldExifMake)->SetAsString(QStringLiteral("ORVENA OPTIK"));
+        r.FieldByID(ZHardware::FieldExifModel)->SetAsString(QStringLiteral("OX-1"));
+    });
+    const QString in = Folder(QStringLiteral("kamera"));
+    WriteJpegWithExif(in + QStringLiteral("bild.jpg"), [](Exiv2::ExifData &data) {
+        data["Exif.Image.Make"] = "Orvena Optik";
+        data["Exif.Image.Model"] = "OX-1 ";
+        data["Exif.Photo.DateTimeOriginal"] = "2024:05:17 10:11:12";
+        data["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+        data["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+        data["Exif.Photo.ISOSpeedRatings"] = uint16_t(200);
+    });
+    const QString film = Store.AddFilm(1);
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = film;
+    engine.AddFolder(in, {QStringLiteral("bild.jpg")}, icmUndecided);
+    ASSERT_EQ(Run(engine).Imported, 1);
+    EXPECT_EQ(Column(QStringLiteral("select kamera from bilder")), QStringList{camera});
+    EXPECT_EQ(Column(QStringLiteral("select makedate from bilder")), QStringList{QStringLiteral("20240517")});
+    EXPECT_EQ(Column(QStringLiteral("select tag || '=' || data from exifdata order by tag")),
+              (QStringList{QStringLiteral("datetimeoriginal=2024:05:17 10:11:12"), QStringLiteral("exposuretime=1/250"),
+                           QStringLiteral("fnumber=2.8"), QStringLiteral("isospeedratings=200"),
+                           QStringLiteral("make=Orvena Optik"), QStringLiteral("model=OX-1")}));
+}
+
 // A film on a volume elsewhere: the files go into the volume folder.
 class ImportTransferTest : public ImportEngineTest
 {
@@ -487,6 +521,40 @@ TEST_F(ImportTransferTest, AnUnreadableFileIsSkippedWithOneMessageAndThePassGoes
     EXPECT_EQ(Snapshot(In), (QMap<QString, QByteArray>{{QStringLiteral("bad.jpg"), before.value(QStringLiteral("bad.jpg"))}}));
     EXPECT_FALSE(QFileInfo::exists(VolumeFolder + QStringLiteral("bad.jpg")));
     EXPECT_EQ(Positions(Film), (QStringList{"1", "2"}));
+}
+
+TEST_F(ImportTransferTest, SeveralUnreadableFilesAreNamedInOneBoxAtTheEndAndReportedAsRefused)
+{
+    Pictures(In, 1);
+    QStringList names;
+    for (int i = 1; i <= 30; ++i) {
+        const QString name = QStringLiteral("bad%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        QFile bad(In + name);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        names.append(name);
+    }
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = Film;
+    engine.AddFolder(In, QStringList{QStringLiteral("p0001.jpg")} + names, icmCopy);
+    QStringList refused;
+    engine.OnFileRefused = [&refused](const QString &path) { refused.append(path); };
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(result.Unreadable, 30);
+    ASSERT_EQ(Prompter.Messages().size(), 1) << Prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    const QString text = Prompter.Messages().front().Text;
+    EXPECT_EQ(Prompter.Messages().front().Kind, ZMessageKind::Error);
+    EXPECT_TRUE(text.startsWith(FormatLangText(8517, {30, QString()}))) << text.toStdString();
+    // The box stays on the screen: the first files by name, then how many more.
+    EXPECT_TRUE(text.contains(VolumeFolder + QStringLiteral("bad01.jpg")));
+    EXPECT_TRUE(text.contains(VolumeFolder + QStringLiteral("bad25.jpg")));
+    EXPECT_FALSE(text.contains(VolumeFolder + QStringLiteral("bad26.jpg")));
+    EXPECT_TRUE(text.endsWith(FormatLangText(8518, {5})));
+    QStringList expected;
+    for (const QString &name : names)
+        expected.append(In + name);
+    EXPECT_EQ(refused, expected);
 }
 
 TEST_F(ImportTransferTest, AnErrorAtAnyStepOfAMoveRollsThePassBackAndLeavesEverySourceIntact)

@@ -239,6 +239,53 @@ TEST_F(ImportImagesTest, SubfoldersBecomeChildRowsOnlyWhenScannedAndReachTheEngi
     EXPECT_FALSE(dialog->Action_Import->isEnabled());
 }
 
+TEST_F(ImportImagesTest, UnreadableFilesLeaveTheListAfterTheRunWithOneBoxForAll)
+{
+    const QString in = Folder(QStringLiteral("in"));
+    Pictures(in, 2);
+    for (const char *name : {"/kaputt1.jpg", "/kaputt2.jpg", "/kaputt3.jpg"}) {
+        QFile bad(in + QLatin1String(name));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+    }
+    Store.Settings->SetBool1Flag(2, true);
+    ASSERT_TRUE(Store.Settings->SaveCustomising());
+    const QString film = Store.AddFilm(1);
+    auto dialog = NewDialog();
+    dialog->SetFilm(film);
+    Fill(*dialog, {in});
+    ASSERT_EQ(dialog->FileCount(), 5);
+    Prompter.Answer(mrYes); // IMPORT_IMAGES
+    dialog->ActionImportExecute();
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder where film = '%1'").arg(film)), QStringList{QStringLiteral("2")});
+    ASSERT_EQ(Prompter.Messages().size(), 2) << Prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Prompter.Texts().last().startsWith(FormatLangText(8517, {3, QString()})));
+    EXPECT_EQ(dialog->FileCount(), 0);
+    EXPECT_EQ(dialog->TopLevelRowCount(), 0);
+}
+
+TEST_F(ImportImagesTest, ClosingKeepsTheListForTheNextOpening)
+{
+    const QString in = Folder(QStringLiteral("in"));
+    Pictures(in, 3);
+    WhenShown<TDlgImportImages>([&](TDlgImportImages &dialog) {
+        Fill(dialog, {in});
+        EXPECT_EQ(dialog.FileCount(), 3);
+        dialog.reject();
+    });
+    ExecuteImportImages(QString(), QString(), {});
+    ASSERT_TRUE(QFile::remove(in + QStringLiteral("/p0002.jpg")));
+    int again = -1;
+    WhenShown<TDlgImportImages>([&](TDlgImportImages &dialog) {
+        dialog.ImportTimerTimer();
+        again = dialog.FileCount();
+        dialog.reject();
+    });
+    ExecuteImportImages(QString(), QString(), {});
+    // The file that went meanwhile is not listed again.
+    EXPECT_EQ(again, 2);
+}
+
 TEST_F(ImportImagesTest, ImportNeedsTheConfirmation)
 {
     const QString in = Folder(QStringLiteral("in"));

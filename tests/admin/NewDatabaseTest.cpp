@@ -7,9 +7,11 @@
 #include "Language.h"
 #include "Passwords.h"
 #include "ScriptedPrompter.h"
+#include "ShippedLanguage.h"
 #include "database/Customising.h"
 #include "database/CustomisingLoad.h"
 #include "records/ColumnTable.h"
+#include "entities/Inquiry.h"
 #include "records/Session.h"
 
 #include <QCheckBox>
@@ -263,4 +265,106 @@ TEST_F(NewDatabaseTest, ThePagesFollowTheChosenKind)
     EXPECT_EQ(wizard->PageControl->currentWidget(), wizard->Sheet_Verz_);
     wizard->Btn_BackClick();
     EXPECT_EQ(wizard->PageControl->currentWidget(), wizard->Sheet_What_);
+}
+
+namespace {
+
+// A home folder of its own for one test: a fresh account without a documents folder.
+class ZFreshHome
+{
+public:
+    ZFreshHome() : FHome(qgetenv("HOME")), FDocuments(qgetenv("XDG_DOCUMENTS_DIR"))
+    {
+        qputenv("HOME", FDir.path().toUtf8());
+        qunsetenv("XDG_DOCUMENTS_DIR");
+    }
+    ~ZFreshHome()
+    {
+        qputenv("HOME", FHome);
+        if (!FDocuments.isEmpty())
+            qputenv("XDG_DOCUMENTS_DIR", FDocuments);
+    }
+    QString Path() const { return FDir.path(); }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FHome;
+    QByteArray FDocuments;
+};
+
+} // namespace
+
+TEST_F(NewDatabaseTest, OnAFreshHomeTheProposedFolderIsCreatedAfterAskingAndTheCatalogueGoesInIt)
+{
+    ZFreshHome home;
+    ZScriptedPrompter prompter({mrNo, mrYes});
+    std::unique_ptr<TDlgNewInternalDatabase> wizard(TDlgOrvena::create<TDlgNewInternalDatabase>());
+    const QString proposed = wizard->Lbl_Verzeichnis->text();
+    ASSERT_TRUE(proposed.startsWith(home.Path())) << proposed.toStdString();
+    ASSERT_FALSE(QFileInfo::exists(proposed));
+    wizard->Btn_NextClick(); // What -> Verz
+    wizard->Btn_NextClick(); // asked, no: the page stays and nothing is made
+    EXPECT_EQ(wizard->PageControl->currentWidget(), wizard->Sheet_Verz_);
+    EXPECT_FALSE(QFileInfo::exists(proposed));
+    wizard->Btn_NextClick(); // asked, yes
+    EXPECT_EQ(prompter.Texts(), QStringList(2, FormatLangText(9301, {proposed})));
+    ASSERT_EQ(wizard->PageControl->currentWidget(), wizard->Sheet_Name_);
+    EXPECT_TRUE(QFileInfo(proposed).isDir());
+
+    wizard->Edit_Name->setText(QStringLiteral("Fotos"));
+    while (wizard->PageControl->currentWidget() != wizard->Sheet_Create_)
+        wizard->Btn_NextClick();
+    wizard->Btn_NextClick();
+    EXPECT_EQ(prompter.Messages().size(), 2) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(wizard->ResultPath(), proposed + QStringLiteral("Fotos.fdb"));
+    EXPECT_TRUE(QFileInfo::exists(wizard->ResultPath()));
+}
+
+TEST_F(NewDatabaseTest, AFailedCreationSaysInGermanWhatToDoAndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("weg")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ZScriptedPrompter prompter;
+    std::unique_ptr<TDlgNewInternalDatabase> wizard(TDlgOrvena::create<TDlgNewInternalDatabase>());
+    wizard->Lbl_Verzeichnis->setText(folder);
+    wizard->Btn_NextClick();
+    wizard->Btn_NextClick();
+    wizard->Edit_Name->setText(QStringLiteral("Fotos"));
+    while (wizard->PageControl->currentWidget() != wizard->Sheet_Create_)
+        wizard->Btn_NextClick();
+    // The folder goes away between the check of its page and the creation.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    wizard->Btn_NextClick();
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages().first().Kind, ZMessageKind::Error);
+    const QString expectedStart = FormatLangText(8502, {folder + QStringLiteral("Fotos.fdb"), QString()});
+    EXPECT_TRUE(prompter.Texts().first().startsWith(expectedStart)) << prompter.Texts().first().toStdString();
+    EXPECT_TRUE(wizard->ResultPath().isEmpty());
+    EXPECT_EQ(wizard->PageControl->currentWidget(), wizard->Sheet_Create_);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(NewDatabaseTest, ANewCatalogueKeepsTheCommonExifTagsInTheFormTheImportSettingsStore)
+{
+    ZShippedTexts texts;
+    QTemporaryDir dir;
+    ZScriptedPrompter prompter;
+    const ZNewDatabaseRequest request = LocalRequest(dir.path() + QLatin1Char('/'));
+    CreateNewDatabase(request);
+    ZDataBase db;
+    db.SetFileName(NewDatabasePath(request));
+    ASSERT_TRUE(db.OpenDatabase());
+    QStringList tags;
+    std::unique_ptr<ZResultSet> rows = db.GetTable(columndata::tExifimport)->SelectAll(true);
+    while (rows->Next()) {
+        const QString tag = rows->Current()->FieldByID(ZExifImport::FieldTag)->AsString();
+        EXPECT_EQ(tag, tag.toLower().trimmed());
+        EXPECT_FALSE(rows->Current()->FieldByID(FieldIdCaption)->AsString().isEmpty()) << tag.toStdString();
+        tags.append(tag);
+    }
+    for (const char *wanted : {"make", "model", "datetimeoriginal", "exposuretime", "fnumber", "isospeedratings",
+                               "focallength", "flash", "orientation", "pixelxdimension", "pixelydimension"})
+        EXPECT_TRUE(tags.contains(QLatin1String(wanted))) << wanted;
+    EXPECT_EQ(tags.removeDuplicates(), 0);
 }

@@ -555,7 +555,7 @@ TEST_F(Assignments, OnAServerTheDialogEditsThePicturesItLockedAndOthersSeeItOnce
     bool shown = false;
     WhenShown<TDlgZuordnung>([&](TDlgZuordnung &dialog) {
         shown = true;
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Personen (1 Bilder)"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Personen (1 Bild)"));
         EXPECT_EQ(dialog.PictureKeys(), QStringList{free});
         QTest::keyClicks(dialog.Edit_Filter, QStringLiteral("o'b"));
         dialog.Action_Search->trigger();

@@ -214,7 +214,7 @@ TEST_F(PictureLocation, TheDialogShowsWhatThePicturesShareWithEveryBoxUnticked)
             keys.append(AddPicture(at));
         const Shown &e = c.Expected;
         RunShown(keys, [&](TDlgStandort &d) {
-            EXPECT_EQ(d.windowTitle(), QStringLiteral("Standort (%1 Bilder)").arg(keys.size()));
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Standort (%1 %2)").arg(keys.size()).arg(keys.size() == 1 ? QStringLiteral("Bild") : QStringLiteral("Bilder")));
             EXPECT_EQ(d.Cb_Land_->currentText(), e.Land);
             EXPECT_EQ(d.Cb_Region_->currentText(), e.Region);
             EXPECT_EQ(d.Cb_Stadt_->currentText(), e.Stadt);

@@ -176,7 +176,7 @@ TEST_F(PictureProperties, OnePictureShowsEveryValueWithItsBoxesUntickedAndItsUse
     ZScriptedPrompter prompter;
     prompter.AnswerConfirm({mrYes, false, false});
     const bool accepted = Run({key}, [&](TDlgBildEigenschaften &dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Eigenschaften (1 %1)").arg(GetLangText(62)));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Eigenschaften (1 %1)").arg(GetLangText(8519)));
         EXPECT_EQ(dialog.Edit_Caption->text(), QStringLiteral("Gipfel"));
         EXPECT_EQ(dialog.Edit_CaptionExport->text(), QStringLiteral("Gipfel im Nebel"));
         // By level, not by name.

@@ -245,7 +245,7 @@ TEST_F(PictureRotation, OkTurnsThePicturesThatDifferAndRebuildsTheirPreviewsAndT
         prompter.AnswerConfirm({mrYes, false, false});
         ZRecordingBrowser browser;
         ASSERT_TRUE(Rotate(keys, [&](TDlgBilderDrehen &dialog) {
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Bilder drehen (%1 Bilder)").arg(keys.size()));
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Bilder drehen (%1 %2)").arg(keys.size()).arg(keys.size() == 1 ? QStringLiteral("Bild") : QStringLiteral("Bilder")));
             EXPECT_EQ(dialog.ChosenRotation(), 0);
             Choose(dialog, c.Chosen);
             dialog.Action_Okay->trigger();

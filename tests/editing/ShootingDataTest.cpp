@@ -176,7 +176,7 @@ TEST_F(ShootingData, TheDialogShowsWhatThePicturesShareAndListsCamerasAndLensesA
         for (const ZShooting &with : c.Pictures)
             keys.append(AddPicture(with));
         RunShown(keys, [&](TDlgAufnahmetechnik &d) {
-            EXPECT_EQ(d.windowTitle(), QStringLiteral("Aufnahmetechnik (%1 Bilder)").arg(keys.size()));
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Aufnahmetechnik (%1 %2)").arg(keys.size()).arg(keys.size() == 1 ? QStringLiteral("Bild") : QStringLiteral("Bilder")));
             EXPECT_EQ(Items(d.Cb_Kamera_), (QStringList{QStringLiteral("Leica M6"), QStringLiteral("Nikon F3")}));
             EXPECT_EQ(Items(d.Cb_Objektiv_), (QStringList{QStringLiteral("Tele 200"), QStringLiteral("Weitwinkel 24")}));
             EXPECT_EQ(d.Cb_Kamera_->currentText(), c.Kamera);

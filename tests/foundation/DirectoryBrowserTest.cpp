@@ -187,6 +187,32 @@ TEST_F(DirectoryBrowser, FolderModeOpensAtTheStartAndGivesTheChosenFolder)
     EXPECT_TRUE(shown);
 }
 
+TEST_F(DirectoryBrowser, ATypedPathIsGoneToAndChosenWithReturn)
+{
+    bool shown = false;
+    WhenShown([this](TDlgDirectoryBrowser *dlg) {
+        EXPECT_EQ(dlg->Edit_Path->text(), path("a/b"));
+        // A path that is not there leaves the dialog where it was.
+        dlg->Edit_Path->setText(path("a/nirgends"));
+        EXPECT_FALSE(dlg->GoToTypedPath(true));
+        EXPECT_EQ(dlg->FocusedPath(), path("a/b"));
+        dlg->Edit_Path->setText(path("pics/sub") + QLatin1Char('/'));
+        QTest::keyClick(dlg->Edit_Path, Qt::Key_Return);
+    }, &shown);
+    EXPECT_EQ(BrowseForFolder(QString(), path("a/b"), FRoot), path("pics/sub") + QLatin1Char('/'));
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(DirectoryBrowser, AStartThatIsGoneOpensAtItsNearestFolder)
+{
+    TDlgDirectoryBrowser dlg;
+    ZBrowseRequest request;
+    request.StartPath = path("a/b/weg/tiefer");
+    request.RootFolder = FRoot;
+    dlg.Setup(request);
+    EXPECT_EQ(dlg.OpeningPath(), path("a/b"));
+}
+
 TEST_F(DirectoryBrowser, TheRootIsTheTopItemAndNothingOutsideIsReachable)
 {
     bool shown = false;

@@ -43,6 +43,16 @@ TEST(FileDialogs, StartFolderIsTheRememberedOneWhileItExists)
     EXPECT_EQ(FileDialogStartFolder(QString()), documents);
 }
 
+TEST(FileDialogs, OnAHomeWithoutDocumentsTheStartIsTheHomeFolder)
+{
+    QTemporaryDir home;
+    ScopedEnv homeEnv("HOME", home.path());
+    ScopedEnv userDirs("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")));
+    EXPECT_EQ(FileDialogStartFolder(QString()), home.path());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    EXPECT_EQ(FileDialogStartFolder(QString()), home.path() + QStringLiteral("/Documents"));
+}
+
 // Qt's file model writes its dates in the system locale; the dialog has to show them the German way.
 TEST(FileDialogs, DateColumnUsesTheProgramsLocale)
 {

@@ -255,3 +255,34 @@ TEST(GermanConventions, QtTextsNumbersAndDatesAreGerman)
     EXPECT_EQ(shortDate, QStringLiteral("dd.MM.yy"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
 }
+
+#include "ShippedLanguage.h"
+
+// The counts the user reads in the status bar, the import dialog and the captions of the
+// picture dialogs: "1 Bilder" reads wrong.
+TEST(ShippedCounts, OneTakesTheSingularEveryOtherCountThePlural)
+{
+    ZShippedTexts texts;
+    struct Case
+    {
+        const char *Name;
+        int Singular, Plural;
+        qint64 Count;
+        const char *Expected;
+    };
+    const Case cases[] = {
+        {"listed pictures, one", 8520, 8, 1, "1 Bild"},
+        {"listed pictures, none", 8520, 8, 0, "0 Bilder"},
+        {"listed pictures, many", 8520, 8, 25, "25 Bilder"},
+        {"files to import, one", 8521, 751, 1, "1 Bild"},
+        {"files to import, two", 8521, 751, 2, "2 Bilder"},
+        {"listed files, one", 8523, 7, 1, "1 Datei"},
+        {"listed files, two", 8523, 7, 2, "2 Dateien"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatLangText(CountLangText(c.Count, c.Singular, c.Plural), {double(c.Count)}), QString::fromUtf8(c.Expected))
+            << c.Name;
+    EXPECT_EQ(FormatLangText(CountLangText(1, 8522, 757), {1, 3}), QStringLiteral("1 Bild ausgewählt, 3 MB"));
+    EXPECT_EQ(GetLangText(CountLangText(1, 8519, 62)), QStringLiteral("Bild"));
+    EXPECT_EQ(GetLangText(CountLangText(3, 8519, 62)), QStringLiteral("Bilder"));
+}

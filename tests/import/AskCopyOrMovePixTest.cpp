@@ -110,9 +110,9 @@ TEST_F(AskCopyOrMovePix, TheTargetListsKeepTheirColumnTitlesWhenTranslated)
         return texts;
     };
     std::unique_ptr<TDlgFilmAuswaehlen> films(TDlgOrvena::create<TDlgFilmAuswaehlen>());
-    EXPECT_EQ(titles(films->List), (QStringList{"Nummer", "Film", "Volume", "Frei"}));
+    EXPECT_EQ(titles(films->List), (QStringList{"Nummer", "Film", "Datenträger", "Frei"}));
     std::unique_ptr<TDlgSelectVolume> volumes(TDlgOrvena::create<TDlgSelectVolume>());
-    EXPECT_EQ(titles(volumes->List), (QStringList{"Volume", "Kapazität", "Frei", "Pfad"}));
+    EXPECT_EQ(titles(volumes->List), (QStringList{"Datenträger", "Kapazität", "Frei", "Pfad"}));
 }
 
 } // namespace

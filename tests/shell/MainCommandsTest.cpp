@@ -15,6 +15,7 @@
 #include "OrvenaLists.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
+#include "ShippedLanguage.h"
 #include "database/Customising.h"
 #include "database/CustomisingLoad.h"
 #include "entities/Users.h"
@@ -600,3 +601,42 @@ TEST_F(ProgramOptionsTest, AnEditorRowTakesTheChosenProgram)
 }
 
 } // namespace
+
+TEST(Manual, TheInstalledManualWinsOverTheHelpAndWithoutEitherTheUserIsTold)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    EXPECT_TRUE(ManualPath(folder).isEmpty());
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("help")));
+    const auto touch = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    ASSERT_TRUE(touch(folder + QStringLiteral("help/index.html")));
+    EXPECT_EQ(ManualPath(folder), folder + QStringLiteral("help/index.html"));
+    ASSERT_TRUE(touch(folder + QStringLiteral("orvena.pdf")));
+    EXPECT_EQ(ManualPath(folder), folder + QStringLiteral("orvena.pdf"));
+
+    ZShippedTexts texts;
+    QTemporaryDir empty;
+    const QString previous = ProgramDir;
+    ProgramDir = empty.path() + QLatin1Char('/');
+    ZScriptedPrompter prompter;
+    OpenManual();
+    ProgramDir = previous;
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages().front().Kind, ZMessageKind::Error);
+    EXPECT_EQ(prompter.Texts().front(), FormatLangText(8524, {empty.path() + QLatin1Char('/')}));
+    EXPECT_TRUE(prompter.Texts().front().contains(QStringLiteral("help/index.html")));
+}
+
+// The help the build puts beside the program covers the main road in German.
+TEST(Manual, TheShippedHelpIsGermanHtmlOnTheMainRoad)
+{
+    QFile help(QStringLiteral(ORVENA_SOURCE_DIR "/resources/help/index.html"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<html lang=\"de\">")));
+    for (const char *topic : {"Datenbank anlegen", "Bilder importieren", "Bilder beschreiben", "Bilder finden", "Bilder exportieren"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
+}

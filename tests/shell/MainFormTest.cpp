@@ -156,6 +156,53 @@ TEST_F(MainFormTest, EndSavesPositionAndLayoutsAndTheNextStartRestoresThem)
     EXPECT_TRUE(second.tabifiedDockWidgets(second.dxPanelPreview).contains(second.dxPanelFilter));
 }
 
+TEST_F(MainFormTest, TheStoredLayoutComesBackUnchangedOverThreeRestarts)
+{
+    struct ZSizes
+    {
+        QSize Window;
+        int Explorer, Browser, System, Preview;
+        bool operator==(const ZSizes &) const = default;
+    };
+    const auto measure = [](const TMainForm &form) {
+        return ZSizes{form.size(), form.dxPanelExplorer->width(), form.dxPanelBrowser->width(),
+                      form.dxPanelSystem->height(), form.dxPanelPreview->height()};
+    };
+    const auto print = [](const ZSizes &s) {
+        return QStringLiteral("window %1x%2 explorer %3 browser %4 system %5 preview %6")
+            .arg(s.Window.width()).arg(s.Window.height()).arg(s.Explorer).arg(s.Browser).arg(s.System).arg(s.Preview)
+            .toStdString();
+    };
+    ZSizes left;
+    {
+        TMainForm first;
+        AddBar(first, "Standard");
+        first.ApplySavedBarLayout();
+        first.resize(1500, 900);
+        ShowAndWait(first);
+        // The user's drag of both separators.
+        first.resizeDocks({first.dxPanelExplorer, first.dxPanelBrowser}, {330, 1170}, Qt::Horizontal);
+        first.resizeDocks({first.dxPanelBrowser, first.dxPanelPreview}, {500, 300}, Qt::Vertical);
+        QTest::qWait(50);
+        left = measure(first);
+        first.close();
+    }
+    for (int start = 1; start <= 3; ++start) {
+        TMainForm next;
+        AddBar(next, "Standard");
+        next.ApplySavedBarLayout();
+        // A maximised window is first laid out at its normal size and only then made large.
+        next.resize(1000, 700);
+        ShowAndWait(next);
+        QTest::qWait(50);
+        next.resize(left.Window);
+        QTest::qWait(50);
+        const ZSizes now = measure(next);
+        EXPECT_EQ(now, left) << "start " << start << ": " << print(now) << " instead of " << print(left);
+        next.close();
+    }
+}
+
 TEST_F(MainFormTest, EveryMenuDefinitionKeepsItsOwnBarLayout)
 {
     struct Row

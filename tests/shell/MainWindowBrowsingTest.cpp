@@ -803,7 +803,7 @@ TEST_F(MainWindowBrowsingTest, TheLocationAndShootingDataCommandsWriteThroughThe
     bool locationShown = false;
     OnNextDialog<TDlgStandort>([&](TDlgStandort &dialog) {
         locationShown = true;
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Standort (1 Bilder)"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Standort (1 Bild)"));
         const int index = dialog.Cb_Land_->findText(QStringLiteral("Island"));
         ASSERT_GE(index, 0);
         dialog.Cb_Land_->setCurrentIndex(index);
