@@ -62,16 +62,23 @@ QColor ToQColor(int64_t value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
+// What a colour column holds for "no colour" (a label without background, for one).
+constexpr int64_t kNoColour = 0x1FFFFFFF;
+constexpr int kNoColourText = 8806;
+
 void SelectColour(QComboBox *box, int64_t value)
 {
     int index = box->findData(QVariant::fromValue<qlonglong>(value));
     if (index < 0) {
-        // A colour of the user's own outside the list stays what it is.
-        box->addItem(QStringLiteral("#%1").arg(value, 6, 16, QLatin1Char('0')).toUpper(),
+        // A colour of the user's own outside the list stays what it is; "no colour" says so
+        // instead of showing its number.
+        const bool none = value == kNoColour;
+        box->addItem(none ? GetLangText(kNoColourText)
+                          : QStringLiteral("#%1").arg(value, 6, 16, QLatin1Char('0')).toUpper(),
                      QVariant::fromValue<qlonglong>(value));
         index = box->count() - 1;
         QPixmap swatch(16, 16);
-        swatch.fill(ToQColor(value));
+        swatch.fill(none ? QColor(Qt::transparent) : ToQColor(value));
         box->setItemIcon(index, swatch);
     }
     box->setCurrentIndex(index);

@@ -177,6 +177,24 @@ TEST_F(PropertyDialogTest, DisplayParameterSetsStoreShapeFontAndPosition)
     }
 }
 
+// A new set's label has no background: the colour box said so by the stored number.
+TEST_F(PropertyDialogTest, ANewDisplayParameterSetsBackgroundReadsAsNoColourAndIsKept)
+{
+    ZScriptedPrompter prompter;
+    QString shown;
+    ZDialogScript script([&](TDlgEigenschaften &dialog) {
+        auto *background = dialog.findChild<QComboBox *>(QStringLiteral("Cb_TextBkColor"));
+        ASSERT_NE(background, nullptr);
+        shown = background->currentText();
+        dialog.Edit_Bezeichnung->setText(QStringLiteral("Ohne Hintergrund"));
+        EXPECT_TRUE(dialog.Action_OkayExecute());
+    });
+    QString key;
+    NewEntityOfType(QStringLiteral("0040"), key);
+    EXPECT_EQ(shown, QStringLiteral("Keine Farbe"));
+    EXPECT_EQ(Column(tGeoprojektionen, key, QStringLiteral("textbkcolor")), QStringLiteral("536870911"));
+}
+
 TEST_F(PropertyDialogTest, CountryCodeIsStoredInCapitals)
 {
     ZDialogScript script([](TDlgEigenschaften &dialog) {
