@@ -73,11 +73,19 @@ void ZPictureView::Select(const QRect &rect)
     emit SelectionChanged();
 }
 
+void ZPictureView::SetDropShadow(bool shadow)
+{
+    FShadow = shadow ? 4 : 0;
+    update();
+}
+
 QRect ZPictureView::PictureRect() const
 {
     if (FBitmap.IsEmpty())
         return QRect();
-    const double scale = std::min({1.0, double(width()) / FBitmap.Width(), double(height()) / FBitmap.Height()});
+    const int room = 2 * FShadow;
+    const double scale = std::min({1.0, double(std::max(1, width() - room)) / FBitmap.Width(),
+                                   double(std::max(1, height() - room)) / FBitmap.Height()});
     const int w = std::max(1, int(std::trunc(FBitmap.Width() * scale)));
     const int h = std::max(1, int(std::trunc(FBitmap.Height() * scale)));
     return QRect((width() - w) / 2, (height() - h) / 2, w, h);
@@ -173,6 +181,8 @@ void ZPictureView::paintEvent(QPaintEvent *)
     const QRect area = PictureRect();
     if (area.isEmpty())
         return;
+    if (FShadow > 0)
+        painter.fillRect(area.translated(FShadow, FShadow), QColor(0, 0, 0, 90));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(area, FImage);
     if (!FHasSelection)

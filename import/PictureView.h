@@ -24,6 +24,9 @@ public:
     int PictureHeight() const { return FBitmap.Height(); }
 
     void SetBackgroundColor(const QColor &color);
+    // A shadow below and right of the picture, in a margin the fitted picture leaves for it.
+    void SetDropShadow(bool shadow);
+    bool DropShadow() const { return FShadow > 0; }
 
     // smAspect keeps height / width at ratio; smFixed keeps the size and only moves.
     void SetSelectionMode(ZSelectionMode mode, double ratio = 1.0);
@@ -58,6 +61,7 @@ private:
     ZBitmap FBitmap;
     QImage FImage;
     QColor FBackground;
+    int FShadow = 0;
     ZSelectionMode FMode = smNone;
     double FRatio = 1.0;
     bool FHasSelection = false;

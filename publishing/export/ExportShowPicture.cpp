@@ -15,6 +15,7 @@ TDlgExportShowPicture::TDlgExportShowPicture(QWidget *parent)
     ImageViewer = new ZPictureView(this);
     ImageViewer->setObjectName(QStringLiteral("ImageViewer"));
     ImageViewer->SetBackgroundColor(palette().color(QPalette::Window));
+    ImageViewer->SetDropShadow(true);
     layout->addWidget(ImageViewer);
     resize(300, 200);
 }

@@ -77,3 +77,24 @@ TEST(PictureView, LargePicturesAreShrunkAndSelectionsLimitedToThePicture)
     view.SetSelection(QRect(60, 60, 10, 10));
     EXPECT_FALSE(view.HasSelection());
 }
+
+// The export's picture window frames its picture with a shadow: the shrunk picture leaves the
+// shadow's room inside the view, and the shadow is drawn beside it, not over it.
+TEST(PictureView, ADropShadowTakesItsRoomBesideTheShrunkPicture)
+{
+    ZPictureView view;
+    view.resize(300, 200);
+    view.SetBackgroundColor(Qt::white);
+    ZBitmap white(600, 400);
+    white.Fill(qRgb(255, 255, 255));
+    view.SetBitmap(white);
+    EXPECT_EQ(view.PictureRect(), QRect(0, 0, 300, 200)) << "without the shadow the whole view";
+    view.SetDropShadow(true);
+    const QRect area = view.PictureRect();
+    EXPECT_EQ(area, QRect(6, 4, 288, 192));
+    const QImage shown = view.grab().toImage();
+    const QPoint shadow = area.bottomRight() + QPoint(2, 2);
+    EXPECT_LT(qGray(shown.pixel(shadow)), 230) << "the shadow darkens the margin below right";
+    EXPECT_EQ(qGray(shown.pixel(area.center())), 255) << "the picture stays as it is";
+    EXPECT_EQ(qGray(shown.pixel(QPoint(1, 1))), 255) << "nothing above left";
+}
