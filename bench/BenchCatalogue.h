@@ -9,10 +9,12 @@
 #include "database/backends/FirebirdBackend.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
+#include <functional>
 
 #include <stdexcept>
 
@@ -43,17 +45,42 @@ inline void CreateStoreVolumes(ZDataBase &database, const QString &catalogueFile
 }
 
 // Runs the catalogue generator for one film of count pictures; false, after saying so, when it failed.
-inline bool GenerateOneFilmCatalogue(const QString &gencat, int count, const QString &file)
+// Runs the catalogue generator; without thumbnails it writes no store files (a search needs
+// only the rows).
+inline bool GenerateCatalogue(const QString &gencat, int films, int pictures, const QString &file, bool thumbnails = true)
 {
+    QStringList arguments{QStringLiteral("--films"), QString::number(films), QStringLiteral("--pictures"),
+                          QString::number(pictures)};
+    if (!thumbnails)
+        arguments.append(QStringLiteral("--no-thumbnails"));
+    arguments << QStringLiteral("--out") << file;
     QProcess generator;
     generator.setProcessChannelMode(QProcess::ForwardedChannels);
-    generator.start(gencat, {QStringLiteral("--films"), QStringLiteral("1"), QStringLiteral("--pictures"),
-                             QString::number(count), QStringLiteral("--out"), file});
+    generator.start(gencat, arguments);
     if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
         std::fprintf(stderr, "the catalogue generator failed\n");
         return false;
     }
     return true;
+}
+
+inline bool GenerateOneFilmCatalogue(const QString &gencat, int count, const QString &file)
+{
+    return GenerateCatalogue(gencat, 1, count, file);
+}
+
+// What a benchmark adds to a generated catalogue runs once: a kept catalogue carries a mark
+// beside it from its first run.
+inline void PrepareOnce(ZDataBase &database, const QString &file, bool fresh,
+                        const std::function<void(ZDataBase &)> &prepare)
+{
+    const QString markFile = file + QStringLiteral(".prepared");
+    if (!fresh && QFileInfo::exists(markFile))
+        return;
+    prepare(database);
+    QFile mark(markFile);
+    if (!mark.open(QIODevice::WriteOnly))
+        std::fprintf(stderr, "cannot mark the catalogue as prepared\n");
 }
 
 // Attaches the local catalogue file through the embedded engine; false, after saying why, when

@@ -149,19 +149,6 @@ struct ZInstalled : ZInstalledGlobals
     }
 };
 
-bool Generate(const QString &gencat, int pictures, const QString &file)
-{
-    QProcess generator;
-    generator.setProcessChannelMode(QProcess::ForwardedChannels);
-    generator.start(gencat, {QStringLiteral("--films"), QString::number(kFilms), QStringLiteral("--pictures"),
-                             QString::number(pictures), QStringLiteral("--no-thumbnails"), QStringLiteral("--out"), file});
-    if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
-        std::fprintf(stderr, "the catalogue generator failed\n");
-        return false;
-    }
-    return true;
-}
-
 // Positions, import dates, clippings, a camera type and a user query, so that every search has
 // pictures to find.
 void PrepareCatalogue(ZDataBase &database)
@@ -201,18 +188,12 @@ int Run(const QString &gencat, int pictures, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/search.fdb");
     const bool fresh = !QFileInfo::exists(file);
-    if (fresh && !Generate(gencat, pictures, file))
+    if (fresh && !GenerateCatalogue(gencat, kFilms, pictures, file, false))
         return 1;
     ZDataBase database;
     if (!AttachLocalCatalogue(database, file))
         return 1;
-    // A kept catalogue was prepared when it was made.
-    if (fresh || !QFileInfo::exists(file + QStringLiteral(".prepared"))) {
-        PrepareCatalogue(database);
-        QFile mark(file + QStringLiteral(".prepared"));
-        if (!mark.open(QIODevice::WriteOnly))
-            std::fprintf(stderr, "cannot mark the catalogue as prepared\n");
-    }
+    PrepareOnce(database, file, fresh, PrepareCatalogue);
     ZCustomising settings(&database);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
     TPrgConfig config;

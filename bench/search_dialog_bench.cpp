@@ -5,6 +5,8 @@
 // "An Browser" until the browser is filled, against one hand-written statement that returns the
 // same keys; the run fails when the two key sets differ. It prints the time in statements, in
 // combining and in the hand-over, and last "ratio=<the dialog's time / the statement's time>".
+#include "BenchCatalogue.h"
+#include "BenchExplorer.h"
 #include "BenchMain.h"
 #include "BenchTiming.h"
 #include "browser/Browser.h"
@@ -81,15 +83,9 @@ private:
     TDlgBrowser &FBrowser;
 };
 
-struct ZInstalled
+struct ZInstalled : ZInstalledGlobals
 {
-    ~ZInstalled()
-    {
-        SetSearchBrowser(nullptr);
-        Config = nullptr;
-        Customising = nullptr;
-        DataBase = nullptr;
-    }
+    ~ZInstalled() { SetSearchBrowser(nullptr); }
 };
 
 QStringList Column(ZDataBase &database, const QString &select, const QVariantList &values = {})
@@ -100,19 +96,6 @@ QStringList Column(ZDataBase &database, const QString &select, const QVariantLis
         return true;
     });
     return keys;
-}
-
-bool Generate(const QString &gencat, int pictures, const QString &file)
-{
-    QProcess generator;
-    generator.setProcessChannelMode(QProcess::ForwardedChannels);
-    generator.start(gencat, {QStringLiteral("--films"), QString::number(kFilms), QStringLiteral("--pictures"), QString::number(pictures),
-                             QStringLiteral("--no-thumbnails"), QStringLiteral("--out"), file});
-    if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
-        std::fprintf(stderr, "the catalogue generator failed\n");
-        return false;
-    }
-    return true;
 }
 
 // The generator gives each picture one person and one keyword: three persons, a keyword and a
@@ -299,17 +282,12 @@ int Run(const QString &gencat, int pictures, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/search-dialog.fdb");
     const bool fresh = !QFileInfo::exists(file);
-    if (fresh && !Generate(gencat, pictures, file))
+    if (fresh && !GenerateCatalogue(gencat, kFilms, pictures, file, false))
         return 1;
     ZDataBase database;
     if (!AttachLocalCatalogue(database, file))
         return 1;
-    if (fresh || !QFileInfo::exists(file + QStringLiteral(".prepared"))) {
-        PrepareCatalogue(database);
-        QFile mark(file + QStringLiteral(".prepared"));
-        if (!mark.open(QIODevice::WriteOnly))
-            std::fprintf(stderr, "cannot mark the catalogue as prepared\n");
-    }
+    PrepareOnce(database, file, fresh, PrepareCatalogue);
     ZCustomising settings(&database);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
     TPrgConfig config;

@@ -17,6 +17,7 @@
 #include "records/ColumnTable.h"
 #include "records/TableNumbers.h"
 #include "records/Tables.h"
+#include "entities/EntrySupport.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -480,13 +481,10 @@ void TDlgProjektionsParameter::Action_DeleteExecute()
     auto *item = static_cast<ZProjectionItem *>(ListView->currentItem());
     if (!item || !DataBase || !ConfirmAction(QStringLiteral("DELETE_GEO_DISPLAYPARAMETER")))
         return;
-    DataBase->BeginTransaction();
-    try {
+    {
+        entrysupport::ZWriteLevel level(*DataBase);
         item->Set()->DeleteRecord();
-        DataBase->CommitTransaction();
-    } catch (...) {
-        DataBase->RollbackTransaction();
-        throw;
+        level.Commit();
     }
     delete item;
     SelectionChanged();

@@ -17,6 +17,7 @@
 #include "records/ColumnTable.h"
 #include "records/TableNumbers.h"
 #include "records/Tables.h"
+#include "entities/EntrySupport.h"
 
 #include <QAction>
 #include <QDir>
@@ -192,13 +193,10 @@ void TDlgLandkarten::Action_RemoveExecute()
             ++row;
             continue;
         }
-        DataBase->BeginTransaction();
-        try {
+        {
+            entrysupport::ZWriteLevel level(*DataBase);
             item->Map()->DeleteRecord();
-            DataBase->CommitTransaction();
-        } catch (...) {
-            DataBase->RollbackTransaction();
-            throw;
+            level.Commit();
         }
         delete item;
     }

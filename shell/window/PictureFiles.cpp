@@ -11,6 +11,7 @@
 #include "fields/Fields.h"
 #include "records/RecordLock.h"
 #include "records/Tables.h"
+#include "entities/EntrySupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,17 +93,13 @@ ZPictureDeletion DeletePicture(ZBild &picture, bool deleteFiles, TDlgBrowser *br
 {
     // Asked and decided before anything changes.
     const QString file = deleteFiles ? FileToDelete(picture) : QString();
-    DataBase->BeginTransaction();
-    try {
-        if (!TryLockForDelete(picture)) {
-            DataBase->RollbackTransaction();
+    {
+        // Left without Commit (the lock refused, an error), the level rolls back.
+        entrysupport::ZWriteLevel level(*DataBase);
+        if (!TryLockForDelete(picture))
             return ZPictureDeletion::Locked;
-        }
         picture.DeleteRecord();
-        DataBase->CommitTransaction();
-    } catch (...) {
-        DataBase->RollbackTransaction();
-        throw;
+        level.Commit();
     }
     // The row is gone: whatever stops the run now, the list must not show it any more.
     if (browser)
