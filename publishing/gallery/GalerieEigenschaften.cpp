@@ -1,6 +1,6 @@
 #include "gallery/GalerieEigenschaften.h"
 
-#include "DialogRegistry.h"
+#include "framework/DialogRegistry.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "MessageBoxes.h"

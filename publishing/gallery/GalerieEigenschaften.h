@@ -1,7 +1,7 @@
 #pragma once
 // The property dialogs of a gallery, a gallery object (gallery page, HTML page, XSL page), a
 // stylesheet variable and an include file.
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #include "gallery/GaleriePflegen.h"
 
 #include "DlgSindSieSicher.h"
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 #include "GloVar.h"
 #include "ImageList.h"
 #include "Language.h"

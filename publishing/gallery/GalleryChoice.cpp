@@ -1,6 +1,6 @@
 #include "gallery/GalleryChoice.h"
 
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 #include "OrvenaLists.h"
 #include "GloVar.h"
 #include "database/DataBase.h"

@@ -1,6 +1,6 @@
 #include "maps/CalibrateMap.h"
 
-#include "CoordinateEdits.h"
+#include "masterdata/CoordinateEdits.h"
 #include "Format.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"

@@ -1,6 +1,6 @@
 #include "search/AttributeValue.h"
 
-#include "AttributeValues.h"
+#include "attributes/AttributeValues.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "MessageBoxes.h"

@@ -2,8 +2,8 @@
 // editing of rows (add, remove, up, down, operators, check boxes, the keyword history).
 #include "search/BildRecherche.h"
 
-#include "AttributeValues.h"
-#include "Eigenschaften.h"
+#include "attributes/AttributeValues.h"
+#include "framework/Eigenschaften.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "MessageBoxes.h"

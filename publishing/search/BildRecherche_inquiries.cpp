@@ -3,7 +3,7 @@
 #include "search/BildRecherche.h"
 
 #include "DlgSindSieSicher.h"
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "ObjectTypes.h"

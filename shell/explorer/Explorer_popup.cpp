@@ -5,7 +5,7 @@
 
 #include "explorer/DlgImportTopics.h"
 #include "DlgSindSieSicher.h"
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 #include "explorer/ExplorerCommands.h"
 #include "explorer/ExplorerGuards.h"
 #include "GloVar.h"

@@ -1,7 +1,7 @@
 #include "options/DlgDatabaseOptionen.h"
 
 #include "options/ColorList.h"
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 #include "FormParts.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"

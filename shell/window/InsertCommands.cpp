@@ -1,7 +1,7 @@
 #include "window/InsertCommands.h"
 
 #include "window/Actions.h"
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 #include "explorer/Explorer.h"
 #include "GloVar.h"
 #include "window/Main.h"

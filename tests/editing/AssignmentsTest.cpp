@@ -11,7 +11,7 @@
 #include "OrvenaListView.h"
 #include "OrvenaLists.h"
 #include "QtPrinters.h"
-#include "Zuordnung.h"
+#include "pictures/Zuordnung.h"
 #include "entities/Bild.h"
 #include "entities/BildLinks.h"
 #include "entities/Film.h"

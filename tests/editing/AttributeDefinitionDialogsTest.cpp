@@ -3,7 +3,7 @@
 // the values of a selection and the kinds a group is offered for.
 #include "PropertyDialogTestSupport.h"
 
-#include "AttributeEigenschaften.h"
+#include "attributes/AttributeEigenschaften.h"
 #include "DialogTestSupport.h"
 #include "Language.h"
 #include "OrvenaEdit.h"

@@ -4,7 +4,7 @@
 #include "PropertyDialogTestSupport.h"
 
 #include "DialogTestSupport.h"
-#include "DlgAttribute.h"
+#include "attributes/DlgAttribute.h"
 #include "Language.h"
 #include "MariaDbTestServer.h"
 #include "OrvenaEdit.h"

@@ -4,7 +4,7 @@
 #include "PropertyDialogTestSupport.h"
 #include "OwnSettingsFolder.h"
 
-#include "AttributePflegen.h"
+#include "attributes/AttributePflegen.h"
 #include "DialogTestSupport.h"
 #include "Language.h"
 #include "PrgConfig.h"

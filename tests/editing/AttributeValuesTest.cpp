@@ -1,6 +1,6 @@
 // The value rules of the attribute data types, by type: stored form, display, initial value,
 // the missing check, the keystrokes of a text and the translation of the edit masks.
-#include "AttributeValues.h"
+#include "attributes/AttributeValues.h"
 
 #include "ShippedLanguage.h"
 #include "entities/Attribute.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A drive for the volume tests: one mount folder that holds whichever medium is inserted (its
 // files appear there, its label is read), and a network share mounted on a folder of its own.
-#include "DriveInfo.h"
+#include "masterdata/DriveInfo.h"
 
 #include <QDir>
 #include <QFile>

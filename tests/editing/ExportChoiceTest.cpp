@@ -3,7 +3,7 @@
 #include "PropertyDialogTestSupport.h"
 
 #include "DialogTestSupport.h"
-#include "ExportAuswaehlen.h"
+#include "tools/ExportAuswaehlen.h"
 #include "FormTexts.h"
 #include "Language.h"
 #include "OrvenaEdit.h"

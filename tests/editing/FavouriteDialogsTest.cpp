@@ -2,9 +2,9 @@
 // on a real catalogue with the shipped texts.
 #include "PropertyDialogTestSupport.h"
 
-#include "AskForDeletion.h"
+#include "tools/AskForDeletion.h"
 #include "DialogTestSupport.h"
-#include "FavoritenDialogs.h"
+#include "tools/FavoritenDialogs.h"
 #include "FormTexts.h"
 #include "Language.h"
 #include "OrvenaListView.h"

@@ -5,7 +5,7 @@
 
 #include "DialogTestSupport.h"
 
-#include "FilmEigenschaften.h"
+#include "masterdata/FilmEigenschaften.h"
 #include "Language.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "PropertyDialogTestSupport.h"
 
 #include "DialogTestSupport.h"
-#include "FilmSortieren.h"
+#include "tools/FilmSortieren.h"
 #include "OrvenaListView.h"
 #include "database/Customising.h"
 #include "entities/Bild.h"

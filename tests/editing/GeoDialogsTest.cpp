@@ -2,8 +2,8 @@
 // object takes from its group, the display parameter sets and their list, the country code.
 #include "PropertyDialogTestSupport.h"
 
-#include "CoordinateEdits.h"
-#include "GeoDialogs.h"
+#include "masterdata/CoordinateEdits.h"
+#include "masterdata/GeoDialogs.h"
 #include "Language.h"
 #include "OrvenaEdit.h"
 

@@ -8,7 +8,7 @@
 #include "ExifReader.h"
 #include "ExifTestFiles.h"
 #include "entities/Stammdaten.h"
-#include "HardwareEigenschaften.h"
+#include "masterdata/HardwareEigenschaften.h"
 #include "Language.h"
 #include "OpenDialog.h"
 #include "Tools.h"

@@ -3,9 +3,9 @@
 #include "PropertyDialogTestSupport.h"
 
 #include "FilmAuswaehlen.h"
-#include "FilmEigenschaften.h"
+#include "masterdata/FilmEigenschaften.h"
 #include "SelectVolume.h"
-#include "VolumeEigenschaften.h"
+#include "masterdata/VolumeEigenschaften.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "PictureDescriptionTestSupport.h"
 
 #include "FormTexts.h"
-#include "Labordaten.h"
-#include "Lagerverwaltung.h"
+#include "pictures/Labordaten.h"
+#include "pictures/Lagerverwaltung.h"
 #include "OrvenaEdit.h"
 
 #include <QAction>

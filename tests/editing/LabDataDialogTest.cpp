@@ -3,7 +3,7 @@
 #include "PictureDescriptionTestSupport.h"
 
 #include "FormTexts.h"
-#include "Labordaten.h"
+#include "pictures/Labordaten.h"
 #include "OrvenaEdit.h"
 #include "entities/Labor.h"
 

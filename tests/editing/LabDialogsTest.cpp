@@ -3,10 +3,10 @@
 // process's kind, and the bath chooser's filter and sorting.
 #include "PropertyDialogTestSupport.h"
 
-#include "DialogRegistry.h"
+#include "framework/DialogRegistry.h"
 #include "DialogTestSupport.h"
 #include "FormTexts.h"
-#include "LaborDialogs.h"
+#include "masterdata/LaborDialogs.h"
 #include "Language.h"
 #include "OrvenaEdit.h"
 #include "OrvenaListView.h"

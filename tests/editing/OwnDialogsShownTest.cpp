@@ -3,7 +3,7 @@
 #include "PropertyDialogTestSupport.h"
 
 #include "DialogTestSupport.h"
-#include "LaborDialogs.h"
+#include "masterdata/LaborDialogs.h"
 #include "records/TableNumbers.h"
 #include "entities/Labor.h"
 #include "entities/Users.h"

@@ -9,7 +9,7 @@
 #include "MariaDbTestServer.h"
 #include "OrvenaListView.h"
 #include "PrgConfig.h"
-#include "Stichworte.h"
+#include "pictures/Stichworte.h"
 #include "entities/BildLinks.h"
 #include "entities/Users.h"
 

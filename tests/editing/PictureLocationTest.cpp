@@ -7,7 +7,7 @@
 #include "Language.h"
 #include "OrvenaEdit.h"
 #include "OrvenaLists.h"
-#include "Standort.h"
+#include "pictures/Standort.h"
 #include "entities/Bild.h"
 #include "entities/OrtePersonen.h"
 #include "fields/Fields.h"

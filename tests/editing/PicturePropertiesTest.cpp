@@ -3,7 +3,7 @@
 // error boxes of invalid entries.
 #include "PropertyDialogTestSupport.h"
 
-#include "BildEigenschaften.h"
+#include "pictures/BildEigenschaften.h"
 #include "DialogTestSupport.h"
 #include "FormTexts.h"
 #include "Language.h"

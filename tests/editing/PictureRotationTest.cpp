@@ -2,7 +2,7 @@
 // level of one picture, on a real catalogue with a picture store and generated JPEG files.
 #include "PropertyDialogTestSupport.h"
 
-#include "BilderDrehen.h"
+#include "tools/BilderDrehen.h"
 #include "DialogTestSupport.h"
 #include "FormTexts.h"
 #include "OrvenaListView.h"

@@ -8,7 +8,7 @@
 #include "ImageList.h"
 #include "OrvenaListView.h"
 #include "PrgConfig.h"
-#include "ThemenPflegen.h"
+#include "pictures/ThemenPflegen.h"
 #include "entities/BildLinks.h"
 #include "entities/Stammdaten.h"
 

@@ -1,7 +1,7 @@
 // The property dialogs as forms: every registered kind builds the components its description
 // names, with the kinds it names, and every text the user sees comes from the language file.
-#include "DialogRegistry.h"
-#include "Eigenschaften.h"
+#include "framework/DialogRegistry.h"
+#include "framework/Eigenschaften.h"
 #include "FormTexts.h"
 #include "Language.h"
 #include "ShippedLanguage.h"

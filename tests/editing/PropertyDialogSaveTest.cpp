@@ -3,7 +3,7 @@
 // unwritten, the Delete key of the combos, and a failed save that writes nothing.
 #include "PropertyDialogTestSupport.h"
 
-#include "DialogRegistry.h"
+#include "framework/DialogRegistry.h"
 #include "Language.h"
 #include "database/CustomisingLoad.h"
 

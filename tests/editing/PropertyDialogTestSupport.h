@@ -4,7 +4,7 @@
 // a dialog once its modal loop runs.
 #include "CatalogueFixture.h"
 #include "DialogScript.h"
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "ScriptedPrompter.h"

@@ -3,7 +3,7 @@
 // edit right.
 #include "PropertyDialogTestSupport.h"
 
-#include "Aufnahmetechnik.h"
+#include "pictures/Aufnahmetechnik.h"
 #include "DialogTestSupport.h"
 #include "FormTexts.h"
 #include "Language.h"

@@ -3,7 +3,7 @@
 #include "PropertyDialogTestSupport.h"
 
 #include "DialogTestSupport.h"
-#include "Diamagazin.h"
+#include "tools/Diamagazin.h"
 #include "OrvenaListView.h"
 #include "OrvenaLists.h"
 #include "entities/Bild.h"

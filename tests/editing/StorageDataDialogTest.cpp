@@ -2,7 +2,7 @@
 // picture itself, and what OK may change at each level.
 #include "PictureDescriptionTestSupport.h"
 
-#include "Lagerverwaltung.h"
+#include "pictures/Lagerverwaltung.h"
 #include "entities/Diamagazine.h"
 #include "entities/Volume.h"
 

@@ -3,7 +3,7 @@
 // administrator, the short sign and the password, and a role's list of rights.
 #include "PropertyDialogTestSupport.h"
 
-#include "BenutzerDialogs.h"
+#include "masterdata/BenutzerDialogs.h"
 #include "DialogTestSupport.h"
 #include "DlgBenutzerverwaltung.h"
 #include "Language.h"

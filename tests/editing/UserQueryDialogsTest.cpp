@@ -3,11 +3,11 @@
 // can read but never change the catalogue.
 #include "PropertyDialogTestSupport.h"
 
-#include "DialogRegistry.h"
+#include "framework/DialogRegistry.h"
 #include "DialogTestSupport.h"
 #include "Language.h"
 #include "OrvenaEdit.h"
-#include "UserDataDialogs.h"
+#include "masterdata/UserDataDialogs.h"
 #include "entities/UserData.h"
 #include "records/TableNumbers.h"
 

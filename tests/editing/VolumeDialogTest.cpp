@@ -5,10 +5,10 @@
 
 #include "DialogTestSupport.h"
 
-#include "AskForMedia.h"
+#include "masterdata/AskForMedia.h"
 #include "DriveInfoFake.h"
 #include "Language.h"
-#include "VolumeEigenschaften.h"
+#include "masterdata/VolumeEigenschaften.h"
 #include "entities/Volume.h"
 
 #include <QCheckBox>

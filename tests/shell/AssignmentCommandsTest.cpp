@@ -7,7 +7,7 @@
 #include "PictureTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "viewer/ViewPicture.h"
-#include "Zuordnung.h"
+#include "pictures/Zuordnung.h"
 #include "entities/BildLinks.h"
 #include "records/Session.h"
 #include "records/TableNumbers.h"

@@ -5,7 +5,7 @@
 #include "ExplorerTestSupport.h"
 #include "MariaDbTestServer.h"
 
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 #include "OrvenaLists.h"
 #include "entities/Entry.h"
 

@@ -1,8 +1,8 @@
 // The main window's favourite and delete commands and the viewer's, end to end through the
 // editing layer's dialogs on a real catalogue.
-#include "AskForDeletion.h"
+#include "tools/AskForDeletion.h"
 #include "DialogTestSupport.h"
-#include "FavoritenDialogs.h"
+#include "tools/FavoritenDialogs.h"
 #include "Fortschrittanzeige.h"
 #include "window/Main.h"
 #include "OrvenaListView.h"

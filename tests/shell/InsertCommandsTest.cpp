@@ -1,7 +1,7 @@
 // The insert commands against a real catalogue: which references the focused explorer node
 // pre-fills, and which commands refuse without their parent.
 #include "CatalogueFixture.h"
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 #include "GloVar.h"
 #include "window/Actions.h"
 #include "window/InsertCommands.h"

@@ -1,8 +1,8 @@
 // The main window's lab data and storage commands run their dialogs for the pictures selected
 // in the browser and write what the user entered.
 #include "DialogTestSupport.h"
-#include "Labordaten.h"
-#include "Lagerverwaltung.h"
+#include "pictures/Labordaten.h"
+#include "pictures/Lagerverwaltung.h"
 #include "window/Main.h"
 #include "window/PictureActions.h"
 #include "PictureTestSupport.h"

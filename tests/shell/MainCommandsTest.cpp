@@ -1,6 +1,6 @@
 // The main window's dialog commands: the about box, the database options and the named locks
 // in front of the administration dialogs, on real catalogues.
-#include "AttributePflegen.h"
+#include "attributes/AttributePflegen.h"
 #include "CatalogueFixture.h"
 #include "options/ColorList.h"
 #include "options/DlgDatabaseOptionen.h"

@@ -1,7 +1,7 @@
 // The main window's map commands: the administration's calibration, map import and display
 // parameters, through the publishing and editing layers' dialogs on a real catalogue.
 #include "DialogTestSupport.h"
-#include "GeoDialogs.h"
+#include "masterdata/GeoDialogs.h"
 #include "Language.h"
 #include "PictureTestSupport.h"
 #include "ScriptedPrompter.h"

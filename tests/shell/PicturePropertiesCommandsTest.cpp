@@ -1,6 +1,6 @@
 // The main window's picture-properties command and the viewer's, end to end through the editing
 // layer's dialog on a real catalogue.
-#include "BildEigenschaften.h"
+#include "pictures/BildEigenschaften.h"
 #include "DialogTestSupport.h"
 #include "window/Main.h"
 #include "OrvenaEdit.h"

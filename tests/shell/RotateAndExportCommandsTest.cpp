@@ -1,8 +1,8 @@
 // The main window's rotation and add-to-export commands and the viewer's, end to end through the
 // editing layer's dialogs on a real catalogue.
-#include "BilderDrehen.h"
+#include "tools/BilderDrehen.h"
 #include "DialogTestSupport.h"
-#include "ExportAuswaehlen.h"
+#include "tools/ExportAuswaehlen.h"
 #include "window/Main.h"
 #include "OrvenaListView.h"
 #include "OrvenaLists.h"

@@ -10,8 +10,8 @@
 #include "PictureTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
-#include "Stichworte.h"
-#include "ThemenPflegen.h"
+#include "pictures/Stichworte.h"
+#include "pictures/ThemenPflegen.h"
 #include "entities/BildLinks.h"
 #include "records/Session.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A script that acts on a property dialog once its modal loop runs, for the tests of the editing
 // layer and of the windows that open its dialogs.
-#include "Eigenschaften.h"
+#include "framework/Eigenschaften.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -2,7 +2,7 @@
 // entities open them.
 #include "GalleryTestSupport.h"
 
-#include "DialogRegistry.h"
+#include "framework/DialogRegistry.h"
 #include "DialogScript.h"
 #include "FormTexts.h"
 #include "Language.h"

@@ -1,6 +1,6 @@
 #include "maps/CalibrateMap.h"
 
-#include "CoordinateEdits.h"
+#include "masterdata/CoordinateEdits.h"
 #include "ScriptedPrompter.h"
 #include "ShippedLanguage.h"
 

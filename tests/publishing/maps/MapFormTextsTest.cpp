@@ -6,7 +6,7 @@
 #include "FormTexts.h"
 #include "ShippedLanguage.h"
 
-#include "GeoDialogs.h"
+#include "masterdata/GeoDialogs.h"
 
 #include <gtest/gtest.h>
 #include <memory>
