@@ -637,6 +637,31 @@ TEST_F(GallerySheets, PicturesAndResourcesShowWhatTheirFilesHold)
     EXPECT_EQ(Sheet(*dialog), QStringLiteral("Sheet_Empty_"));
 }
 
+// With the resources outside the volume, "Eigenschaften" of a resource takes any file by its full
+// name, as "Resource importieren" does, and the sheet shows the new file at once.
+TEST_F(GallerySheets, AResourceOutsideIsChosenAsAnyFileAndTheSheetFollows)
+{
+    SetGalleryColumn("resoutside", [](ZField &f) { f.SetAsBoolean(true); });
+    const QString resource = AddObject(QString(), ZGalleryObject::KindResource, {}, 1000, [](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldResName)->SetAsString(QStringLiteral("/nirgends/alt.png"));
+    });
+    const QString chosen = FFiles.filePath(QStringLiteral("extern.txt"));
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("12345");
+    }
+    std::unique_ptr<TDlgGaleriePflegen> dialog = Open();
+    Select(*dialog, resource);
+    EXPECT_TRUE(Red(dialog->Lbl_Resource_FileName));
+    FPrompter.AnswerOpenFile(chosen);
+    dialog->Properties();
+    EXPECT_EQ(Row(columndata::tGalleryobjects, resource)->FieldByID(ZGalleryObject::FieldResName)->AsString(), chosen);
+    EXPECT_EQ(dialog->Lbl_Resource_FileName->Path(), chosen);
+    EXPECT_FALSE(Red(dialog->Lbl_Resource_FileName));
+    EXPECT_EQ(dialog->Lbl_Resource_Size->text(), FormatText(QStringLiteral("%.0n Byte"), {5.0}));
+}
+
 // Read only: the lists can be looked at, but not one of their actions is on, nor runs.
 TEST_F(GallerySheets, ReadOnlyListsChangeNothing)
 {
