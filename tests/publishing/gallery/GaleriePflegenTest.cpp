@@ -515,9 +515,11 @@ TEST_F(GallerySheets, AMoveOrRemovalTheCatalogueRefusesChangesNothing)
                                 "begin if (old.%1 = 2) then exception e_source_blocked; end").arg(position));
     FDb->ExecSql(QStringLiteral("create trigger t_source_blocked_delete for galleryimages before delete as "
                                 "begin if (old.%1 = 2) then exception e_source_blocked; end").arg(position));
-    const QString select = QStringLiteral("select ukey from galleryimages order by %1").arg(position);
+    // The positions in the order of the keys: a half-done swap shows as two equal ones.
+    const QString select = QStringLiteral("select %1 from galleryimages order by ukey").arg(position);
     const QStringList before = ReadColumn(*FDb->Backend(), select);
     ASSERT_EQ(before.size(), 2);
+    ASSERT_NE(before[0], before[1]);
     std::unique_ptr<TDlgGaleriePflegen> dialog = Open();
     Select(*dialog, page);
     SelectRows(dialog->Lv_Bilder, {0});
