@@ -158,7 +158,7 @@ TDlgGaleriePflegen::TDlgGaleriePflegen(const QString &galleryKey, bool readOnly,
     : TDlgOrvena(QStringLiteral("DlgGaleriePflegen"), parent), FGalleryKey(galleryKey), FReadOnly(readOnly)
 {
     setWindowTitle(QStringLiteral("Galerie pflegen"));
-    resize(900, 600);
+    resize(1000, 640);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar_"));

@@ -217,7 +217,7 @@ TEST_F(GalleryMaintenance, TreeMovesAndDrops)
     EXPECT_EQ(Find(dialog->VTree, folder)->parent(), Find(dialog->VTree, b));
 
     dialog->VTree->setCurrentItem(Find(dialog->VTree, b));
-    dialog->resize(900, 600);
+    dialog->resize(1000, 640);
     const QString shots = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
         dialog->VTree->expandAll();
