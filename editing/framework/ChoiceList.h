@@ -24,6 +24,7 @@ public:
     ~ZRecordListItem() override;
 
     ZDataRecord *Record() const { return FRecord.get(); }
+    void SetRank(std::optional<int> rank) { FRank = rank; }
     bool operator<(const QStandardItem &other) const override;
 
 private:

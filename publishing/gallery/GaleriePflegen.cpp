@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
+#include "PrgConfig.h"
 #include "Prompter.h"
 #include "SelectFile.h"
 #include "database/DataBase.h"
@@ -68,6 +69,13 @@ public:
     ZGalleryTree(TDlgGaleriePflegen *dialog, QWidget *parent) : QTreeWidget(parent), FDialog(dialog) {}
 
 protected:
+    // The selection does not follow the mouse while a node is dragged.
+    void startDrag(Qt::DropActions actions) override
+    {
+        FDialog->SetDragging(true);
+        QTreeWidget::startDrag(actions);
+        FDialog->SetDragging(false);
+    }
     void dragMoveEvent(QDragMoveEvent *event) override
     {
         QTreeWidgetItem *target = itemAt(event->position().toPoint());
@@ -150,7 +158,7 @@ TDlgGaleriePflegen::TDlgGaleriePflegen(const QString &galleryKey, bool readOnly,
     : TDlgOrvena(QStringLiteral("DlgGaleriePflegen"), parent), FGalleryKey(galleryKey), FReadOnly(readOnly)
 {
     setWindowTitle(QStringLiteral("Galerie pflegen"));
-    resize(640, 520);
+    resize(1000, 640);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar_"));
@@ -194,14 +202,12 @@ TDlgGaleriePflegen::TDlgGaleriePflegen(const QString &galleryKey, bool readOnly,
     VTree->setDragEnabled(!FReadOnly);
     VTree->setAcceptDrops(!FReadOnly);
     VTree->setDragDropMode(QAbstractItemView::InternalMove);
-    row->addWidget(VTree, 3);
-    Lbl_Selected = new QLabel(this);
-    Lbl_Selected->setTextFormat(Qt::PlainText);
-    Lbl_Selected->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    Lbl_Selected->setWordWrap(true);
-    row->addWidget(Lbl_Selected, 2);
+    row->addWidget(VTree, 2);
+    row->addWidget(BuildSheets(), 3);
     layout->addLayout(row, 1);
-    connect(VTree, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
+    connect(VTree, &QTreeWidget::currentItemChanged, this, [this] { VTreeChange(); });
+    if (Config)
+        Config->RestoreFormPosition(this);
 }
 
 TDlgGaleriePflegen::~TDlgGaleriePflegen() = default;
@@ -316,7 +322,7 @@ void TDlgGaleriePflegen::UpdateActions()
     Action_DuplicateFolder->setEnabled(node && states.Duplicate);
     Action_FolderUp->setEnabled(node && states.Up);
     Action_FolderDown->setEnabled(node && states.Down);
-    Lbl_Selected->setText(node ? node->text(0) + QLatin1Char('\n') + node->text(1) : QString());
+    UpdateListActions();
 }
 
 int TDlgGaleriePflegen::NextChildPosition(QTreeWidgetItem *node) const
@@ -469,16 +475,8 @@ void TDlgGaleriePflegen::NewObject(int objectType)
             row->FieldByID(ZGalleryObject::FieldPicture)->LoadStorageText(picture);
         } else {
             QString name;
-            if (FGallery->Fields().FieldByName(QStringLiteral("resoutside"))->AsBoolean()) {
-                ZOpenFileRequest request;
-                request.FormName = QStringLiteral("OpenResource");
-                request.Filter = QStringLiteral("*.*|*.*");
-                name = Prompter().openFile(request).FileName;
-                if (name.isEmpty())
-                    return;
-            } else if (!ChooseFileInFolder(FGallery->GetSourceFolder(), QString(), name)) {
+            if (!ChooseResource(name))
                 return;
-            }
             row->FieldByID(ZGalleryObject::FieldResName)->SetAsString(name);
         }
         key = NewRecordKey();
@@ -527,7 +525,7 @@ void TDlgGaleriePflegen::Properties()
                 node->setText(0, CaptionOf(gallery));
             }
         }
-        UpdateActions();
+        VTreeChange();
         return;
     }
     std::unique_ptr<ZGalleryObject> object = LoadGalleryObject(KeyOf(node));
@@ -545,7 +543,7 @@ void TDlgGaleriePflegen::Properties()
             }
         } else if (kind == gnResource) {
             QString name = object->FieldByID(ZGalleryObject::FieldResName)->AsString();
-            if (ChooseFileInFolder(FGallery->GetSourceFolder(), QString(), name)) {
+            if (ChooseResource(name)) {
                 object->FieldByID(ZGalleryObject::FieldResName)->SetAsString(name);
                 changed = true;
             }
@@ -566,7 +564,24 @@ void TDlgGaleriePflegen::Properties()
     }
     if (changed)
         RefreshNode(node);
-    UpdateActions();
+    VTreeChange();
+}
+
+bool TDlgGaleriePflegen::ChooseResource(QString &name)
+{
+    if (!FGallery)
+        return false;
+    if (FGallery->Fields().FieldByName(QStringLiteral("resoutside"))->AsBoolean()) {
+        ZOpenFileRequest request;
+        request.FormName = QStringLiteral("OpenResource");
+        request.Filter = QStringLiteral("*.*|*.*");
+        const QString chosen = Prompter().openFile(request).FileName;
+        if (chosen.isEmpty())
+            return false;
+        name = chosen;
+        return true;
+    }
+    return ChooseFileInFolder(FGallery->GetSourceFolder(), QString(), name);
 }
 
 bool TDlgGaleriePflegen::CanDrop(QTreeWidgetItem *dragged, QTreeWidgetItem *target) const
@@ -639,5 +654,7 @@ void MaintainGallery(const QString &galleryKey)
         TDlgOrvena::create<TDlgGaleriePflegen>(galleryKey, !HasRight(QStringLiteral("0044"), 2), QApplication::activeWindow());
     dialog->LoadTree();
     dialog->exec();
+    if (dialog && Config)
+        Config->SaveFormPosition(dialog);
     delete dialog;
 }

@@ -1,14 +1,26 @@
-// The gallery maintenance: the enablement table, the drag rules and the tree of a gallery. With
-// ORVENA_SCREENSHOT_DIR set, gallery-maintenance.png goes there.
+// The gallery maintenance: the enablement table, the drag rules, the tree of a gallery and the
+// sheets beside it. With ORVENA_SCREENSHOT_DIR set, gallery-maintenance.png and
+// gallery-maintenance-page.png go there.
 #include "GalleryTestSupport.h"
 
+#include "DialogScript.h"
+#include "DialogTestSupport.h"
+#include "Format.h"
 #include "FormTexts.h"
 #include "ObjectTypes.h"
 #include "Language.h"
+#include "OrvenaListView.h"
+#include "PictureView.h"
+#include "Tools.h"
+#include "gallery/GalerieEigenschaften.h"
 #include "gallery/GaleriePflegen.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStackedWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -49,6 +61,46 @@ TEST(GalleryMaintenanceRules, EnablementTable)
     EXPECT_FALSE(GalleryActionStatesOf(gnPage, false, true, true, false).Down);
 }
 
+TEST(GalleryMaintenanceRules, SheetsAndListActions)
+{
+    const std::pair<int, int> sheets[] = {{gnGallery, gsGallery}, {gnBase, gsXslFolder},   {gnPage, gsXslFolder},
+                                          {gnPicture, gsImage},   {gnResource, gsResource}, {gnHtmlPage, gsResource},
+                                          {gnXslPage, gsXslPage}, {gnFolder, gsEmpty}};
+    for (const auto &[kind, sheet] : sheets)
+        EXPECT_EQ(GallerySheetOf(kind), sheet) << kind;
+
+    struct Case
+    {
+        const char *name;
+        bool sources;
+        bool readOnly;
+        int selected;
+        bool first, last;
+        bool add, edit, remove, up, down;
+    } const cases[] = {
+        {"entries, nothing selected", false, false, 0, false, false, true, false, false, false, false},
+        {"entries, one selected", false, false, 1, false, false, true, true, true, false, false},
+        {"entries read only", false, true, 1, false, false, false, false, false, false, false},
+        {"sources, nothing selected", true, false, 0, false, false, false, false, false, false, false},
+        {"sources, a middle one", true, false, 1, false, false, false, false, true, true, true},
+        {"sources, the first", true, false, 1, true, false, false, false, true, false, true},
+        {"sources, the last", true, false, 1, false, true, false, false, true, true, false},
+        {"sources, the only one", true, false, 1, true, true, false, false, true, false, false},
+        {"sources, two", true, false, 2, false, false, false, false, true, false, false},
+        {"sources read only", true, true, 1, false, false, false, false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZGalleryListStates s = c.sources ? GallerySourceListStatesOf(c.readOnly, c.selected, c.first, c.last)
+                                               : GalleryEntryListStatesOf(c.readOnly, c.selected == 1);
+        EXPECT_EQ(s.Add, c.add);
+        EXPECT_EQ(s.Edit, c.edit);
+        EXPECT_EQ(s.Remove, c.remove);
+        EXPECT_EQ(s.Up, c.up);
+        EXPECT_EQ(s.Down, c.down);
+    }
+}
+
 TEST(GalleryMaintenanceRules, DragRules)
 {
     struct Case
@@ -86,6 +138,13 @@ TEST(GalleryMaintenanceRules, DragRules)
 class GalleryMaintenance : public GalleryCatalogueTest
 {
 protected:
+    void SetUp() override
+    {
+        GalleryCatalogueTest::SetUp();
+        InstallPropertyDialogs();
+        RegisterGalleryDialogs();
+    }
+
     QTreeWidgetItem *Find(QTreeWidget *tree, const QString &key)
     {
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
@@ -158,7 +217,7 @@ TEST_F(GalleryMaintenance, TreeMovesAndDrops)
     EXPECT_EQ(Find(dialog->VTree, folder)->parent(), Find(dialog->VTree, b));
 
     dialog->VTree->setCurrentItem(Find(dialog->VTree, b));
-    dialog->resize(700, 420);
+    dialog->resize(1000, 640);
     const QString shots = qEnvironmentVariable("ORVENA_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
         dialog->VTree->expandAll();
@@ -215,6 +274,421 @@ TEST_F(GalleryMaintenance, ReadOnlyBrowsesButChangesNothing)
     EXPECT_EQ(Position(a), 1000);
     EXPECT_FALSE(dialog->DropOn(Find(dialog->VTree, a), Find(dialog->VTree, b)));
     EXPECT_EQ(Parent(a), QStringLiteral("-"));
+}
+
+namespace {
+
+QStringList Column(const TOrvenaListView *list, int column)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, column).data().toString());
+    return texts;
+}
+
+void SelectRows(TOrvenaListView *list, std::initializer_list<int> rows)
+{
+    list->selectionModel()->clearSelection();
+    for (const int row : rows)
+        list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QString Sheet(const TDlgGaleriePflegen &dialog)
+{
+    return dialog.PageControl->currentWidget()->objectName();
+}
+
+bool Red(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText) == QColor(Qt::red);
+}
+
+} // namespace
+
+class GallerySheets : public GalleryMaintenance
+{
+protected:
+    QString AddEntryRow(int table, const QString &owner, const QString &name, const QString &value, bool bequeath)
+    {
+        return AddCaptionedRow(*FDb, table, name, [&](ZDataRecord &r) {
+            r.FieldByID(ZGalleryVariable::FieldGallery)->LoadStorageText(FGallery);
+            r.FieldByID(ZGalleryVariable::FieldGalOwner)->LoadStorageText(owner);
+            r.FieldByID(ZGalleryVariable::FieldBequeath)->SetAsBoolean(bequeath);
+            if (table == columndata::tGalleryvariables) {
+                r.FieldByID(ZGalleryVariable::FieldVarName)->SetAsString(name);
+                r.FieldByID(ZGalleryVariable::FieldVarValue)->SetAsString(value);
+            } else {
+                r.FieldByID(ZGalleryInclude::FieldFileName)->SetAsString(name);
+            }
+        });
+    }
+    QString AddVariable(const QString &owner, const QString &name, const QString &value, bool bequeath = false)
+    {
+        return AddEntryRow(columndata::tGalleryvariables, owner, name, value, bequeath);
+    }
+    QString AddInclude(const QString &owner, const QString &name, bool bequeath = false)
+    {
+        return AddEntryRow(columndata::tGalleryincludes, owner, name, QString(), bequeath);
+    }
+    std::unique_ptr<TDlgGaleriePflegen> Open(bool readOnly = false)
+    {
+        std::unique_ptr<TDlgGaleriePflegen> dialog(TDlgOrvena::create<TDlgGaleriePflegen>(FGallery, readOnly));
+        dialog->resize(1000, 640);
+        dialog->LoadTree();
+        return dialog;
+    }
+    void Select(TDlgGaleriePflegen &dialog, const QString &key) { dialog.VTree->setCurrentItem(Find(dialog.VTree, key)); }
+    std::unique_ptr<ZDataRecord> Row(int table, const QString &key) { return FDb->GetTable(table)->FindByUkey(key); }
+    QString Page(const QString &caption, const QString &directory, int position = 1000)
+    {
+        return AddObject(caption, ZGalleryObject::KindXslFolder, {}, position, [&](ZDataRecord &r) {
+            r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(directory);
+            r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+            r.FieldByID(ZGalleryObject::FieldXslImageFile)->SetAsString(QStringLiteral("bild.xsl"));
+        });
+    }
+};
+
+// The gallery's sheet: its folders in red where they are missing, and only its own include files
+// and variables, sorted by their first column; adding, editing and removing go to the catalogue.
+TEST_F(GallerySheets, TheGallerySheetShowsItsPathsAndEditsItsOwnEntries)
+{
+    SetGalleryColumn("resfolder", [&](ZField &f) { f.SetAsString(FFiles.filePath(QStringLiteral("fehlt"))); });
+    SetGalleryColumn("cssfile", [&](ZField &f) { f.SetAsString(FSource + QStringLiteral("stil.css")); });
+    const QString page = Page(QStringLiteral("Album"), QStringLiteral("album"));
+    AddInclude(FGallery, QStringLiteral("menu.xsl"));
+    AddInclude(FGallery, QStringLiteral("Kopf.xsl"));
+    AddVariable(FGallery, QStringLiteral("titel"), QStringLiteral("Urlaub"));
+    AddVariable(page, QStringLiteral("nurseite"), QStringLiteral("x"));
+    std::unique_ptr<TDlgGaleriePflegen> dialog = Open();
+    dialog->show();
+    ASSERT_EQ(Sheet(*dialog), QStringLiteral("Sheet_Galerie_"));
+    EXPECT_EQ(dialog->Lbl_Galerie_Caption->text(), QStringLiteral("Urlaub & \"Meer\""));
+    EXPECT_EQ(dialog->Lbl_OutputDir->Path(), FOut);
+    EXPECT_FALSE(Red(dialog->Lbl_OutputDir));
+    EXPECT_TRUE(Red(dialog->Lbl_ResourceDir));
+    EXPECT_TRUE(Red(dialog->Lbl_StyleSheet));
+    EXPECT_EQ(dialog->Lbl_StyleSheet->text(), FitPathToLabel(FSource + QStringLiteral("stil.css"), dialog->Lbl_StyleSheet));
+    EXPECT_EQ(Column(dialog->Lv_Galerie_Includes, 0), (QStringList{QStringLiteral("Kopf.xsl"), QStringLiteral("menu.xsl")}));
+    EXPECT_EQ(Column(dialog->Lv_Galerie_Variablen, 0), QStringList{QStringLiteral("titel")});
+    EXPECT_EQ(Column(dialog->Lv_Galerie_Variablen, 1), QStringList{QStringLiteral("Urlaub")});
+
+    // A CSS file that appears is black once the sheet is shown again.
+    WriteSource(QStringLiteral("stil.css"), "body {}");
+    dialog->VTree->setCurrentItem(Find(dialog->VTree, page));
+    dialog->VTree->setCurrentItem(dialog->VTree->topLevelItem(0));
+    EXPECT_FALSE(Red(dialog->Lbl_StyleSheet));
+
+    EXPECT_TRUE(dialog->Action_Galerie_AddVariable->isEnabled());
+    EXPECT_FALSE(dialog->Action_Galerie_EditVariable->isEnabled());
+    bool bequeathShown = true;
+    ZDialogScript add([&](TDlgEigenschaften &form) {
+        auto &variable = dynamic_cast<TDlgGalVariableEigenschaften &>(form);
+        bequeathShown = variable.Chk_Bequeath->isVisibleTo(&form);
+        variable.Edit_VarName->setText(QStringLiteral("autor"));
+        variable.Edit_VarValue->setText(QStringLiteral("Anna"));
+        EXPECT_TRUE(form.Action_OkayExecute());
+    });
+    dialog->Action_Galerie_AddVariable->trigger();
+    ASSERT_TRUE(add.Fired());
+    EXPECT_FALSE(bequeathShown);
+    EXPECT_EQ(Column(dialog->Lv_Galerie_Variablen, 0), (QStringList{QStringLiteral("autor"), QStringLiteral("titel")}));
+    const int variables = columndata::tGalleryvariables;
+    EXPECT_EQ(FDb->GetTable(variables)->CountWhere(QStringLiteral("galowner = ? and varname = ? and bequeath = ?"),
+                                                   {FGallery, QStringLiteral("autor"), QStringLiteral("1")}),
+              1);
+
+    // The new row is the selected one: editing refreshes its texts in place.
+    ASSERT_TRUE(dialog->Action_Galerie_EditVariable->isEnabled());
+    ZDialogScript edit([&](TDlgEigenschaften &form) {
+        auto &variable = dynamic_cast<TDlgGalVariableEigenschaften &>(form);
+        EXPECT_EQ(variable.Edit_VarValue->text(), QStringLiteral("Anna"));
+        variable.Edit_VarValue->setText(QStringLiteral("Ben"));
+        EXPECT_TRUE(form.Action_OkayExecute());
+    });
+    dialog->Action_Galerie_EditVariable->trigger();
+    ASSERT_TRUE(edit.Fired());
+    EXPECT_EQ(Column(dialog->Lv_Galerie_Variablen, 1), (QStringList{QStringLiteral("Ben"), QStringLiteral("Urlaub")}));
+
+    // A cancelled dialog adds nothing.
+    ZDialogScript cancel([](TDlgEigenschaften &form) { form.Action_CancelExecute(); });
+    dialog->Action_Galerie_AddInclude->trigger();
+    ASSERT_TRUE(cancel.Fired());
+    EXPECT_EQ(dialog->Lv_Galerie_Includes->model()->rowCount(), 2);
+    EXPECT_EQ(FDb->GetTable(columndata::tGalleryincludes)->CountAll(), 2);
+
+    // Removing asks its own question; a no keeps the row.
+    SelectRows(dialog->Lv_Galerie_Includes, {0});
+    FPrompter.AnswerConfirm({mrNo});
+    dialog->Action_Galerie_RemInclude->trigger();
+    EXPECT_EQ(FDb->GetTable(columndata::tGalleryincludes)->CountAll(), 2);
+    FPrompter.AnswerConfirm({mrYes});
+    dialog->Action_Galerie_RemInclude->trigger();
+    ASSERT_EQ(FPrompter.Confirmations().size(), 2);
+    EXPECT_EQ(FPrompter.Confirmations()[1].Key, QStringLiteral("GALLERY_DELETE_INC"));
+    EXPECT_EQ(Column(dialog->Lv_Galerie_Includes, 0), QStringList{QStringLiteral("menu.xsl")});
+    EXPECT_EQ(FDb->GetTable(columndata::tGalleryincludes)->CountWhere(QStringLiteral("filename = ?"), {QStringLiteral("Kopf.xsl")}), 0);
+    EXPECT_FALSE(dialog->Action_Galerie_EditInclude->isEnabled());
+}
+
+// A gallery page: its stylesheets (red when missing), its pictures per page, its picture sources
+// by position with their type and caption, and its entries with "Vererben" as Ja or Nein.
+TEST_F(GallerySheets, APageSheetListsItsSourcesAndMovesAndRemovesThem)
+{
+    WriteListStylesheet(QStringLiteral("index.xsl"));
+    const QString page = Page(QStringLiteral("Album"), QStringLiteral("album"));
+    const QString other = AddCaptionedRow(*FDb, kFilmTable, QStringLiteral("Film 13"),
+                                          [](ZDataRecord &r) { r.Fields().FieldByName(QStringLiteral("nummer"))->SetAsInteger(13); });
+    AddFilmSource(page);
+    {
+        std::unique_ptr<ZDataRecord> row = FDb->GetTable(columndata::tGalleryobjects)->FindByUkey(page);
+        dynamic_cast<ZGalleryObject &>(*row).AddGalleryPicture(QStringLiteral("0100"), other);
+    }
+    AddInclude(page, QStringLiteral("seite.xsl"), true);
+    AddVariable(page, QStringLiteral("farbe"), QStringLiteral("blau"), false);
+    std::unique_ptr<TDlgGaleriePflegen> dialog = Open();
+    dialog->show();
+    Select(*dialog, page);
+    ASSERT_EQ(Sheet(*dialog), QStringLiteral("Sheet_XSLFolder_"));
+    EXPECT_EQ(dialog->Lbl_Folder_Caption->text(), QStringLiteral("Album"));
+    EXPECT_EQ(dialog->Lbl_Folder_Directory->text(), QStringLiteral("album"));
+    EXPECT_EQ(dialog->Lbl_XSL_IndexFile->Path(), QStringLiteral("index.xsl"));
+    EXPECT_FALSE(Red(dialog->Lbl_XSL_IndexFile));
+    EXPECT_TRUE(Red(dialog->Lbl_XSL_ImageFile));
+    EXPECT_EQ(dialog->Lbl_PixPerPage->text(), QStringLiteral("9 (3 x 3)"));
+    TGlobalObjectData film;
+    GetObjectTypeData(QStringLiteral("0100"), film);
+    ASSERT_FALSE(GetLangText(film.NameText).isEmpty());
+    EXPECT_EQ(Column(dialog->Lv_Bilder, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(Column(dialog->Lv_Bilder, 1), (QStringList{GetLangText(film.NameText), GetLangText(film.NameText)}));
+    const auto shownAs = [&](const QString &key) {
+        std::unique_ptr<ZDataRecord> row = FDb->GetTable(kFilmTable)->FindByUkey(key);
+        return dynamic_cast<ZEntry &>(*row).GetDisplayText();
+    };
+    const QString film12 = shownAs(FFilm);
+    const QString film13 = shownAs(other);
+    ASSERT_TRUE(film12.contains(QStringLiteral("Film 12")));
+    EXPECT_EQ(Column(dialog->Lv_Bilder, 2), (QStringList{film12, film13}));
+    EXPECT_EQ(Column(dialog->Lv_Folder_Includes, 1), QStringList{GetLangText(690)});
+    EXPECT_EQ(Column(dialog->Lv_Folder_Variablen, 2), QStringList{GetLangText(691)});
+    SaveScreenshot(*dialog, QStringLiteral("gallery-maintenance-page.png"));
+
+    // Nothing selected: no move, no removal; the first can go down only.
+    EXPECT_FALSE(dialog->Action_RemPicture->isEnabled());
+    SelectRows(dialog->Lv_Bilder, {0});
+    EXPECT_FALSE(dialog->Action_PictureUp->isEnabled());
+    ASSERT_TRUE(dialog->Action_PictureDown->isEnabled());
+    dialog->Action_PictureDown->trigger();
+    EXPECT_EQ(Column(dialog->Lv_Bilder, 2), (QStringList{film13, film12}));
+    EXPECT_EQ(Column(dialog->Lv_Bilder, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    const QString position = FDb->SpezialFields().PositionColumnName();
+    EXPECT_EQ(ReadColumn(*FDb->Backend(), QStringLiteral("select %1 from galleryimages where source = ?").arg(position), {FFilm}),
+              QStringList{QStringLiteral("2")});
+    // The moved source stays selected, now the last.
+    EXPECT_TRUE(dialog->Action_PictureUp->isEnabled());
+    EXPECT_FALSE(dialog->Action_PictureDown->isEnabled());
+
+    SelectRows(dialog->Lv_Bilder, {0, 1});
+    EXPECT_FALSE(dialog->Action_PictureUp->isEnabled());
+    EXPECT_FALSE(dialog->Action_PictureDown->isEnabled());
+    ASSERT_TRUE(dialog->Action_RemPicture->isEnabled());
+    FPrompter.AnswerConfirm({mrYes});
+    dialog->Action_RemPicture->trigger();
+    ASSERT_EQ(FPrompter.Confirmations().size(), 1);
+    EXPECT_EQ(FPrompter.Confirmations()[0].Key, QStringLiteral("GALLERY_DELETE_IMAGESOURCE"));
+    EXPECT_EQ(dialog->Lv_Bilder->model()->rowCount(), 0);
+    EXPECT_EQ(FDb->GetTable(columndata::tGalleryimages)->CountAll(), 0);
+    EXPECT_FALSE(dialog->Action_RemPicture->isEnabled());
+}
+
+// Both rows of a move, and all rows of a removal, go in one transaction: when the catalogue
+// refuses the second, the first stays as it was, and so does the list.
+TEST_F(GallerySheets, AMoveOrRemovalTheCatalogueRefusesChangesNothing)
+{
+    const QString page = Page(QStringLiteral("Album"), QStringLiteral("album"));
+    AddFilmSource(page);
+    AddFilmSource(page);
+    const QString position = FDb->SpezialFields().PositionColumnName();
+    FDb->ExecSql(QStringLiteral("create exception e_source_blocked 'Bildquelle gesperrt'"));
+    FDb->ExecSql(QStringLiteral("create trigger t_source_blocked_update for galleryimages before update as "
+                                "begin if (old.%1 = 2) then exception e_source_blocked; end").arg(position));
+    FDb->ExecSql(QStringLiteral("create trigger t_source_blocked_delete for galleryimages before delete as "
+                                "begin if (old.%1 = 2) then exception e_source_blocked; end").arg(position));
+    // The positions in the order of the keys: a half-done swap shows as two equal ones.
+    const QString select = QStringLiteral("select %1 from galleryimages order by ukey").arg(position);
+    const QStringList before = ReadColumn(*FDb->Backend(), select);
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_NE(before[0], before[1]);
+    std::unique_ptr<TDlgGaleriePflegen> dialog = Open();
+    Select(*dialog, page);
+    SelectRows(dialog->Lv_Bilder, {0});
+    EXPECT_THROW(dialog->MovePictureSource(1), EDatabaseError);
+    EXPECT_FALSE(FDb->InTransaction());
+    EXPECT_EQ(ReadColumn(*FDb->Backend(), select), before);
+    EXPECT_EQ(Column(dialog->Lv_Bilder, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+
+    SelectRows(dialog->Lv_Bilder, {0, 1});
+    FPrompter.AnswerConfirm({mrYes});
+    EXPECT_THROW(dialog->RemovePictureSources(), EDatabaseError);
+    EXPECT_FALSE(FDb->InTransaction());
+    EXPECT_EQ(ReadColumn(*FDb->Backend(), select), before);
+    EXPECT_EQ(dialog->Lv_Bilder->model()->rowCount(), 2);
+
+    // What the catalogue still holds can be moved once it no longer refuses.
+    FDb->ExecSql(QStringLiteral("drop trigger t_source_blocked_update"));
+    SelectRows(dialog->Lv_Bilder, {0});
+    dialog->MovePictureSource(1);
+    EXPECT_EQ(ReadColumn(*FDb->Backend(), select), (QStringList{before[1], before[0]}));
+}
+
+// An XSL page passes nothing on: its variables are saved without "Vererben", which its dialog
+// does not offer; its file name is the page's name with the extension it inherits.
+TEST_F(GallerySheets, AnXslPageKeepsItsEntriesToItself)
+{
+    const QString xsl = AddObject(QStringLiteral("Impressum"), ZGalleryObject::KindXslPage, {}, 1000, [](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldFileName)->SetAsString(QStringLiteral("impressum"));
+        r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("text.xsl"));
+    });
+    std::unique_ptr<TDlgGaleriePflegen> dialog = Open();
+    Select(*dialog, xsl);
+    ASSERT_EQ(Sheet(*dialog), QStringLiteral("Sheet_XSLPage_"));
+    EXPECT_EQ(dialog->Lbl_XSLPage_Caption->text(), QStringLiteral("Impressum"));
+    EXPECT_EQ(dialog->Lbl_XSLPage_FileName->text(), QStringLiteral("impressum.html"));
+    EXPECT_EQ(dialog->Lbl_XSLPage_Template->text(), QStringLiteral("text.xsl"));
+    bool bequeathShown = true;
+    ZDialogScript add([&](TDlgEigenschaften &form) {
+        auto &variable = dynamic_cast<TDlgGalVariableEigenschaften &>(form);
+        bequeathShown = variable.Chk_Bequeath->isVisibleTo(&form);
+        variable.Edit_VarName->setText(QStringLiteral("stand"));
+        variable.Edit_VarValue->setText(QStringLiteral("2026"));
+        EXPECT_TRUE(form.Action_OkayExecute());
+    });
+    dialog->Action_XSLPage_AddVariable->trigger();
+    ASSERT_TRUE(add.Fired());
+    EXPECT_FALSE(bequeathShown);
+    EXPECT_EQ(Column(dialog->Lv_XSLPage_Variablen, 0), QStringList{QStringLiteral("stand")});
+    const int variables = columndata::tGalleryvariables;
+    EXPECT_EQ(FDb->GetTable(variables)->CountWhere(QStringLiteral("galowner = ? and bequeath = ?"), {xsl, QStringLiteral("0")}), 1);
+    FPrompter.AnswerConfirm({mrYes});
+    dialog->Action_XSLPage_RemVariable->trigger();
+    ASSERT_EQ(FPrompter.Confirmations().size(), 1);
+    EXPECT_EQ(FPrompter.Confirmations()[0].Key, QStringLiteral("GALLERY_XSLPAGE_DELETE_VARIABLE"));
+    EXPECT_EQ(FDb->GetTable(variables)->CountAll(), 0);
+}
+
+// A picture shows its preview; a resource its size and, when it is a picture, the picture; an
+// HTML page only its file; a missing file is red with "?" for its size.
+TEST_F(GallerySheets, PicturesAndResourcesShowWhatTheirFilesHold)
+{
+    const QString pictureKey = AddPicture(1, QStringLiteral("Strand"));
+    {
+        std::unique_ptr<ZDataRecord> row = FDb->GetTable(kPictureTable)->FindByUkey(pictureKey);
+        ZBitmap preview(40, 30);
+        preview.Fill(qRgb(0, 255, 0));
+        FDb->WritePreview(dynamic_cast<ZBild &>(*row), preview);
+    }
+    const QString picture = AddObject(QString(), ZGalleryObject::KindPicture, {}, 1000, [&](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldPicture)->LoadStorageText(pictureKey);
+    });
+    ZBitmap logo(16, 8);
+    logo.Fill(qRgb(255, 0, 0));
+    SaveJpegFile(logo, FSource + QStringLiteral("logo.jpg"), 95);
+    WriteSource(QStringLiteral("seite.html"), QByteArray(1234, 'x'));
+    const auto resource = [&](int kind, const char *name, int position) {
+        return AddObject(QString(), kind, {}, position, [&](ZDataRecord &r) {
+            r.FieldByID(ZGalleryObject::FieldResName)->SetAsString(QString::fromLatin1(name));
+            r.FieldByID(ZGalleryObject::FieldFileName)->SetAsString(QStringLiteral("seite"));
+        });
+    };
+    const QString jpeg = resource(ZGalleryObject::KindResource, "logo.jpg", 2000);
+    const QString html = resource(ZGalleryObject::KindHtmlPage, "seite.html", 3000);
+    const QString missing = resource(ZGalleryObject::KindResource, "weg.png", 4000);
+    const QString folder = AddObject(QStringLiteral("f"), ZGalleryObject::KindFolder, {}, 5000,
+                                     [](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("f")); });
+    std::unique_ptr<TDlgGaleriePflegen> dialog = Open();
+    dialog->show();
+
+    Select(*dialog, picture);
+    ASSERT_EQ(Sheet(*dialog), QStringLiteral("Sheet_Image_"));
+    ASSERT_EQ(dialog->Image->PictureWidth(), 40);
+    const QRgb shown = dialog->Image->Bitmap().Pixel(20, 15);
+    EXPECT_GT(qGreen(shown), 200);
+    EXPECT_LT(qRed(shown), 60);
+
+    Select(*dialog, jpeg);
+    ASSERT_EQ(Sheet(*dialog), QStringLiteral("Sheet_Resource_"));
+    EXPECT_FALSE(Red(dialog->Lbl_Resource_FileName));
+    EXPECT_EQ(dialog->Lbl_Resource_Size->text(),
+              FormatText(QStringLiteral("%.0n Byte"), {double(QFileInfo(FSource + QStringLiteral("logo.jpg")).size())}));
+    EXPECT_TRUE(dialog->Image_Resource->isVisible());
+    EXPECT_EQ(dialog->Image_Resource->PictureWidth(), 16);
+
+    Select(*dialog, html);
+    ASSERT_EQ(Sheet(*dialog), QStringLiteral("Sheet_Resource_"));
+    EXPECT_EQ(dialog->Lbl_Resource_Size->text(), FormatText(QStringLiteral("%.0n Byte"), {1234.0}));
+    EXPECT_NE(dialog->Lbl_Resource_Size->text(), QStringLiteral("1234 Byte"));
+    EXPECT_FALSE(dialog->Image_Resource->isVisible());
+
+    Select(*dialog, missing);
+    EXPECT_TRUE(Red(dialog->Lbl_Resource_FileName));
+    EXPECT_EQ(dialog->Lbl_Resource_Size->text(), QStringLiteral("?"));
+    EXPECT_FALSE(dialog->Image_Resource->isVisible());
+
+    Select(*dialog, folder);
+    EXPECT_EQ(Sheet(*dialog), QStringLiteral("Sheet_Empty_"));
+}
+
+// With the resources outside the volume, "Eigenschaften" of a resource takes any file by its full
+// name, as "Resource importieren" does, and the sheet shows the new file at once.
+TEST_F(GallerySheets, AResourceOutsideIsChosenAsAnyFileAndTheSheetFollows)
+{
+    SetGalleryColumn("resoutside", [](ZField &f) { f.SetAsBoolean(true); });
+    const QString resource = AddObject(QString(), ZGalleryObject::KindResource, {}, 1000, [](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldResName)->SetAsString(QStringLiteral("/nirgends/alt.png"));
+    });
+    const QString chosen = FFiles.filePath(QStringLiteral("extern.txt"));
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("12345");
+    }
+    std::unique_ptr<TDlgGaleriePflegen> dialog = Open();
+    Select(*dialog, resource);
+    EXPECT_TRUE(Red(dialog->Lbl_Resource_FileName));
+    FPrompter.AnswerOpenFile(chosen);
+    dialog->Properties();
+    EXPECT_EQ(Row(columndata::tGalleryobjects, resource)->FieldByID(ZGalleryObject::FieldResName)->AsString(), chosen);
+    EXPECT_EQ(dialog->Lbl_Resource_FileName->Path(), chosen);
+    EXPECT_FALSE(Red(dialog->Lbl_Resource_FileName));
+    EXPECT_EQ(dialog->Lbl_Resource_Size->text(), FormatText(QStringLiteral("%.0n Byte"), {5.0}));
+}
+
+// Read only: the lists can be looked at, but not one of their actions is on, nor runs.
+TEST_F(GallerySheets, ReadOnlyListsChangeNothing)
+{
+    const QString page = Page(QStringLiteral("Album"), QStringLiteral("album"));
+    AddFilmSource(page);
+    AddFilmSource(page);
+    AddInclude(page, QStringLiteral("seite.xsl"));
+    AddVariable(FGallery, QStringLiteral("titel"), QStringLiteral("Urlaub"));
+    std::unique_ptr<TDlgGaleriePflegen> dialog = Open(true);
+    SelectRows(dialog->Lv_Galerie_Variablen, {0});
+    for (QAction *action : {dialog->Action_Galerie_AddVariable, dialog->Action_Galerie_EditVariable, dialog->Action_Galerie_RemVariable})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    Select(*dialog, page);
+    EXPECT_EQ(dialog->Lv_Bilder->model()->rowCount(), 2);
+    SelectRows(dialog->Lv_Bilder, {0});
+    SelectRows(dialog->Lv_Folder_Includes, {0});
+    for (QAction *action : {dialog->Action_PictureUp, dialog->Action_PictureDown, dialog->Action_RemPicture,
+                            dialog->Action_Folder_AddInclude, dialog->Action_Folder_EditInclude, dialog->Action_Folder_RemInclude})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    dialog->Action_RemPicture->trigger();
+    dialog->Action_Folder_RemInclude->trigger();
+    dialog->MovePictureSource(1);
+    EXPECT_EQ(FDb->GetTable(columndata::tGalleryimages)->CountAll(), 2);
+    EXPECT_EQ(FDb->GetTable(columndata::tGalleryincludes)->CountAll(), 1);
+    EXPECT_TRUE(FPrompter.Confirmations().isEmpty());
 }
 
 } // namespace galeriepflegentest
