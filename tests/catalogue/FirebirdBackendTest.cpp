@@ -542,6 +542,76 @@ TEST_F(FirebirdBackendTest, SelectWithLockStoppedAfterOneRowStillHoldsEveryRow)
     EXPECT_EQ(other->Execute(QStringLiteral("delete from names where id = ?"), {3}), 1);
 }
 
+// Past its first thousand rows a select's rows are fetched ahead on a second thread; they must
+// reach the caller as the first ones do: all, in order, with their nulls, other statements
+// running meanwhile, a stop that still fetches (and locks) the rest, and the errors of a row and
+// of the fetch.
+TEST_F(FirebirdBackendTest, ALongSelectHandsOverEveryRowAsAShortOneDoes)
+{
+    constexpr int kRows = 3000;
+    Db->Execute(QStringLiteral("create table big (id integer not null primary key, name varchar(40), amount double precision)"), {});
+    Db->Execute(QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                               "insert into big (id, name, amount) values (:i, iif(mod(:i, 7) = 0, null, 'name ' || :i), :i / 4e0); "
+                               "i = i + 1; end end").arg(kRows),
+                {});
+    const QString select = QStringLiteral("select id, name, amount from big order by id");
+
+    int expected = 1;
+    int inner = 0;
+    int firstWrong = 0;
+    EXPECT_EQ(Db->SelectRows(select, {}, [&](const ZResultColumns &row) {
+        const QString name = expected % 7 == 0 ? QString() : QStringLiteral("name %1").arg(expected);
+        const bool right = row.FieldText(0) == QString::number(expected) && row.FieldText(1) == name
+                           && row.FieldValue(1).isNull() == (expected % 7 == 0) && row.FieldValue(2).toDouble() == expected / 4.0;
+        if (!right && firstWrong == 0)
+            firstWrong = expected;
+        if (expected % 1000 == 500)
+            inner += static_cast<int>(Db->SelectRows(QStringLiteral("select id from big where id < 10"), {},
+                                                     [](const ZResultColumns &) { return true; }));
+        ++expected;
+        return true;
+    }), kRows);
+    EXPECT_EQ(firstWrong, 0) << "the first wrong row";
+    EXPECT_EQ(expected, kRows + 1);
+    EXPECT_EQ(inner, 3 * 9);
+    EXPECT_FALSE(Db->InTransaction());
+
+    // Stopped past the first thousand: the rest is fetched unread, so a "with lock" holds it all.
+    const auto other = SecondAttachment();
+    Db->StartTransaction();
+    int handed = 0;
+    EXPECT_EQ(Db->SelectRows(select + QStringLiteral(" with lock"), {}, [&handed](const ZResultColumns &) { return ++handed < 1500; }),
+              1500);
+    EXPECT_EQ(handed, 1500);
+    const auto locked = ErrorOf([&] { other->Execute(QStringLiteral("delete from big where id = ?"), {kRows}); });
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->Kind(), ZDbErrorKind::LockConflict) << locked->what();
+    Db->Commit();
+
+    // A row that throws ends the select; the attachment goes on.
+    handed = 0;
+    EXPECT_THROW(Db->SelectRows(select, {}, [&handed](const ZResultColumns &) -> bool {
+        if (++handed == 2500)
+            throw EDatabaseError(QStringLiteral("row refused"));
+        return true;
+    }), EDatabaseError);
+    EXPECT_EQ(handed, 2500);
+    EXPECT_FALSE(Db->InTransaction());
+
+    // The engine's error at the 2,000th row's fetch (no sort: each row is made as it is fetched)
+    // reaches the caller after the rows before it.
+    handed = 0;
+    const auto failed = ErrorOf([&] {
+        Db->SelectRows(QStringLiteral("select id, 1 / (id - 2000) from big"), {},
+                       [&handed](const ZResultColumns &) { return ++handed > 0; });
+    });
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(QString::fromUtf8(failed->what()).contains(QLatin1String("divide"), Qt::CaseInsensitive)) << failed->what();
+    EXPECT_EQ(handed, 1999);
+    EXPECT_FALSE(Db->InTransaction());
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select count(*) from big")).toInt(), kRows);
+}
+
 TEST_F(FirebirdBackendTest, WideResultsAreDescribedInFull)
 {
     QStringList columns;

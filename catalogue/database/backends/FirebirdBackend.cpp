@@ -20,11 +20,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <exception>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,6 +38,9 @@ constexpr short kCharsetUnicodeFss = 3;
 constexpr short kCharsetUtf8 = 4;
 // The longest VARCHAR the engine takes; longer texts only fit blob parameters.
 constexpr qsizetype kMaxVaryingBytes = 32765;
+// A select hands over this many rows as it fetches them; the rest of a longer one is fetched ahead
+// on a second thread while the first rows are worked on.
+constexpr int64_t kRowsBeforeFetchingAhead = 1000;
 // Day 0 of the engine's dates (17 November 1858) as a Julian day.
 constexpr qint64 kJulianDayOfDateZero = 2400001;
 
@@ -583,6 +589,7 @@ struct ZResultRows
 };
 
 class ZFirebirdBackend;
+class ZFetchedRow;
 
 class ZFirebirdDataSet final : public ZDataSet
 {
@@ -673,6 +680,7 @@ private:
     // plain select is refused before it runs ("commit" would end the caller's transaction).
     int64_t Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values, const ZRowSink *onRow,
                 QStringList *names, bool onlySelect = false);
+    int64_t FetchAhead(isc_stmt_handle *statement, XSQLDA &out, const ZFetchedRow &row, const ZRowSink &onRow);
     void BindInput(isc_tr_handle *transaction, XSQLDA &in, const QVariantList &values, ZVarStorage &storage);
     QVariant ReadValue(isc_tr_handle *transaction, const XSQLVAR &var);
     QByteArray ReadBlob(isc_tr_handle *transaction, ISC_QUAD id);
@@ -963,6 +971,144 @@ void ZFirebirdBackend::Rollback()
         RaiseStatus(status);
 }
 
+// Where each column of a fetched row lies in a row's block: data first, then the indicators.
+struct ZRowLayout
+{
+    std::vector<size_t> Offsets;
+    size_t IndicatorsAt = 0;
+    size_t Bytes = 0;
+
+    explicit ZRowLayout(const XSQLDA &out)
+    {
+        for (int i = 0; i < out.sqld; ++i) {
+            const XSQLVAR &var = out.sqlvar[i];
+            const size_t length = static_cast<size_t>(std::max<int>(var.sqllen, 0)) + ((var.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+            Offsets.push_back(Bytes);
+            Bytes += (length + 7) & ~size_t(7);
+        }
+        IndicatorsAt = Bytes;
+        Bytes += (static_cast<size_t>(out.sqld) * sizeof(ISC_SHORT) + 7) & ~size_t(7);
+    }
+    // Points the descriptors at the row's block.
+    void Point(XSQLDA &sqlda, char *block) const
+    {
+        auto *indicators = reinterpret_cast<ISC_SHORT *>(block + IndicatorsAt);
+        for (int i = 0; i < sqlda.sqld; ++i) {
+            sqlda.sqlvar[i].sqldata = block + Offsets[static_cast<size_t>(i)];
+            sqlda.sqlvar[i].sqlind = indicators + i;
+        }
+    }
+};
+
+ZSqlDa CopySqlDa(const XSQLDA &out)
+{
+    ZSqlDa copy = NewSqlDa(out.sqld);
+    std::memcpy(copy.get(), &out, XSQLDA_LENGTH(std::max<int>(out.sqld, 1)));
+    copy->sqln = std::max<ISC_SHORT>(out.sqld, 1);
+    return copy;
+}
+
+// The engine's fetch and the caller's work on the rows take turns on one thread otherwise; here
+// a second thread fetches the rest of the rows into a ring of row blocks while this one hands
+// them over, so the two overlap. The rows stay in the engine's own format until the caller reads
+// them through the row, on this thread. After onRow says stop, the rest is fetched unread, as
+// the rows before; an error of the fetch reaches the caller here.
+int64_t ZFirebirdBackend::FetchAhead(isc_stmt_handle *statement, XSQLDA &out, const ZFetchedRow &row,
+                                     const ZRowSink &onRow)
+{
+    const ZRowLayout layout(out);
+    constexpr size_t kBlocks = 256;
+    // Left uninitialised: a block's pages are touched only when a row is fetched into it.
+    const std::unique_ptr<char[]> ring(new char[layout.Bytes * kBlocks]);
+    ZSqlDa fetchInto = CopySqlDa(out);
+    // The row handed over reads the descriptors of `out`; they are pointed at each block in turn.
+    XSQLDA &view = out;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t produced = 0; // rows in the ring so far, counted from the start
+    size_t consumed = 0;
+    bool finished = false;
+    bool abandoned = false;
+    std::exception_ptr failure;
+
+    std::thread fetcher([&] {
+        try {
+            for (;;) {
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return abandoned || produced - consumed < kBlocks; });
+                    if (abandoned)
+                        return;
+                }
+                layout.Point(*fetchInto, ring.get() + (produced % kBlocks) * layout.Bytes);
+                ISC_STATUS_ARRAY status;
+                const ISC_STATUS fetched = isc_dsql_fetch(status, statement, 1, fetchInto.get());
+                if (fetched && fetched != 100)
+                    RaiseStatus(status);
+                const std::lock_guard lock(mutex);
+                if (fetched == 100)
+                    finished = true;
+                else
+                    ++produced;
+                changed.notify_all();
+                if (finished)
+                    return;
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+            finished = true;
+            changed.notify_all();
+        }
+    });
+    // Also when onRow throws: the fetcher stops before the statement goes.
+    struct ZJoin
+    {
+        std::thread &Thread;
+        std::mutex &Mutex;
+        std::condition_variable &Changed;
+        bool &Abandoned;
+        ~ZJoin()
+        {
+            {
+                const std::lock_guard lock(Mutex);
+                Abandoned = true;
+            }
+            Changed.notify_all();
+            Thread.join();
+        }
+    } join{fetcher, mutex, changed, abandoned};
+
+    bool handing = true;
+    int64_t rows = 0;
+    for (;;) {
+        size_t available = 0;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return finished || produced > consumed; });
+            available = produced - consumed;
+            if (available == 0) {
+                if (failure)
+                    std::rethrow_exception(failure);
+                break;
+            }
+        }
+        for (size_t i = 0; i < available; ++i) {
+            ++rows;
+            if (!handing)
+                continue;
+            layout.Point(view, ring.get() + ((consumed + i) % kBlocks) * layout.Bytes);
+            if (!onRow(row))
+                handing = false;
+        }
+        const std::lock_guard lock(mutex);
+        consumed += available;
+        changed.notify_all();
+    }
+    return rows;
+}
+
 int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values,
                               const ZRowSink *onRow, QStringList *names, bool onlySelect)
 {
@@ -1012,6 +1158,8 @@ int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, c
         bool handing = onRow != nullptr;
         int64_t rows = 0;
         for (;;) {
+            if (handing && rows == kRowsBeforeFetchingAhead)
+                return rows + FetchAhead(statement.Get(), *out, row, *onRow);
             const ISC_STATUS fetched = isc_dsql_fetch(status, statement.Get(), 1, out.get());
             if (fetched == 100)
                 break;
