@@ -14,6 +14,8 @@
 // A single E1 against a single E2 moves with whatever else the machine does in those seconds (a
 // virtual core may run at half speed for a second or two), so E0, E1 and E2 run five times in
 // turn, each run printed with its own ratio, then the medians and the fastest runs with theirs.
+// Every table's row count in the catalogue must be the count of its inserts in each round's two
+// scripts and its row count in the server after the load; the run fails otherwise.
 // The last line is "ratio=<median E1 / median E2>".
 #include "BenchMain.h"
 #include "BenchTiming.h"
@@ -34,9 +36,9 @@
 #include <QUuid>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -94,6 +96,85 @@ std::vector<ZSqlExportEntry> AllTables(ZDataBase &database)
     return entries;
 }
 
+// Table names compare without case: the dump tool writes them as the server keeps them.
+struct ZNoCase
+{
+    bool operator()(const QString &a, const QString &b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+};
+using ZRowCounts = std::map<QString, qint64, ZNoCase>;
+
+// The rows of every exported table in the catalogue, by table name.
+ZRowCounts CatalogueRowCounts(ZDataBase &database, const std::vector<ZSqlExportEntry> &entries)
+{
+    ZRowCounts counts;
+    for (const ZSqlExportEntry &entry : entries) {
+        ZTable &table = *database.GetTable(entry.TableIndex);
+        counts[table.Name()] = table.CountAll();
+    }
+    return counts;
+}
+
+// The rows of the same tables in the server's database the script was loaded into.
+ZRowCounts LoadedRowCounts(const ZConnectParams &server, const QString &name, const ZRowCounts &tables)
+{
+    ZRowCounts counts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-count"));
+        db.setHostName(server.Host);
+        db.setPort(server.Port > 0 ? server.Port : -1);
+        db.setUserName(server.User);
+        db.setPassword(server.Password);
+        db.setDatabaseName(name);
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        QSqlQuery query(db);
+        for (const auto &[table, expected] : tables) {
+            if (!query.exec(QStringLiteral("select count(*) from `%1`").arg(table)) || !query.next())
+                throw std::runtime_error(query.lastError().text().toStdString());
+            counts[table] = query.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
+    return counts;
+}
+
+// The inserts of a script with one insert per row, counted by table: a line that starts with
+// "insert into `name`", in either case (the dump tool writes upper case).
+ZRowCounts InsertsInScript(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    static const QByteArray head = "insert into `";
+    ZRowCounts counts;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.size() <= head.size() || qstrnicmp(line.constData(), head.constData(), head.size()) != 0)
+            continue;
+        const qsizetype end = line.indexOf('`', head.size());
+        if (end > 0)
+            ++counts[QString::fromUtf8(line.mid(head.size(), end - head.size()))];
+    }
+    return counts;
+}
+
+// Every table of the catalogue with its row count in the other place; false after saying which
+// differ.
+bool SameRowCounts(const ZRowCounts &catalogue, const ZRowCounts &other, const char *what)
+{
+    bool same = true;
+    for (const auto &[table, rows] : catalogue) {
+        const auto found = other.find(table);
+        const qint64 count = found == other.end() ? 0 : found->second;
+        if (count != rows) {
+            std::fprintf(stderr, "%s: table %s has %lld rows, the catalogue %lld\n", what, qPrintable(table),
+                         static_cast<long long>(count), static_cast<long long>(rows));
+            same = false;
+        }
+    }
+    return same;
+}
+
 double ProcessCpuSeconds()
 {
     timespec time{};
@@ -138,6 +219,12 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     std::printf("%d pictures in the catalogue after %.1f s of copying\n",
                 database.GetTable(columndata::tBilder)->CountAll(), timer.nsecsElapsed() / 1e9);
     const std::vector<ZSqlExportEntry> entries = AllTables(database);
+    const ZRowCounts catalogueRows = CatalogueRowCounts(database, entries);
+    qint64 allRows = 0;
+    for (const auto &[table, rows] : catalogueRows)
+        allRows += rows;
+    std::printf("%zu tables, %lld rows in the catalogue (load %s)\n", catalogueRows.size(),
+                static_cast<long long>(allRows), qPrintable(MachineLoad()));
     ZSqlExportOptions options;
     options.Struktur = true;
     options.DropTable = true;
@@ -187,7 +274,12 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             load.start(QStringLiteral("mariadb"), login + QStringList{name});
             if (!load.waitForFinished(-1) || load.exitCode() != 0)
                 throw std::runtime_error("the script does not load: " + load.readAllStandardError().toStdString());
+            if (!SameRowCounts(catalogueRows, LoadedRowCounts(server, name, catalogueRows), "loaded into the server"))
+                return 1;
         }
+        // Each round's scripts are checked outside the time: one insert per row of every table.
+        if (!SameRowCounts(catalogueRows, InsertsInScript(ours), "our script"))
+            return 1;
 
         QFile::remove(floor);
         QProcess dump;
@@ -200,15 +292,19 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         if (!dump.waitForFinished(-1) || dump.exitCode() != 0)
             throw std::runtime_error("mariadb-dump failed: " + dump.readAllStandardError().toStdString());
         floorSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        if (!SameRowCounts(catalogueRows, InsertsInScript(floor), "mariadb-dump"))
+            return 1;
         const qint64 floorBytes = QFileInfo(floor).size();
         std::printf("E2 run %d: mariadb-dump: %.2f s, %.1f MB, %.1f MB/s\n", round, floorSeconds.back(),
                     floorBytes / 1048576.0, MegabytesPerSecond(floorBytes, floorSeconds.back()));
-        std::printf("run %d: E1 / E2 = %.2f\n", round, floorSeconds.back() > 0 ? ourSeconds.back() / floorSeconds.back() : 0.0);
+        std::printf("run %d: E1 / E2 = %.2f (load %s)\n", round,
+                    floorSeconds.back() > 0 ? ourSeconds.back() / floorSeconds.back() : 0.0, qPrintable(MachineLoad()));
     }
     DropDatabase(server, name);
     const double ourMedian = Median(ourSeconds);
     const double floorMedian = Median(floorSeconds);
-    std::printf("medians: E0 %.2f s, E1 %.2f s, E2 %.2f s\n", Median(readSeconds), ourMedian, floorMedian);
+    std::printf("medians: E0 %.2f s, E1 %.2f s, E2 %.2f s (load %s)\n", Median(readSeconds), ourMedian, floorMedian,
+                qPrintable(MachineLoad()));
     // A slowed core only adds time: the fastest runs show each side with the least of it.
     const double ourBest = *std::min_element(ourSeconds.begin(), ourSeconds.end());
     const double floorBest = *std::min_element(floorSeconds.begin(), floorSeconds.end());

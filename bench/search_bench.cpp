@@ -5,8 +5,9 @@
 // the same select with the same values and row limit fetched raw through the backend, every
 // column read, no records. The pictures carry the positions of their towns and an import date;
 // every 50th has a clipping, and some have no caption or no shooting date, so that each search
-// finds something.
-// It prints each search and, last, "ratio=<the worst search's time / its raw fetch>".
+// finds something. Each search and its raw fetch run five rounds in turn; the medians of each side
+// are set against each other.
+// It prints each search with the machine's load and, last, "ratio=<the worst search's time / its raw fetch>".
 #include "BenchMain.h"
 #include "BenchExplorer.h"
 #include "BenchTiming.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kFilms = 20;
 
 const QByteArray kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -275,17 +276,29 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         ZResult result;
         result.Name = QString::fromUtf8(search.Name);
         std::vector<double> times, floors;
-        for (int round = 0; round < kRounds; ++round) {
+        // The first round gives the select to fetch raw; after it the sides take turns at going
+        // first, so that neither always meets the pages the other just read.
+        const auto runSearch = [&] {
             QElapsedTimer timer;
             timer.start();
             search.Run();
             times.push_back(Milliseconds(timer));
-            if (prompter.Shown > 0) {
+            result.Listed = browser.PictureCount();
+            return prompter.Shown == 0;
+        };
+        const auto runFloor = [&] {
+            floors.push_back(RawFetch(database, explorer.LastSearchSelect(), explorer.LastSearchRowLimit(), result.Rows));
+        };
+        for (int round = 0; round < kRounds; ++round) {
+            const bool floorFirst = round % 2 == 1;
+            if (floorFirst)
+                runFloor();
+            if (!runSearch()) {
                 std::fprintf(stderr, "%s showed a message box\n", search.Name);
                 return 1;
             }
-            result.Listed = browser.PictureCount();
-            floors.push_back(RawFetch(database, explorer.LastSearchSelect(), explorer.LastSearchRowLimit(), result.Rows));
+            if (!floorFirst)
+                runFloor();
         }
         result.Search = Median(times);
         result.Floor = Median(floors);
@@ -296,8 +309,9 @@ int Run(const QString &gencat, int pictures, const QString &folder)
                          result.Listed);
             return 1;
         }
-        std::printf("%-28s %6d listed (%6d rows): %8.1f ms, raw fetch %8.1f ms, %.2f\n", search.Name, result.Listed,
-                    result.Rows, result.Search, result.Floor, result.Search / result.Floor);
+        std::printf("%-28s %6d listed (%6d rows): median %8.1f ms, raw fetch median %8.1f ms, %.2f (load %s)\n",
+                    search.Name, result.Listed, result.Rows, result.Search, result.Floor, result.Search / result.Floor,
+                    qPrintable(MachineLoad()));
         // Each line as it comes: a long run shows how far it got.
         std::fflush(stdout);
         results.push_back(result);
