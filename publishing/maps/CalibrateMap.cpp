@@ -18,6 +18,7 @@
 #include "imaging/FormatRegistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
