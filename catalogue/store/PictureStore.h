@@ -67,6 +67,10 @@ private:
     ZUnreadablePictures *FOuter;
 };
 
+// The file ZDataBase::LoadOriginal decodes: the stored copy, the file, or (askForMedium) the
+// file after the volume's medium was asked for; empty when there is none.
+QString OriginalFileName(class ZDataBase &database, class ZBild &picture, bool askForMedium, bool &aborted);
+
 // The resample filter of an anti-aliasing level: 0 none, 1 fast linear, 2 Lanczos3; any other
 // level is an internal error.
 ZResampleFilter AntiAliasingToFilter(int level);

@@ -148,22 +148,24 @@ bool ZDataBase::LoadOriginal(ZBild &picture, ZBitmap &bitmap, bool &aborted)
     return LoadOriginalIO(picture, bitmap, aborted);
 }
 
+QString OriginalFileName(ZDataBase &database, ZBild &picture, bool askForMedium, bool &aborted)
+{
+    database.FinishStoreWrites();
+    aborted = false;
+    if (picture.FieldByID(ZBild::FieldFileName)->IsNull())
+        return StoredCopyName(picture);
+    const QString fileName = picture.GetFullFileName();
+    if (QFileInfo::exists(fileName))
+        return fileName;
+    if (!askForMedium)
+        return QString();
+    const std::unique_ptr<ZVolume> volume = picture.GetVolume();
+    return volume && volume->AskForMedium(fileName, aborted) ? fileName : QString();
+}
+
 bool ZDataBase::LoadOriginalIO(ZBild &picture, ZBitmap &bitmap, bool &aborted, const ZImageLoadOptions &decode)
 {
-    FinishStoreWrites();
-    aborted = false;
-    QString fileName;
-    if (picture.FieldByID(ZBild::FieldFileName)->IsNull()) {
-        fileName = StoredCopyName(picture);
-    } else {
-        fileName = picture.GetFullFileName();
-        if (!QFileInfo::exists(fileName)) {
-            const std::unique_ptr<ZVolume> volume = picture.GetVolume();
-            if (!volume || !volume->AskForMedium(fileName, aborted))
-                fileName.clear();
-        }
-    }
-    if (TryLoad(fileName, bitmap, decode))
+    if (TryLoad(OriginalFileName(*this, picture, true, aborted), bitmap, decode))
         return true;
     DrawMissingPicture(picture, bitmap);
     return false;

@@ -97,7 +97,7 @@ ZXmlDocumentPtr ZOrvenaGallery::NewPageDocument(const QString &pageFolder)
 
 void ZOrvenaGallery::AddPageNavigation(ZXmlDocument document, const ZGalleryObject &object, int page, int pageCount)
 {
-    const QString ext = object.GetFileExtension();
+    const QString ext = ExtensionOf(object);
     ZXmlNode navigation = AddChildElement(GetRootElement(document), "page");
     AddTextElement(navigation, "page", GalleryNumber(page));
     AddTextElement(navigation, "pages", GalleryNumber(pageCount));
@@ -141,7 +141,7 @@ void ZOrvenaGallery::AddMenu(const ZGalleryObject &object, ZXmlNode menu)
         const QString here = OutputFolderOf(object);
         if (top.FieldByID(ZGalleryObject::FieldIsBaseObject)->AsBoolean()) {
             ZXmlNode home = AddChildElement(built, "home");
-            AddPlainTextElement(home, "source", ToWebPath(OutputFolderOf(top) + IndexPageName(1, top.GetFileExtension()), here));
+            AddPlainTextElement(home, "source", ToWebPath(OutputFolderOf(top) + IndexPageName(1, ExtensionOf(top)), here));
         }
         QSet<QString> branch;
         for (const ZGalleryObject *step = &object; step && !branch.contains(step->Ukey()); step = ParentOf(*step))
@@ -163,7 +163,7 @@ void ZOrvenaGallery::AddMenuItems(const ZGalleryObject &page, const ZGalleryObje
             continue;
         const QString folder = OutputFolderOf(*child);
         const QString target = child->ObjectType() == ZGalleryObject::KindXslFolder
-                                   ? folder + IndexPageName(1, child->GetFileExtension())
+                                   ? folder + IndexPageName(1, ExtensionOf(*child))
                                    : folder + child->GetFileName();
         ZXmlNode item = AddChildElement(menu, "item");
         AddTextElement(item, "level", GalleryNumber(level));
@@ -186,7 +186,17 @@ ZXmlNode ZOrvenaGallery::AddIndexImages(ZXmlDocument document, int count)
 
 void ZOrvenaGallery::AddPictureData(ZXmlNode parent, ZBild &picture)
 {
-    picture.WriteXml(AddChildElement(parent, "data"), true);
+    // A picture shows on its index page and on up to five image pages; its rows and references
+    // are read once.
+    auto cached = FPictureData.find(picture.Ukey());
+    if (cached == FPictureData.end()) {
+        ZXmlDocumentPtr holder(NewXmlDocument());
+        ZXmlNode data = NewDocElement(holder.get(), "data");
+        SetRootElement(holder.get(), data);
+        picture.WriteXml(data, true);
+        cached = FPictureData.emplace(picture.Ukey(), std::move(holder)).first;
+    }
+    AddChildNode(parent, CopyXmlNode(GetRootElement(cached->second.get()), true));
 }
 
 void ZOrvenaGallery::AddIndexItem(ZXmlNode images, const ZGalleryObject &object, const QString &pageFolder,
@@ -204,7 +214,7 @@ void ZOrvenaGallery::AddIndexItem(ZXmlNode images, const ZGalleryObject &object,
     ZXmlNode image = AddChildElement(item, "image");
     QString source;
     if (!object.FieldByID(ZGalleryObject::FieldXslImageFile)->AsString().isEmpty())
-        source = ImagePageName(position, object.GetFileExtension());
+        source = ImagePageName(position, ExtensionOf(object));
     else if (FImagesInFolders)
         source = QStringLiteral("image%1.jpg").arg(position, 4, 10, QLatin1Char('0'));
     else
@@ -222,7 +232,7 @@ ZXmlDocumentPtr ZOrvenaGallery::NewImagePageDocument(const ZGalleryObject &objec
                                                      const std::vector<PictureEntry *> &pictures, int position,
                                                      int pageCount)
 {
-    const QString ext = object.GetFileExtension();
+    const QString ext = ExtensionOf(object);
     const int count = int(pictures.size());
     ZXmlDocumentPtr document = NewPageDocument(pageFolder);
     ZXmlNode root = GetRootElement(document.get());

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 using namespace columndata;
 using namespace entrysupport;
@@ -53,11 +54,6 @@ QString GalleryTextColumn(ZDataRecord &record, const char *column)
 {
     const ZField *field = record.Fields().FieldByName(QString::fromLatin1(column));
     return field ? field->AsString() : QString();
-}
-
-ZResampleFilter GalleryFilterOf(int level)
-{
-    return AntiAliasingToFilter(std::clamp(level, 0, 2));
 }
 
 int GalleryQualityOf(int value)
@@ -112,15 +108,23 @@ void ZOrvenaGallery::LoadTree()
     FObjects.clear();
     FChildren.clear();
     FMenus.clear();
+    FExtensions.clear();
     const QString position = FDataBase.SpezialFields().PositionColumnName();
     FObjectRows = FDataBase.GetTable(tGalleryobjects)
                       ->SelectWhere(QStringLiteral("gallery = ? order by %1").arg(position), true, {FGallery->Ukey()});
     while (FObjectRows->Next())
         if (auto *object = dynamic_cast<ZGalleryObject *>(FObjectRows->Current())) {
             FObjects[object->Ukey()] = object;
+            FExtensions[object->Ukey()] = object->GetFileExtension();
             const QString parent = ReferenceKey(*object, ZGalleryObject::FieldBaseObject);
             FChildren[parent.isEmpty() ? QStringLiteral("-") : parent].append(object->Ukey());
         }
+}
+
+QString ZOrvenaGallery::ExtensionOf(const ZGalleryObject &object) const
+{
+    const auto found = FExtensions.find(object.Ukey());
+    return found == FExtensions.end() ? object.GetFileExtension() : found->second;
 }
 
 const ZGalleryObject *ZOrvenaGallery::ObjectByKey(const QString &key) const
@@ -153,8 +157,11 @@ double ZOrvenaGallery::Run(ZGalleryProgress &progress)
 {
     FProgress = &progress;
     FRendered = 0;
+    // The run only reads: in one transaction its statements need not each start their own.
+    ZWriteLevel reading(FDataBase);
     FEntries.clear();
     FStylesheets.clear();
+    FPictureData.clear();
     QElapsedTimer timer;
     timer.start();
     Log(732);
@@ -187,6 +194,7 @@ double ZOrvenaGallery::Run(ZGalleryProgress &progress)
             if (const ZGalleryObject *object = ObjectByKey(key))
                 BuildObject(*object, FOutputFolder);
     }
+    reading.Commit();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     Log(736, {seconds});
     return seconds;
@@ -236,60 +244,34 @@ void ZOrvenaGallery::CollectPictures()
                                         return true;
                                     });
         FProgress->SetCounter(ZGalleryProgress::Images, 0, int(found.size()));
-        for (auto &picture : found) {
+        // A picture already in the store is not rendered again.
+        std::vector<PictureEntry *> fresh(found.size(), nullptr);
+        for (size_t i = 0; i < found.size(); ++i) {
+            const QString key = found[i]->Ukey();
+            if (FEntries.find(key) != FEntries.end())
+                continue;
+            fresh[i] = &FEntries[key];
+            fresh[i]->Picture = std::move(found[i]);
+        }
+        // Each picture is finished in turn while the pixel work of the next ones runs ahead.
+        const size_t ahead = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::vector<RenderJobPtr> jobs(found.size());
+        size_t begun = 0;
+        for (size_t i = 0; i < found.size(); ++i) {
+            for (; begun < found.size() && begun < i + ahead; ++begun)
+                if (PictureEntry *entry = fresh[begun]) {
+                    const QString name = entry->Picture->Ukey().toLower() + QStringLiteral(".jpg");
+                    jobs[begun] = BeginRender(*entry, FThumbsFolder + name, FImagesFolder + name, true);
+                }
             FProgress->StepCounter(ZGalleryProgress::Images);
-            const QString key = picture->Ukey();
-            if (FEntries.find(key) == FEntries.end()) {
-                PictureEntry &entry = FEntries[key];
-                entry.Picture = std::move(picture);
-                RenderPicture(entry, FThumbsFolder + key.toLower() + QStringLiteral(".jpg"),
-                              FImagesFolder + key.toLower() + QStringLiteral(".jpg"));
+            if (jobs[i]) {
+                FinishRender(*jobs[i]);
+                jobs[i].reset();
             }
             CheckCancel();
         }
         CheckCancel();
     }
-}
-
-void ZOrvenaGallery::RenderPicture(PictureEntry &entry, const QString &thumbFile, const QString &imageFile)
-{
-    ZBild &picture = *entry.Picture;
-    Log(738, {picture.GetFilmPosText(), CaptionOf(&picture)});
-    const auto sizeOf = [](const QString &file, int &width, int &height) {
-        if (!QFileInfo::exists(file))
-            return false;
-        try {
-            const ZImageInfo info = ReadJpegInfo(file);
-            width = info.Width;
-            height = info.Height;
-            return width > 0 && height > 0;
-        } catch (const EImageError &) {
-            return false;
-        }
-    };
-    const bool thumbDone = !ForceThumbnails && sizeOf(thumbFile, entry.ThumbWidth, entry.ThumbHeight);
-    const bool imageDone = !ForcePictures && sizeOf(imageFile, entry.ImageWidth, entry.ImageHeight);
-    if (thumbDone && imageDone)
-        return;
-    ZBitmap original;
-    bool aborted = false;
-    FDataBase.LoadOriginal(picture, original, aborted);
-    if (aborted)
-        return;
-    ++FRendered;
-    const auto render = [&](const char *width, const char *height, const char *filter, const char *quality,
-                            const QString &file, int &outWidth, int &outHeight) {
-        ZBitmap fitted;
-        FDataBase.FitBitmap(picture, original, true, fitted, int(GalleryFilterOf(GalleryIntColumn(*FGallery, filter))),
-                            std::max(1, GalleryIntColumn(*FGallery, height)), std::max(1, GalleryIntColumn(*FGallery, width)));
-        SaveJpegFile(fitted, file, GalleryQualityOf(GalleryIntColumn(*FGallery, quality)));
-        outWidth = fitted.Width();
-        outHeight = fitted.Height();
-    };
-    if (!thumbDone)
-        render("thumbwidth", "thumbheight", "thumbfilter", "thumbcomp", thumbFile, entry.ThumbWidth, entry.ThumbHeight);
-    if (!imageDone)
-        render("imagewidth", "imageheight", "imagefilter", "imagecomp", imageFile, entry.ImageWidth, entry.ImageHeight);
 }
 
 void ZOrvenaGallery::BuildObject(const ZGalleryObject &object, const QString &folder)
@@ -332,7 +314,7 @@ void ZOrvenaGallery::BuildGalleryPage(const ZGalleryObject &object, const QStrin
     const int perPage = object.ImagesPerPage();
     const int perLine = std::max(1, object.FieldByID(ZGalleryObject::FieldImagesPerLine)->AsInteger());
     const int pageCount = (count + perPage - 1) / perPage;
-    const QString ext = object.GetFileExtension();
+    const QString ext = ExtensionOf(object);
     const QString indexXsl = object.FieldByID(ZGalleryObject::FieldXslIndexFile)->AsString();
     const QString imageXsl = object.FieldByID(ZGalleryObject::FieldXslImageFile)->AsString();
     const bool saveXml = object.FieldByID(ZGalleryObject::FieldSaveXmlFiles)->AsBoolean();
@@ -473,7 +455,7 @@ void ZOrvenaGallery::BuildXslPage(const ZGalleryObject &object, const QString &f
     const QString name = GalleryPathSegment(object.FieldByID(ZGalleryObject::FieldFileName)->AsString());
     ZXmlDocumentPtr document = NewPageDocument(folder);
     AddMenu(object, AddChildElement(GetRootElement(document.get()), "menu"));
-    TransformAndSave(object, document.get(), xsl, folder + name + QLatin1Char('.') + object.GetFileExtension(),
+    TransformAndSave(object, document.get(), xsl, folder + name + QLatin1Char('.') + ExtensionOf(object),
                      folder + name + QStringLiteral(".xml"), object.FieldByID(ZGalleryObject::FieldSaveXmlFiles)->AsBoolean());
 }
 

@@ -107,6 +107,8 @@ public:
     // Reads the gallery's object tree; Run does it itself.
     void LoadTree();
     const ZGalleryObject *ObjectByKey(const QString &key) const;
+    // The object's page extension, read once per tree.
+    QString ExtensionOf(const ZGalleryObject &object) const;
     // Where the object's pages are written: the output folder for the base object and for
     // top-level objects, below it by the directories of gallery pages and folders.
     QString OutputFolderOf(const ZGalleryObject &object) const;
@@ -139,6 +141,18 @@ private:
     void PrepareFolders();
     void CollectPictures();
     void RenderPicture(PictureEntry &entry, const QString &thumbFile, const QString &imageFile);
+    // A picture's rendering in two halves, so that the pixel work of the next pictures runs on
+    // worker threads while the pictures before them are finished in order. Begun ahead, the
+    // work starts at once when the original is at hand without asking for its medium; else, and
+    // when not ahead, it is done when finished. Finishing logs the picture and writes its files.
+    struct RenderJob;
+    struct RenderJobFree
+    {
+        void operator()(RenderJob *job) const;
+    };
+    using RenderJobPtr = std::unique_ptr<RenderJob, RenderJobFree>;
+    RenderJobPtr BeginRender(PictureEntry &entry, const QString &thumbFile, const QString &imageFile, bool ahead);
+    void FinishRender(RenderJob &job);
     void BuildObject(const ZGalleryObject &object, const QString &folder);
     void BuildChildren(const ZGalleryObject &object, const QString &folder);
     void BuildGalleryPage(const ZGalleryObject &object, const QString &folder);
@@ -154,6 +168,7 @@ private:
     const ZGalleryObject &TopmostOf(const ZGalleryObject &object) const;
     void AddMenuItems(const ZGalleryObject &page, const ZGalleryObject &parent, int level, ZXmlNode menu,
                       const QSet<QString> &branch);
+    // The picture's "data", written once per run and copied from then on.
     void AddPictureData(ZXmlNode parent, ZBild &picture);
     ZXsltStylesheet CompiledStylesheet(const ZGalleryObject &object, const QString &xslFile);
 
@@ -172,5 +187,7 @@ private:
     QHash<QString, QStringList> FChildren; // parent key ("-": top level) -> keys by position
     std::map<QString, ZXsltStylesheetPtr> FStylesheets; // by object key and stylesheet file
     std::map<QString, ZXmlDocumentPtr> FMenus;          // by object key
+    std::map<QString, ZXmlDocumentPtr> FPictureData;    // by picture key
+    std::map<QString, QString> FExtensions;             // by object key
     int FRendered = 0;
 };

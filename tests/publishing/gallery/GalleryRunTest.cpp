@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 class GalleryRun : public GalleryCatalogueTest
 {
 protected:
@@ -105,6 +107,130 @@ TEST_F(GalleryRun, ASecondRunRendersNoPictureAndForcingRendersAgain)
     forced.ForceThumbnails = true;
     forced.Run(progress);
     EXPECT_EQ(forced.RenderedPictures(), 10);
+}
+
+TEST_F(GalleryRun, ImagePagesCarryTheDataOfTheirOwnPictureAndNeighbours)
+{
+    MakeAlbum();
+    ZRecordingProgress progress;
+    Run(progress);
+    const ZXmlDocumentPtr page(ParseXmlFile(FOut + QStringLiteral("album/image0005.xml")));
+    ASSERT_NE(page, nullptr);
+    ZXmlNode images = FindChildElement(GetRootElement(page.get()), "images");
+    ASSERT_NE(images, nullptr);
+    for (const auto &[element, caption] : {std::pair{"first", "Bild 1"}, std::pair{"prior", "Bild 4"}, std::pair{"this", "Bild 5"},
+                                           std::pair{"next", "Bild 6"}, std::pair{"last", "Bild 10"}}) {
+        SCOPED_TRACE(element);
+        ZXmlNode neighbour = FindChildElement(images, element);
+        ASSERT_NE(neighbour, nullptr);
+        ZXmlNode data = FindChildElement(neighbour, "data");
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(GetNodeText(FindChildElement(data, "caption")), QByteArray(caption));
+        EXPECT_NE(FindChildElement(data, "bildwoerter"), nullptr);
+    }
+    // The index pages show the same pictures' data once more.
+    const ZXmlDocumentPtr index(ParseXmlFile(FOut + QStringLiteral("album/index1.xml")));
+    ASSERT_NE(index, nullptr);
+    ZXmlNode item = FindChildElement(FindChildElement(GetRootElement(index.get()), "images"), "item");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(GetNodeText(FindChildElement(FindChildElement(item, "data"), "caption")), QByteArray("Bild 10"));
+}
+
+TEST_F(GalleryRun, PicturesAreFittedFromTheirClippingAndTurn)
+{
+    // Red left half, blue right half, 1600 x 1200.
+    struct FitCase
+    {
+        const char *name;
+        int rotation;
+        ZRect clipping; // no area: none
+        int imageWidth, imageHeight, thumbWidth, thumbHeight;
+        bool blueOnly;
+    };
+    const FitCase cases[] = {
+        {"plain", 0, {}, 640, 480, 100, 75, false},
+        {"turned a quarter", 1, {}, 360, 480, 75, 100, false},
+        {"right half clipped", 0, {801, 1, 1600, 1200}, 320, 480, 67, 100, true},
+    };
+    WriteListStylesheet(QStringLiteral("index.xsl"));
+    FAlbum = AddObject(QStringLiteral("Album"), ZGalleryObject::KindXslFolder, {}, 1, [&](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("album"));
+        r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+    });
+    AddFilmSource(FAlbum);
+    int position = 0;
+    for (const FitCase &c : cases)
+        FPictures.append(AddPicture(++position, QString::fromLatin1(c.name), 1600, 1200, [&](ZDataRecord &r) {
+            r.FieldByID(ZBild::FieldRotation)->SetAsInteger(c.rotation);
+            if (c.clipping.Right > 0)
+                r.FieldByID(ZBild::FieldClipping)->SetAsRect(c.clipping);
+        }));
+    ZRecordingProgress progress;
+    EXPECT_EQ(Run(progress), 3);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const FitCase &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString name = FPictures[qsizetype(i)].toLower() + QStringLiteral(".jpg");
+        ZBitmap image;
+        LoadJpegFile(FOut + QStringLiteral("res/images/") + name, image);
+        EXPECT_EQ(image.Width(), c.imageWidth);
+        EXPECT_EQ(image.Height(), c.imageHeight);
+        const ZImageInfo thumb = ReadJpegInfo(FOut + QStringLiteral("res/thumbs/") + name);
+        EXPECT_NEAR(thumb.Width, c.thumbWidth, 1);
+        EXPECT_NEAR(thumb.Height, c.thumbHeight, 1);
+        if (c.rotation == 0) {
+            // The left of the picture: red, or blue where the clipping took the right half.
+            const QRgb left = image.Pixel(image.Width() / 8, image.Height() / 2);
+            EXPECT_EQ(qRed(left) > 200, !c.blueOnly);
+            EXPECT_EQ(qBlue(left) > 200, c.blueOnly);
+        } else {
+            // Turned, the two halves lie above each other.
+            const QRgb top = image.Pixel(image.Width() / 2, image.Height() / 8);
+            const QRgb bottom = image.Pixel(image.Width() / 2, image.Height() * 7 / 8);
+            EXPECT_NE(qRed(top) > 200, qRed(bottom) > 200);
+        }
+    }
+}
+
+TEST_F(GalleryRun, AMissingOriginalGetsThePlaceholderAndTheOthersTheirPictures)
+{
+    MakeAlbum();
+    // Picture 4 has no file; picture 5's file is no JPEG, found only when it is decoded.
+    QFile::remove(FFiles.filePath(QStringLiteral("src/IMG_0004.JPG")));
+    QFile broken(FFiles.filePath(QStringLiteral("src/IMG_0005.JPG")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no picture");
+    broken.close();
+    ZRecordingProgress progress;
+    EXPECT_EQ(Run(progress), 10);
+    EXPECT_EQ(OutputFiles(), ExpectedFiles());
+    for (int i = 0; i < FPictures.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const bool missing = i == 3 || i == 4;
+        const ZImageInfo image = ReadJpegInfo(FOut + QStringLiteral("res/images/%1.jpg").arg(FPictures[i].toLower()));
+        // The placeholder is 600 x 400 and fits the 640 x 480 box as it is.
+        EXPECT_EQ(image.Width, missing ? 600 : 160);
+        EXPECT_EQ(image.Height, missing ? 400 : 120);
+    }
+}
+
+TEST_F(GalleryRun, ACancelDuringThePicturesLeavesTheFilesOfTheLoggedPicturesOnly)
+{
+    MakeAlbum();
+    const QRegularExpression pictureLine(QStringLiteral("^Bild \\S+ Bild \\d+$"));
+    for (const int after : {11, 13, 16}) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(QDir(FOut).removeRecursively());
+        ZRecordingProgress progress;
+        progress.CancelAfterLines = after;
+        ZOrvenaGallery gallery(*FDb, FGallery);
+        EXPECT_THROW(gallery.Run(progress), EGalleryError);
+        const qsizetype logged = progress.Lines.filter(pictureLine).size();
+        EXPECT_GT(logged, 0);
+        EXPECT_LT(logged, 10);
+        EXPECT_EQ(QDir(FOut + QStringLiteral("res/images")).entryList(QDir::Files).size(), logged);
+        EXPECT_EQ(QDir(FOut + QStringLiteral("res/thumbs")).entryList(QDir::Files).size(), logged);
+    }
 }
 
 TEST_F(GalleryRun, CancelStopsWithItsTextAndLeavesNoHalfWrittenFile)
