@@ -8,6 +8,7 @@
 #include "database/DataBase.h"
 #include "database/backends/Backend.h"
 
+#include <QMap>
 #include <QSet>
 #include <memory>
 
@@ -42,36 +43,75 @@ ZOutcome TryExecute(ZBackend &backend, const QString &text)
     }
 }
 
-// The first column of every row, trimmed (Firebird pads its system names) and lower-cased: the
-// catalogue's names compare without regard to case.
-QSet<QString> ReadNames(ZBackend &backend, const QString &select, const QVariantList &values = {})
+// Walks the rows of a select; the data set is closed again whatever happens.
+void ForEachRow(ZBackend &backend, const QString &select, const QVariantList &values,
+                const std::function<void(const ZDataSet &)> &row)
 {
     ZDataSet &data = backend.DataSet();
     if (data.Active())
         data.Close();
     data.SetStatement(select, values);
-    QSet<QString> names;
     try {
         data.Open();
         for (; !data.Eof(); data.Next())
-            names.insert(data.FieldValue(0).toString().trimmed().toLower());
+            row(data);
     } catch (...) {
         if (data.Active())
             data.Close();
         throw;
     }
     data.Close();
+}
+
+// A name as the catalogue compares it: trimmed (Firebird pads its system names) and lower-cased.
+QString CatalogueName(const ZDataSet &data)
+{
+    return data.FieldValue(0).toString().trimmed().toLower();
+}
+
+// The first column of every row.
+QSet<QString> ReadNames(ZBackend &backend, const QString &select)
+{
+    QSet<QString> names;
+    ForEachRow(backend, select, {}, [&names](const ZDataSet &data) { names.insert(CatalogueName(data)); });
     return names;
 }
 
+// A table's existing columns, each with its length in characters where it is a text column (0
+// otherwise): the select gives the name first, the length second.
+QMap<QString, int> ReadColumns(ZBackend &backend, const QString &select, const QString &table)
+{
+    QMap<QString, int> columns;
+    ForEachRow(backend, select, {table},
+               [&columns](const ZDataSet &data) { columns.insert(CatalogueName(data), data.FieldValue(1).toInt()); });
+    return columns;
+}
+
+// Where each backend lists a table's columns with their text lengths.
+QString ColumnsSql(uint8_t dialect)
+{
+    switch (dialect) {
+    case sqlFirebird:
+        return QStringLiteral("select rf.rdb$field_name, f.rdb$character_length from rdb$relation_fields rf "
+                              "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = ?");
+    case sqlMySql:
+        return QStringLiteral("select column_name, character_maximum_length from information_schema.columns "
+                              "where table_schema = database() and table_name = ?");
+    case sqlMsSql:
+        return QStringLiteral("select column_name, character_maximum_length from information_schema.columns where table_name = ?");
+    case sqlOracle:
+        return QStringLiteral("select column_name, char_length from user_tab_columns where table_name = ?");
+    default: ShowInternalError("8C1F2E6A0B3D47A59E4C7B1D2F6A0E38");
+    }
+}
+
 // What differs between the backends that can list their tables: the prefix of the log lines
-// and where the lists of existing tables, columns and indexes come from. Names of tables and
-// columns are stored upper-case on Firebird and Oracle.
+// and where the lists of existing tables and indexes come from. Names of tables and columns are
+// stored upper-case on Firebird and Oracle.
 struct ZCatalogueDialect
 {
     QString Prefix;
     QString TablesSql;
-    QString ColumnsSql;
     QString IndexesSql;
     bool UpperCaseNames = false;
     bool IndexesBeforeColumns = false;
@@ -83,16 +123,13 @@ ZCatalogueDialect CatalogueDialect(uint8_t dialect)
     case sqlFirebird:
         return {QStringLiteral("Firebird> "),
                 QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0"),
-                QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = ?"),
                 QStringLiteral("select rdb$index_name from rdb$indices"), true, false};
     case sqlMsSql:
         return {QStringLiteral("ADO> "),
                 QStringLiteral("select table_name from information_schema.tables where table_type = 'BASE TABLE'"),
-                QStringLiteral("select column_name from information_schema.columns where table_name = ?"),
                 QStringLiteral("select name from sys.indexes where name is not null"), false, true};
     case sqlOracle:
         return {QStringLiteral("Oracle> "), QStringLiteral("select table_name from user_tables"),
-                QStringLiteral("select column_name from user_tab_columns where table_name = ?"),
                 QStringLiteral("select index_name from user_indexes"), true, true};
     default: ShowInternalError("5E0B7C2A93D14F6A8B1E4D7C0A3F9E25");
     }
@@ -170,6 +207,7 @@ private:
                 if (!added.Ok && added.Code != kMySqlDuplicateColumn)
                     Failed();
             }
+            WidenColumns(table, ReadColumns(FBackend, ColumnsSql(FDialect), name));
         }
         for (const auto &index : table.IndexDefs()) {
             const ZOutcome made = TryExecute(FBackend, index->CreateSql(FDialect, QString()));
@@ -225,7 +263,7 @@ private:
     void AddMissingColumns(ZTable &table)
     {
         const QString name = FCatalogue.UpperCaseNames ? table.Name().toUpper() : table.Name();
-        const QSet<QString> existing = ReadNames(FBackend, FCatalogue.ColumnsSql, {name});
+        const QMap<QString, int> existing = ReadColumns(FBackend, ColumnsSql(FDialect), name);
         const std::unique_ptr<ZDataRecord> record = table.CreateRecord();
         for (const auto &field : record->GetFields()) {
             if (existing.contains(field->ColumnName().toLower()))
@@ -239,6 +277,46 @@ private:
                  << QString();
             if (!added.Ok)
                 Failed();
+        }
+        WidenColumns(table, existing);
+    }
+
+    // A text column the program declares wider than the database holds it gets the program's
+    // width (never narrower: a stored value is not cut); its rows stay as they are.
+    void WidenColumns(ZTable &table, const QMap<QString, int> &existing)
+    {
+        const std::unique_ptr<ZDataRecord> record = table.CreateRecord();
+        for (const auto &field : record->GetFields()) {
+            const auto *text = dynamic_cast<const ZStringField *>(field.get());
+            const int stored = existing.value(field->ColumnName().toLower());
+            if (!text || stored <= 0 || stored >= text->MaxLength())
+                continue;
+            const QString statement = AlterColumnWidth(table, *text);
+            FLog.append(statement);
+            const ZOutcome widened = TryExecute(FBackend, statement);
+            const QString done =
+                FDialect == sqlMySql
+                    ? QStringLiteral("MySQL> Feld ´%1´ der Tabelle ´%2´ auf %3 Zeichen verbreitert...")
+                    : FCatalogue.Prefix + QStringLiteral("Field ´%1´ of table ´%2´ widened to %3 characters...");
+            FLog << (widened.Ok ? done.arg(field->ColumnName(), table.Name()).arg(text->MaxLength()) : widened.Message)
+                 << QString();
+            if (!widened.Ok)
+                Failed();
+        }
+    }
+
+    QString AlterColumnWidth(const ZTable &table, const ZStringField &field) const
+    {
+        const QString head = QStringLiteral("alter table ") + ZField::QuoteIdentifier(FDialect, table.Name());
+        const QString column = field.QuotedColumnName(FDialect);
+        switch (FDialect) {
+        case sqlFirebird:
+            return head + QStringLiteral(" alter column ") + column + QStringLiteral(" type ")
+                   + ZField::VarcharType(FDialect, field.MaxLength());
+        case sqlMySql: return head + QStringLiteral(" modify ") + field.GetColumnDdl(FDialect);
+        case sqlMsSql: return head + QStringLiteral(" alter column ") + field.GetColumnDdl(FDialect);
+        // Oracle refuses a "not null" the column has already.
+        default: return head + QStringLiteral(" modify ") + column + QLatin1Char(' ') + ZField::VarcharType(FDialect, field.MaxLength());
         }
     }
 

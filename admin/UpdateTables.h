@@ -17,8 +17,9 @@ struct ZTableUpdateOptions
 };
 
 // Brings the schema of the backend's database up to the program's: creates missing tables, adds
-// missing columns, creates missing indexes, then writes the version row (customising key 30000)
-// ONLY when every step succeeded; returns that result. step() is called once per table, before
+// missing columns, widens text columns the database holds narrower than the program declares
+// them, creates missing indexes, then writes the version row (customising key 30000) ONLY when
+// every step succeeded; returns that result. step() is called once per table, before
 // the table's statements (the progress bar). Never shows a box itself.
 //
 // A statement of a table step that fails is logged with its message in place of the success line

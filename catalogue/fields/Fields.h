@@ -238,6 +238,8 @@ public:
     QString AsLiteral(uint8_t dialect) const;
     // The column's name translated to the dialect and quoted as its statements need.
     QString QuotedColumnName(uint8_t dialect) const;
+    // "varchar(n)", "varchar2(n)" on Oracle; MySQL text columns are UTF-8.
+    static QString VarcharType(uint8_t dialect, int32_t length);
 
     // Takes the integer before the first comma (or the first 999 characters) off the text,
     // together with the comma.
@@ -267,8 +269,6 @@ protected:
     void Loaded();
     // The column definition from its type and the default-and-null clause.
     QString ColumnDdl(uint8_t dialect, const QString &type, const QString &rest) const;
-    // "varchar(n)", "varchar2(n)" on Oracle; MySQL text columns are UTF-8.
-    static QString VarcharType(uint8_t dialect, int32_t length);
     // Routes a non-null variant to the setter of its type.
     void SetFromVariant(const QVariant &value);
 

@@ -11,7 +11,8 @@ constexpr ZColumnDecl kPictureRows[] = {
     Str(tBilder, 112, "gruppe", 30),
     Ref(tBilder, 113, "qualitaet", tQualitaeten),
     Int(tBilder, 114, "filmpos"),
-    Str(tBilder, 115, "orgnam", 200),
+    // A file's own name has at most 255 bytes, so never more characters.
+    Str(tBilder, 115, "orgnam", 255),
     Int(tBilder, 116, "width"),
     Int(tBilder, 117, "height"),
     Int(tBilder, 125, "gamma", "100"),
@@ -29,7 +30,9 @@ constexpr ZColumnDecl kPictureRows[] = {
     Date(tBilder, 141, "makedate"),
     Time(tBilder, 142, "maketime"),
     Date(tBilder, 143, "imported"),
-    Str(tBilder, 144, "filename", 255),
+    // A path below the volume, folders included. Not the system's 4096 bytes: Firebird sorts
+    // rows at their declared width, and MariaDB's row limit is shared with the user columns.
+    Str(tBilder, 144, "filename", 1024),
     Ref(tBilder, 148, "land", tLaender),
     Ref(tBilder, 149, "region", tRegionen),
     Ref(tBilder, 150, "stadt", tStaedte),

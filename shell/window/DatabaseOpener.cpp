@@ -22,10 +22,15 @@
 #include <QApplication>
 #include <QHash>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 
 namespace {
+
+// Silent unless QT_LOGGING_RULES asks for it ("orvena.open.info=true"): what drives the
+// program from outside waits for this line, not for a guessed time.
+Q_LOGGING_CATEGORY(OpenTrace, "orvena.open", QtWarningMsg)
 
 constexpr int kUsersTable = 42;
 constexpr int kLocksTable = 41;
@@ -141,6 +146,7 @@ ZDatabaseOpener::~ZDatabaseOpener()
 
 void ZDatabaseOpener::OpenDatabaseFile(const QString &fileName, bool readOnly)
 {
+    bool opened = false;
     {
         ZWaitCursor busy;
         try {
@@ -151,9 +157,11 @@ void ZDatabaseOpener::OpenDatabaseFile(const QString &fileName, bool readOnly)
             FDataBase->SetReadOnly(readOnly);
             if (!FDataBase->OpenDatabase()) {
                 CloseDatabase();
-            } else if (AfterDatabaseOpen(fileName, readOnly) && FDataBase && Config) {
+            } else if (AfterDatabaseOpen(fileName, readOnly) && FDataBase) {
                 // A converted old file is remembered by its new name.
-                Config->SetDataBase(FDataBase->DatabaseFileName());
+                if (Config)
+                    Config->SetDataBase(FDataBase->DatabaseFileName());
+                opened = true;
             }
         } catch (const EInternalError &) {
             CloseDatabase();
@@ -163,6 +171,8 @@ void ZDatabaseOpener::OpenDatabaseFile(const QString &fileName, bool readOnly)
         }
     }
     FHost.BringToFront();
+    if (opened && FDataBase)
+        qCInfo(OpenTrace).noquote() << "catalogue open:" << FDataBase->DatabaseFileName();
 }
 
 bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)

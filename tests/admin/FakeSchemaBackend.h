@@ -2,12 +2,14 @@
 // A backend that keeps a database schema in memory: it understands the statements the table
 // update sends (create table, alter table add, create index, the version row) and answers the
 // catalogue selects of each dialect (Firebird's system tables with their padded upper-case
-// names, MS SQL Server's information schema, Oracle's user views). It refuses what a server
+// names, MS SQL Server's information schema, Oracle's user views), the column lists with the
+// text lengths it was given, and the widening of a text column. It refuses what a server
 // refuses (an object that exists, a table that is missing) with the server's error number, and
 // fails any statement or select on request.
 #include "database/backends/Backend.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,9 @@ public:
     // The schema: table -> columns in their order, and the indexes, all lower-case.
     QMap<QString, QStringList> Tables;
     QSet<QString> Indexes;
+    // Lengths in characters of text columns: table -> column -> length. A column without one is
+    // listed with none (null), as a column that holds no text.
+    QMap<QString, QMap<QString, int>> Lengths;
     // The version row (customising key 30000): key and version text.
     std::optional<std::pair<QString, QString>> VersionRow;
 
@@ -149,8 +154,18 @@ private:
     int64_t AlterTable(const QString &text)
     {
         const QString table = WordAfter(text, QStringLiteral("alter table "));
-        const QString column = WordAfter(text, QStringLiteral(" add "));
         RequireTable(table);
+        for (const QString &widen : {QStringLiteral(" modify "), QStringLiteral(" alter column ")}) {
+            const QString column = WordAfter(text, widen);
+            if (column.isEmpty())
+                continue;
+            const QRegularExpressionMatch length = QRegularExpression(QStringLiteral("varchar2?\\((\\d+)\\)")).match(text);
+            if (!Tables[table].contains(column) || !length.hasMatch())
+                throw EDatabaseError(QStringLiteral("cannot widen '%1'").arg(column), ZDbErrorKind::Other, Code(kNoSuchTable));
+            Lengths[table][column] = length.captured(1).toInt();
+            return 0;
+        }
+        const QString column = WordAfter(text, QStringLiteral(" add "));
         if (Tables[table].contains(column))
             throw EDatabaseError(QStringLiteral("Duplicate column name '%1'").arg(column), ZDbErrorKind::Other,
                                  Code(kDuplicateColumn));
@@ -168,6 +183,17 @@ private:
                                  Code(kDuplicateKeyName));
         Indexes.insert(index);
         return 0;
+    }
+
+    // The second column of a column list: the text length, null for other columns.
+    QVariant LengthOf(const QString &text, const QVariantList &values, const QVariant &row) const
+    {
+        if (!text.contains(QLatin1String("rdb$relation_fields")) && !text.contains(QLatin1String("information_schema.columns"))
+            && !text.contains(QLatin1String("user_tab_columns")))
+            return QVariant();
+        const QMap<QString, int> lengths = Lengths.value(values.value(0).toString().toLower());
+        const QString column = row.toString().trimmed().toLower();
+        return lengths.contains(column) ? QVariant(lengths.value(column)) : QVariant();
     }
 
     // Firebird keeps its system names as char(63) (the padding reaches the program).
@@ -234,9 +260,14 @@ private:
         bool Eof() const override { return FRow >= FRows.size(); }
         void Next() override { ++FRow; }
         int RecordCount() const override { return static_cast<int>(FRows.size()); }
-        int FieldCount() const override { return 1; }
-        QString FieldName(int) const override { return QStringLiteral("NAME"); }
-        QVariant FieldValue(int index) const override { return index == 0 ? FRows.value(FRow) : QVariant(); }
+        int FieldCount() const override { return 2; }
+        QString FieldName(int index) const override { return index == 0 ? QStringLiteral("NAME") : QStringLiteral("LENGTH"); }
+        QVariant FieldValue(int index) const override
+        {
+            if (index == 0)
+                return FRows.value(FRow);
+            return index == 1 ? FOwner.LengthOf(FText, FValues, FRows.value(FRow)) : QVariant();
+        }
 
     private:
         ZFakeSchemaBackend &FOwner;

@@ -673,7 +673,7 @@ TEST_F(ImportTransferTest, ACopyRunAgainSkipsCataloguedFilesWithoutAskingPerFile
     // The checksums are stored (and only then compared).
     Flags({{17, true}});
     QStringList files = Pictures(In, 3, QStringLiteral("k"));
-    // Longer than the original-name column, which keeps its start.
+    // Longer than the original-name column once was.
     files.append(QString(240, QLatin1Char('k')) + QStringLiteral(".jpg"));
     ASSERT_TRUE(WriteQtPicture(In + files.last(), 14, 6, "JPG"));
     EXPECT_EQ(Import(files, icmCopy).Imported, 4);
@@ -713,7 +713,7 @@ TEST_F(ImportEngineTest, ANameLongerThanTheCatalogueCanHoldIsNotImportedCut)
     Flags({{2, true}});
     const QString film = Store.AddFilm(1);
     QString below = QStringLiteral("in");
-    while (Store.Path(below).size() < 300)
+    while (Store.Path(below).size() < 1100)
         below += QStringLiteral("/ordner-mit-einem-langen-namen");
     const QString deep = Folder(below);
     const QStringList files = Pictures(deep, 2);
@@ -725,7 +725,7 @@ TEST_F(ImportEngineTest, ANameLongerThanTheCatalogueCanHoldIsNotImportedCut)
     EXPECT_EQ(result.Unreadable, 2);
     EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("0")});
     ASSERT_EQ(Prompter.Messages().size(), 2);
-    EXPECT_EQ(Prompter.Messages()[0].Text, FormatLangText(8106, {deep + files[0], 255}));
+    EXPECT_EQ(Prompter.Messages()[0].Text, FormatLangText(8106, {deep + files[0], 1024}));
 }
 
 // The browser's file page hears of each file taken: once when it was imported, and a moved one
@@ -780,6 +780,88 @@ protected:
     ZDataBase Other;
     QString VolumeFolder, In, Film;
 };
+
+// The longest name the file system allows, umlauts in it, in folders below the film's volume:
+// imported where it lies, stored whole, found again by the next run and resolved to the file.
+class LongFileNameImport : public ZStoreOnBackend
+{
+protected:
+    void SetUp() override
+    {
+        ZStoreOnBackend::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Store->Settings->SetBool1Flag(17, true); // checksums stored: the next run finds the file
+        // The film is asked for: one whose volume holds the folder takes the file where it lies.
+        Store->Settings->SetBool1Flag(27, true);
+        for (int flag : {28, 30})
+            Store->Settings->SetBool1Flag(flag, false);
+        ASSERT_TRUE(Store->Settings->SaveCustomising());
+        VolumeFolder = Store->Path(QStringLiteral("volume/"));
+        ASSERT_TRUE(QDir().mkpath(VolumeFolder));
+        Film = Store->AddFilm(1, Store->AddVolume(QStringLiteral("Ziel"), VolumeFolder, ZVolume::PathAbsolute));
+        Targets.Film = Film;
+    }
+
+    // 255 bytes in UTF-8, ".jpg" included.
+    static QString LongestName()
+    {
+        const QString pattern = QStringLiteral("Grüße aus Köln, Übersicht über die Straßen ");
+        QString stem;
+        for (int i = 0; QFile::encodeName(stem).size() < 251; ++i) {
+            const QChar next = pattern[i % pattern.size()];
+            stem += QFile::encodeName(stem + next).size() <= 251 ? next : QLatin1Char('x');
+        }
+        return stem + QStringLiteral(".jpg");
+    }
+
+    ZImportResult Import(const QString &folder, const QString &name)
+    {
+        ZOrvenaImport engine(*Store->Db);
+        engine.AddFolder(folder, {name}, icmUndecided);
+        return engine.Execute();
+    }
+
+    QStringList Column(const QString &select) { return ReadColumn(*Store->Db->Backend(), select); }
+
+    ZShippedTexts Texts;
+    ZScriptedTargets Targets;
+    ZScriptedPrompter Prompter;
+    QString VolumeFolder, Film;
+};
+
+TEST_P(LongFileNameImport, TheLongestLegalNameInFoldersBelowTheVolumeIsStoredWholeFoundAgainAndResolved)
+{
+    const QString name = LongestName();
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    ASSERT_GT(name.size(), 200);
+    const QString below = QStringLiteral("Reise nach Köln im Sommer/Tag 1, Dom und Altstadt/");
+    // Longer than the file-name column once was.
+    ASSERT_GT((below + name).size(), 255);
+    const QString folder = VolumeFolder + below;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(WriteQtPicture(folder + name, 12, 8, "JPG"));
+
+    const ZImportResult result = Import(folder, name);
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(Targets.Asked, QStringList{QStringLiteral("film")});
+    EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Messages().value(0).Text.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder")), QStringList{below + name});
+    EXPECT_EQ(Column(QStringLiteral("select orgnam from bilder")), QStringList{name});
+    const std::unique_ptr<ZBild> picture = Store->Read<ZBild>(Column(QStringLiteral("select ukey from bilder")).value(0));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetFullFileName(), folder + name);
+    EXPECT_TRUE(QFileInfo(picture->GetFullFileName()).isFile());
+
+    // By its checksum, size and whole original name.
+    const ZImportResult again = Import(folder, name);
+    EXPECT_EQ(again.Imported, 0);
+    EXPECT_EQ(again.AlreadyCatalogued, 1);
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("1")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LongFileNameImport, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)),
+                         StoreBackendName);
 
 TEST_F(ImportOnMariaDb, AFilmLockedByAnotherUserEndsTheRunAndAFreeFilmTakesTheMovedFiles)
 {

@@ -378,4 +378,82 @@ TEST_F(UpdateTablesTest, AdoAndOracleCreateIndexesBeforeTheMissingColumns)
     }
 }
 
+// ---- every dialect ----
+
+// A catalogue whose picture names were made narrower than the program declares them gets the
+// program's width, each column in its dialect's statement; a column the database holds wider
+// stays as it is, and a second run has nothing to widen.
+TEST_F(UpdateTablesTest, NarrowerTextColumnsAreWidenedToTheDeclaredLengthAndNeverNarrowed)
+{
+    struct Case
+    {
+        const char *name;
+        uint8_t dialect;
+        QStringList statements;
+        QString line; // of orgnam
+    };
+    const Case cases[] = {
+        {"Firebird", sqlFirebird,
+         {QStringLiteral("alter table bilder alter column orgnam type varchar(255)"),
+          QStringLiteral("alter table bilder alter column filename type varchar(1024)")},
+         QStringLiteral("Firebird> Field ´orgnam´ of table ´bilder´ widened to 255 characters...")},
+        {"MySQL", sqlMySql,
+         {QStringLiteral("alter table `bilder` modify `orgnam` varchar(255) character set utf8mb4"),
+          QStringLiteral("alter table `bilder` modify `filename` varchar(1024) character set utf8mb4")},
+         QStringLiteral("MySQL> Feld ´orgnam´ der Tabelle ´bilder´ auf 255 Zeichen verbreitert...")},
+        {"ADO", sqlMsSql,
+         {QStringLiteral("alter table [bilder] alter column [orgnam] varchar(255)"),
+          QStringLiteral("alter table [bilder] alter column [filename] varchar(1024)")},
+         QStringLiteral("ADO> Field ´orgnam´ of table ´bilder´ widened to 255 characters...")},
+        {"Oracle", sqlOracle,
+         {QStringLiteral("alter table bilder modify orgnam varchar2(255)"),
+          QStringLiteral("alter table bilder modify filename varchar2(1024)")},
+         QStringLiteral("Oracle> Field ´orgnam´ of table ´bilder´ widened to 255 characters...")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZFakeSchemaBackend backend(c.dialect);
+        ASSERT_TRUE(Run(backend));
+        // crc32 is declared with 8 characters; the database holds more.
+        backend.Lengths[QStringLiteral("bilder")] = {
+            {QStringLiteral("orgnam"), 200}, {QStringLiteral("filename"), 255}, {QStringLiteral("crc32"), 20}};
+        backend.Lengths[QStringLiteral("filme")] = {{QStringLiteral("caption"), 200}};
+        backend.Executed.clear();
+
+        ASSERT_TRUE(Run(backend)) << Log.join(QLatin1Char('\n')).toStdString();
+        QStringList widened;
+        for (const auto &statement : backend.Executed)
+            if (statement.Text.contains(QLatin1String(" modify ")) || statement.Text.contains(QLatin1String(" alter column ")))
+                widened.append(statement.Text);
+        EXPECT_EQ(widened, c.statements);
+        EXPECT_EQ(backend.Lengths[QStringLiteral("bilder")].value(QStringLiteral("orgnam")), 255);
+        EXPECT_EQ(backend.Lengths[QStringLiteral("bilder")].value(QStringLiteral("filename")), 1024);
+        EXPECT_EQ(backend.Lengths[QStringLiteral("bilder")].value(QStringLiteral("crc32")), 20);
+        // The statement stands in the log right before its result line.
+        const qsizetype line = Log.indexOf(c.line);
+        ASSERT_GT(line, 0) << Log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Log[line - 1], c.statements[0]);
+        EXPECT_EQ(CountMatching(Log, QStringLiteral("widened to|verbreitert")), 2);
+
+        backend.Executed.clear();
+        ASSERT_TRUE(Run(backend));
+        EXPECT_EQ(CountMatching(Log, QStringLiteral("widened to|verbreitert")), 0);
+    }
+}
+
+// A widening the database refuses is a failed step: logged, the run goes on, no version row.
+TEST_F(UpdateTablesTest, AWideningTheDatabaseRefusesIsLoggedAndKeepsTheVersionRow)
+{
+    ZFakeSchemaBackend backend(sqlFirebird);
+    ASSERT_TRUE(Run(backend));
+    backend.VersionRow.reset();
+    backend.Lengths[QStringLiteral("bilder")] = {{QStringLiteral("orgnam"), 200}};
+    backend.Faults.append({QStringLiteral("alter column orgnam"), QStringLiteral("refused by the engine"), 335544351});
+    EXPECT_FALSE(Run(backend));
+    EXPECT_EQ(CountLines(Log, QStringLiteral("refused by the engine")), 1);
+    EXPECT_TRUE(Log.contains(QStringLiteral("Table already exist.")));
+    EXPECT_EQ(Steps, 72);
+    EXPECT_FALSE(backend.VersionRow.has_value());
+}
+
 } // namespace update_tables_test

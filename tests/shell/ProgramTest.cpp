@@ -1,14 +1,13 @@
 #include <QDeadlineTimer>
-#include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 
 #include "../../bench/BenchCatalogue.h"
 #include "window/Program.h"
@@ -166,6 +165,24 @@ TEST_F(ProgramTest, RunsTheMainWindowUntilItClosesAndEndsInOrder)
     }
 }
 
+// Reads the program's error channel, passing it on, until a line holds the text; false when the
+// time runs out or the program ends first.
+bool WaitForErrorLine(QProcess &program, const QByteArray &text, int ms)
+{
+    QByteArray seen;
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+        program.waitForReadyRead(100);
+        const QByteArray chunk = program.readAllStandardError();
+        std::fputs(chunk.constData(), stderr);
+        seen += chunk;
+        for (const QByteArray &line : seen.split('\n'))
+            if (line.contains(text))
+                return true;
+    }
+    return false;
+}
+
 // The program itself, as a logout, a Ctrl+C or a kill ends it: the settings in an ini file, a
 // catalogue open, one signal. The client library's own catch once took the signal there and
 // could lose it for the rest of the run, and the detach at the end never returned.
@@ -182,24 +199,24 @@ TEST(ProgramSignalTest, OneTerminationSignalEndsTheProgramInIniModeWithTheCatalo
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The program says on its error channel when the open has ended.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvena.open.info=true"));
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        program.setReadChannel(QProcess::StandardError);
         program.start(QStringLiteral(ORVENA_PROGRAM),
                       {QStringLiteral("-i") + home.filePath(QStringLiteral("orvena.ini")), catalogue});
         ASSERT_TRUE(program.waitForStarted());
-        // The engine's lock file of the catalogue shows the attachment.
-        const auto attached = [&home] {
-            QDirIterator files(home.path(), {QStringLiteral("fb_lock_*")}, QDir::Files, QDirIterator::Subdirectories);
-            return files.hasNext();
-        };
-        QDeadlineTimer deadline(20000);
-        while (!attached() && !deadline.hasExpired() && program.state() == QProcess::Running)
-            QThread::msleep(20);
-        ASSERT_TRUE(attached()) << "the program never opened the catalogue";
-        // Let the open end and the window settle.
-        QThread::msleep(1500);
+        const bool open = WaitForErrorLine(program, "catalogue open: " + QFile::encodeName(catalogue), 60000);
+        if (!open) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(open) << "the program never said that it had opened the catalogue";
         ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
         const bool ended = program.waitForFinished(10000);
+        std::fputs(program.readAllStandardError().constData(), stderr);
         if (!ended) {
             program.kill();
             program.waitForFinished();
