@@ -134,13 +134,6 @@ double OursRound(const QStringList &files, qint64 &entries, ZNamesByFile &names)
     return ms;
 }
 
-QString MachineLoad()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
 
 // The entries of exiv2's listing the reader's rules keep, as entry names per file. A line is
 // "<file> <key> <type> <count> <value>" when several files are listed.

@@ -1,12 +1,16 @@
 // The browser's file page on a folder of generated JPEG files with EXIF:
 //   filepage_bench --gencat PATH [--files N]
 // The page lists the folder with the EXIF columns and the duplicate filter on (against a
-// generated catalogue of as many pictures) and is scrolled through until every row is filled;
-// the floor is a plain listing of the folder plus one Exiv2 read of each file, in the same run.
-// Each side runs three times, interleaved; the best of each counts. The last line is
-// "ratio=<page / floor>".
+// generated catalogue of as many pictures) and is scrolled through a page at a time, each page
+// painted, until every row is filled: the pass a user waits for. The floor is a plain listing of
+// the folder plus one Exiv2 read of each file, in the same run. After one untimed pass of each
+// (files, fonts and the catalogue's pages warm), seven rounds run the sides in turn, the order
+// swapped every round; the medians of each side and the machine's load are printed, with the
+// rows filled without painting beside them. The run fails when a pass leaves a row unfilled.
+// The last line is "ratio=<painted page / floor>".
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
+#include "BenchTiming.h"
 #include "browser/Browser.h"
 #include "browser/FileListModel.h"
 #include "GloVar.h"
@@ -31,8 +35,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+constexpr int kRounds = 7;
 
 void WriteFiles(const QString &folder, int count)
 {
@@ -142,23 +149,43 @@ int Run(const QString &gencat, int count, const QString &work)
 
         int values = 0;
         int filled[2] = {0, 0};
-        Floor(folder, values); // the files into the system's cache for both sides
-        double best[3] = {1e300, 1e300, 1e300};
-        for (int round = 0; round < 3; ++round) {
-            best[0] = std::min(best[0], Page(browser, folder, false, filled[0]));
-            best[1] = std::min(best[1], Page(browser, folder, true, filled[1]));
-            best[2] = std::min(best[2], Floor(folder, values));
-        }
-        for (int side = 0; side < 2; ++side)
-            if (filled[side] != count || browser.FileCount() != count) {
-                std::fprintf(stderr, "the page listed %d files and filled %d of %d\n", browser.FileCount(), filled[side], count);
+        // The first pass of each pays once what later ones find ready: the files and the
+        // catalogue's pages in the system's cache, the fonts and the view's first layout.
+        Floor(folder, values);
+        Page(browser, folder, true, filled[1]);
+        std::vector<double> bare, painted, floors;
+        const auto check = [&](int side) {
+            if (filled[side] == count && browser.FileCount() == count)
+                return true;
+            std::fprintf(stderr, "the page listed %d files and filled %d of %d\n", browser.FileCount(), filled[side], count);
+            return false;
+        };
+        for (int round = 0; round < kRounds; ++round) {
+            if (round % 2 == 1)
+                floors.push_back(Floor(folder, values));
+            painted.push_back(Page(browser, folder, true, filled[1]));
+            if (!check(1))
+                return 1;
+            bare.push_back(Page(browser, folder, false, filled[0]));
+            if (!check(0))
+                return 1;
+            if (round % 2 == 0)
+                floors.push_back(Floor(folder, values));
+            if (values != 5 * count) {
+                std::fprintf(stderr, "the floor read %d of %d values\n", values, 5 * count);
                 return 1;
             }
-        std::printf("files:                 %d (CRC over the first %d KiB)\n", count, int(settings.GetInteger(10012)));
-        std::printf("file page, rows filled: %.1f ms (%.3f ms a file)\n", best[0], best[0] / count);
-        std::printf("file page, painted:     %.1f ms (%.3f ms a file)\n", best[1], best[1] / count);
-        std::printf("listing plus Exiv2:     %.1f ms (%.3f ms a file, %d values)\n", best[2], best[2] / count, values);
-        std::printf("ratio=%.2f\n", best[0] / best[2]);
+        }
+        const double page = Median(painted);
+        const double floor = Median(floors);
+        std::printf("files:                  %d (CRC over the first %d KiB), %d rounds\n", count,
+                    int(settings.GetInteger(10012)), kRounds);
+        std::printf("file page, painted:     median %.1f ms (%.3f ms a file)\n", page, page / count);
+        std::printf("file page, rows filled: median %.1f ms (%.3f ms a file), not painted\n", Median(bare),
+                    Median(bare) / count);
+        std::printf("listing plus Exiv2:     median %.1f ms (%.3f ms a file, %d values)\n", floor, floor / count, values);
+        std::printf("load: %s\n", qPrintable(MachineLoad()));
+        std::printf("ratio=%.2f\n", page / floor);
     }
     Customising = nullptr;
     DataBase = nullptr;
