@@ -87,11 +87,14 @@ inline void PrepareOnce(ZDataBase &database, const QString &file, bool fresh,
 // the engine cannot be prepared.
 inline bool AttachLocalCatalogue(ZDataBase &database, const QString &file)
 {
+    // The engine reads its configuration once per process; a second catalogue attaches through it.
+    static bool prepared = false;
     QString reason;
-    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason)) {
+    if (!prepared && !PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason)) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return false;
     }
+    prepared = true;
     ZConnectParams params;
     params.Database = file;
     params.User = QStringLiteral("sysdba");

@@ -1,12 +1,15 @@
-// Browsing speed on a generated catalogue with one film of 5,000 pictures:
-//   browse_bench --gencat PATH [--pictures N] [--keep DIR]
+// Browsing speed on generated catalogues with one film each, of 5,000 and of 20,000 pictures:
+//   browse_bench --gencat PATH [--pictures N,M...] [--keep DIR]
 // B1  a click on the film's node until the browser is filled: the explorer's listing (its select
 //     with the row limit, records, filters) into the browser (fill, sort, first picture), against
 //     the floor: the same select fetched raw through the backend, every column read, no records;
 // B2  the first visible page of thumbnails painted with a cold cache, then a scroll through all
 //     pictures page by page at the 20 MiB budget;
 // B3  the thumbnail cache alone: 100,000 Zipf-distributed gets (an add on each miss) at 300 MiB.
-// The last line is "ratio=<B1 / floor>".
+// B1 runs seven rounds with the sides in turn, the order swapped every round, after one untimed
+// round; the medians and the machine's load are printed per size, and the run fails when a
+// listing has other than the generated pictures. The last line is "ratio=<the larger of the
+// sizes' B1 / floor>".
 #include "BenchCatalogue.h"
 #include "BenchExplorer.h"
 #include "BenchTiming.h"
@@ -39,7 +42,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 // The film node as the shipped definition has it: the node of a film lists its pictures in
 // film order.
@@ -198,9 +201,9 @@ struct ZTreeInstalled
     ~ZTreeInstalled() { SetExplorerTree(nullptr); }
 };
 
-int Run(const QString &gencat, int count, const QString &folder)
+int RunSize(const QString &gencat, int count, const QString &folder, double &ratio)
 {
-    const QString file = folder + QStringLiteral("/browse.fdb");
+    const QString file = folder + QStringLiteral("/browse%1.fdb").arg(count);
     if (!QFileInfo::exists(file) && !GenerateOneFilmCatalogue(gencat, count, file))
         return 1;
     ZDataBase database;
@@ -243,21 +246,38 @@ int Run(const QString &gencat, int count, const QString &folder)
 
         std::vector<double> floors, fills, ends, records;
         int rows = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            floors.push_back(RawSelect(database, select, rows));
+        // A listing that stopped early would be fast for nothing.
+        const auto listedAll = [&] {
+            if (rows == count && browser.PictureCount() == count)
+                return true;
+            std::fprintf(stderr, "%d pictures asked for, the raw select read %d, the browser lists %d\n", count, rows,
+                         browser.PictureCount());
+            return false;
+        };
+        for (int round = -1; round < kRounds; ++round) {
+            // Round -1 warms the catalogue's pages and the first records' paths; it is not counted.
             double end = 0;
-            fills.push_back(ListNode(explorer, node, browser, end));
-            ends.push_back(end);
-            records.push_back(RecordsOnly(database, select));
-            // A listing that stopped early would be fast for nothing.
-            if (rows != count || browser.PictureCount() != count) {
-                std::fprintf(stderr, "%d pictures asked for, the raw select read %d, the browser lists %d\n", count,
-                             rows, browser.PictureCount());
+            double floor = 0;
+            if (round % 2 != 0)
+                floor = RawSelect(database, select, rows);
+            const double fill = ListNode(explorer, node, browser, end);
+            if (!listedAll())
                 return 1;
-            }
+            if (round % 2 == 0)
+                floor = RawSelect(database, select, rows);
+            const double made = RecordsOnly(database, select);
+            if (!listedAll())
+                return 1;
+            if (round < 0)
+                continue;
+            floors.push_back(floor);
+            fills.push_back(fill);
+            ends.push_back(end);
+            records.push_back(made);
         }
         const double floor = Median(floors);
         const double fill = Median(fills);
+        std::printf("--- %d pictures\n", count);
         std::printf("B1 floor (raw select, %d rows): %.1f ms\n", rows, floor);
         std::printf("B1 node click (listing, records, fill, sort, first picture, %d listed): %.1f ms, of it EndFill "
                     "(sort, select, hand-over) %.1f ms\n",
@@ -296,10 +316,25 @@ int Run(const QString &gencat, int count, const QString &folder)
                     browser.PictureCount(), pages, scroll, scroll / pages, ThumbnailCache->EntryCount(),
                     ThumbnailCache->FillPercent());
 
-        CacheAlone();
         browser.ClearPictures();
-        std::printf("ratio=%.2f\n", fill / floor);
+        std::printf("B1 ratio at %d pictures: %.2f (load %s)\n", count, fill / floor, qPrintable(MachineLoad()));
+        ratio = fill / floor;
     }
+    return 0;
+}
+
+int Run(const QString &gencat, const QString &sizes, const QString &folder)
+{
+    double worst = 0;
+    for (const QString &size : sizes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        double ratio = 0;
+        if (const int result = RunSize(gencat, size.toInt(), folder, ratio); result != 0)
+            return result;
+        worst = std::max(worst, ratio);
+    }
+    CacheAlone();
+    std::printf("load: %s\n", qPrintable(MachineLoad()));
+    std::printf("ratio=%.2f\n", worst);
     return 0;
 }
 
@@ -311,19 +346,20 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("gencat"), QStringLiteral("the catalogue generator"), QStringLiteral("path")});
-    parser.addOption({QStringLiteral("pictures"), QStringLiteral("pictures of the film"), QStringLiteral("n"), QStringLiteral("5000")});
-    parser.addOption({QStringLiteral("keep"), QStringLiteral("folder for the catalogue, kept for the next run"), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("pictures"), QStringLiteral("pictures of the film, one catalogue per size"),
+                      QStringLiteral("n,m"), QStringLiteral("5000,20000")});
+    parser.addOption({QStringLiteral("keep"), QStringLiteral("folder for the catalogues, kept for the next run"), QStringLiteral("dir")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("gencat"))) {
-        std::fprintf(stderr, "usage: browse_bench --gencat PATH [--pictures N] [--keep DIR]\n");
+        std::fprintf(stderr, "usage: browse_bench --gencat PATH [--pictures N,M] [--keep DIR]\n");
         return 2;
     }
     try {
         if (parser.isSet(QStringLiteral("keep")))
-            return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("pictures")).toInt(),
+            return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("pictures")),
                        parser.value(QStringLiteral("keep")));
         QTemporaryDir temporary;
-        return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("pictures")).toInt(), temporary.path());
+        return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("pictures")), temporary.path());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -134,6 +134,7 @@ double OursRound(const QStringList &files, qint64 &entries, ZNamesByFile &names)
     return ms;
 }
 
+
 // The entries of exiv2's listing the reader's rules keep, as entry names per file. A line is
 // "<file> <key> <type> <count> <value>" when several files are listed.
 ZNamesByFile KeptByRules(const QByteArray &listing, const QStringList &files, qint64 &listed)

@@ -1,12 +1,17 @@
 // The browser's file page on a folder of generated JPEG files with EXIF:
 //   filepage_bench --gencat PATH [--files N]
 // The page lists the folder with the EXIF columns and the duplicate filter on (against a
-// generated catalogue of as many pictures) and is scrolled through until every row is filled;
-// the floor is a plain listing of the folder plus one Exiv2 read of each file, in the same run.
-// Each side runs three times, interleaved; the best of each counts. The last line is
-// "ratio=<page / floor>".
+// generated catalogue of as many pictures) and is scrolled through a page at a time, each page
+// painted, until every row is filled: the pass a user waits for. The floor, in the same run, is
+// the plainest way to the same rows on screen: a listing of the folder, one Exiv2 read of each
+// file into a plain item model of the same columns, and the same paging through a plain view.
+// After one untimed pass of each (files, fonts and the catalogue's pages warm), seven rounds run
+// the sides in turn, the order swapped every round; the medians of each side and the machine's load are printed, with the
+// unpainted figures of both beside them. The run fails when a pass leaves a row unfilled.
+// The last line is "ratio=<painted page / floor>".
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
+#include "BenchTiming.h"
 #include "browser/Browser.h"
 #include "browser/FileListModel.h"
 #include "GloVar.h"
@@ -26,13 +31,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+constexpr int kRounds = 7;
 
 void WriteFiles(const QString &folder, int count)
 {
@@ -58,23 +67,56 @@ void WriteFiles(const QString &folder, int count)
     }
 }
 
-// The plainest way to the same data: list the folder, let Exiv2 read each file's EXIF.
-double Floor(const QString &folder, int &values)
+// Scrolls the view through its rows a page at a time and paints each, as a user pages down.
+void PaintPages(QTreeView *view)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    // The view lays its new rows out on its next event round, as it does on screen.
+    QApplication::processEvents();
+    view->doItemsLayout();
+    view->viewport()->repaint();
+    for (int value = bar->minimum(); value < bar->maximum();) {
+        value = std::min(bar->maximum(), value + bar->pageStep());
+        bar->setValue(value);
+        view->viewport()->repaint();
+    }
+    // The first page again: its first paint can come before the view has laid its rows out.
+    bar->setValue(bar->minimum());
+    view->viewport()->repaint();
+}
+
+// The plainest way to the same rows on screen: list the folder, let Exiv2 read each file's
+// values into a plain item model of the same columns, and page through a plain view of it.
+// read: the time until the model is filled.
+double Floor(const QString &folder, QTreeView &view, int &values, double &read)
 {
     QElapsedTimer timer;
     timer.start();
+    auto *model = new QStandardItemModel(0, ZFileListModel::ColumnCount, &view);
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     values = 0;
     for (const QFileInfo &file : files) {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(file.absoluteFilePath()).toStdString());
         image->readMetadata();
         const Exiv2::ExifData &exif = image->exifData();
-        for (const char *key : {"Exif.Photo.DateTimeOriginal", "Exif.Photo.FNumber", "Exif.Photo.ExposureTime",
-                                "Exif.Photo.FocalLength"})
-            values += exif.findKey(Exiv2::ExifKey(key)) != exif.end() ? 1 : 0;
+        QList<QStandardItem *> row{new QStandardItem(file.fileName()), new QStandardItem(QString::number(file.size())),
+                                   new QStandardItem(QStringLiteral("%1 x %2").arg(image->pixelWidth()).arg(image->pixelHeight())),
+                                   new QStandardItem(file.lastModified().toString())};
+        for (const char *key : {"Exif.Photo.DateTimeOriginal", "Exif.Photo.FocalLength", "Exif.Photo.FNumber",
+                                "Exif.Photo.ExposureTime"}) {
+            const auto found = exif.findKey(Exiv2::ExifKey(key));
+            values += found != exif.end() ? 1 : 0;
+            row.append(new QStandardItem(found != exif.end() ? QString::fromStdString(found->toString()) : QString()));
+        }
         values += image->pixelWidth() > 0 ? 1 : 0;
+        model->appendRow(row);
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+    QAbstractItemModel *old = view.model();
+    view.setModel(model);
+    delete old;
+    read = Milliseconds(timer);
+    PaintPages(&view);
+    return Milliseconds(timer);
 }
 
 // The page lists the folder; then every row is filled. painted: the view is scrolled through a
@@ -89,25 +131,13 @@ double Page(TDlgBrowser &browser, const QString &folder, bool painted, int &fill
     QTreeView *view = browser.SystemListViewEx;
     ZFileListModel *model = browser.FileModel();
     if (painted) {
-        QScrollBar *bar = view->verticalScrollBar();
-        // The view lays its new rows out on its next event round, as it does on screen.
-        QApplication::processEvents();
-        view->doItemsLayout();
-        view->viewport()->repaint();
-        for (int value = bar->minimum(); value < bar->maximum();) {
-            value = std::min(bar->maximum(), value + bar->pageStep());
-            bar->setValue(value);
-            view->viewport()->repaint();
-        }
-        // The first page again: its first paint can come before the view has laid its rows out.
-        bar->setValue(bar->minimum());
-        view->viewport()->repaint();
+        PaintPages(view);
     } else {
         for (int row = 0; row < model->Count(); ++row)
             for (int column = 0; column < ZFileListModel::ColumnCount; ++column)
                 (void)model->data(model->index(row, column), Qt::DisplayRole);
     }
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = Milliseconds(timer);
     filled = 0;
     for (int row = 0; row < browser.FileCount(); ++row)
         filled += model->ExDataRead(row) && !model->ExData(row).DateText.isEmpty() ? 1 : 0;
@@ -140,25 +170,62 @@ int Run(const QString &gencat, int count, const QString &work)
         browser.ActionShowEXIFData->setChecked(true);
         browser.ActionFilterDublets->setChecked(true);
 
+        // The floor's view: as the page's, without its model and delegate.
+        QTreeView plain;
+        plain.setRootIsDecorated(false);
+        plain.setItemsExpandable(false);
+        plain.setUniformRowHeights(true);
+        plain.setSelectionBehavior(QAbstractItemView::SelectRows);
+        plain.resize(browser.SystemListViewEx->size());
+        plain.show();
+        QApplication::processEvents();
+
         int values = 0;
+        double read = 0;
         int filled[2] = {0, 0};
-        Floor(folder, values); // the files into the system's cache for both sides
-        double best[3] = {1e300, 1e300, 1e300};
-        for (int round = 0; round < 3; ++round) {
-            best[0] = std::min(best[0], Page(browser, folder, false, filled[0]));
-            best[1] = std::min(best[1], Page(browser, folder, true, filled[1]));
-            best[2] = std::min(best[2], Floor(folder, values));
-        }
-        for (int side = 0; side < 2; ++side)
-            if (filled[side] != count || browser.FileCount() != count) {
-                std::fprintf(stderr, "the page listed %d files and filled %d of %d\n", browser.FileCount(), filled[side], count);
+        // The first pass of each pays once what later ones find ready: the files and the
+        // catalogue's pages in the system's cache, the fonts and the view's first layout.
+        Floor(folder, plain, values, read);
+        Page(browser, folder, true, filled[1]);
+        std::vector<double> bare, painted, floors, reads;
+        const auto check = [&](int side) {
+            if (filled[side] == count && browser.FileCount() == count)
+                return true;
+            std::fprintf(stderr, "the page listed %d files and filled %d of %d\n", browser.FileCount(), filled[side], count);
+            return false;
+        };
+        for (int round = 0; round < kRounds; ++round) {
+            if (round % 2 == 1) {
+                floors.push_back(Floor(folder, plain, values, read));
+                reads.push_back(read);
+            }
+            painted.push_back(Page(browser, folder, true, filled[1]));
+            if (!check(1))
+                return 1;
+            bare.push_back(Page(browser, folder, false, filled[0]));
+            if (!check(0))
+                return 1;
+            if (round % 2 == 0) {
+                floors.push_back(Floor(folder, plain, values, read));
+                reads.push_back(read);
+            }
+            if (values != 5 * count) {
+                std::fprintf(stderr, "the floor read %d of %d values\n", values, 5 * count);
                 return 1;
             }
-        std::printf("files:                 %d (CRC over the first %d KiB)\n", count, int(settings.GetInteger(10012)));
-        std::printf("file page, rows filled: %.1f ms (%.3f ms a file)\n", best[0], best[0] / count);
-        std::printf("file page, painted:     %.1f ms (%.3f ms a file)\n", best[1], best[1] / count);
-        std::printf("listing plus Exiv2:     %.1f ms (%.3f ms a file, %d values)\n", best[2], best[2] / count, values);
-        std::printf("ratio=%.2f\n", best[0] / best[2]);
+        }
+        const double page = Median(painted);
+        const double floor = Median(floors);
+        std::printf("files:                  %d (CRC over the first %d KiB), %d rounds\n", count,
+                    int(settings.GetInteger(10012)), kRounds);
+        std::printf("file page, painted:     median %.1f ms (%.3f ms a file)\n", page, page / count);
+        std::printf("file page, rows filled: median %.1f ms (%.3f ms a file), not painted\n", Median(bare),
+                    Median(bare) / count);
+        std::printf("floor, painted:         median %.1f ms (%.3f ms a file, %d values)\n", floor, floor / count, values);
+        std::printf("floor, listing plus Exiv2 into the model: median %.1f ms (%.3f ms a file), not painted\n",
+                    Median(reads), Median(reads) / count);
+        std::printf("load: %s\n", qPrintable(MachineLoad()));
+        std::printf("ratio=%.2f\n", page / floor);
     }
     Customising = nullptr;
     DataBase = nullptr;

@@ -50,6 +50,7 @@ long long MonotonicNs()
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+
 // ---- the program's side, in a process of its own ----
 
 ZExplorerNode *FirstFilmNode(TDlgExplorer &explorer)

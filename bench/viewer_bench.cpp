@@ -1,12 +1,17 @@
 // Paging through the full-screen viewer, on a generated catalogue:
 //   viewer_bench --gencat PATH [--pictures N]
 // Every picture of the film points at a generated 4000 x 3000 JPEG of its own. The viewer fills a
-// 1920 x 1080 window; each Page Down is timed from the key until the new picture is painted,
-// after a pause shorter than a person looks at a picture (0.4 s). The floor is a bare decode of the same
-// files at the scale the viewer decodes at, in the same run. Last line:
-// "ratio=<median paging / median decode>".
+// 1920 x 1080 window; each Page Down is timed from the key until the new picture is painted. Five
+// rounds, each with the three sides in turn on pictures of its own: the floor, a bare decode of
+// the files at the scale the viewer decodes at; paging without a dwell, each key sent as soon as
+// the picture of the one before is painted; paging with a dwell shorter than a person looks at a
+// picture (0.4 s). Every page is checked: the picture shown must be the next one of the list, its
+// pixels those of the reference decode; a wrong one fails the run. The medians of each side and
+// the machine's load are printed, "dwell_ratio=<dwell / decode>", and as the last line
+// "ratio=<paging without a dwell / decode>".
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
+#include "BenchTiming.h"
 #include "browser/Browser.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -35,12 +40,6 @@ constexpr int tBilder = 3;
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // Distinct files of one size: a gradient with a block of its own colour in each.
 QStringList WritePictures(const QString &folder, int count)
 {
@@ -68,6 +67,54 @@ QStringList WritePictures(const QString &folder, int count)
     return files;
 }
 
+constexpr int kRounds = 5;
+// A person looks at a picture longer than this; the read-ahead has that long.
+constexpr unsigned long kDwellMs = 400;
+
+struct ZPaged
+{
+    QString Key;
+    QString File;
+    QImage Shown;
+};
+
+// Sends Page Down and waits for the painted picture; the picture shown is kept for the check.
+double PageDown(TDlgViewPicture &viewer, std::vector<ZPaged> &paged, const QString &file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &press);
+    viewer.ImageViewer->repaint();
+    const double ms = Milliseconds(timer);
+    paged.push_back({viewer.CurrentPicture() ? viewer.CurrentPicture()->Ukey() : QString(), file,
+                     viewer.ImageViewer->Picture()});
+    return ms;
+}
+
+// Each page must show the picture that follows in the list, with the pixels of a reference
+// decode of its file.
+bool CheckPaged(const std::vector<ZPaged> &paged, const std::vector<QString> &keys, int first,
+                const ZImageLoadOptions &options, const char *side)
+{
+    for (size_t i = 0; i < paged.size(); ++i) {
+        const QString &wanted = keys[size_t(first) + i];
+        if (paged[i].Key != wanted) {
+            std::fprintf(stderr, "%s: page %d shows %s, %s expected\n", side, first + int(i), qPrintable(paged[i].Key),
+                         qPrintable(wanted));
+            return false;
+        }
+        ZBitmap reference;
+        LoadImageFile(paged[i].File, reference, options);
+        if (paged[i].Shown.convertToFormat(QImage::Format_RGB888) != reference.ToQImage()) {
+            std::fprintf(stderr, "%s: page %d (%s) differs from the reference decode of %s\n", side, first + int(i),
+                         qPrintable(wanted), qPrintable(paged[i].File));
+            return false;
+        }
+    }
+    return true;
+}
+
 int Run(const QString &gencat, int count, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/viewer.fdb");
@@ -89,7 +136,6 @@ int Run(const QString &gencat, int count, const QString &folder)
 
     TDlgBrowser browser;
     {
-        std::vector<std::unique_ptr<ZBild>> pictures;
         std::unique_ptr<ZResultSet> rows =
             database.GetTable(tBilder)->SelectWhere(QStringLiteral("1 = 1 order by filmpos"), true);
         int i = 0;
@@ -112,58 +158,86 @@ int Run(const QString &gencat, int count, const QString &folder)
         std::fprintf(stderr, "%d pictures listed, %d generated\n", browser.PictureCount(), count);
         return 1;
     }
+    std::vector<QString> keys;
+    for (int row = 0; row < browser.PictureCount(); ++row)
+        keys.push_back(browser.Picture(row)->Ukey());
 
     std::unique_ptr<TDlgViewPicture> viewer(TDlgViewPicture::Create(nullptr, 0, browser));
     viewer->setGeometry(0, 0, 1920, 1080);
     viewer->show();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
+    if (!viewer->CurrentPicture() || viewer->CurrentPicture()->Ukey() != keys[0]) {
+        std::fprintf(stderr, "the viewer does not start at the first picture\n");
+        return 1;
+    }
     const ZImageLoadOptions options =
         FullscreenDecodeOptions(files[0], viewer->ImageViewer->width(), viewer->ImageViewer->height());
 
-    // The floor: each file decoded alone at the viewer's scale.
-    std::vector<double> decodes;
+    // Each round pages through pictures of its own: a run without a dwell, then one with it; the
+    // floor decodes the files of both.
+    const int perSide = (count - 1) / (2 * kRounds);
+    if (perSide < 3) {
+        std::fprintf(stderr, "%d pictures are too few for %d rounds\n", count, kRounds);
+        return 1;
+    }
+    std::vector<double> decodes, fast, dwelt;
     int decodedWidth = 0;
-    for (const QString &path : files) {
-        ZBitmap bitmap;
-        QElapsedTimer timer;
-        timer.start();
-        LoadImageFile(path, bitmap, options);
-        decodes.push_back(double(timer.nsecsElapsed()) / 1e6);
-        decodedWidth = bitmap.Width();
+    int position = 0; // of the picture shown
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 1; i <= 2 * perSide; ++i) {
+            ZBitmap bitmap;
+            QElapsedTimer timer;
+            timer.start();
+            LoadImageFile(files[position + i], bitmap, options);
+            decodes.push_back(Milliseconds(timer));
+            decodedWidth = bitmap.Width();
+        }
+
+        // Keys as fast as the viewer takes them: what the read-ahead has made while the last
+        // picture of the round before was looked at is used up by the first keys, which count
+        // as warm-up.
+        std::vector<ZPaged> paged;
+        QThread::msleep(kDwellMs);
+        QApplication::processEvents();
+        const int warmUp = 2;
+        for (int i = 1; i <= perSide; ++i) {
+            const double ms = PageDown(*viewer, paged, files[position + i]);
+            if (i > warmUp)
+                fast.push_back(ms);
+        }
+        if (!CheckPaged(paged, keys, position + 1, options, "without a dwell"))
+            return 1;
+        position += perSide;
+
+        paged.clear();
+        for (int i = 1; i <= perSide; ++i) {
+            QThread::msleep(kDwellMs);
+            QApplication::processEvents();
+            dwelt.push_back(PageDown(*viewer, paged, files[position + i]));
+        }
+        if (!CheckPaged(paged, keys, position + 1, options, "with a dwell"))
+            return 1;
+        position += perSide;
     }
     const double decode = Median(decodes);
-    // A person looks at a picture longer than this; the read-ahead has that long.
-    const unsigned long dwellMs = 400;
-
-    std::vector<double> pages;
-    for (int step = 1; step < count; ++step) {
-        const QString before = viewer->CurrentPicture()->Ukey();
-        QThread::msleep(dwellMs);
-        QApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(viewer.get(), &press);
-        viewer->ImageViewer->repaint();
-        pages.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (viewer->CurrentPicture()->Ukey() == before || viewer->PicturePosition() != step + 1) {
-            std::fprintf(stderr, "page %d did not move on\n", step);
-            return 1;
-        }
-    }
-    const double page = Median(pages);
-    std::printf("view %d x %d, decoded %d pixels wide, dwell %lu ms\n", viewer->ImageViewer->width(),
-                viewer->ImageViewer->height(), decodedWidth, dwellMs);
-    std::printf("bare decode: median %.2f ms, max %.2f ms (%zu files)\n", decode,
+    const double page = Median(fast);
+    const double dwell = Median(dwelt);
+    std::printf("view %d x %d, decoded %d pixels wide, %d rounds, every page checked (key and pixels)\n",
+                viewer->ImageViewer->width(), viewer->ImageViewer->height(), decodedWidth, kRounds);
+    std::printf("bare decode:             median %.2f ms, max %.2f ms (%zu files)\n", decode,
                 *std::max_element(decodes.begin(), decodes.end()), decodes.size());
-    std::printf("paging: median %.2f ms, max %.2f ms (%zu pages)\n", page,
-                *std::max_element(pages.begin(), pages.end()), pages.size());
+    std::printf("paging without a dwell:  median %.2f ms, max %.2f ms (%zu pages)\n", page,
+                *std::max_element(fast.begin(), fast.end()), fast.size());
+    std::printf("paging, dwell %lu ms:    median %.2f ms, max %.2f ms (%zu pages)\n", kDwellMs, dwell,
+                *std::max_element(dwelt.begin(), dwelt.end()), dwelt.size());
+    std::printf("load: %s\n", qPrintable(MachineLoad()));
     viewer.reset();
     browser.ClearPictures();
     Customising = nullptr;
     DataBase = nullptr;
-    std::printf("ratio=%.3f\n", decode > 0 ? page / decode : 0.0);
+    std::printf("dwell_ratio=%.3f\n", dwell / decode);
+    std::printf("ratio=%.3f\n", page / decode);
     return 0;
 }
 

@@ -21,21 +21,15 @@ QList<QStringList> SelectRows(ZDataBase &database, const QString &traceName, con
     return rows;
 }
 
-QStringList AssignedCaptions(ZDataBase &database, int linkTable, const QString &linkColumn, int targetTable,
-                             const QString &pictureKey)
-{
-    const QString link = PanelTableName(database, linkTable);
-    const QString select = QStringLiteral("select t.caption from %1 l left join %2 t on t.ukey = l.%3 where l.bild = ?")
-                               .arg(link, PanelTableName(database, targetTable), linkColumn);
-    QStringList captions;
-    for (const QStringList &row : SelectRows(database, link, select, {pictureKey}, {QStringLiteral("caption")}))
-        captions.append(row.value(0));
-    return captions;
-}
-
 int ZCaptionBatch::Add(int tableIndex, const QString &key)
 {
-    FRequests.push_back({tableIndex, key, QString()});
+    FRequests.push_back({tableIndex, key, -1, QString(), {}});
+    return static_cast<int>(FRequests.size()) - 1;
+}
+
+int ZCaptionBatch::AddAssigned(int linkTable, const QString &linkColumn, int targetTable, const QString &pictureKey)
+{
+    FRequests.push_back({targetTable, pictureKey, linkTable, linkColumn, {}});
     return static_cast<int>(FRequests.size()) - 1;
 }
 
@@ -44,12 +38,19 @@ void ZCaptionBatch::Run(ZDataBase &database)
     QStringList parts;
     QVariantList values;
     for (size_t i = 0; i < FRequests.size(); ++i) {
-        if (!IsRecordKey(FRequests[i].Key))
+        const ZRequest &request = FRequests[i];
+        if (!IsRecordKey(request.Key))
             continue;
-        parts.append(QStringLiteral("select %1 as nr, caption from %2 where ukey = ?")
-                         .arg(i)
-                         .arg(PanelTableName(database, FRequests[i].Table)));
-        values.append(FRequests[i].Key);
+        if (request.LinkTable < 0)
+            parts.append(QStringLiteral("select %1 as nr, caption from %2 where ukey = ?")
+                             .arg(i)
+                             .arg(PanelTableName(database, request.Table)));
+        else
+            parts.append(QStringLiteral("select %1 as nr, t.caption from %2 l left join %3 t on t.ukey = l.%4 where l.bild = ?")
+                             .arg(i)
+                             .arg(PanelTableName(database, request.LinkTable), PanelTableName(database, request.Table),
+                                  request.LinkColumn));
+        values.append(request.Key);
     }
     if (parts.isEmpty())
         return;
@@ -60,13 +61,18 @@ void ZCaptionBatch::Run(ZDataBase &database)
         bool ok = false;
         const int request = row.value(0).toInt(&ok);
         if (ok && request >= 0 && request < static_cast<int>(FRequests.size()))
-            FRequests[static_cast<size_t>(request)].Caption = row.value(1);
+            FRequests[static_cast<size_t>(request)].Captions.append(row.value(1));
     }
 }
 
 QString ZCaptionBatch::Caption(int request) const
 {
+    return Captions(request).value(0);
+}
+
+QStringList ZCaptionBatch::Captions(int request) const
+{
     if (request < 0 || request >= static_cast<int>(FRequests.size()))
-        return QString();
-    return FRequests[static_cast<size_t>(request)].Caption;
+        return {};
+    return FRequests[static_cast<size_t>(request)].Captions;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The reads the information panels make on every hand-over, kept to as few statements as the
-// data allows: one select per assignment kind, one for all the captions a panel needs. Every
-// value is bound; table names come from the registry.
+// data allows: one for all the captions a panel needs, assignments included. Every value is
+// bound; table names come from the registry.
 #include "ObjectTypes.h"
 
 #include <QList>
@@ -43,28 +43,31 @@ QString PanelTableName(ZDataBase &database, int tableIndex);
 QList<QStringList> SelectRows(ZDataBase &database, const QString &traceName, const QString &select,
                               const QVariantList &values, const QStringList &columns);
 
-// The captions of the records the assignment table links to the picture, in the order the
-// database returns them; a link to a row that is gone gives an empty caption.
-QStringList AssignedCaptions(ZDataBase &database, int linkTable, const QString &linkColumn, int targetTable,
-                             const QString &pictureKey);
-
-// Captions of records of several tables read in one statement. Requests for no key are
-// answered empty without asking the database.
+// Captions of records of several tables read in one statement: single records by key, and the
+// records an assignment table links to a picture. Requests for no key are answered empty
+// without asking the database.
 class ZCaptionBatch
 {
 public:
     // The request's number for Caption().
     int Add(int tableIndex, const QString &key);
+    // The request's number for Captions(): the records of targetTable that linkTable's column
+    // links to the picture.
+    int AddAssigned(int linkTable, const QString &linkColumn, int targetTable, const QString &pictureKey);
     void Run(ZDataBase &database);
     // Empty for a key that is no record key or whose row does not exist.
     QString Caption(int request) const;
+    // In the order the database returns them; a link to a row that is gone gives an empty caption.
+    QStringList Captions(int request) const;
 
 private:
     struct ZRequest
     {
         int Table;
         QString Key;
-        QString Caption;
+        int LinkTable = -1; // a single record when below 0
+        QString LinkColumn;
+        QStringList Captions;
     };
     std::vector<ZRequest> FRequests;
 };

@@ -90,22 +90,25 @@ void TDlgAssignment::ShowPicture(ZBild &picture)
         return;
     ZDataBase &database = *DataBase;
     const QString key = picture.Ukey();
-    Lb_Personen->addItems(AssignedCaptions(database, Bildpersonen, QStringLiteral("person"), Personen, key));
-    Lb_Tiere->addItems(AssignedCaptions(database, Bildtiere, QStringLiteral("tier"), Tiere, key));
-    Lb_Objekte->addItems(AssignedCaptions(database, Bildobjekte, QStringLiteral("objekt"), Objekte, key));
-
-    // Camera and lens first, both read in one statement, then the hardware rows.
+    // Everything in one statement; camera and lens come first in the hardware list.
     const QString camera = picture.FieldByID(ZBild::FieldKamera)->AsString();
     const QString lens = picture.FieldByID(ZBild::FieldObjektiv)->AsString();
-    ZCaptionBatch own;
-    const int cameraRequest = own.Add(Hardware, camera);
-    const int lensRequest = own.Add(Hardware, lens);
-    own.Run(database);
+    ZCaptionBatch captions;
+    const int persons = captions.AddAssigned(Bildpersonen, QStringLiteral("person"), Personen, key);
+    const int animals = captions.AddAssigned(Bildtiere, QStringLiteral("tier"), Tiere, key);
+    const int objects = captions.AddAssigned(Bildobjekte, QStringLiteral("objekt"), Objekte, key);
+    const int cameraRequest = captions.Add(Hardware, camera);
+    const int lensRequest = captions.Add(Hardware, lens);
+    const int hardware = captions.AddAssigned(Bildhardware, QStringLiteral("hardware"), Hardware, key);
+    captions.Run(database);
+    Lb_Personen->addItems(captions.Captions(persons));
+    Lb_Tiere->addItems(captions.Captions(animals));
+    Lb_Objekte->addItems(captions.Captions(objects));
     if (IsRecordKey(camera))
-        Lb_Hardware->addItem(own.Caption(cameraRequest));
+        Lb_Hardware->addItem(captions.Caption(cameraRequest));
     if (IsRecordKey(lens))
-        Lb_Hardware->addItem(own.Caption(lensRequest));
-    Lb_Hardware->addItems(AssignedCaptions(database, Bildhardware, QStringLiteral("hardware"), Hardware, key));
+        Lb_Hardware->addItem(captions.Caption(lensRequest));
+    Lb_Hardware->addItems(captions.Captions(hardware));
 }
 
 void TDlgAssignment::ShowFile(const QString &)

@@ -655,10 +655,7 @@ void TDlgViewPicture::RemoveFromList(int position)
 {
     if (position < 0 || position >= PictureCount())
         return;
-    if (FPictures[size_t(position)]->Ukey() == FAheadKey) {
-        JoinReadAhead();
-        FAheadKey.clear();
-    }
+    DropAhead(FPictures[size_t(position)]->Ukey());
     FPictures.erase(FPictures.begin() + position);
 }
 
@@ -768,18 +765,43 @@ ZImageLoadOptions TDlgViewPicture::DecodeOptions(const QString &file) const
 
 int TDlgViewPicture::NextPosition() const
 {
-    if (FPosition + 1 < PictureCount())
-        return FPosition + 1;
+    return PositionAfter(FPosition);
+}
+
+int TDlgViewPicture::PositionAfter(int position) const
+{
+    if (position + 1 < PictureCount())
+        return position + 1;
     return FMode == 1 && FInfinite && PictureCount() > 1 ? 0 : -1;
+}
+
+QStringList TDlgViewPicture::DecodedAheadKeys() const
+{
+    QStringList keys;
+    for (const std::unique_ptr<ZReadAhead> &ahead : FAhead)
+        keys.append(ahead->Key);
+    return keys;
 }
 
 void TDlgViewPicture::JoinReadAhead()
 {
-    if (FAheadThread.joinable())
-        FAheadThread.join();
+    for (const std::unique_ptr<ZReadAhead> &ahead : FAhead)
+        if (ahead->Worker.joinable())
+            ahead->Worker.join();
 }
 
-void TDlgViewPicture::MakeAhead(ZReadAhead &ahead) const
+void TDlgViewPicture::DropAhead(const QString &key)
+{
+    for (auto it = FAhead.begin(); it != FAhead.end(); ++it)
+        if ((*it)->Key == key) {
+            if ((*it)->Worker.joinable())
+                (*it)->Worker.join();
+            FAhead.erase(it);
+            return;
+        }
+}
+
+void TDlgViewPicture::MakeAhead(ZReadAhead &ahead)
 {
     ZBitmap bitmap;
     LoadImageFile(ahead.File, bitmap, ahead.Options);
@@ -800,60 +822,82 @@ void TDlgViewPicture::MakeAhead(ZReadAhead &ahead) const
 
 void TDlgViewPicture::StartReadAhead()
 {
-    JoinReadAhead();
-    FAheadKey.clear();
-    FAhead = ZReadAhead();
-    const int next = NextPosition();
-    if (next < 0 || FClosed)
-        return;
-    ZBild &picture = *FPictures[size_t(next)];
-    // Only a whole original on this disk is read ahead: a clipping is cut from the full size,
-    // and a missing file may need the user to bring the medium.
-    if (picture.FieldByID(ZBild::FieldClipping)->IsNotNull() && !FSwitches.NoClipping)
-        return;
-    const QString file = PictureOriginalFile(picture);
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return;
-    FAheadKey = picture.Ukey();
-    FAhead.Key = FAheadKey;
-    FAhead.File = file;
-    FAhead.Options = DecodeOptions(file);
-    FAhead.Recipe = ViewerRecipe(picture, FSwitches);
-    FAhead.View = ImageViewer->size();
-    FAhead.Fit = ImageViewer->AutoFit();
-    FAhead.Shrink = ImageViewer->AutoShrink();
-    FAhead.FixedZoom = ImageViewer->Zoom();
-    FAhead.Smooth = FSmooth;
-    FAhead.FrameWidth = FFrameWidth;
-    FAhead.FrameColour = FFrameColour;
-    FAheadThread = std::thread([this] {
-        try {
-            MakeAhead(FAhead);
-            FAhead.Ok = true;
-        } catch (const std::exception &) {
-            FAhead.Ok = false;
+    // The pages that follow this one; a worker already at one of them goes on.
+    QStringList wanted;
+    std::vector<int> positions;
+    for (int position = NextPosition(); position >= 0 && position != FPosition && !FClosed
+                                        && int(positions.size()) < kReadAheadDepth;
+         position = PositionAfter(position)) {
+        positions.push_back(position);
+        wanted.append(FPictures[size_t(position)]->Ukey());
+    }
+    for (const QString &key : DecodedAheadKeys())
+        if (!wanted.contains(key))
+            DropAhead(key);
+    std::deque<std::unique_ptr<ZReadAhead>> ordered;
+    for (int position : positions) {
+        ZBild &picture = *FPictures[size_t(position)];
+        const auto running = std::find_if(FAhead.begin(), FAhead.end(),
+                                          [&picture](const std::unique_ptr<ZReadAhead> &ahead) { return ahead->Key == picture.Ukey(); });
+        if (running != FAhead.end()) {
+            ordered.push_back(std::move(*running));
+            FAhead.erase(running);
+            continue;
         }
-    });
+        // Only a whole original on this disk is read ahead: a clipping is cut from the full size,
+        // and a missing file may need the user to bring the medium.
+        if (picture.FieldByID(ZBild::FieldClipping)->IsNotNull() && !FSwitches.NoClipping)
+            continue;
+        const QString file = PictureOriginalFile(picture);
+        if (file.isEmpty() || !QFileInfo::exists(file))
+            continue;
+        auto ahead = std::make_unique<ZReadAhead>();
+        ahead->Key = picture.Ukey();
+        ahead->File = file;
+        ahead->Options = DecodeOptions(file);
+        ahead->Recipe = ViewerRecipe(picture, FSwitches);
+        ahead->View = ImageViewer->size();
+        ahead->Fit = ImageViewer->AutoFit();
+        ahead->Shrink = ImageViewer->AutoShrink();
+        ahead->FixedZoom = ImageViewer->Zoom();
+        ahead->Smooth = FSmooth;
+        ahead->FrameWidth = FFrameWidth;
+        ahead->FrameColour = FFrameColour;
+        ZReadAhead *made = ahead.get();
+        ahead->Worker = std::thread([made] {
+            try {
+                MakeAhead(*made);
+                made->Ok = true;
+            } catch (const std::exception &) {
+                made->Ok = false;
+            }
+        });
+        ordered.push_back(std::move(ahead));
+    }
+    FAhead = std::move(ordered);
 }
 
 bool TDlgViewPicture::UseAhead(const ZBild &picture)
 {
-    if (FAheadKey != picture.Ukey())
+    const auto found = std::find_if(FAhead.begin(), FAhead.end(),
+                                    [&picture](const std::unique_ptr<ZReadAhead> &ahead) { return ahead->Key == picture.Ukey(); });
+    if (found == FAhead.end())
         return false;
-    JoinReadAhead();
-    FAheadKey.clear();
+    const std::unique_ptr<ZReadAhead> ahead = std::move(*found);
+    FAhead.erase(found);
+    if (ahead->Worker.joinable())
+        ahead->Worker.join();
     // Made for this file, these values, this view and its zoom mode, or not at all.
-    const bool valid = FAhead.Ok && FAhead.File == PictureOriginalFile(picture)
-                       && FAhead.Recipe == ViewerRecipe(picture, FSwitches) && FAhead.View == ImageViewer->size()
-                       && FAhead.Fit == ImageViewer->AutoFit() && FAhead.Shrink == ImageViewer->AutoShrink()
-                       && FAhead.FrameWidth == FFrameWidth && FAhead.Smooth == FSmooth
+    const bool valid = ahead->Ok && ahead->File == PictureOriginalFile(picture)
+                       && ahead->Recipe == ViewerRecipe(picture, FSwitches) && ahead->View == ImageViewer->size()
+                       && ahead->Fit == ImageViewer->AutoFit() && ahead->Shrink == ImageViewer->AutoShrink()
+                       && ahead->FrameWidth == FFrameWidth && ahead->Smooth == FSmooth
                        && (picture.FieldByID(ZBild::FieldClipping)->IsNull() || FSwitches.NoClipping);
     if (!valid)
         return false;
-    ImageViewer->SetPicture(FAhead.Image);
-    if (!FAhead.Scaled.isNull() && std::abs(ImageViewer->Zoom() - FAhead.Zoom) < 1e-9)
-        ImageViewer->SetScaledCopy(FAhead.Scaled);
-    FAhead = ZReadAhead();
+    ImageViewer->SetPicture(ahead->Image);
+    if (!ahead->Scaled.isNull() && std::abs(ImageViewer->Zoom() - ahead->Zoom) < 1e-9)
+        ImageViewer->SetScaledCopy(ahead->Scaled);
     return true;
 }
 

@@ -3,7 +3,7 @@
 // pictures of the browser one at a time, borderless on a whole monitor, each with its own
 // clipping, rotation, grey and exposure correction, a coloured frame and status icons.
 //
-// Paging feels instant because the next picture is decoded ahead on a worker thread while the
+// Paging feels instant because the next pictures are decoded ahead on worker threads while the
 // current one is looked at; the records stay on the user-interface thread.
 #include "OrvenaBaseDialog.h"
 #include "window/PictureDialogs.h"
@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -129,8 +130,10 @@ public:
     const ZViewerSwitches &Switches() const { return FSwitches; }
     int FrameWidth() const { return FFrameWidth; }
     ZSlideTimer &SlideShowTimer() const { return *FTimer; }
-    // The picture decoded ahead: its key, empty while none is.
-    QString DecodedAheadKey() const { return FAheadKey; }
+    // The picture decoded ahead for the next page: its key, empty while none is.
+    QString DecodedAheadKey() const { return FAhead.empty() ? QString() : FAhead.front()->Key; }
+    // Every picture decoded ahead, the next page's first.
+    QStringList DecodedAheadKeys() const;
 
     void ShowCurrentPicture(bool &aborted);
     bool ShowPictureAndStatus();
@@ -226,6 +229,7 @@ private:
     void StartReadAhead();
     void JoinReadAhead();
     int NextPosition() const;
+    int PositionAfter(int position) const;
 
     int FMode = 0;
     QPointer<TDlgBrowser> FBrowser;
@@ -251,7 +255,7 @@ private:
     bool FAutoClose = false;
     std::unique_ptr<ZSlideTimer> FTimer;
 
-    // The read-ahead: the worker makes the next picture as it will be shown, for the view as it
+    // The read-ahead: a worker makes a following picture as it will be shown, for the view as it
     // is now; it is used only while all of that still holds.
     struct ZReadAhead
     {
@@ -268,12 +272,16 @@ private:
         QImage Scaled; // Image at Zoom
         double Zoom = 100;
         bool Ok = false;
+        std::thread Worker;
     };
-    void MakeAhead(ZReadAhead &ahead) const;
+    // Pictures decoded ahead, each on a worker of its own: keys pressed faster than a picture
+    // decodes still find the next one made, or half made.
+    static constexpr int kReadAheadDepth = 2;
+    static void MakeAhead(ZReadAhead &ahead);
     bool UseAhead(const ZBild &picture);
-    std::thread FAheadThread;
-    ZReadAhead FAhead;
-    QString FAheadKey;
+    void DropAhead(const QString &key);
+    // In the order of the pages they are for.
+    std::deque<std::unique_ptr<ZReadAhead>> FAhead;
     bool FSmooth = true;
     QSize FLoadedViewSize;
 };

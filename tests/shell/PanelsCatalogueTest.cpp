@@ -502,8 +502,8 @@ TEST_F(PanelsCatalogueTest, AssignmentStatementsDoNotGrowWithTheRows)
     const int withTen = count(many);
     SetDatabaseActivityHandler({});
     EXPECT_EQ(withOne, withTen);
-    // Persons, animals, objects, camera and lens together, hardware rows.
-    EXPECT_EQ(withTen, 5);
+    // Persons, animals, objects, camera, lens and hardware rows in one statement.
+    EXPECT_EQ(withTen, 1);
     EXPECT_EQ(Panel<TDlgAssignment>()->Lb_Hardware->count(), 5);
 }
 

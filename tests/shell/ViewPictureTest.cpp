@@ -74,6 +74,18 @@ protected:
         return *FViewer;
     }
 
+    // The viewer shown without a frame from the first of count pictures of 320 x 240.
+    TDlgViewPicture &ShowFromTheFirst(int count)
+    {
+        InsertPictures(count, 320, 240);
+        ListAll();
+        SelectRows({0});
+        Config->Viewer->SetShowFrame(false);
+        TDlgViewPicture &viewer = Open(0);
+        viewer.show();
+        return viewer;
+    }
+
     QString CurrentKey() const { return FViewer->CurrentPicture() ? FViewer->CurrentPicture()->Ukey() : QString(); }
 
     QStringList FKeys;
@@ -220,12 +232,7 @@ TEST_F(ViewPictureTest, APictureGoneFromTheCatalogueIsSkippedAndDropped)
 
 TEST_F(ViewPictureTest, TheNextPictureIsDecodedAheadAndShownAsABareDecodeGivesIt)
 {
-    InsertPictures(3, 320, 240);
-    ListAll();
-    SelectRows({0});
-    Config->Viewer->SetShowFrame(false);
-    TDlgViewPicture &viewer = Open(0);
-    viewer.show();
+    TDlgViewPicture &viewer = ShowFromTheFirst(3);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     EXPECT_EQ(viewer.DecodedAheadKey(), FKeys[1]);
     const ZImageLoadOptions options =
@@ -239,6 +246,36 @@ TEST_F(ViewPictureTest, TheNextPictureIsDecodedAheadAndShownAsABareDecodeGivesIt
     // At the last picture there is nothing ahead.
     viewer.Action_NextPictureExecute();
     EXPECT_TRUE(viewer.DecodedAheadKey().isEmpty());
+}
+
+TEST_F(ViewPictureTest, TheTwoFollowingPicturesAreDecodedAheadAndAWorkerGoesOnWhenItsPageStillFollows)
+{
+    TDlgViewPicture &viewer = ShowFromTheFirst(5);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    EXPECT_EQ(viewer.DecodedAheadKeys(), QStringList({FKeys[1], FKeys[2]}));
+    const ZImageLoadOptions options =
+        FullscreenDecodeOptions(FPaths[2], viewer.ImageViewer->width(), viewer.ImageViewer->height());
+    // Two keys at once: the second page takes the picture its worker made meanwhile.
+    viewer.Action_NextPictureExecute();
+    viewer.Action_NextPictureExecute();
+    EXPECT_EQ(CurrentKey(), FKeys[2]);
+    EXPECT_EQ(viewer.DecodedAheadKeys(), QStringList({FKeys[3], FKeys[4]}));
+    ZBitmap bare;
+    LoadImageFile(FPaths[2], bare, options);
+    EXPECT_EQ(viewer.ImageViewer->Picture().convertToFormat(QImage::Format_RGB888), bare.ToQImage());
+    // Back: the pages after the shown one are made again, the one beyond them dropped.
+    viewer.Action_PrevPictureExecute();
+    EXPECT_EQ(CurrentKey(), FKeys[1]);
+    EXPECT_EQ(viewer.DecodedAheadKeys(), QStringList({FKeys[2], FKeys[3]}));
+    LoadImageFile(FPaths[1], bare, options);
+    EXPECT_EQ(viewer.ImageViewer->Picture().convertToFormat(QImage::Format_RGB888), bare.ToQImage());
+    // A picture gone from the list takes its worker along.
+    FDataBase->ExecSql(QStringLiteral("delete from bilder where ukey = ?"), {}, {FKeys[2]});
+    viewer.Action_NextPictureExecute();
+    EXPECT_EQ(CurrentKey(), FKeys[3]);
+    EXPECT_EQ(viewer.DecodedAheadKeys(), QStringList({FKeys[4]}));
+    LoadImageFile(FPaths[3], bare, options);
+    EXPECT_EQ(viewer.ImageViewer->Picture().convertToFormat(QImage::Format_RGB888), bare.ToQImage());
 }
 
 TEST_F(ViewPictureTest, TheSlideShowsEndByItsSettings)
