@@ -1,10 +1,14 @@
-// Import speed against its floor. Generates N textured camera-sized JPEG files, imports them as
-// copies into a new local catalogue through the store's own import (CRC, decode, stored copy,
-// preview, thumbnail, row, commit, files), and decodes the same files with plain libjpeg-turbo.
-//   import_bench [--pictures N] [--width W] [--height H] [--filter 0|1|2] [--scale 0..4] [--keep DIR] [--steps]
-// The last line is "ratio=<import time per picture / decode time per picture at the import's scale>".
+// Import speed against its floor. Generates N textured camera-sized JPEG files and, in rounds in
+// which the sides take turns, imports them as copies into a new film of a local catalogue through
+// the store's own import (CRC, decode, stored copy, preview, thumbnail, row, commit, files) and
+// decodes the same files with plain libjpeg-turbo at the scale the import decodes at. Every round
+// is checked: the committed rows, the store files, the copies' size and the first copy's pixels.
+//   import_bench [--pictures N] [--rounds R] [--width W] [--height H] [--filter 0|1|2] [--scale 0..4]
+//                [--keep DIR] [--steps]
+// The last line is "ratio=<median import time / median decode time>".
 #include "BenchCatalogue.h"
 #include "BenchPictures.h"
+#include "BenchTiming.h"
 #include "GloVar.h"
 #include "MemoryReuse.h"
 #include "ObjectTypes.h"
@@ -40,12 +44,12 @@ namespace {
 constexpr int tFilme = 2;
 constexpr int tBilder = 3;
 
-std::unique_ptr<ZDataRecord> InsertFilm(ZDataBase &database)
+std::unique_ptr<ZDataRecord> InsertFilm(ZDataBase &database, int number)
 {
     std::unique_ptr<ZDataRecord> film = database.GetTable(tFilme)->CreateRecord();
     film->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
     film->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Import"));
-    film->Fields().FieldByName(QStringLiteral("nummer"))->SetAsInteger(1);
+    film->Fields().FieldByName(QStringLiteral("nummer"))->SetAsInteger(number);
     film->InsertRecord();
     return film;
 }
@@ -59,6 +63,7 @@ struct ZImportResult
     QString PreviewSize, ThumbnailSize;
     // The stored copy's size, which is the size the import decoded at.
     int CopyWidth = 0, CopyHeight = 0;
+    QString FirstCopy; // the stored copy of the first file
 };
 
 // The pictures of the film as another attachment sees them: the rows the import committed.
@@ -76,34 +81,50 @@ int CommittedPictures(const QString &catalogue, const QString &film)
     return rows;
 }
 
-ZImportResult ImportAll(const QString &folder, const QStringList &files, int filter, int scale, bool steps)
+// A new local catalogue with the import switches of this run: duplicate detection by CRC, the
+// anti-aliasing and the JPEG load scale asked for.
+struct ZBenchCatalogue
 {
-    const QString catalogue = folder + QStringLiteral("/catalogue.fdb");
-    QString reason;
-    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
-        throw std::runtime_error(reason.toStdString());
-    ZConnectParams params;
-    params.Database = catalogue;
-    params.User = QStringLiteral("sysdba");
-    std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
-    QStringList log;
-    if (!RunTableUpdate(*backend, {}, log))
-        throw std::runtime_error("the schema could not be created");
-    ZDataBase database;
-    database.SetDatabaseFileName(catalogue);
-    database.AttachBackend(std::move(backend), true);
-    DataBase = &database;
-    ZCustomising settings(&database);
-    Customising = &settings;
-    WriteNewCatalogueSettings(settings);
-    // The import switches of this run: duplicate detection by CRC, the anti-aliasing and the
-    // JPEG load scale asked for.
-    settings.SetBool1Flag(17, true);
-    settings.SetInteger(10009, filter);
-    settings.SetInteger(10010, filter);
-    settings.SetInteger(10015, scale);
-    CreateStoreVolumes(database, catalogue);
-    const std::unique_ptr<ZDataRecord> film = InsertFilm(database);
+    QString File;
+    ZDataBase Database;
+    std::unique_ptr<ZCustomising> Settings;
+
+    ZBenchCatalogue(const QString &folder, int filter, int scale) : File(folder + QStringLiteral("/catalogue.fdb"))
+    {
+        QString reason;
+        if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
+            throw std::runtime_error(reason.toStdString());
+        ZConnectParams params;
+        params.Database = File;
+        params.User = QStringLiteral("sysdba");
+        std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
+        QStringList log;
+        if (!RunTableUpdate(*backend, {}, log))
+            throw std::runtime_error("the schema could not be created");
+        Database.SetDatabaseFileName(File);
+        Database.AttachBackend(std::move(backend), true);
+        DataBase = &Database;
+        Settings = std::make_unique<ZCustomising>(&Database);
+        Customising = Settings.get();
+        WriteNewCatalogueSettings(*Settings);
+        Settings->SetBool1Flag(17, true);
+        Settings->SetInteger(10009, filter);
+        Settings->SetInteger(10010, filter);
+        Settings->SetInteger(10015, scale);
+        CreateStoreVolumes(Database, File);
+    }
+    ~ZBenchCatalogue()
+    {
+        Customising = nullptr;
+        DataBase = nullptr;
+    }
+};
+
+// One round: the files imported into a new film of their own.
+ZImportResult ImportRound(ZBenchCatalogue &catalogue, const QStringList &files, int filmNumber, int filter, bool steps)
+{
+    ZDataBase &database = catalogue.Database;
+    const std::unique_ptr<ZDataRecord> film = InsertFilm(database, filmNumber);
     if (steps)
         PrintSteps(database, *film, files, filter);
 
@@ -114,9 +135,10 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
     QElapsedTimer part;
     double loading = 0, inserting = 0, committing = 0;
     int position = 0;
+    QString firstKey;
     // As a run of imports does: a commit's store files are written while the next picture is
     // read, and the run ends when the last are written.
-    auto importFiles = [&] {
+    {
         const ZStoreWriteBehind writeBehind(database);
         for (const QString &file : files) {
             std::unique_ptr<ZDataRecord> record = database.GetTable(tBilder)->CreateRecord();
@@ -124,6 +146,8 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
             if (!picture)
                 throw std::runtime_error("no picture entity");
             picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+            if (firstKey.isEmpty())
+                firstKey = picture->Ukey();
             picture->FieldByID(ZBild::FieldFilm)->SetAsDataRecord(film.get());
             picture->FieldByID(ZBild::FieldFilmPos)->SetAsInteger(++position);
             database.BeginTransaction();
@@ -137,10 +161,9 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
             database.CommitTransaction();
             committing += double(part.nsecsElapsed());
         }
-    };
-    importFiles();
+    }
     result.Seconds = double(clock.nsecsElapsed()) / 1e9;
-    result.Rows = CommittedPictures(catalogue, film->Ukey());
+    result.Rows = CommittedPictures(catalogue.File, film->Ukey());
     if (steps) {
         const double scale = 1e6 * double(files.size());
         std::printf("import loop (ms per picture): load picture file %.1f, insert %.1f, commit with the store files %.1f\n",
@@ -148,10 +171,12 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
     }
 
     // What the run left in the store, so a fast run that wrote nothing cannot pass.
-    const QString filmFolder = folder + QStringLiteral("/catalogue/") + film->Ukey().toLower() + QLatin1Char('/');
+    const QString storeFolder = QFileInfo(catalogue.File).absolutePath() + QStringLiteral("/catalogue/");
+    const QString filmFolder = storeFolder + film->Ukey().toLower() + QLatin1Char('/');
     const QDir store(filmFolder);
     const QStringList copies = store.entryList({QStringLiteral("*.pix.jpg")}, QDir::Files);
     result.Copies = int(copies.size());
+    result.FirstCopy = filmFolder + firstKey.toLower() + QStringLiteral(".pix.jpg");
     if (!copies.isEmpty()) {
         const ZImageInfo info = ReadImageInfo(filmFolder + copies.first());
         result.CopyWidth = info.Width;
@@ -169,9 +194,28 @@ ZImportResult ImportAll(const QString &folder, const QStringList &files, int fil
         const ZImageInfo info = ReadImageInfo(filmFolder + thumbnails.first());
         result.ThumbnailSize = QStringLiteral("%1x%2").arg(info.Width).arg(info.Height);
     }
-    Customising = nullptr;
-    DataBase = nullptr;
     return result;
+}
+
+// The stored copy of the first file shows that file's pixels, as the decode at the import's
+// scale gives them, up to what the copy's encoding changes.
+void CheckStoredCopy(const QString &copy, const QStringList &files, unsigned decoded)
+{
+    ZBitmap stored, original;
+    LoadImageFile(copy, stored);
+    ZImageLoadOptions options;
+    options.JpegScale = int(decoded);
+    LoadImageFile(files.first(), original, options);
+    if (stored.Width() != original.Width() || stored.Height() != original.Height())
+        throw std::runtime_error("the stored copy of the first file is not of its size");
+    double sum = 0;
+    for (int y = 0; y < stored.Height(); ++y)
+        for (qsizetype b = 0; b < stored.RowBytes(); ++b)
+            sum += std::abs(int(stored.ScanLine(y)[b]) - int(original.ScanLine(y)[b]));
+    const double mean = sum / double(stored.RowBytes()) / stored.Height();
+    if (mean > 4.0)
+        throw std::runtime_error("the stored copy of the first file does not show its picture (mean difference "
+                                 + std::to_string(mean) + ")");
 }
 
 // The import's steps one by one on the first files, with the routines the import is made of,
@@ -235,7 +279,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Import speed against the decoding floor."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("pictures"), QStringLiteral("number of pictures"), QStringLiteral("N"), QStringLiteral("200")});
+    parser.addOption({QStringLiteral("pictures"), QStringLiteral("number of pictures"), QStringLiteral("N"), QStringLiteral("60")});
+    parser.addOption({QStringLiteral("rounds"), QStringLiteral("rounds of each side"), QStringLiteral("R"), QStringLiteral("7")});
     parser.addOption({QStringLiteral("width"), QStringLiteral("picture width"), QStringLiteral("W"), QStringLiteral("4000")});
     parser.addOption({QStringLiteral("height"), QStringLiteral("picture height"), QStringLiteral("H"), QStringLiteral("3000")});
     parser.addOption({QStringLiteral("filter"), QStringLiteral("anti-aliasing of previews and thumbnails"), QStringLiteral("L"), QStringLiteral("2")});
@@ -248,7 +293,9 @@ int main(int argc, char **argv)
     const int height = parser.value(QStringLiteral("height")).toInt();
     const int filter = parser.value(QStringLiteral("filter")).toInt();
     const int scale = parser.value(QStringLiteral("scale")).toInt();
-    if (pictures < 1 || width < 16 || height < 16 || filter < 0 || filter > 2 || scale < 0 || scale > 4) {
+    const int rounds = parser.value(QStringLiteral("rounds")).toInt();
+    const bool steps = parser.isSet(QStringLiteral("steps"));
+    if (rounds < 1 || pictures < 1 || width < 16 || height < 16 || filter < 0 || filter > 2 || scale < 0 || scale > 4) {
         std::fprintf(stderr, "import_bench: bad arguments\n");
         return 2;
     }
@@ -280,40 +327,60 @@ int main(int argc, char **argv)
         std::printf("generated %d pictures of %dx%d, %.1f MB on average, in %.1f s\n", pictures, width, height,
                     double(bytes) / pictures / 1e6, double(clock.elapsed()) / 1000.0);
 
-        // The floor is a decode at the scale the import decodes at, before and after the import,
-        // the faster of the two: the files are in the page cache for both, and a busy machine
-        // slows one of them rather than both. A load scale setting of 1 to 4 names that scale;
-        // the automatic one is read off the stored copies afterwards.
-        const unsigned asked = scale == 0 ? 0u : 1u << (scale - 1);
-        const double floorBefore = asked ? DecodeFloor(files, asked) : 0;
-        const ZImportResult import = ImportAll(folder, files, filter, scale, parser.isSet(QStringLiteral("steps")));
-        std::printf("store: %d rows committed, %d copies (%dx%d), %d previews (%s), %d thumbnails (%s)\n", import.Rows,
-                    import.Copies, import.CopyWidth, import.CopyHeight, import.Previews, qPrintable(import.PreviewSize),
-                    import.Thumbnails, qPrintable(import.ThumbnailSize));
-        if (import.Rows != pictures)
-            throw std::runtime_error("the import did not commit a row for every picture");
-        if (import.Copies != pictures || import.Previews != pictures || import.Thumbnails != pictures)
-            throw std::runtime_error("the import did not write every store file");
+        ZBenchCatalogue catalogue(folder, filter, scale);
+        // A first import of a few files, not timed: it makes the tables' statements and the
+        // store's folders a later import finds made, and its copies show the scale the import
+        // decodes at (the automatic load scale depends on the screen).
+        const QStringList firstFiles = files.mid(0, std::min<qsizetype>(files.size(), 5));
+        const ZImportResult first = ImportRound(catalogue, firstFiles, 1, filter, false);
         unsigned decoded = 0;
         for (const unsigned denominator : {1u, 2u, 4u, 8u})
-            if (import.CopyWidth == int((unsigned(width) + denominator - 1) / denominator)
-                && import.CopyHeight == int((unsigned(height) + denominator - 1) / denominator))
+            if (first.CopyWidth == int((unsigned(width) + denominator - 1) / denominator)
+                && first.CopyHeight == int((unsigned(height) + denominator - 1) / denominator))
                 decoded = denominator;
+        const unsigned asked = scale == 0 ? 0u : 1u << (scale - 1);
         if (decoded == 0 || (asked && decoded != asked))
             throw std::runtime_error("the stored copies are not of the size the load scale gives");
-        const double floorAfter = DecodeFloor(files, decoded);
-        const double floor = asked ? std::min(floorBefore, floorAfter) : std::min(floorAfter, DecodeFloor(files, decoded));
-        std::printf("import: %.2f s, %.2f pictures/s, %.1f ms per picture\n", import.Seconds, pictures / import.Seconds,
-                    1000.0 * import.Seconds / pictures);
-        std::printf("decode at the import's scale 1/%u (libjpeg-turbo): %.1f ms per picture\n", decoded,
-                    1000.0 * floor / pictures);
-        for (const unsigned denominator : {1u, 2u, 4u, 8u}) {
-            if (denominator == decoded)
-                continue;
-            const double seconds = DecodeFloor(files, denominator);
-            std::printf("decode at 1/%u: %.1f ms per picture\n", denominator, 1000.0 * seconds / pictures);
+        DecodeFloor(files, decoded);
+
+        // The sides take turns, the one that starts changing from round to round; each round
+        // imports all files into a film of its own and is checked.
+        std::vector<double> imports, floors;
+        for (int round = 0; round < rounds; ++round) {
+            ZImportResult import;
+            auto importSide = [&] {
+                import = ImportRound(catalogue, files, round + 2, filter, steps && round == 0);
+            };
+            auto floorSide = [&] { floors.push_back(DecodeFloor(files, decoded)); };
+            if (round % 2 == 0) {
+                importSide();
+                floorSide();
+            } else {
+                floorSide();
+                importSide();
+            }
+            imports.push_back(import.Seconds);
+            std::printf("round %d: import %.1f ms per picture, decode %.1f ms per picture; store: %d rows, %d copies "
+                        "(%dx%d), %d previews (%s), %d thumbnails (%s)\n",
+                        round + 1, 1000.0 * import.Seconds / pictures, 1000.0 * floors.back() / pictures, import.Rows,
+                        import.Copies, import.CopyWidth, import.CopyHeight, import.Previews,
+                        qPrintable(import.PreviewSize), import.Thumbnails, qPrintable(import.ThumbnailSize));
+            std::fflush(stdout);
+            if (import.Rows != pictures)
+                throw std::runtime_error("the import did not commit a row for every picture");
+            if (import.Copies != pictures || import.Previews != pictures || import.Thumbnails != pictures)
+                throw std::runtime_error("the import did not write every store file");
+            if (import.CopyWidth != first.CopyWidth || import.CopyHeight != first.CopyHeight)
+                throw std::runtime_error("the stored copies are not of the size the load scale gives");
+            CheckStoredCopy(import.FirstCopy, files, decoded);
         }
-        std::printf("ratio=%.3f\n", import.Seconds / floor);
+        const double import = Median(imports);
+        const double floor = Median(floors);
+        std::printf("median of %d rounds: import %.1f ms per picture (%.2f pictures/s), decode at the import's scale "
+                    "1/%u (libjpeg-turbo) %.1f ms per picture\n",
+                    rounds, 1000.0 * import / pictures, pictures / import, decoded, 1000.0 * floor / pictures);
+        std::printf("load: %s\n", qPrintable(MachineLoad()));
+        std::printf("ratio=%.3f\n", import / floor);
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "import_bench: %s\n", error.what());

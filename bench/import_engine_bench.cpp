@@ -8,6 +8,7 @@
 // The last line is "ratio=<engine_ratio>".
 #include "BenchCatalogue.h"
 #include "BenchPictures.h"
+#include "BenchTiming.h"
 #include "GloVar.h"
 #include "Import.h"
 #include "MemoryReuse.h"
@@ -104,10 +105,35 @@ int CountPictures(ZDataBase &database)
     return rows;
 }
 
-// (a): seconds of the run.
+// Every file was copied into the volume unchanged, has its preview and thumbnail in the store and
+// its EXIF date in its row.
+void CheckImported(ZDataBase &database, const QString &in, const QStringList &names, const QString &volumeFolder,
+                   const QString &filmKey)
+{
+    for (const QString &name : names) {
+        QFile source(in + name), copy(volumeFolder + name);
+        if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly) || source.readAll() != copy.readAll())
+            throw std::runtime_error("the volume's copy of " + name.toStdString() + " is not the file");
+    }
+    const QDir store(QFileInfo(database.DatabaseFileName()).absolutePath() + QStringLiteral("/catalogue/")
+                     + filmKey.toLower());
+    if (store.entryList({QStringLiteral("*.prv.jpg")}, QDir::Files).size() != names.size()
+        || store.entryList({QStringLiteral("*.thb.jpg")}, QDir::Files).size() != names.size())
+        throw std::runtime_error("not every picture has its preview and thumbnail");
+    ZDataSet &data = database.Backend()->DataSet();
+    // Dates are kept as their text.
+    data.SetStatement(QStringLiteral("select count(*) from bilder where makedate = ?"), {QStringLiteral("20240517")});
+    data.Open();
+    const int dated = data.Eof() ? 0 : data.FieldValue(0).toInt();
+    data.Close();
+    if (dated != names.size())
+        throw std::runtime_error("not every picture has its EXIF date");
+}
+
+// (a): seconds of the run, into a catalogue of its own in folder.
 double EngineRun(const QString &folder, const QString &in, const QStringList &names)
 {
-    ZCatalogue catalogue = NewCatalogue(folder + QStringLiteral("/a"));
+    ZCatalogue catalogue = NewCatalogue(folder);
     ZDataBase &database = *catalogue.Database;
     ZCustomising &settings = *catalogue.Settings;
     settings.SetBool1Flag(17, true); // CRC
@@ -115,7 +141,7 @@ double EngineRun(const QString &folder, const QString &in, const QStringList &na
     settings.SetInteger(10015, 1);   // full decode
     if (!settings.SaveCustomising())
         throw std::runtime_error("the settings could not be saved");
-    const QString volumeFolder = folder + QStringLiteral("/a/volume/");
+    const QString volumeFolder = folder + QStringLiteral("/volume/");
     QDir().mkpath(volumeFolder);
     std::unique_ptr<ZDataRecord> volume = database.TableByTypeCode(ZVolume(nullptr).GetTypeCode())->CreateRecord();
     volume->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
@@ -139,6 +165,7 @@ double EngineRun(const QString &folder, const QString &in, const QStringList &na
     if (result.Imported != names.size() || CountPictures(database) != names.size()
         || QDir(volumeFolder).entryList(QDir::Files).size() != names.size())
         throw std::runtime_error("not every picture was imported");
+    CheckImported(database, in, names, volumeFolder, film->Ukey());
     Close(catalogue);
     return seconds;
 }
@@ -173,11 +200,20 @@ double GrowthRun(const QString &folder, int count)
     if (result.Imported != count || CountPictures(*catalogue.Database) != count)
         throw std::runtime_error("not every small picture was imported");
     Close(catalogue);
+    // The first and the last 1,000 each in five parts, the median part of each: a pause of the
+    // machine in one part moves neither.
     const int window = std::min(1000, count / 2);
-    const double first = double(stamps[size_t(window)] - stamps[0]) / window;
-    const double last = double(stamps[size_t(count)] - stamps[size_t(count - window)]) / window;
-    std::printf("small files: %d in %.1f s, first %d: %.2f ms per file, last %d: %.2f ms per file\n", count,
-                double(stamps.back()) / 1e9, window, first / 1e6, window, last / 1e6);
+    const int part = std::max(1, window / 5);
+    std::vector<double> firstParts, lastParts;
+    for (int k = 0; k < 5; ++k) {
+        firstParts.push_back(double(stamps[size_t((k + 1) * part)] - stamps[size_t(k * part)]) / part);
+        lastParts.push_back(double(stamps[size_t(count - k * part)] - stamps[size_t(count - (k + 1) * part)]) / part);
+    }
+    const double first = Median(firstParts);
+    const double last = Median(lastParts);
+    std::printf("small files: %d in %.1f s, first %d: %.2f ms per file, last %d: %.2f ms per file (medians of five "
+                "parts of %d)\n",
+                count, double(stamps.back()) / 1e9, window, first / 1e6, window, last / 1e6, part);
     return last / first;
 }
 
@@ -191,7 +227,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The import engine against the decoding floor."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("pictures"), QStringLiteral("camera-sized pictures"), QStringLiteral("N"), QStringLiteral("500")});
+    parser.addOption({QStringLiteral("pictures"), QStringLiteral("camera-sized pictures"), QStringLiteral("N"), QStringLiteral("60")});
+    parser.addOption({QStringLiteral("rounds"), QStringLiteral("rounds of each side"), QStringLiteral("R"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("width"), QStringLiteral("their width"), QStringLiteral("W"), QStringLiteral("4000")});
     parser.addOption({QStringLiteral("height"), QStringLiteral("their height"), QStringLiteral("H"), QStringLiteral("3000")});
     parser.addOption({QStringLiteral("small"), QStringLiteral("small pictures of the growth run"), QStringLiteral("M"), QStringLiteral("10000")});
@@ -200,7 +237,8 @@ int main(int argc, char **argv)
     const int width = parser.value(QStringLiteral("width")).toInt();
     const int height = parser.value(QStringLiteral("height")).toInt();
     const int small = parser.value(QStringLiteral("small")).toInt();
-    if (pictures < 1 || width < 16 || height < 16 || small < 2) {
+    const int rounds = parser.value(QStringLiteral("rounds")).toInt();
+    if (rounds < 1 || pictures < 1 || width < 16 || height < 16 || small < 10) {
         std::fprintf(stderr, "import_engine_bench: bad arguments\n");
         return 2;
     }
@@ -218,13 +256,36 @@ int main(int argc, char **argv)
         GeneratePictures(files, width, height);
         for (int i = 0; i < pictures; ++i)
             AddExif(files[i], i);
-        const double floor = DecodeFloor(files, 1);
-        const double engine = EngineRun(dir.path(), in, names);
+        ::sync();
+        DecodeFloor(files, 1);
+        // The sides take turns, the one that starts changing from round to round; each engine run
+        // imports all files into a new catalogue and is checked.
+        std::vector<double> engines, floors;
+        for (int round = 0; round < rounds; ++round) {
+            const QString folder = dir.path() + QStringLiteral("/a%1").arg(round + 1);
+            auto engineSide = [&] { engines.push_back(EngineRun(folder, in, names)); };
+            auto floorSide = [&] { floors.push_back(DecodeFloor(files, 1)); };
+            if (round % 2 == 0) {
+                engineSide();
+                floorSide();
+            } else {
+                floorSide();
+                engineSide();
+            }
+            std::printf("round %d: engine %.1f ms per picture, full decode %.1f ms per picture\n", round + 1,
+                        1e3 * engines.back() / pictures, 1e3 * floors.back() / pictures);
+            std::fflush(stdout);
+            QDir(folder).removeRecursively();
+        }
+        const double engine = Median(engines);
+        const double floor = Median(floors);
         const double engineRatio = engine / floor;
-        std::printf("camera pictures: %d of %dx%d, engine %.1f ms per picture, full decode %.1f ms per picture\n",
-                    pictures, width, height, 1e3 * engine / pictures, 1e3 * floor / pictures);
+        std::printf("camera pictures: %d of %dx%d, median of %d rounds: engine %.1f ms per picture, full decode %.1f ms "
+                    "per picture\n",
+                    pictures, width, height, rounds, 1e3 * engine / pictures, 1e3 * floor / pictures);
         std::printf("engine_ratio=%.3f\n", engineRatio);
         const double growth = GrowthRun(dir.path(), small);
+        std::printf("load: %s\n", qPrintable(MachineLoad()));
         std::printf("growth=%.3f\n", growth);
         std::printf("ratio=%.3f\n", engineRatio);
     } catch (const std::exception &error) {

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 using namespace storesettings;
@@ -45,6 +47,9 @@ constexpr int kUnreadablePictureText = 69;
 constexpr int kNameTooLongText = 8106;
 constexpr int kFolderNotCreatedText = 9309;
 constexpr int kFileNotWrittenText = 9311;
+// The store files of a commit that the writer behind a run writes at a time: a picture's copy,
+// preview and thumbnail, and one more.
+constexpr size_t kStoreWritesSideBySide = 4;
 
 
 ZPictureCorrections *&InstalledCorrections()
@@ -76,7 +81,8 @@ QString NetworkForm(const QString &path)
 bool TryWriteStoreFile(const QString &folder, const QString &fileName, const QByteArray &bytes, bool required,
                        ZStoreWriteFailure &failure)
 {
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+    // Another writer may make the folder at the same moment.
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder) && !QFileInfo(folder).isDir()) {
         if (!required)
             return true;
         failure = {kFolderNotCreatedText, folder, QString()};
@@ -542,16 +548,42 @@ void ZDataBase::RunCommitActions()
         try {
             FStoreWriter = std::thread([this, writes = std::move(writes)] {
                 LowerWorkerPriority();
-                for (const std::shared_ptr<const ZStoreWrite> &write : writes) {
+                // Each file waits for the disk when it is flushed; flushed side by side, the
+                // files of a commit wait for it together, not one after the other. The
+                // failures are told in the order of the writes.
+                std::vector<std::optional<ZStoreWriteFailure>> failures(writes.size());
+                auto writeOne = [&](size_t index) {
+                    const ZStoreWrite &write = *writes[index];
                     ZStoreWriteFailure failure;
                     try {
-                        if (TryWriteStoreFile(write->Folder, write->FileName, write->Bytes, write->Required, failure))
-                            continue;
+                        if (TryWriteStoreFile(write.Folder, write.FileName, write.Bytes, write.Required, failure))
+                            return;
                     } catch (...) {
-                        failure = {kFileNotWrittenText, write->FileName, QString()};
+                        failure = {kFileNotWrittenText, write.FileName, QString()};
                     }
-                    FStoreWriteFailures.push_back(failure);
+                    failures[index] = failure;
+                };
+                for (size_t first = 0; first < writes.size(); first += kStoreWritesSideBySide) {
+                    const size_t end = std::min(writes.size(), first + kStoreWritesSideBySide);
+                    std::vector<std::thread> helpers;
+                    size_t next = first + 1;
+                    for (; next < end; ++next) {
+                        try {
+                            helpers.emplace_back(writeOne, next);
+                        } catch (const std::system_error &) {
+                            break;
+                        }
+                    }
+                    writeOne(first);
+                    // Those no thread was had for are written here.
+                    for (; next < end; ++next)
+                        writeOne(next);
+                    for (std::thread &helper : helpers)
+                        helper.join();
                 }
+                for (const std::optional<ZStoreWriteFailure> &failure : failures)
+                    if (failure)
+                        FStoreWriteFailures.push_back(*failure);
             });
             return;
         } catch (const std::system_error &) {

@@ -196,6 +196,39 @@ TEST_F(StoreFixture, BehindARunACopyThatCannotBeWrittenIsReportedOnceWhenTheRunW
     EXPECT_EQ(FilesIn(FilmFolder(Store.ThumbnailsDir())).size(), 1);
 }
 
+TEST_F(StoreFixture, BehindARunACommitOfManyFilesWritesEveryOneIntoFoldersMadeSideBySide)
+{
+    // One transaction for several pictures, as a pass of the import engine: more files than are
+    // written at a time, into film folders that the writers must make while they race.
+    for (const QString &root : {Store.PicturesDir(), Store.PreviewsDir(), Store.ThumbnailsDir()})
+        QDir(FilmFolder(root)).removeRecursively();
+    ZScriptedPrompter prompter;
+    QStringList keys;
+    {
+        const ZStoreWriteBehind writeBehind(*Store.Db);
+        Store.Db->BeginTransaction();
+        for (int i = 1; i <= 5; ++i) {
+            const QString file = Store.Path(QStringLiteral("in/pass%1.png").arg(i));
+            ASSERT_TRUE(WriteQtPicture(file, 120 + i, 90, "PNG"));
+            std::unique_ptr<ZBild> picture = Store.NewPicture(Film, i);
+            picture->LoadPictureFile(file, 0);
+            picture->InsertRecord();
+            keys << picture->Ukey().toLower();
+        }
+        Store.Db->CommitTransaction();
+    }
+    EXPECT_TRUE(prompter.Messages().empty());
+    for (const QString &root : {Store.PicturesDir(), Store.PreviewsDir(), Store.ThumbnailsDir()}) {
+        const QStringList files = FilesIn(FilmFolder(root));
+        EXPECT_EQ(files.size(), 5) << root.toStdString();
+        for (const QString &key : keys)
+            EXPECT_EQ(files.filter(key).size(), 1) << root.toStdString();
+    }
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(ReadPicture(FilmFolder(Store.PicturesDir()) + keys[i - 1] + QStringLiteral(".pix.jpg")).size(),
+                  QSize(120 + i, 90));
+}
+
 TEST_F(StoreFixture, BehindARunACommitWithOtherFileActionsRunsThemInOrderAtOnce)
 {
     const QString file = Store.Path(QStringLiteral("in/a.png"));
