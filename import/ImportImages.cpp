@@ -276,7 +276,6 @@ void ZImportTree::dropEvent(QDropEvent *event)
 TDlgImportImages::TDlgImportImages(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgImportImages"), parent)
 {
     setWindowTitle(QStringLiteral("Bilder importieren"));
-    resize(820, 560);
     Action_LoadFiles = NewAction(this, "Action_LoadFiles", "Bilder", "Bilder zur Importliste hinzufügen");
     Action_LoadFolder = NewAction(this, "Action_LoadFolder", "Verzeichnis", "Verzeichnis zur Importliste hinzufügen");
     Action_ScanSubFolders = NewAction(this, "Action_ScanSubFolders", "Unterverzeichnisse", "Unterverzeichnisse durchsuchen");
@@ -351,6 +350,16 @@ TDlgImportImages::TDlgImportImages(QWidget *parent) : TDlgOrvena(QStringLiteral(
     sideHost->setFixedWidth(240);
     middle->addWidget(sideHost);
     layout->addLayout(middle, 1);
+    // Wide enough for every toolbar button and the list's columns up to "Geändert": cut off,
+    // the copy and move buttons hide behind the bar's overflow arrow.
+    int columns = 0;
+    for (int column = 0; column < ImageList->columnCount() - 1; ++column)
+        columns += ImageList->columnWidth(column);
+    const QMargins margins = layout->contentsMargins();
+    const int frame = margins.left() + margins.right();
+    resize(std::max({820, bar->sizeHint().width() + frame, columns + 2 * ImageList->frameWidth() + 100 + sideHost->width()
+                                                               + middle->spacing() + frame}),
+           560);
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar_"));

@@ -105,7 +105,7 @@ TDlgBilderDrehen::TDlgBilderDrehen(QWidget *parent) : TDlgPictureForm(QStringLit
     auto *grid = new QGridLayout(Panel_Images);
     Lbl_Before = new QLabel(QStringLiteral("Vorher"), Panel_Images);
     Lbl_Before->setObjectName(QStringLiteral("Lbl_Before"));
-    Lbl_After = new QLabel(QStringLiteral("Nacher"), Panel_Images);
+    Lbl_After = new QLabel(QStringLiteral("Nachher"), Panel_Images);
     Lbl_After->setObjectName(QStringLiteral("Lbl_After"));
     ImageViewerBefore = new ZFittedPictureView(Panel_Images);
     ImageViewerBefore->setObjectName(QStringLiteral("ImageViewerBefore"));

@@ -52,7 +52,7 @@ public:
     // 0 none, 1 a quarter turn clockwise, 2 a half turn, 3 a quarter turn anticlockwise.
     int ChosenRotation() const;
     void SetChosenRotation(int rotation);
-    // "Nacher": a copy of "Vorher" turned by the chosen rotation.
+    // "Nachher": a copy of "Vorher" turned by the chosen rotation.
     void Rg_RotationClick();
 
 protected:

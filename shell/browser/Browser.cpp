@@ -236,6 +236,7 @@ void TDlgBrowser::EndFill()
 
 void TDlgBrowser::ClearPictures()
 {
+    ++FFillCount;
     ThumbViewerSelectTimer->stop();
     ListViewerSelectTimer->stop();
     FThumbSelectedRow = -1;
@@ -307,6 +308,10 @@ void TDlgBrowser::RefreshPicture(const ZBild &picture)
     (void)RowThumbnail(rows.first());
     for (int row : rows)
         FModel->RowChanged(row);
+    // The panels show the stored preview and the fields of the picture they were given: a
+    // turn or a new clipping would stay unseen there until another picture is selected.
+    if (MainForm && MainForm->PanelPicture && MainForm->PanelPicture->Ukey() == key)
+        HandToPanels(FModel->Picture(rows.first()));
 }
 
 void TDlgBrowser::RemovePictures(const ZBild &picture)
@@ -318,6 +323,8 @@ void TDlgBrowser::RemovePictures(const ZBild &picture)
     for (auto row = rows.crbegin(); row != rows.crend(); ++row)
         FModel->RemoveRow(*row);
     FSyncing = false;
+    if (!rows.isEmpty() && MainForm)
+        MainForm->ShowPictureCount(FModel->Count());
     if (FModel->Count() == 0) {
         ResetPanels();
         UpdateMainActions();

@@ -130,6 +130,8 @@ public:
 
     // ---- queries and updates ----
     int PictureCount() const;
+    // How often the list was emptied (every fill empties it first).
+    int FillCount() const { return FFillCount; }
     int SelectedCount() const;
     // The selected pictures in list order; they stay shared with the rows.
     ZBildArray GetSelectedRecords() const;
@@ -240,6 +242,7 @@ private:
     int FThumbSelectedRow = -1;
     // Browser\MaxPictures while a fill runs.
     std::optional<int> FFillLimit;
+    int FFillCount = 0;
     // Drag out of the thumbnail grid.
     QPoint FMouseDownPoint{kNoPoint, kNoPoint};
     bool FMouseDownOnSelected = false;

@@ -61,7 +61,7 @@ TDlgBrowserSpalten::TDlgBrowserSpalten(QWidget *parent) : TDlgOrvena(QStringLite
     Action_Remove = NewColumnAction(this, "Action_Remove", "Entfernen");
     Action_Before = NewColumnAction(this, "Action_Before", "Vorher");
     Action_Add = NewColumnAction(this, "Action_Add", "Hinzufügen");
-    Action_After = NewColumnAction(this, "Action_After", "Nacher");
+    Action_After = NewColumnAction(this, "Action_After", "Nachher");
     Action_Okay = NewColumnAction(this, "Action_Okay", "OK");
     Action_Cancel = NewColumnAction(this, "Action_Cancel", "Abbrechen");
     connect(Action_Remove, &QAction::triggered, this, &TDlgBrowserSpalten::Action_RemoveExecute);

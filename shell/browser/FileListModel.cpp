@@ -195,6 +195,12 @@ void ZFileListModel::ForgetExif(int row)
 {
     if (row < 0 || row >= Count())
         return;
+    // A lossless turn rewrites the file: its size and time change with its pixels.
+    ZFileListEntry &file = FRows[row].File;
+    if (const QFileInfo info(file.Path); info.exists()) {
+        file.Size = info.size();
+        file.Modified = info.lastModified();
+    }
     FRows[row].Ex.reset();
     FRows[row].Thumb.reset();
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));

@@ -78,7 +78,8 @@ public:
     // The first row of the path (exact comparison); -1 when none.
     int RowOfPath(const QString &path) const;
     void RemoveRow(int row);
-    // Reads the row's EXIF values and thumbnail again when next shown.
+    // Takes the file's size and time again, and reads its EXIF values and thumbnail again when
+    // next shown.
     void ForgetExif(int row);
     // Above 0: column 0 shows each file as a thumbnail of at most this size, read when a view
     // first asks for it (a file the picture library cannot read shows the system's icon).

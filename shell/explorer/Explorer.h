@@ -192,6 +192,10 @@ public:
     void EndPictureListing();
     // The pictures accepted since the listing began.
     int ListedCount() const { return FListed; }
+    // Lists the node again when the browser still shows its pictures (no search or other list
+    // took their place): a filter switched on or off, or an import into the listed film, would
+    // otherwise show only once the user selects another node.
+    void RelistShownNode();
 
     // ---- searches (the main window's search commands run them) ----
     void SearchFullTextExecute();
@@ -348,6 +352,8 @@ private:
     bool FRebuilding = false;
     int FUpdateDepth = 0;
     int FListed = 0;
+    // The sink's fill count after the last node listing; -1 before any.
+    int FNodeListingFill = -1;
     int FListLimit = 0;
     QSet<QString> FListedFilms;
 };

@@ -21,6 +21,9 @@ public:
     virtual void AppendPicture(std::unique_ptr<ZBild> picture) = 0;
     virtual void EndFill() = 0;
     virtual int PictureCount() const = 0;
+    // Counts the times the list was emptied: a listing that took the count at its end still
+    // shows while it is unchanged.
+    virtual int FillCount() const { return 0; }
     // The one picture selected; none unless exactly one is.
     virtual std::shared_ptr<ZBild> SelectedPicture() const { return nullptr; }
     // Takes the picture of the key out of the list; nothing when it is not listed.

@@ -19,10 +19,6 @@
 
 namespace {
 
-// The language text of the status line after a listing: the number of pictures.
-constexpr int kPictureCountText = 8;
-constexpr int kOnePictureText = 8520;
-
 using columndata::tFilme;
 // Keys per select of the listed films; Firebird takes at most 1,500 values in a list.
 constexpr qsizetype kFilmsPerSelect = 500;
@@ -60,7 +56,11 @@ void TDlgExplorer::ShowNodePictures(ZExplorerNode *node)
     struct ZListingEnd
     {
         TDlgExplorer *Explorer;
-        ~ZListingEnd() { Explorer->EndPictureListing(); }
+        ~ZListingEnd()
+        {
+            Explorer->EndPictureListing();
+            Explorer->FNodeListingFill = Explorer->FSink ? Explorer->FSink->FillCount() : -1;
+        }
     } end{this};
     if (func == QLatin1String("sql")) {
         RunNodePictureQuery(data, images);
@@ -71,6 +71,12 @@ void TDlgExplorer::ShowNodePictures(ZExplorerNode *node)
     } else {
         ShowWarningCancel(QStringLiteral("Unknown function \"%1\" for <images> in line %2").arg(func).arg(GetNodeLine(images)));
     }
+}
+
+void TDlgExplorer::RelistShownNode()
+{
+    if (FSink && FNodeListingFill >= 0 && FSink->FillCount() == FNodeListingFill)
+        ShowNodePictures();
 }
 
 void TDlgExplorer::RunNodePictureQuery(const ExplorerNodeData &node, ZXmlNode images)
@@ -187,9 +193,8 @@ void TDlgExplorer::EndPictureListing()
         }
     }
     if (FSink) {
-        const int count = FSink->PictureCount();
-        if (count > 0 && MainForm)
-            MainForm->SetStatus(0, FormatLangText(CountLangText(count, kOnePictureText, kPictureCountText), {static_cast<double>(count)}));
+        if (MainForm)
+            MainForm->ShowPictureCount(FSink->PictureCount());
         FSink->EndFill();
     }
     QApplication::restoreOverrideCursor();

@@ -197,11 +197,20 @@ TDlgFilter::TDlgFilter(QWidget *parent) : TDlgImageDockWindow(QStringLiteral("Dl
     connect(TBtn_PersonenAktualisieren, &QToolButton::clicked, this, &TDlgFilter::TBtn_PersonenAktualisierenClick);
     connect(TBtn_ObjekteAktualisieren, &QToolButton::clicked, this, &TDlgFilter::TBtn_ObjekteAktualisierenClick);
     connect(TBtn_TiereAktualisieren, &QToolButton::clicked, this, &TDlgFilter::TBtn_TiereAktualisierenClick);
-    connect(TBtn_QualityFilterActive, &QToolButton::clicked, this, &TDlgFilter::TBtn_QualityFilterActiveClick);
-    connect(TBtn_DateFilterActive, &QToolButton::clicked, this, &TDlgFilter::TBtn_DateFilterActiveClick);
-    connect(TBtn_PersonenFilterActive, &QToolButton::clicked, this, &TDlgFilter::TBtn_PersonenFilterActiveClick);
-    connect(TBtn_ObjekteFilterActive, &QToolButton::clicked, this, &TDlgFilter::TBtn_ObjekteFilterActiveClick);
-    connect(TBtn_TiereFilterActive, &QToolButton::clicked, this, &TDlgFilter::TBtn_TiereFilterActiveClick);
+    // A filter the user switches changes what the listed node shows: it is listed again. A
+    // closing database resets the filters through the handlers themselves and lists nothing.
+    const auto switched = [this](void (TDlgFilter::*handler)()) {
+        return [this, handler] {
+            (this->*handler)();
+            if (TDlgExplorer *explorer = Explorer())
+                explorer->RelistShownNode();
+        };
+    };
+    connect(TBtn_QualityFilterActive, &QToolButton::clicked, this, switched(&TDlgFilter::TBtn_QualityFilterActiveClick));
+    connect(TBtn_DateFilterActive, &QToolButton::clicked, this, switched(&TDlgFilter::TBtn_DateFilterActiveClick));
+    connect(TBtn_PersonenFilterActive, &QToolButton::clicked, this, switched(&TDlgFilter::TBtn_PersonenFilterActiveClick));
+    connect(TBtn_ObjekteFilterActive, &QToolButton::clicked, this, switched(&TDlgFilter::TBtn_ObjekteFilterActiveClick));
+    connect(TBtn_TiereFilterActive, &QToolButton::clicked, this, switched(&TDlgFilter::TBtn_TiereFilterActiveClick));
     connect(Mc_DateFrom, &QCalendarWidget::clicked, this, [](QDate date) {
         if (Config)
             Config->SetFromDate(date);

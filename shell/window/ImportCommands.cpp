@@ -22,26 +22,29 @@ bool MayImport()
     return DataBase && !DataBase->ReadOnly() && HasRight(QStringLiteral("1000"), 1);
 }
 
+// The pictures may have gone into the film the browser lists: it shows them at once.
+void ImportAndRelist(const QString &filmKey, const QString &volumeKey, const QStringList &files)
+{
+    if (!MayImport())
+        return;
+    ExecuteImportImages(filmKey, volumeKey, files);
+    if (DlgExplorer && DataBase)
+        DlgExplorer->RelistShownNode();
+}
+
 } // namespace
 
 void InstallImportCommands(TMainForm &form)
 {
-    const auto import = [](const QStringList &files) {
-        if (MayImport())
-            ExecuteImportImages(QString(), QString(), files);
-    };
+    const auto import = [](const QStringList &files) { ImportAndRelist(QString(), QString(), files); };
     if (DlgBrowser)
         DlgBrowser->ImportFiles = import;
     if (DlgSystemExplorer)
         DlgSystemExplorer->ImportFiles = import;
     if (DlgExplorer)
-        DlgExplorer->SetImportHandler([](const QString &filmKey, const QString &volumeKey, const QStringList &files) {
-            if (MayImport())
-                ExecuteImportImages(filmKey, volumeKey, files);
-        });
+        DlgExplorer->SetImportHandler(ImportAndRelist);
     InstalledExplorerCommands().ImportImages = [](const QString &filmKey, const QString &volumeKey) {
-        if (MayImport())
-            ExecuteImportImages(filmKey, volumeKey);
+        ImportAndRelist(filmKey, volumeKey, {});
     };
     SetExifTagCaptionsChangedHandler(&TDlgExifDatenAnzeige::ClearTagCaptions);
     SetImportedFileHandler([](const QString &source) {

@@ -129,6 +129,9 @@ public:
     // light, on for "IN" and off for "OUT" exactly. Paints at once.
     void SetStatus(int kind, const QString &text);
     void ResetStatus();
+    // The status text after the browser's pictures changed: "1 Bild", "16 Bilder"; empty for
+    // none, so that no count of an earlier list stays.
+    void ShowPictureCount(int count);
     // The information panel form of a dock panel that takes pictures (not owned).
     void SetDockPanelTarget(QDockWidget *dock, ZDockPanelTarget *target);
     void SetPanelsPicture(const std::shared_ptr<ZBild> &picture);

@@ -98,6 +98,7 @@ public:
             DlgBrowser->EndFill();
     }
     int PictureCount() const override { return DlgBrowser ? DlgBrowser->PictureCount() : 0; }
+    int FillCount() const override { return DlgBrowser ? DlgBrowser->FillCount() : 0; }
     std::shared_ptr<ZBild> SelectedPicture() const override
     {
         return DlgBrowser ? DlgBrowser->GetSelectedPicture() : nullptr;
@@ -185,7 +186,6 @@ public:
 
 ZPublishingSearchDialogs PublishingSearchDialogs;
 
-constexpr int kPictureCountText = 8;
 constexpr int kFoundMoreThanShownText = 8601;
 
 // The picture search lists its result in the browser's database page.
@@ -215,13 +215,13 @@ public:
             return;
         DlgBrowser->EndFill();
         const int shown = DlgBrowser->PictureCount();
-        if (!MainForm || shown == 0)
+        if (!MainForm)
             return;
         // A full browser says how many more the search found than it shows.
-        if (found > shown)
+        if (shown > 0 && found > shown)
             MainForm->SetStatus(0, FormatLangText(kFoundMoreThanShownText, {QString::number(found), QString::number(shown)}));
         else
-            MainForm->SetStatus(0, FormatLangText(kPictureCountText, {static_cast<double>(shown)}));
+            MainForm->ShowPictureCount(shown);
     }
 };
 

@@ -2,6 +2,7 @@
 // to the docked information panels.
 #include "window/Main.h"
 
+#include "Language.h"
 #include "panels/PanelHandOver.h"
 
 #include <QDockWidget>
@@ -21,6 +22,20 @@ void TMainForm::SetStatus(int kind, const QString &text)
     default: break;
     }
     StatusBar->RepaintNow();
+}
+
+namespace {
+
+constexpr int kPictureCountText = 8;
+constexpr int kOnePictureText = 8520;
+
+} // namespace
+
+void TMainForm::ShowPictureCount(int count)
+{
+    SetStatus(0, count > 0 ? FormatLangText(CountLangText(count, kOnePictureText, kPictureCountText),
+                                            {static_cast<double>(count)})
+                           : QString());
 }
 
 void TMainForm::ResetStatus()

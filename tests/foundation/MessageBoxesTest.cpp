@@ -318,6 +318,47 @@ TEST_F(MessageBoxes, SindSieSicherNeinAndClosingAreNoYes)
     EXPECT_EQ(Prompter().confirm(QStringLiteral("KEY"), false).result, mrCancel);
 }
 
+// Ticking "Immer ja" in the real box answers its key for the rest: no box the next time, nor
+// once the settings are read again from their file at the next start; another key still asks.
+TEST_F(Confirmations, AlwaysYesTickedInTheRealBoxSilencesItsKeyForTheRest)
+{
+    const QString key = QStringLiteral("KEYWORDS_SAVE");
+    bool shown = false;
+    WhenShown<TDlgSindSieSicher>([&](TDlgSindSieSicher *dlg) {
+        shown = true;
+        dlg->Chk_DoNotShowAgain->setChecked(true);
+        dlg->Btn_Ja->click();
+    });
+    ASSERT_TRUE(ConfirmAction(key));
+    ASSERT_TRUE(shown);
+
+    // A box shown now would be the fault: it is counted and closed, so the test cannot hang.
+    int boxes = 0;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&boxes] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            ++boxes;
+            box->close();
+        }
+    });
+    watcher.start();
+    EXPECT_TRUE(ConfirmAction(key));
+    m_config = std::make_unique<TPrgConfig>(m_dir.filePath(QStringLiteral("registry")));
+    Config = m_config.get();
+    EXPECT_TRUE(ConfirmAction(key)) << "the next start asked again";
+    watcher.stop();
+    EXPECT_EQ(boxes, 0);
+
+    shown = false;
+    WhenShown<TDlgSindSieSicher>([&](TDlgSindSieSicher *dlg) {
+        shown = true;
+        dlg->Btn_Nein->click();
+    });
+    EXPECT_FALSE(ConfirmAction(QStringLiteral("PICTURE_KEYWORD_ADD")));
+    EXPECT_TRUE(shown) << "another key was silenced too";
+}
+
 TEST_F(MessageBoxes, InternalErrorBoxOffersTheIdAndTheMailLink)
 {
     bool shown = false;

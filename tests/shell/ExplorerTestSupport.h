@@ -50,6 +50,7 @@ public:
         ++Ends;
     }
     int PictureCount() const override { return static_cast<int>(Pictures.size()); }
+    int FillCount() const override { return Fills + Clears; }
 
     QStringList Keys() const
     {

@@ -224,6 +224,37 @@ TEST_F(FilterPanelTest, QualityAndDateFiltersAndTheCaptionCountingThem)
     EXPECT_EQ(Config->GetFromDate(), QDate(2011, 3, 4));
 }
 
+// Switching a filter lists the node the browser shows again at once; a search that took the
+// node's place in the browser stays as it is.
+TEST_F(FilterPanelTest, SwitchingAFilterListsTheShownNodeAgainButNoSearchInItsPlace)
+{
+    auto shown = [this] {
+        QStringList captions;
+        for (const auto &picture : Browser.Pictures)
+            captions.append(picture->FieldByID(FieldIdCaption)->AsString());
+        captions.sort();
+        return captions;
+    };
+    const QStringList good{QStringLiteral("Anna und Bert"), QStringLiteral("Carl")};
+    Press(Panel->TBtn_QualitAktualisieren);
+    Check(Panel->Lv_Qualitaeten, {QStringLiteral("gut")});
+    Explorer->RebuildExplorerTree();
+    Explorer->ShowNodePictures(Root(0));
+    ASSERT_EQ(shown().size(), 5);
+    Press(Panel->TBtn_QualityFilterActive);
+    ASSERT_TRUE(Panel->TBtn_QualityFilterActive->isChecked());
+    EXPECT_EQ(shown(), good) << "switched on, the list still showed every picture";
+    Press(Panel->TBtn_QualityFilterActive);
+    EXPECT_EQ(shown().size(), 5) << "switched off, the list still showed the filtered pictures";
+
+    Press(Panel->TBtn_QualityFilterActive);
+    ASSERT_EQ(Listed(), good) << "the search, filtered by quality";
+    Panel->LoadDates(QDate(2010, 6, 1), QDate(2010, 7, 1));
+    Press(Panel->TBtn_DateFilterActive);
+    Press(Panel->TBtn_QualityFilterActive);
+    EXPECT_EQ(shown(), good) << "the search's result was replaced by the node's pictures";
+}
+
 TEST_F(FilterPanelTest, ClosingTheCatalogueSwitchesEveryFilterOffAndEmptiesTheLists)
 {
     Press(Panel->TBtn_QualitAktualisieren);

@@ -56,13 +56,17 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDateTime>
 #include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListView>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -763,6 +767,12 @@ TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned
     ZBitmap bitmap(64, 32);
     bitmap.Fill(qRgb(20, 90, 160));
     SaveJpegFile(bitmap, file, 90);
+    // A day old, so that the turn's new time shows in the list.
+    {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
     DlgBrowser->SetActivePage(1);
     DlgBrowser->ActionShowEXIFData->setChecked(true);
     DlgBrowser->SetFileTypeFilters(BuildPictureFileFilter());
@@ -787,6 +797,12 @@ TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned
     EXPECT_EQ(ReadImageInfo(file).Width, 32) << "the file was not turned";
     EXPECT_EQ(model->data(dimension, Qt::DisplayRole).toString(), QStringLiteral("32 x 64"))
         << "the list kept the values of the file before the turn";
+    const QFileInfo turned(file);
+    EXPECT_EQ(model->Entry(0).Size, turned.size());
+    EXPECT_EQ(model->Entry(0).Modified, turned.lastModified());
+    EXPECT_EQ(model->data(model->index(0, ZFileListModel::ColModified), Qt::DisplayRole).toString(),
+              QLocale().toString(turned.lastModified(), QLocale::ShortFormat))
+        << "the list kept the time of the file before the turn";
     EXPECT_EQ(Form->PanelFile, file);
 }
 
@@ -889,6 +905,38 @@ TEST_F(MainWindowBrowsingTest, ThePictureCommandsWithTheirDialogsAtHandAreEnable
     EXPECT_NE(DataBase->TableByName(QStringLiteral("bilder"))->FindByUkey(Sample->ImportedKey), nullptr)
         << "declined: the picture stays";
     EXPECT_FALSE(DataBase->InTransaction());
+}
+
+// A turn writes a new preview and thumbnail after its commit: the preview panel and the
+// picture's cell show them at once, not only once another picture was selected.
+TEST_F(MainWindowBrowsingTest, ATurnedPictureShowsTurnedInThePreviewPanelAndTheBrowserAtOnce)
+{
+    ClickFilmNode();
+    const int row = RowOfKey(Sample->ImportedKey);
+    ASSERT_GE(row, 0);
+    DlgBrowser->FocusPicture(*DlgBrowser->Picture(row));
+    Activate(Form->dxPanelPreview);
+    auto *preview = Panel<TDlgPreview>();
+    ASSERT_TRUE(preview->DockVisible());
+    ASSERT_EQ(preview->ImageViewer->Image().size(), QSize(266, 200)) << "the 4 : 3 file fitted into 300 x 200";
+    const ZBitmap *before = DlgBrowser->RowThumbnail(row);
+    ASSERT_NE(before, nullptr);
+    ASSERT_GT(before->Width(), before->Height());
+
+    FPrompter->AnswerConfirm({mrYes, false, false});
+    bool shown = false;
+    OnNextDialog<TDlgBilderDrehen>([&shown](TDlgBilderDrehen &dialog) {
+        shown = true;
+        dialog.SetChosenRotation(3); // a quarter turn
+        dialog.Action_Okay->trigger();
+    });
+    Form->Action(actImageRotate)->trigger();
+    ASSERT_TRUE(shown) << "the rotation dialog did not open";
+    ASSERT_EQ(DlgBrowser->Picture(row)->FieldByID(ZBild::FieldRotation)->AsInteger(), 3);
+    EXPECT_EQ(preview->ImageViewer->Image().size(), QSize(150, 200)) << "the panel kept the preview before the turn";
+    const ZBitmap *after = DlgBrowser->RowThumbnail(row);
+    ASSERT_NE(after, nullptr);
+    EXPECT_LT(after->Width(), after->Height()) << "the cell kept the thumbnail before the turn";
 }
 
 TEST_F(MainWindowBrowsingTest, SavedFileFormatsReachTheFilePagesTypeFilter)

@@ -180,6 +180,9 @@ TEST_F(SearchWindowTest, TheSearchCommandListsAComposedSearchInTheBrowser)
     EXPECT_EQ(Listed(), Sorted({Pictures[0], Pictures[1]}));
     EXPECT_EQ(Form->StatusBar->StatusText->text(), QStringLiteral("2 Bilder"));
     SaveScreenshot(*Form, QStringLiteral("search-result.png"));
+    // The count follows the list when a picture leaves it.
+    DlgBrowser->RemovePictures(*DlgBrowser->Picture(0));
+    EXPECT_EQ(Form->StatusBar->StatusText->text(), QStringLiteral("1 Bild"));
 }
 
 TEST_F(SearchWindowTest, AFullBrowserSaysHowManyTheSearchFound)
