@@ -2,6 +2,8 @@
 // What the catalogue generator and the benchmarks do alike to a new catalogue: the settings the
 // new-database wizard writes, and the three store volumes in a folder named after the catalogue
 // file, beside it, as the program lays out a local catalogue's picture store.
+#include "GloVar.h"
+#include "Language.h"
 #include "NewDatabase.h"
 #include "database/Customising.h"
 #include "database/CustomisingLoad.h"
@@ -102,3 +104,22 @@ inline bool AttachLocalCatalogue(ZDataBase &database, const QString &file)
     database.AttachBackend(OpenFirebirdDatabase(params), true);
     return true;
 }
+
+// A benchmark's catalogue, attached and installed as the program's database and settings, with no
+// language file: every text is empty, which changes no statement and no file.
+struct ZBenchSession
+{
+    ZDataBase Database;
+    std::unique_ptr<ZCustomising> Settings;
+
+    bool Open(const QString &file, const QString &folder)
+    {
+        if (!AttachLocalCatalogue(Database, file))
+            return false;
+        DataBase = &Database;
+        Settings = std::make_unique<ZCustomising>(&Database);
+        Customising = Settings.get();
+        LoadLanguageFileFrom(folder + QStringLiteral("/none.lng"));
+        return true;
+    }
+};

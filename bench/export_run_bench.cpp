@@ -118,13 +118,10 @@ int Run(const QString &gencat, int count, const QString &folder)
     const QString file = folder + QStringLiteral("/export.fdb");
     if (!GenerateOneFilmCatalogue(gencat, count, file))
         return 1;
-    ZDataBase database;
-    if (!AttachLocalCatalogue(database, file))
+    ZBenchSession session;
+    if (!session.Open(file, folder))
         return 1;
-    DataBase = &database;
-    ZCustomising settings(&database);
-    Customising = &settings;
-    LoadLanguageFileFrom(folder + QStringLiteral("/none.lng"));
+    ZDataBase &database = session.Database;
 
     QStringList sources;
     for (int i = 0; i < count; ++i)

@@ -152,13 +152,9 @@ int Run(const QString &gencat, int count, const QString &work)
     const QString file = work + QStringLiteral("/filepage.fdb");
     if (!GenerateOneFilmCatalogue(gencat, count, file))
         return 1;
-    ZDataBase database;
-    if (!AttachLocalCatalogue(database, file))
+    ZBenchSession session;
+    if (!session.Open(file, work))
         return 1;
-    DataBase = &database;
-    ZCustomising settings(&database);
-    Customising = &settings;
-    LoadLanguageFileFrom(work + QStringLiteral("/none.lng"));
 
     {
         TDlgBrowser browser;
@@ -217,7 +213,7 @@ int Run(const QString &gencat, int count, const QString &work)
         const double page = Median(painted);
         const double floor = Median(floors);
         std::printf("files:                  %d (CRC over the first %d KiB), %d rounds\n", count,
-                    int(settings.GetInteger(10012)), kRounds);
+                    int(session.Settings->GetInteger(10012)), kRounds);
         std::printf("file page, painted:     median %.1f ms (%.3f ms a file)\n", page, page / count);
         std::printf("file page, rows filled: median %.1f ms (%.3f ms a file), not painted\n", Median(bare),
                     Median(bare) / count);

@@ -490,13 +490,10 @@ int Run(const QString &gencat, int count, const QString &folder)
     const bool fresh = !QFileInfo::exists(file);
     if (fresh && !GenerateCatalogue(gencat, kGalleryPages, count / kGalleryPages, file))
         return 1;
-    ZDataBase database;
-    if (!AttachLocalCatalogue(database, file))
+    ZBenchSession session;
+    if (!session.Open(file, folder))
         return 1;
-    DataBase = &database;
-    ZCustomising settings(&database);
-    Customising = &settings;
-    LoadLanguageFileFrom(folder + QStringLiteral("/none.lng"));
+    ZDataBase &database = session.Database;
     PrepareOnce(database, file, fresh, [&](ZDataBase &db) { MakeGallery(db, folder); });
     const ZBenchGallery bench = LoadGallery(database, folder);
     if (int(bench.Keys.size()) != count)

@@ -58,15 +58,11 @@ int Run(const QString &gencat, int count, const QString &folder)
     const QString file = folder + QStringLiteral("/panels.fdb");
     if (!GenerateOneFilmCatalogue(gencat, count, file))
         return 1;
-    ZDataBase database;
-    if (!AttachLocalCatalogue(database, file))
+    ZBenchSession session;
+    if (!session.Open(file, folder))
         return 1;
-    DataBase = &database;
-    ZCustomising settings(&database);
-    Customising = &settings;
+    ZDataBase &database = session.Database;
     CreateThumbnailCache(20);
-    // No language file: every text is empty, which changes no statement.
-    LoadLanguageFileFrom(folder + QStringLiteral("/none.lng"));
 
     std::vector<std::shared_ptr<ZBild>> pictures;
     {

@@ -120,14 +120,11 @@ int Run(const QString &gencat, int count, const QString &folder)
     const QString file = folder + QStringLiteral("/viewer.fdb");
     if (!GenerateOneFilmCatalogue(gencat, count, file))
         return 1;
-    ZDataBase database;
-    if (!AttachLocalCatalogue(database, file))
+    ZBenchSession session;
+    if (!session.Open(file, folder))
         return 1;
-    DataBase = &database;
-    ZCustomising settings(&database);
-    Customising = &settings;
+    ZDataBase &database = session.Database;
     CreateThumbnailCache(20);
-    LoadLanguageFileFrom(folder + QStringLiteral("/none.lng"));
 
     QElapsedTimer made;
     made.start();

@@ -106,10 +106,21 @@ bool CheckFirebirdSchema(ZDataBase &database)
     };
     const QSet<QString> tables =
         NameSet(database, QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0"), {});
-    const QHash<QString, QSet<QString>> columns =
-        namesByTable(QStringLiteral("select f.rdb$relation_name, f.rdb$field_name from rdb$relation_fields f "
-                                    "join rdb$relations r on r.rdb$relation_name = f.rdb$relation_name "
-                                    "where r.rdb$system_flag = 0"));
+    // Each column with its length in characters, 0 where it holds no text.
+    QHash<QString, QHash<QString, int>> columns;
+    database.RunSelect(QStringLiteral("rdb$"),
+                       {QStringLiteral("select f.rdb$relation_name, f.rdb$field_name, d.rdb$character_length "
+                                       "from rdb$relation_fields f "
+                                       "join rdb$relations r on r.rdb$relation_name = f.rdb$relation_name "
+                                       "join rdb$fields d on d.rdb$field_name = f.rdb$field_source "
+                                       "where r.rdb$system_flag = 0"),
+                        {}},
+                       [&columns](const ZDataRow &row) {
+                           columns[row.ColumnText(0).value_or(QString()).trimmed().toLower()].insert(
+                               row.ColumnText(1).value_or(QString()).trimmed().toLower(),
+                               row.ColumnText(2).value_or(QString()).toInt());
+                           return true;
+                       });
     const QHash<QString, QSet<QString>> indexes =
         namesByTable(QStringLiteral("select i.rdb$relation_name, i.rdb$index_name from rdb$indices i "
                                     "join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name "
@@ -119,11 +130,18 @@ bool CheckFirebirdSchema(ZDataBase &database)
         const QString name = table->Name().toLower();
         if (!tables.contains(name))
             return false;
-        const QSet<QString> tableColumns = columns.value(name);
+        const QHash<QString, int> tableColumns = columns.value(name);
         const std::unique_ptr<ZDataRecord> record = table->CreateRecord();
-        for (int f = 0; f < record->Fields().Count(); ++f)
-            if (!tableColumns.contains(record->Fields().GetField(f)->ColumnName().toLower()))
+        for (int f = 0; f < record->Fields().Count(); ++f) {
+            const ZField *field = record->Fields().GetField(f);
+            const auto column = tableColumns.find(field->ColumnName().toLower());
+            if (column == tableColumns.end())
                 return false;
+            // A text column narrower than declared would refuse what the program may store.
+            const auto *text = dynamic_cast<const ZStringField *>(field);
+            if (text && column.value() > 0 && column.value() < text->MaxLength())
+                return false;
+        }
         const QSet<QString> tableIndexes = indexes.value(name);
         for (const auto &index : table->IndexDefs())
             if (!tableIndexes.contains(index->IndexName().toLower()))

@@ -285,6 +285,22 @@ TEST_F(DatabaseOpenerTest, AMissingIndexAloneFailsTheSchemaCheck)
     });
 }
 
+// A catalogue from before the picture names were widened: its table update widens them.
+TEST_F(DatabaseOpenerTest, ATextColumnNarrowerThanDeclaredFailsTheSchemaCheck)
+{
+    OnCatalogue([](ZDataBase &db) {
+        EXPECT_TRUE(CheckFirebirdSchema(db));
+        db.ExecSql(QStringLiteral("alter table bilder drop orgnam"));
+        db.ExecSql(QStringLiteral("alter table bilder add orgnam varchar(200)"));
+        EXPECT_FALSE(CheckFirebirdSchema(db));
+        db.ExecSql(QStringLiteral("alter table bilder alter column orgnam type varchar(255)"));
+        EXPECT_TRUE(CheckFirebirdSchema(db));
+        // Wider than declared is no fault.
+        db.ExecSql(QStringLiteral("alter table bilder alter column orgnam type varchar(300)"));
+        EXPECT_TRUE(CheckFirebirdSchema(db));
+    });
+}
+
 TEST_F(DatabaseOpenerTest, AnExtraColumnStillPassesTheSchemaCheck)
 {
     OnCatalogue([](ZDataBase &db) {
