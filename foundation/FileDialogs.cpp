@@ -8,9 +8,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QTreeView>
 
 namespace {
 
@@ -68,4 +71,16 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &startFolder)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new ZGermanDatesProxy(&dialog));
     dialog.setDirectory(FileDialogStartFolder(startFolder));
+    // Qt's first size and column widths cut the German type names ("Verzeichnis") and the
+    // dates; the name takes what the other columns leave.
+    dialog.resize(dialog.size().expandedTo(QSize(820, 480)));
+    if (auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter")))
+        splitter->setSizes({160, dialog.width() - 160});
 }

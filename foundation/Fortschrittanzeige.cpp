@@ -1,6 +1,7 @@
 #include "Fortschrittanzeige.h"
 
 #include "Language.h"
+#include "OrvenaApplication.h"
 #include "SqlTrace.h"
 #include "Tools.h"
 
@@ -430,7 +431,7 @@ TDlgReorgAnzeige::TDlgReorgAnzeige(QWidget *owner)
     setMinimumWidth(420);
 
     // Timing and title are ready even for a run that never starts the estimate.
-    FSavedTitle = QGuiApplication::applicationDisplayName();
+    FSavedTitle = ApplicationTitle();
     FTitleSaved = true;
     FFrequency = Clock().Frequency();
     FLastStep = Clock().Counter();
@@ -487,7 +488,7 @@ void TDlgReorgAnzeige::StartEstimate()
 {
     // After a step the title is our own percentage, not the one to restore.
     if (!FStepped) {
-        FSavedTitle = QGuiApplication::applicationDisplayName();
+        FSavedTitle = ApplicationTitle();
         FTitleSaved = true;
     }
     Cb_Prio->setCurrentIndex(pcNormal);
@@ -503,7 +504,7 @@ void TDlgReorgAnzeige::Step()
     if (FPosition < FMaxValue)
         ++FPosition;
     updateGauge();
-    QGuiApplication::setApplicationDisplayName(FormatLangText(9200, {PercentDone()}));
+    SetApplicationTitle(FormatLangText(9200, {PercentDone()}));
 
     const int64_t now = Clock().Counter();
     FSlots[FNextSlot - 1] = now - FLastStep;
@@ -538,7 +539,7 @@ void TDlgReorgAnzeige::minimizeApplication()
 void TDlgReorgAnzeige::RestoreApplication()
 {
     if (FTitleSaved)
-        QGuiApplication::setApplicationDisplayName(FSavedTitle);
+        SetApplicationTitle(FSavedTitle);
     for (const QPointer<QWidget> &window : std::as_const(FMinimized))
         if (window)
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

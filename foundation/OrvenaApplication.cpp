@@ -38,6 +38,37 @@ void ShowUnhandledException()
     Prompter().message(ZMessageKind::Error, GetFormText(QStringLiteral("OrvenaApplication"), QStringLiteral("UnknownError")), mbOK);
 }
 
+namespace {
+QString &TitleText()
+{
+    static QString title = QStringLiteral("Orvena");
+    return title;
+}
+
+std::function<void(const QString &)> &TitleHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+} // namespace
+
+QString ApplicationTitle()
+{
+    return TitleText();
+}
+
+void SetApplicationTitle(const QString &title)
+{
+    TitleText() = title;
+    if (TitleHook())
+        TitleHook()(title);
+}
+
+void SetApplicationTitleHook(std::function<void(const QString &)> hook)
+{
+    TitleHook() = std::move(hook);
+}
+
 bool UseGermanConventions()
 {
     const QLocale german(QLocale::German, QLocale::Germany);

@@ -3,6 +3,7 @@
 // leaves an event handler or slot ends here and is shown in an error box instead.
 #include <QApplication>
 #include <exception>
+#include <functional>
 
 class OrvenaApplication : public QApplication
 {
@@ -23,3 +24,11 @@ void ShowUnhandledException();
 // German (its translation "qtbase_de", which the translator installed on the application loads
 // from Qt's translations folder). False when that translation is missing: Qt's texts stay English.
 bool UseGermanConventions();
+
+// The application title: the program's name where the desktop lists it and the caption of its
+// message boxes ("Orvena" until a window sets its own). It is kept apart from Qt's display name,
+// which Qt would append to the title of every window and dialog.
+QString ApplicationTitle();
+// Sets the title and hands it to the hook the main window installs, so the task bar shows it.
+void SetApplicationTitle(const QString &title);
+void SetApplicationTitleHook(std::function<void(const QString &)> hook);

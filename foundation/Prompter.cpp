@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "DlgSindSieSicher.h"
 #include "Fortschrittanzeige.h"
+#include "OrvenaApplication.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,7 @@ public:
         case ZMessageKind::Information: icon = QMessageBox::Information; break;
         case ZMessageKind::Warning: icon = QMessageBox::Warning; break;
         }
-        QPointer<QMessageBox> box = new QMessageBox(icon, QApplication::applicationDisplayName(), text,
+        QPointer<QMessageBox> box = new QMessageBox(icon, ApplicationTitle(), text,
                                                     QMessageBox::NoButton, ActiveOwnerForm());
         // German captions whatever the system locale says.
         struct Def { int flag; QMessageBox::ButtonRole role; const char *caption; ZModalResult result; };

@@ -471,6 +471,10 @@ void TDlgBildRecherche::UpdateTabOrder()
         if (from >= 0 && from != to)
             tabs->moveTab(from, to);
     }
+    // A moved tab keeps the place it had while hidden, over the first one, until the bar lays its
+    // tabs out anew, which a font change makes it do.
+    QEvent relayout(QEvent::FontChange);
+    QCoreApplication::sendEvent(tabs, &relayout);
 }
 
 void TDlgBildRecherche::Action_AddTotalExecute()

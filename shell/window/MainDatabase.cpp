@@ -9,6 +9,7 @@
 #include "Language.h"
 #include "window/Main.h"
 #include "MessageBoxes.h"
+#include "OrvenaApplication.h"
 #include "PrgConfig.h"
 #include "Prompter.h"
 #include "TerminationSignals.h"
@@ -19,7 +20,6 @@
 
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace {
 
@@ -62,6 +62,12 @@ ZMainDatabase::ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> ser
       FServices(services ? std::move(services) : std::make_unique<ZMainOpenServices>()), FOpener(*this, *FServices)
 {
     FForm->SetDatabaseCommands(this);
+    // The desktop lists the program by its main window, so that window shows the application
+    // title (a batch run's percentage too).
+    SetApplicationTitleHook([this](const QString &title) {
+        if (FForm)
+            FForm->setWindowTitle(title);
+    });
     // A termination signal (a logout, a kill) closes the window as the user would, and the
     // catalogue is closed in order. The program catches the signal itself: the client library's
     // signal thread may miss a signal that comes early, and where it took one, the detach at the
@@ -84,6 +90,7 @@ ZMainDatabase::~ZMainDatabase()
 {
     SetFirebirdSignalHandler({});
     SetTerminationSignalHandler({});
+    SetApplicationTitleHook({});
     if (FForm)
         FForm->SetDatabaseCommands(nullptr);
     FOpener.CloseDatabase(false);
@@ -164,10 +171,8 @@ void ZMainDatabase::SetTitle(const QString &title)
     if (!FForm)
         return;
 
-    // The application title is the window's too; Qt leaves a window title that ends with it
-    // as it is, so the name is not repeated after the database caption.
-    QGuiApplication::setApplicationDisplayName(title);
     FForm->setWindowTitle(title);
+    SetApplicationTitle(title);
 }
 
 void ZMainDatabase::SetExplorerCaption(const QString &caption)

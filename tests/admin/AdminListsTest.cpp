@@ -1,6 +1,7 @@
 // The administrators' lists: users and roles with their delete guards, the lock and connection
 // rows between two sessions, and the file formats with their edit dialog.
 #include "CatalogueFixture.h"
+#include "DialogTestSupport.h"
 #include "DlgBenutzerverwaltung.h"
 #include "DlgDatabaseFolders.h"
 #include "DlgSperren.h"
@@ -91,6 +92,8 @@ TEST_F(AdminListsTest, ARoleThatUsersHoldIsNotDeleted)
     ASSERT_TRUE(dialog.OnRolesPage());
     ASSERT_EQ(dialog.RowCount(), 2);
     EXPECT_EQ(dialog.RowKey(0), free); // sorted by caption without regard to case
+    dialog.show();
+    SaveScreenshot(dialog, QStringLiteral("user-management-roles.png"));
 
     dialog.SetCurrentRow(1);
     dialog.Action_DeleteExecute();
@@ -122,6 +125,8 @@ TEST_F(AdminListsTest, TheLastActiveAdministratorIsNeitherDeletedNorDemoted)
     TDlgBenutzerverwaltung dialog(*db);
     dialog.PageControl->setCurrentWidget(dialog.Sheet_Benutzer);
     ASSERT_EQ(dialog.RowCount(), 4);
+    dialog.show();
+    SaveScreenshot(dialog, QStringLiteral("user-management-users.png"));
 
     // Of two active administrators either may go; then the other is the last.
     dialog.SetCurrentRow(RowOf(dialog, a));

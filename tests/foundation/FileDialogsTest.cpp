@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLocale>
 #include <QTest>
 #include <QTreeView>
@@ -82,6 +83,31 @@ TEST(FileDialogs, DateColumnUsesTheProgramsLocale)
     QLocale::setDefault(saved);
 
     EXPECT_EQ(shown, QStringLiteral("15.12.26 10:30"));
+}
+
+// The detail columns fit what they show: a folder's type name and a date are not cut.
+TEST(FileDialogs, TheDetailColumnsAreWideEnoughForWhatTheyShow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Bilder vom Urlaub")));
+    FileDialogsTest::MakeFile(dir, QStringLiteral("archiv.fdb"), "x");
+    QFileDialog dialog;
+    PrepareFileDialog(dialog, dir.path());
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 2; }, 5000));
+    QCoreApplication::processEvents();
+    SaveScreenshot(dialog, QStringLiteral("file-dialog-details.png"));
+    const QModelIndex root = view->rootIndex();
+    for (int column = 0; column < view->header()->count(); ++column)
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            const QString text = view->model()->index(row, column, root).data().toString();
+            EXPECT_GT(view->header()->sectionSize(column), view->fontMetrics().horizontalAdvance(text))
+                << column << " " << text.toStdString();
+        }
 }
 
 // The Qt prompter's open chooser for one file, driven as a user would: the form name the

@@ -16,6 +16,7 @@
 #include "Fortschrittanzeige.h"
 #include "Language.h"
 #include "LanguageSource.h"
+#include "OrvenaApplication.h"
 #include "SqlTrace.h"
 
 #include <cerrno>
@@ -57,12 +58,13 @@ protected:
         });
         FLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        FTitle = QGuiApplication::applicationDisplayName();
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvena"));
+        FTitle = ApplicationTitle();
+        SetApplicationTitle(QStringLiteral("Orvena"));
 
         FMain = std::make_unique<QWidget>();
         FMain->setWindowTitle(QStringLiteral("Hauptfenster"));
         FMain->show();
+        SetApplicationTitleHook([this](const QString &title) { FMain->setWindowTitle(title); });
     }
     void TearDown() override
     {
@@ -70,8 +72,9 @@ protected:
             CloseProgress();
         while (BatchProgressWindow())
             CloseBatchProgress();
+        SetApplicationTitleHook({});
         FMain.reset();
-        QGuiApplication::setApplicationDisplayName(FTitle);
+        SetApplicationTitle(FTitle);
         QLocale::setDefault(FLocale);
         SetPrioritySetter(nullptr);
         SetProgressClock(nullptr);
@@ -380,7 +383,8 @@ TEST_F(Progress, BatchEstimateAveragesTheLastFiveSteps)
     EXPECT_EQ(dlg->Lbl_Film->text(), QStringLiteral("Film 12"));
     EXPECT_EQ(dlg->Lbl_Bild->text(), QStringLiteral("Bild 3"));
     EXPECT_EQ(dlg->ProgressBar->value(), 3);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvena (30%)"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Orvena (30%)"));
+    EXPECT_EQ(FMain->windowTitle(), QStringLiteral("Orvena (30%)")) << "the task bar shows the main window's title";
 
     step(1000, 4);
     step(1000, 5);
@@ -397,9 +401,9 @@ TEST_F(Progress, BatchEstimateAveragesTheLastFiveSteps)
     // The gauge stops at its maximum.
     EXPECT_EQ(dlg->GetPosition(), 10);
     EXPECT_EQ(dlg->Lbl_Restzeit->text(), QStringLiteral("00:00:00"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvena (100%)"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Orvena (100%)"));
     CloseBatchProgress();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvena"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Orvena"));
 }
 
 TEST_F(Progress, BatchWindowTextsAndPicturePath)
@@ -426,7 +430,7 @@ TEST_F(Progress, BatchWindowTextsAndPicturePath)
 
 TEST_F(Progress, ClosingRestoresTitleAndNormalPriority)
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvena - Archiv"));
+    SetApplicationTitle(QStringLiteral("Orvena - Archiv"));
     ShowBatchProgress(QStringLiteral("Import"), 4);
     StartBatchEstimate();
     TDlgReorgAnzeige *dlg = BatchProgressWindow();
@@ -435,9 +439,9 @@ TEST_F(Progress, ClosingRestoresTitleAndNormalPriority)
     emit dlg->Cb_Prio->activated(pcRealTime);
     EXPECT_EQ(FPriorities, QList<int>{pcRealTime});
     StepBatchProgress(QStringLiteral("F"), QStringLiteral("B"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvena (25%)"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Orvena (25%)"));
     CloseBatchProgress();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvena - Archiv"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Orvena - Archiv"));
     EXPECT_EQ(FPriorities, (QList<int>{pcRealTime, pcNormal}));
 }
 

@@ -8,6 +8,7 @@
 #include "FileDialogs.h"
 #include "window/MainDatabase.h"
 #include "ObjectTypes.h"
+#include "OrvenaApplication.h"
 #include "PrgConfig.h"
 #include "Passwords.h"
 #include "ScriptedPrompter.h"
@@ -82,8 +83,9 @@ TEST_F(MainDatabaseTest, TheStartFileOfTheCommandLineOpensAndCloses)
     ASSERT_NE(DataBase, nullptr);
     EXPECT_EQ(DataBase->DatabaseFileName(), FFile);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvena 6.1 [Archiv Süd]"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), form.windowTitle())
-        << "the application title takes the title, and Qt adds no second name to the window's";
+    EXPECT_EQ(ApplicationTitle(), form.windowTitle()) << "the application title takes the title";
+    EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(QStringLiteral("Archiv")))
+        << "Qt appends its display name to every dialog's title";
     EXPECT_EQ(form.dxPanelExplorer->windowTitle(), QStringLiteral("Archiv Süd"));
     EXPECT_TRUE(form.Action(actClose)->isEnabled());
     EXPECT_EQ(Config->GetDataBase(), FFile) << "the file opened is remembered";
@@ -91,7 +93,7 @@ TEST_F(MainDatabaseTest, TheStartFileOfTheCommandLineOpensAndCloses)
     form.Action(actClose)->trigger();
     EXPECT_EQ(DataBase, nullptr);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvena 6.1"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvena 6.1"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Orvena 6.1"));
     EXPECT_EQ(form.dxPanelExplorer->windowTitle(), GetLangText(645));
 }
 

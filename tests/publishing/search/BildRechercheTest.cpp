@@ -171,6 +171,18 @@ TEST_P(BildRecherche, CategoriesComeOnceAndTheirTabsFollowTheTotalList)
     EXPECT_EQ(Listed(stTotal), (QStringList{QStringLiteral("1 Personen 2"), QStringLiteral("2 Stichworte 1"), QStringLiteral("3 Qualitätsstufen 0")}));
     EXPECT_EQ(VisibleTabs(), (QStringList{QStringLiteral("Sheet_Total"), QStringLiteral("Sheet_Persons"), QStringLiteral("Sheet_Keywords"),
                                           QStringLiteral("Sheet_Qualities")}));
+    // A new category's page stays behind the page shown until its tab is chosen.
+    EXPECT_EQ(Dialog->PageControl->currentWidget(), Dialog->Category(stTotal).Sheet);
+    for (uint8_t type : {stPersons, stKeywords, stQualities})
+        EXPECT_FALSE(Dialog->Category(type).Sheet->isVisible()) << int(type);
+    // Each tab shown lies right of the one before it, none over the first.
+    int previousRight = -1;
+    for (int i = 0; i < Dialog->PageControl->count(); ++i)
+        if (Dialog->PageControl->isTabVisible(i)) {
+            const QRect tab = Dialog->PageControl->tabBar()->tabRect(i);
+            EXPECT_GT(tab.left(), previousRight) << Dialog->PageControl->tabText(i).toStdString();
+            previousRight = tab.right();
+        }
     // Moving a category moves its tab; the links stay at their places.
     Focus(stTotal, QStringLiteral("Qualitätsstufen"));
     Dialog->Action_Up->trigger();
