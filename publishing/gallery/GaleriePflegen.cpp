@@ -460,7 +460,7 @@ void TDlgGaleriePflegen::NewObject(int objectType)
     QString key;
     if (objectType == ZGalleryObject::KindXslFolder || objectType == ZGalleryObject::KindHtmlPage ||
         objectType == ZGalleryObject::KindXslPage) {
-        key = RunPropertyDialog(std::unique_ptr<ZEntry>(dynamic_cast<ZEntry *>(row.release())));
+        key = RunPropertyDialog(AsEntry(std::move(row)));
     } else {
         if (objectType == ZGalleryObject::KindFolder) {
             QString name;
@@ -505,7 +505,7 @@ void TDlgGaleriePflegen::NewBase()
     row->FieldByID(ZGalleryObject::FieldPosition)->SetAsInteger(0);
     row->FieldByID(ZGalleryObject::FieldObjectType)->SetAsInteger(ZGalleryObject::KindXslFolder);
     row->FieldByID(FieldIdCaption)->SetAsString(GetLangText(kBaseCaptionText));
-    if (!RunPropertyDialog(std::unique_ptr<ZEntry>(dynamic_cast<ZEntry *>(row.release()))).isEmpty())
+    if (!RunPropertyDialog(AsEntry(std::move(row))).isEmpty())
         LoadTree();
 }
 
@@ -517,7 +517,7 @@ void TDlgGaleriePflegen::Properties()
     const int kind = KindOf(node);
     if (kind == gnGallery) {
         std::unique_ptr<ZDataRecord> row = DataBase->GetTable(tGalleries)->FindByUkey(FGalleryKey);
-        if (!RunPropertyDialog(std::unique_ptr<ZEntry>(dynamic_cast<ZEntry *>(row.release()))).isEmpty()) {
+        if (!RunPropertyDialog(AsEntry(std::move(row))).isEmpty()) {
             std::unique_ptr<ZDataRecord> reloaded = DataBase->GetTable(tGalleries)->FindByUkey(FGalleryKey);
             if (auto *gallery = dynamic_cast<ZGallery *>(reloaded.get())) {
                 reloaded.release();

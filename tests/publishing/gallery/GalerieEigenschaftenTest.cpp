@@ -64,7 +64,7 @@ protected:
     {
         std::unique_ptr<ZDataRecord> row = FDb->GetTable(table)->CreateRecord();
         fill(*row);
-        return std::unique_ptr<ZEntry>(dynamic_cast<ZEntry *>(row.release()));
+        return AsEntry(std::move(row));
     }
 };
 
