@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace bildrecherche_evaluation {
 
 constexpr int kCategoryResultText = 781;
@@ -55,28 +57,47 @@ ZSearchBrowser *SearchBrowser()
 
 void TDlgBildRecherche::TestCategory(QWidget *sheet)
 {
-    ZSearchCategory *category = CategoryOfSheet(sheet);
-    if (!category || category->SearchType == stTotal)
-        ShowInternalError("EF019D2235F647F690ED585488BF706C");
-    if (category->Model->Rows().empty())
+    TestCategories({sheet});
+}
+
+void TDlgBildRecherche::TestCategories(const std::vector<QWidget *> &sheets)
+{
+    std::vector<ZSearchCategory *> categories;
+    for (QWidget *sheet : sheets) {
+        ZSearchCategory *category = CategoryOfSheet(sheet);
+        if (!category || category->SearchType == stTotal)
+            ShowInternalError("EF019D2235F647F690ED585488BF706C");
+        if (!category->Model->Rows().empty())
+            categories.push_back(category);
+    }
+    if (categories.empty())
         return;
     bildrecherche_evaluation::ZWaitCursor wait;
-    RemoveResultRow(*category);
     struct ZRefresh
     {
-        ZSearchListModel *Model;
+        std::vector<ZSearchListModel *> Models;
         ~ZRefresh()
         {
-            Model->AllChanged();
-            Model->Sort();
+            for (ZSearchListModel *model : Models) {
+                model->AllChanged();
+                model->Sort();
+            }
         }
-    } refresh{category->Model};
-    EvaluateCategoryRows(category->SearchType, category->Model->Rows(), AskParameters);
-    ZKeySet keys = CombineRowSets(category->Model->Rows(), category->Unite);
-    const size_t count = keys.size();
-    category->Model->Append(bildrecherche_evaluation::NewResultRow(std::move(keys), bildrecherche_evaluation::kCategoryResultText));
-    const int index = PageControl->indexOf(sheet);
-    PageControl->setTabText(index, PageControl->tabText(index) + QStringLiteral(" (%1)").arg(count));
+    } refresh;
+    std::vector<ZCategoryRows> lists;
+    for (ZSearchCategory *category : categories) {
+        RemoveResultRow(*category);
+        refresh.Models.push_back(category->Model);
+        lists.push_back({category->SearchType, &category->Model->Rows()});
+    }
+    EvaluateCategoriesRows(lists, AskParameters);
+    for (ZSearchCategory *category : categories) {
+        ZKeySet keys = CombineRowSets(category->Model->Rows(), category->Unite);
+        const size_t count = keys.size();
+        category->Model->Append(bildrecherche_evaluation::NewResultRow(std::move(keys), bildrecherche_evaluation::kCategoryResultText));
+        const int index = PageControl->indexOf(category->Sheet);
+        PageControl->setTabText(index, PageControl->tabText(index) + QStringLiteral(" (%1)").arg(count));
+    }
 }
 
 ZKeySet TDlgBildRecherche::CombineCriteria(QWidget *sheet, bool runTests)
@@ -92,10 +113,20 @@ ZKeySet TDlgBildRecherche::CombineCriteria(QWidget *sheet, bool runTests)
         }
         return result && result->Keys ? *result->Keys : ZKeySet();
     }
-    if (category->SearchType == stTotal)
+    if (category->SearchType == stTotal) {
+        // The categories without a result row are evaluated together, so that those reading
+        // the pictures' own columns share one pass over the pictures.
+        std::vector<QWidget *> untested;
+        for (const auto &row : category->Model->Rows()) {
+            QWidget *sheet = row->Result ? nullptr : Category(row->SearchType).Sheet;
+            if (sheet && !ResultRow(row->SearchType) && std::find(untested.begin(), untested.end(), sheet) == untested.end())
+                untested.push_back(sheet);
+        }
+        TestCategories(untested);
         for (auto &row : category->Model->Rows())
             if (!row->Result)
                 row->Keys = CombineCriteria(Category(row->SearchType).Sheet, true);
+    }
     return CombineRowSets(category->Model->Rows(), category->Unite);
 }
 
