@@ -5,14 +5,17 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "MessageBoxes.h"
+#include "ObjectTypes.h"
 #include "OrvenaListView.h"
 #include "PrgConfig.h"
 #include "search/SearchListModel.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
+#include "entities/FilmCache.h"
 #include "records/TableNumbers.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -165,12 +168,25 @@ void TDlgBildRecherche::Action_ToBrowserExecute()
     bildrecherche_evaluation::ZWaitCursor wait;
     browser->BeginFill();
     int found = 0;
+    // The browser sorts and shows its pictures by their films, and the film cache starts empty:
+    // the listed pictures' films are read together before the fill ends, not one by one.
+    QSet<QString> films;
     struct ZEnd
     {
         ZSearchBrowser *Browser;
         int &Found;
-        ~ZEnd() { Browser->EndFill(Found); }
-    } end{browser, found};
+        QSet<QString> &Films;
+        ~ZEnd()
+        {
+            // The end runs also while a failed select unwinds; then the films are read one by one.
+            try {
+                if (DataBase->Backend())
+                    CacheFilms(Films);
+            } catch (const std::exception &) {
+            }
+            Browser->EndFill(Found);
+        }
+    } end{browser, found, films};
     // No row limit: the database spends it on the next picture select, which would be a user
     // query's of the evaluation and cut its keys short; the batches stay far below any browser
     // maximum, and a full browser ends the hand-over.
@@ -198,7 +214,10 @@ void TDlgBildRecherche::Action_ToBrowserExecute()
             if (!picture)
                 continue;
             record.release();
+            const QString film = picture->FieldByID(ZBild::FieldFilm)->AsString();
             full = !browser->AppendPicture(std::move(picture));
+            if (!full && IsRecordKey(film))
+                films.insert(film);
         }
         if (full)
             return;

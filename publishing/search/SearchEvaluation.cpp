@@ -18,9 +18,9 @@
 namespace searchevaluation {
 
 constexpr int kUserQueryPercentText = 8600;
-// From this many rows of the columns of the picture's own row on, they are read in one pass
-// over the pictures: more than a batch of keys.
-constexpr size_t kOwnColumnPassKeys = kPictureBatchSize;
+// Beyond a batch of rows on the columns of the picture's own row, their pictures are read in
+// one pass over all pictures.
+constexpr size_t kOwnColumnPassRows = kPictureBatchSize;
 
 // The statements of the categories. Each selects the criterion's key beside the picture's, for
 // the keys of up to a batch of rows at once ("%1" becomes their "?" marks): the rows of a check
@@ -288,11 +288,11 @@ void EvaluateCategoriesRows(const std::vector<ZCategoryRows> &categories, const 
             else
                 columns.push_back({column, statement, rows.Rows});
         }
-    // Few keys are read through the columns' indexes, each column with its own statement.
-    size_t keys = 0;
+    // Few rows are read through the columns' indexes, each column with its own statement.
+    size_t ownRows = 0;
     for (const searchevaluation::ZColumnRows &column : columns)
-        keys += column.Rows.size();
-    if (keys > searchevaluation::kOwnColumnPassKeys)
+        ownRows += column.Rows.size();
+    if (ownRows > searchevaluation::kOwnColumnPassRows)
         searchevaluation::RunOwnColumnsPass(columns);
     else
         for (const searchevaluation::ZColumnRows &column : columns)
