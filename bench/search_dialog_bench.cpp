@@ -3,7 +3,9 @@
 // A composed search (persons A "ODER" B "UND" C; 200 checked films; a keyword; a country; a
 // quality level, joined by "UND") is made through the dialog's own actions and evaluated by its
 // "An Browser" until the browser is filled, against one hand-written statement that returns the
-// same keys; the run fails when the two key sets differ. It prints the time in statements, in
+// same keys, five rounds with the sides in turn; the run fails when the two key sets differ, or
+// when a count the dialog shows differs from what testing the category on its own shows. It
+// prints each round and the medians with the machine's load, the time in statements, in
 // combining and in the hand-over, and last "ratio=<the dialog's time / the statement's time>".
 #include "BenchCatalogue.h"
 #include "BenchExplorer.h"
@@ -32,12 +34,13 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kFilms = 250;
 constexpr int kCheckedFilms = 200;
 
@@ -104,6 +107,12 @@ QStringList Column(ZDataBase &database, const QString &select, const QVariantLis
 void PrepareCatalogue(ZDataBase &database)
 {
     ZBackend &backend = *database.Backend();
+    // What a run cut short added goes first: its statements commit one by one.
+    backend.Execute(QStringLiteral("delete from bildpersonen where person in (select ukey from personen where caption like 'Bench %')"), {});
+    backend.Execute(QStringLiteral("delete from personen where caption like 'Bench %'"), {});
+    backend.Execute(QStringLiteral("delete from bildwoerter where normiert = ?"), {QStringLiteral("BENCHWORT")});
+    backend.Execute(QStringLiteral("update bilder set qualitaet = '-' where qualitaet <> '-'"), {});
+    backend.Execute(QStringLiteral("delete from qualitaeten where ukey <> '-'"), {});
     const QString quality = NewRecordKey();
     backend.Execute(QStringLiteral("insert into qualitaeten (ukey, caption, stufe) values (?, ?, ?)"), {quality, QStringLiteral("Gut"), 3});
     backend.Execute(QStringLiteral("update bilder set qualitaet = ? where mod(filmpos, 3) = 0"), {quality});
@@ -278,6 +287,37 @@ bool Compose(TDlgBildRecherche &dialog, const ZComposition &c)
            && dialog.Category(stKeywords).Model->Rows().size() == 1;
 }
 
+// The counts a category shows: its tab's caption and each row's number of pictures.
+QStringList ShownCounts(TDlgBildRecherche &dialog, uint8_t type)
+{
+    ZSearchCategory &category = dialog.Category(type);
+    QStringList counts{dialog.PageControl->tabText(dialog.PageControl->indexOf(category.Sheet))};
+    std::function<void(const ZSearchRows &)> add = [&](const ZSearchRows &rows) {
+        for (const auto &row : rows) {
+            counts.append(category.Model->CellText(*row, category.Model->columnCount() - 1));
+            add(row->Children);
+        }
+    };
+    add(category.Model->Rows());
+    return counts;
+}
+
+// What "An Browser" left shown against what testing each category on its own shows, its rows
+// read; false, after saying which differs.
+bool SameAsTestedAlone(TDlgBildRecherche &dialog)
+{
+    for (const uint8_t type : {stPersons, stFilms, stKeywords, stLocations, stQualities}) {
+        const QStringList counted = ShownCounts(dialog, type);
+        dialog.ShowPage(type);
+        dialog.Action_TestExecute();
+        if (ShownCounts(dialog, type) != counted) {
+            std::fprintf(stderr, "category %d shows other counts than its own test: %s\n", int(type), qPrintable(counted.join(QLatin1Char(' '))));
+            return false;
+        }
+    }
+    return true;
+}
+
 int Run(const QString &gencat, int pictures, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/search-dialog.fdb");
@@ -314,11 +354,12 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     std::vector<double> ours, floors, exists, joined, statements, combining;
     int statementCount = 0;
     ZKeySet expected;
-    for (int round = 0; round < kRounds; ++round) {
+    // The dialog's round; false, after saying why, when it found other pictures than the statement.
+    auto dialogRound = [&]() {
         // Composing is the user's part; only the evaluation is timed.
         if (!Compose(*dialog, composition)) {
             std::fprintf(stderr, "the search could not be composed\n");
-            return 1;
+            return false;
         }
         SearchTimings() = ZSearchTimings();
         QElapsedTimer timer;
@@ -329,12 +370,29 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         statements.push_back(SearchTimings().StatementNs / 1e6);
         combining.push_back(SearchTimings().CombineNs / 1e6);
         statementCount = SearchTimings().Statements;
-        if (prompter.Shown > 0)
-            return 1;
+        return prompter.Shown == 0;
+    };
+    auto floorRound = [&]() {
         const ZFloor floor = SingleStatement(database, composition, expected);
         floors.push_back(floor.Best());
         exists.push_back(floor.ExistsMs);
         joined.push_back(floor.JoinedMs);
+    };
+    std::printf("load %s\n", qPrintable(MachineLoad()));
+    for (int round = 0; round < kRounds; ++round) {
+        // The sides in turn, so that neither always meets the pages the other has just read.
+        if (round % 2 == 0) {
+            floorRound();
+            if (!dialogRound())
+                return 1;
+        } else {
+            if (!dialogRound())
+                return 1;
+            floorRound();
+        }
+        std::printf("round %d: dialog_ms=%.1f (statements %.1f, combining %.1f) single_statement_ms=%.1f (load %s)\n", round + 1,
+                    ours.back(), statements.back(), combining.back(), floors.back(), qPrintable(MachineLoad()));
+        std::fflush(stdout);
         const ZSearchRow *result = dialog->ResultRow(stTotal);
         if (!result || !result->Keys || *result->Keys != expected) {
             std::fprintf(stderr, "the dialog found %d pictures, the statement %d: the key sets differ\n",
@@ -347,6 +405,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             return 1;
         }
     }
+    if (!SameAsTestedAlone(*dialog))
+        return 1;
     const double our = Median(ours);
     const double floor = Median(floors);
     std::printf("pictures=%d found=%d listed=%d statements=%d\n", database.GetTable(3)->CountAll(), int(expected.size()),
@@ -354,6 +414,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     std::printf("dialog_ms=%.1f statements_ms=%.1f combining_ms=%.1f handover_ms=%.1f\n", our, Median(statements), Median(combining),
                 our - Median(statements) - Median(combining));
     std::printf("single_statement_ms=%.1f (exists %.1f, joined %.1f)\n", floor, Median(exists), Median(joined));
+    std::printf("median: dialog_ms=%.1f single_statement_ms=%.1f (load %s)\n", our, floor, qPrintable(MachineLoad()));
     std::printf("ratio=%.2f\n", floor > 0 ? our / floor : 0.0);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "records/ColumnTable.h"
 #include "records/TableNumbers.h"
 #include "entities/EntrySupport.h"
+#include "entities/FilmCache.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -417,4 +418,27 @@ void ZFilmGroup::DeleteRecord()
     Execute({QStringLiteral("update filme set filmgroup = '-' where filmgroup = ?"), key});
     ClearSettingHolding(kDefaultFilmGroupKey);
     ZEntry::DeleteRecord();
+}
+
+void CacheFilms(const QSet<QString> &keys)
+{
+    // Keys per select; Firebird takes at most 1,500 values in a list.
+    constexpr qsizetype kFilmsPerSelect = 500;
+    QStringList missing;
+    for (const QString &key : keys)
+        if (!DataBase->FindCachedFilm(key))
+            missing.append(key);
+    ZTable *films = DataBase->GetTable(columndata::tFilme);
+    for (qsizetype at = 0; at < missing.size(); at += kFilmsPerSelect) {
+        const QStringList part = missing.mid(at, kFilmsPerSelect);
+        const QVariantList values(part.cbegin(), part.cend());
+        const std::unique_ptr<ZResultSet> rows = films->SelectWhere(
+            QStringLiteral("ukey in (") + QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'),
+            true, values);
+        while (rows->Next()) {
+            std::unique_ptr<ZFilm> film = ZEntry::CreateCopy<ZFilm>(DataBase, *rows->Current());
+            film->SetModified(false);
+            DataBase->AddCachedFilm(std::move(film));
+        }
+    }
 }

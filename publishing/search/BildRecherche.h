@@ -84,6 +84,8 @@ public:
     void Action_TestTotalExecute();
     void Action_ToBrowserExecute();
     void TestCategory(QWidget *sheet);
+    // Evaluates the categories together and appends each one's result row.
+    void TestCategories(const std::vector<QWidget *> &sheets);
     ZKeySet CombineCriteria(QWidget *sheet, bool runTests);
     // Saved searches.
     void Action_SaveInquiryExecute();

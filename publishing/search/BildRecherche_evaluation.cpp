@@ -5,15 +5,20 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "MessageBoxes.h"
+#include "ObjectTypes.h"
 #include "OrvenaListView.h"
 #include "PrgConfig.h"
 #include "search/SearchListModel.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
+#include "entities/FilmCache.h"
 #include "records/TableNumbers.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace bildrecherche_evaluation {
 
@@ -55,28 +60,47 @@ ZSearchBrowser *SearchBrowser()
 
 void TDlgBildRecherche::TestCategory(QWidget *sheet)
 {
-    ZSearchCategory *category = CategoryOfSheet(sheet);
-    if (!category || category->SearchType == stTotal)
-        ShowInternalError("EF019D2235F647F690ED585488BF706C");
-    if (category->Model->Rows().empty())
+    TestCategories({sheet});
+}
+
+void TDlgBildRecherche::TestCategories(const std::vector<QWidget *> &sheets)
+{
+    std::vector<ZSearchCategory *> categories;
+    for (QWidget *sheet : sheets) {
+        ZSearchCategory *category = CategoryOfSheet(sheet);
+        if (!category || category->SearchType == stTotal)
+            ShowInternalError("EF019D2235F647F690ED585488BF706C");
+        if (!category->Model->Rows().empty())
+            categories.push_back(category);
+    }
+    if (categories.empty())
         return;
     bildrecherche_evaluation::ZWaitCursor wait;
-    RemoveResultRow(*category);
     struct ZRefresh
     {
-        ZSearchListModel *Model;
+        std::vector<ZSearchListModel *> Models;
         ~ZRefresh()
         {
-            Model->AllChanged();
-            Model->Sort();
+            for (ZSearchListModel *model : Models) {
+                model->AllChanged();
+                model->Sort();
+            }
         }
-    } refresh{category->Model};
-    EvaluateCategoryRows(category->SearchType, category->Model->Rows(), AskParameters);
-    ZKeySet keys = CombineRowSets(category->Model->Rows(), category->Unite);
-    const size_t count = keys.size();
-    category->Model->Append(bildrecherche_evaluation::NewResultRow(std::move(keys), bildrecherche_evaluation::kCategoryResultText));
-    const int index = PageControl->indexOf(sheet);
-    PageControl->setTabText(index, PageControl->tabText(index) + QStringLiteral(" (%1)").arg(count));
+    } refresh;
+    std::vector<ZCategoryRows> lists;
+    for (ZSearchCategory *category : categories) {
+        RemoveResultRow(*category);
+        refresh.Models.push_back(category->Model);
+        lists.push_back({category->SearchType, &category->Model->Rows()});
+    }
+    EvaluateCategoriesRows(lists, AskParameters);
+    for (ZSearchCategory *category : categories) {
+        ZKeySet keys = CombineRowSets(category->Model->Rows(), category->Unite);
+        const size_t count = keys.size();
+        category->Model->Append(bildrecherche_evaluation::NewResultRow(std::move(keys), bildrecherche_evaluation::kCategoryResultText));
+        const int index = PageControl->indexOf(category->Sheet);
+        PageControl->setTabText(index, PageControl->tabText(index) + QStringLiteral(" (%1)").arg(count));
+    }
 }
 
 ZKeySet TDlgBildRecherche::CombineCriteria(QWidget *sheet, bool runTests)
@@ -92,10 +116,20 @@ ZKeySet TDlgBildRecherche::CombineCriteria(QWidget *sheet, bool runTests)
         }
         return result && result->Keys ? *result->Keys : ZKeySet();
     }
-    if (category->SearchType == stTotal)
+    if (category->SearchType == stTotal) {
+        // The categories without a result row are evaluated together, so that those reading
+        // the pictures' own columns share one pass over the pictures.
+        std::vector<QWidget *> untested;
+        for (const auto &row : category->Model->Rows()) {
+            QWidget *sheet = row->Result ? nullptr : Category(row->SearchType).Sheet;
+            if (sheet && !ResultRow(row->SearchType) && std::find(untested.begin(), untested.end(), sheet) == untested.end())
+                untested.push_back(sheet);
+        }
+        TestCategories(untested);
         for (auto &row : category->Model->Rows())
             if (!row->Result)
                 row->Keys = CombineCriteria(Category(row->SearchType).Sheet, true);
+    }
     return CombineRowSets(category->Model->Rows(), category->Unite);
 }
 
@@ -134,12 +168,25 @@ void TDlgBildRecherche::Action_ToBrowserExecute()
     bildrecherche_evaluation::ZWaitCursor wait;
     browser->BeginFill();
     int found = 0;
+    // The browser sorts and shows its pictures by their films, and the film cache starts empty:
+    // the listed pictures' films are read together before the fill ends, not one by one.
+    QSet<QString> films;
     struct ZEnd
     {
         ZSearchBrowser *Browser;
         int &Found;
-        ~ZEnd() { Browser->EndFill(Found); }
-    } end{browser, found};
+        QSet<QString> &Films;
+        ~ZEnd()
+        {
+            // The end runs also while a failed select unwinds; then the films are read one by one.
+            try {
+                if (DataBase->Backend())
+                    CacheFilms(Films);
+            } catch (const std::exception &) {
+            }
+            Browser->EndFill(Found);
+        }
+    } end{browser, found, films};
     // No row limit: the database spends it on the next picture select, which would be a user
     // query's of the evaluation and cut its keys short; the batches stay far below any browser
     // maximum, and a full browser ends the hand-over.
@@ -167,7 +214,10 @@ void TDlgBildRecherche::Action_ToBrowserExecute()
             if (!picture)
                 continue;
             record.release();
+            const QString film = picture->FieldByID(ZBild::FieldFilm)->AsString();
             full = !browser->AppendPicture(std::move(picture));
+            if (!full && IsRecordKey(film))
+                films.insert(film);
         }
         if (full)
             return;

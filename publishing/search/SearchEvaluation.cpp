@@ -10,12 +10,17 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace searchevaluation {
 
 constexpr int kUserQueryPercentText = 8600;
+// Beyond a batch of rows on the columns of the picture's own row, their pictures are read in
+// one pass over all pictures.
+constexpr size_t kOwnColumnPassRows = kPictureBatchSize;
 
 // The statements of the categories. Each selects the criterion's key beside the picture's, for
 // the keys of up to a batch of rows at once ("%1" becomes their "?" marks): the rows of a check
@@ -57,74 +62,66 @@ const QHash<int, QStringList> &StatementTable()
     return table;
 }
 
-// The three levels of the location list, country first.
-const QStringList &LocationStatements()
+// Runs the statement for the rows' keys, a batch at a time, and adds to every row the pictures
+// found for its key. Every key is bound.
+void RunBatched(const QString &pattern, const std::vector<ZSearchRow *> &rows)
 {
-    static const QStringList statements = {
-        QStringLiteral("select land, ukey from bilder where land in (%1)"),
-        QStringLiteral("select region, ukey from bilder where region in (%1)"),
-        QStringLiteral("select stadt, ukey from bilder where stadt in (%1)"),
-    };
-    return statements;
+    const ZRowsByKey byKey(rows);
+    for (qsizetype start = 0; start < byKey.Keys().size(); start += kPictureBatchSize)
+        RunSearchSelect(KeyBatchStatement(pattern, byKey.Keys(), start, kPictureBatchSize), [&](const ZDataRow &row) {
+            const QString picture = row.ColumnText(1).value_or(QString()).trimmed();
+            const std::vector<ZSearchRow *> *found = byKey.Find(row.ColumnText(0).value_or(QString()));
+            if (found && !picture.isEmpty())
+                for (ZSearchRow *target : *found)
+                    target->Keys->push_back(picture);
+        });
 }
 
-// Adds the elapsed time to a counter when it goes.
-class ZTimed
+// The column of the picture's own row that the statement compares with the keys, when that is
+// all it does ("select X, ukey from bilder where X in (%1)"); empty for any other statement.
+QString OwnColumn(const QString &statement)
 {
-public:
-    explicit ZTimed(int64_t &counter) : FCounter(counter) { FTimer.start(); }
-    ~ZTimed() { FCounter += FTimer.nsecsElapsed(); }
-    ZTimed(const ZTimed &) = delete;
-    ZTimed &operator=(const ZTimed &) = delete;
+    static const QRegularExpression form(QStringLiteral("^select (\\w+), ukey from bilder where \\1 in \\(%1\\)$"));
+    const QRegularExpressionMatch match = form.match(statement);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
-private:
-    int64_t &FCounter;
-    QElapsedTimer FTimer;
+// The rows whose statements compare a column of the picture's own row, by that column.
+struct ZColumnRows
+{
+    QString Column;
+    QString Statement;
+    std::vector<ZSearchRow *> Rows;
 };
 
-// Runs the statements for the rows' keys, a batch at a time, and gives every row the pictures
-// found for its key. Every key is bound.
-void RunBatched(const QStringList &statements, const std::vector<ZSearchRow *> &rows)
+// The rows of the columns from one pass over all pictures, each picture given to the rows of
+// every column whose key it holds. Firebird compares a record with a list of keys one key
+// after the other and fetches records through an index more slowly than it reads the table
+// through: for many keys the pass costs a fraction of the statements, and it reads the table
+// once for all columns.
+void RunOwnColumnsPass(const std::vector<ZColumnRows> &columns)
 {
-    if (rows.empty())
-        return;
-    const ZTimed timed(SearchTimings().StatementNs);
-    QHash<QString, std::vector<ZSearchRow *>> byKey;
-    QStringList keys;
-    for (ZSearchRow *row : rows) {
-        const QString key = row->Key.trimmed();
-        if (!byKey.contains(key))
-            keys.append(key);
-        byKey[key].push_back(row);
+    std::vector<ZRowsByKey> byKeys;
+    QStringList selected;
+    for (const ZColumnRows &column : columns) {
+        byKeys.emplace_back(column.Rows);
+        selected.append(column.Column);
     }
-    // A server that compares without letter case gives back the stored spelling.
-    QHash<QString, QString> byFoldedKey;
-    for (const QString &key : keys)
-        byFoldedKey.insert(key.toCaseFolded(), key);
-    for (const QString &pattern : statements)
-        for (qsizetype start = 0; start < keys.size(); start += kPictureBatchSize) {
-            const QStringList batch = keys.mid(start, kPictureBatchSize);
-            QStringList marks;
-            QVariantList values;
-            for (const QString &key : batch) {
-                marks.append(QStringLiteral("?"));
-                values.append(key);
-            }
-            ++SearchTimings().Statements;
-            DataBase->RunSelect(QStringLiteral("search"), {pattern.arg(marks.join(QLatin1Char(','))), values}, [&](const ZDataRow &row) {
-                const QString key = row.ColumnText(0).value_or(QString()).trimmed();
-                const QString picture = row.ColumnText(1).value_or(QString()).trimmed();
-                auto found = byKey.constFind(key);
-                if (found == byKey.constEnd())
-                    found = byKey.constFind(byFoldedKey.value(key.toCaseFolded()));
-                if (found != byKey.constEnd() && !picture.isEmpty())
-                    for (ZSearchRow *target : *found)
-                        target->Keys->push_back(picture);
-                return true;
-            });
-        }
-    for (ZSearchRow *row : rows)
-        NormalizeKeySet(*row->Keys);
+    RunSearchSelect({QStringLiteral("select ukey, ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" from bilder"), {}},
+                    [&](const ZDataRow &row) {
+                        const QString picture = row.ColumnText(0).value_or(QString()).trimmed();
+                        if (picture.isEmpty())
+                            return;
+                        for (size_t c = 0; c < byKeys.size(); ++c) {
+                            // A column without a value holds no row's key.
+                            const QString value = row.ColumnText(static_cast<int>(c) + 1).value_or(QString());
+                            if (value.isEmpty())
+                                continue;
+                            if (const std::vector<ZSearchRow *> *found = byKeys[c].Find(value))
+                                for (ZSearchRow *target : *found)
+                                    target->Keys->push_back(picture);
+                        }
+                    });
 }
 
 bool RunsStatements(const ZSearchRow &row)
@@ -223,6 +220,16 @@ bool IsUniteCategory(uint8_t searchType)
     }
 }
 
+const QStringList &LocationStatements()
+{
+    static const QStringList statements = {
+        QStringLiteral("select land, ukey from bilder where land in (%1)"),
+        QStringLiteral("select region, ukey from bilder where region in (%1)"),
+        QStringLiteral("select stadt, ukey from bilder where stadt in (%1)"),
+    };
+    return statements;
+}
+
 const QStringList &CategoryStatements(uint8_t searchType)
 {
     static const QStringList none;
@@ -231,7 +238,7 @@ const QStringList &CategoryStatements(uint8_t searchType)
     return it == table.constEnd() ? none : *it;
 }
 
-void EvaluateCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters)
+std::vector<ZStatementRows> PrepareCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters)
 {
     std::vector<ZSearchRow *> pending;
     std::array<std::vector<ZSearchRow *>, 3> locations;
@@ -248,9 +255,54 @@ void EvaluateCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParam
             searchevaluation::PrepareRow(searchType, *row, askParameters, pending);
         }
     }
-    searchevaluation::RunBatched(CategoryStatements(searchType), pending);
+    std::vector<ZStatementRows> prepared;
+    if (!pending.empty())
+        prepared.push_back({CategoryStatements(searchType), std::move(pending)});
     for (size_t level = 0; level < locations.size(); ++level)
-        searchevaluation::RunBatched({searchevaluation::LocationStatements().at(static_cast<qsizetype>(level))}, locations[level]);
+        if (!locations[level].empty())
+            prepared.push_back({{LocationStatements().at(static_cast<qsizetype>(level))}, std::move(locations[level])});
+    return prepared;
+}
+
+void EvaluateCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters)
+{
+    EvaluateCategoriesRows({{searchType, &rows}}, askParameters);
+}
+
+void EvaluateCategoriesRows(const std::vector<ZCategoryRows> &categories, const ZSqlParameterAsker &askParameters)
+{
+    std::vector<ZStatementRows> prepared;
+    for (const ZCategoryRows &category : categories)
+        for (ZStatementRows &rows : PrepareCategoryRows(category.SearchType, *category.Rows, askParameters))
+            prepared.push_back(std::move(rows));
+    std::vector<searchevaluation::ZColumnRows> columns;
+    std::vector<std::pair<QString, const std::vector<ZSearchRow *> *>> others;
+    for (const ZStatementRows &rows : prepared)
+        for (const QString &statement : rows.Statements) {
+            const QString column = searchevaluation::OwnColumn(statement);
+            auto same = std::find_if(columns.begin(), columns.end(), [&column](const auto &c) { return c.Column == column; });
+            if (column.isEmpty())
+                others.emplace_back(statement, &rows.Rows);
+            else if (same != columns.end())
+                same->Rows.insert(same->Rows.end(), rows.Rows.begin(), rows.Rows.end());
+            else
+                columns.push_back({column, statement, rows.Rows});
+        }
+    // Few rows are read through the columns' indexes, each column with its own statement.
+    size_t ownRows = 0;
+    for (const searchevaluation::ZColumnRows &column : columns)
+        ownRows += column.Rows.size();
+    if (ownRows > searchevaluation::kOwnColumnPassRows)
+        searchevaluation::RunOwnColumnsPass(columns);
+    else
+        for (const searchevaluation::ZColumnRows &column : columns)
+            others.emplace_back(column.Statement, &column.Rows);
+    for (const auto &[statement, rows] : others)
+        searchevaluation::RunBatched(statement, *rows);
+    const ZSearchTimed timed(SearchTimings().CombineNs);
+    for (const ZStatementRows &rows : prepared)
+        for (ZSearchRow *row : rows.Rows)
+            NormalizeKeySet(*row->Keys);
 }
 
 QString CompleteUserQuery(const QString &text, const QString &key, const QString &caption)
@@ -309,7 +361,7 @@ ZKeySet UserQueryKeys(const QString &queryKey, int order, const ZSqlParameterAsk
 
 ZKeySet CombineRowSets(const ZSearchRows &rows, bool unite)
 {
-    const searchevaluation::ZTimed timed(SearchTimings().CombineNs);
+    const ZSearchTimed timed(SearchTimings().CombineNs);
     const std::vector<const ZSearchRow *> top = searchevaluation::WithoutResult(rows);
     std::vector<ZKeySet> sets;
     for (size_t i = 0; i < top.size(); ++i) {
@@ -327,6 +379,50 @@ ZKeySet CombineRowSets(const ZSearchRows &rows, bool unite)
         }
     }
     return unite ? UniteKeySets(sets) : IntersectKeySets(sets);
+}
+
+void RunSearchSelect(const ZStatement &statement, const std::function<void(const ZDataRow &)> &onRow)
+{
+    const ZSearchTimed timed(SearchTimings().StatementNs);
+    ++SearchTimings().Statements;
+    DataBase->RunSelect(QStringLiteral("search"), statement, [&onRow](const ZDataRow &row) {
+        onRow(row);
+        return true;
+    });
+}
+
+ZRowsByKey::ZRowsByKey(const std::vector<ZSearchRow *> &rows)
+{
+    for (ZSearchRow *row : rows) {
+        const QString key = row->Key.trimmed();
+        if (!FByKey.contains(key))
+            FKeys.append(key);
+        FByKey[key].push_back(row);
+    }
+    for (const QString &key : FKeys)
+        FByFoldedKey.insert(key.toCaseFolded(), key);
+}
+
+const std::vector<ZSearchRow *> *ZRowsByKey::Find(const QString &stored) const
+{
+    // A server that compares without letter case gives back the stored spelling.
+    const QString key = stored.trimmed();
+    auto found = FByKey.constFind(key);
+    if (found == FByKey.constEnd())
+        found = FByKey.constFind(FByFoldedKey.value(key.toCaseFolded()));
+    return found == FByKey.constEnd() ? nullptr : &*found;
+}
+
+ZStatement KeyBatchStatement(const QString &pattern, const QStringList &keys, qsizetype start, qsizetype count)
+{
+    ZStatement statement;
+    QStringList marks;
+    for (const QString &key : keys.mid(start, count)) {
+        marks.append(QStringLiteral("?"));
+        statement.Values.append(key);
+    }
+    statement.Text = pattern.arg(marks.join(QLatin1Char(',')));
+    return statement;
 }
 
 std::vector<ZStatement> PictureBatches(const ZKeySet &keys, int batchSize)

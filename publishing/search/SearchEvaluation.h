@@ -6,6 +6,8 @@
 
 #include "records/Records.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -33,19 +35,57 @@ struct ZSearchTimings
 };
 ZSearchTimings &SearchTimings();
 
+// Adds the time from its making to its end to a counter of the timings.
+class ZSearchTimed
+{
+public:
+    explicit ZSearchTimed(int64_t &counter) : FCounter(counter) { FTimer.start(); }
+    ~ZSearchTimed() { FCounter += FTimer.nsecsElapsed(); }
+    ZSearchTimed(const ZSearchTimed &) = delete;
+    ZSearchTimed &operator=(const ZSearchTimed &) = delete;
+
+private:
+    int64_t &FCounter;
+    QElapsedTimer FTimer;
+};
+
 // Whether the category's sets are united (the check lists) instead of intersected.
 bool IsUniteCategory(uint8_t searchType);
 // The category's statements: each selects the criterion's key and the picture's for the keys
 // put in place of "%1" as "?" marks; none for attributes, user queries and the total list.
 const QStringList &CategoryStatements(uint8_t searchType);
+// The statements of the location list's three levels, country first.
+const QStringList &LocationStatements();
 
 // Asks a user query's placeholders: true when the statement may run, with the lines filled in.
 using ZSqlParameterAsker = std::function<bool(QStringList &lines, const QString &title)>;
+
+// The rows that run statements, by the statements they run.
+struct ZStatementRows
+{
+    QStringList Statements;
+    std::vector<ZSearchRow *> Rows;
+};
+// Empties every row's keys and notes the rows that run statements as the category's rules say
+// (check lists only their checked rows, group nodes through their children, each location level
+// with its own statement); an attribute's or user query's row gets its keys at once.
+std::vector<ZStatementRows> PrepareCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters);
 
 // Gives each row the keys of its pictures as the category's rules say (check lists only their
 // checked rows, group nodes through their children), on the open database; the rows' keys are
 // bound, a batch of rows to a statement.
 void EvaluateCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters);
+
+// A category's rows to evaluate.
+struct ZCategoryRows
+{
+    uint8_t SearchType;
+    ZSearchRows *Rows;
+};
+// As EvaluateCategoryRows for each category, together: the statements that compare a column of
+// the picture's own row (films, qualities, slide trays, the location levels, a picture's camera)
+// are read in one pass over the pictures when more than one column is asked.
+void EvaluateCategoriesRows(const std::vector<ZCategoryRows> &categories, const ZSqlParameterAsker &askParameters);
 
 // The keys of a user query's row: the query read by key, its "%s" completed with that key, its
 // placeholders asked; empty when the query is gone or the user cancelled.
@@ -57,6 +97,27 @@ QString CompleteUserQuery(const QString &text, const QString &key, const QString
 // The list's rows (result rows left out) gathered into sets and combined: united for a check
 // list's category, else intersected. "ODER" chains a row's set with the following rows'.
 ZKeySet CombineRowSets(const ZSearchRows &rows, bool unite);
+
+// Runs a select of the evaluation, its time and number added to the timings.
+void RunSearchSelect(const ZStatement &statement, const std::function<void(const ZDataRow &)> &onRow);
+
+// The rows of one statement's batches by their trimmed keys, found again by the key a server
+// gives back, in its stored spelling where it compares without letter case.
+class ZRowsByKey
+{
+public:
+    explicit ZRowsByKey(const std::vector<ZSearchRow *> &rows);
+    // The distinct keys, in the rows' order.
+    const QStringList &Keys() const { return FKeys; }
+    const std::vector<ZSearchRow *> *Find(const QString &stored) const;
+
+private:
+    QStringList FKeys;
+    QHash<QString, std::vector<ZSearchRow *>> FByKey;
+    QHash<QString, QString> FByFoldedKey;
+};
+// The pattern with "?" marks for count keys from start in place of "%1", the keys bound.
+ZStatement KeyBatchStatement(const QString &pattern, const QStringList &keys, qsizetype start, qsizetype count);
 
 // The conditions "ukey in (?,...)" with their keys, at most batchSize keys each, from the front
 // of the set.

@@ -11,17 +11,15 @@
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 #include "entities/Film.h"
+#include "entities/FilmCache.h"
 #include "records/TableNumbers.h"
 
 #include <QApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
-
-using columndata::tFilme;
-// Keys per select of the listed films; Firebird takes at most 1,500 values in a list.
-constexpr qsizetype kFilmsPerSelect = 500;
 
 bool InKeyList(const std::optional<QStringList> &keys, const QString &key)
 {
@@ -141,24 +139,8 @@ void TDlgExplorer::NoteListedFilm(const ZBild &picture)
 // result's own select.
 void TDlgExplorer::CacheListedFilms()
 {
-    QStringList keys;
-    for (const QString &key : std::as_const(FListedFilms))
-        if (!DataBase->FindCachedFilm(key))
-            keys.append(key);
-    FListedFilms.clear();
-    ZTable *films = DataBase->GetTable(tFilme);
-    for (qsizetype at = 0; at < keys.size(); at += kFilmsPerSelect) {
-        const QStringList part = keys.mid(at, kFilmsPerSelect);
-        const QVariantList values(part.cbegin(), part.cend());
-        const std::unique_ptr<ZResultSet> rows = films->SelectWhere(
-            QStringLiteral("ukey in (") + QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'),
-            true, values);
-        while (rows->Next()) {
-            std::unique_ptr<ZFilm> film = ZEntry::CreateCopy<ZFilm>(DataBase, *rows->Current());
-            film->SetModified(false);
-            DataBase->AddCachedFilm(std::move(film));
-        }
-    }
+    const QSet<QString> keys = std::exchange(FListedFilms, {});
+    CacheFilms(keys);
 }
 
 void TDlgExplorer::BeginPictureListing()

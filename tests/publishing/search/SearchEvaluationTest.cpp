@@ -435,6 +435,95 @@ TEST_P(SearchEvaluation, TheCombineTableHoldsOnAGeneratedCatalogue)
     EXPECT_EQ(read, keys);
 }
 
+TEST_P(SearchEvaluation, ManyKeysOfThePicturesOwnColumnsAreReadInOnePassAsTheirStatementsFindThem)
+{
+    // 60 checked films of two pictures each, a quality, a country with a checked region and a
+    // city, a camera on pictures and on a film: more keys than a batch, over four categories.
+    ZDataRecord &quality = Rows->Add("qualitaeten", QStringLiteral("Gut"), [](ZDataRecord &r) { R::Int(r, "stufe", 3); });
+    ZDataRecord &country = Rows->Add("laender", QStringLiteral("Italien"));
+    ZDataRecord &region = Rows->Add("regionen", QStringLiteral("Toskana"), [&](ZDataRecord &r) { R::Ref(r, "land", country); });
+    ZDataRecord &city = Rows->Add("staedte", QStringLiteral("Siena"), [&](ZDataRecord &r) {
+        R::Ref(r, "land", country);
+        R::Ref(r, "region", region);
+    });
+    ZDataRecord &camera = Rows->Add("hardware", QStringLiteral("Leica"));
+    std::vector<ZDataRecord *> films;
+    std::vector<ZKeySet> filmPictures(60);
+    ZKeySet qualityPictures, countryPictures, regionPictures, cameraPictures;
+    for (int f = 0; f < 60; ++f) {
+        films.push_back(&Rows->Add("filme", QStringLiteral("Film %1").arg(f + 100), [&](ZDataRecord &r) {
+            R::Int(r, "nummer", f + 100);
+            if (f == 7)
+                R::Ref(r, "kamera", camera);
+        }));
+        for (int i = 2 * f; i < 2 * f + 2; ++i) {
+            ZDataRecord &p = Picture(QStringLiteral("Bild %1").arg(i), [&](ZDataRecord &r) {
+                if (i % 3 == 0)
+                    R::Ref(r, "qualitaet", quality);
+                const bool inRegion = i % 8 == 1 || i % 8 == 3;
+                if (i % 4 == 0 || inRegion)
+                    R::Ref(r, "land", country);
+                if (inRegion)
+                    R::Ref(r, "region", region);
+                if (i % 8 == 3)
+                    R::Ref(r, "stadt", city);
+                if (i % 5 == 0)
+                    R::Ref(r, "kamera", camera);
+            }, films.back());
+            filmPictures[static_cast<size_t>(f)].push_back(p.Ukey());
+            if (i % 3 == 0)
+                qualityPictures.push_back(p.Ukey());
+            if (i % 4 == 0 || i % 8 == 1 || i % 8 == 3)
+                countryPictures.push_back(p.Ukey());
+            if (i % 8 == 1 || i % 8 == 3)
+                regionPictures.push_back(p.Ukey());
+            if (i % 5 == 0 || f == 7)
+                cameraPictures.push_back(p.Ukey());
+        }
+    }
+    // A picture on a film of no row, with none of the columns set.
+    Picture(QStringLiteral("Unbeteiligt"));
+    for (ZKeySet *keys : {&qualityPictures, &countryPictures, &regionPictures, &cameraPictures})
+        NormalizeKeySet(*keys);
+    for (ZKeySet &keys : filmPictures)
+        NormalizeKeySet(keys);
+
+    ZSearchRows filmRows, qualities, locations, hardware;
+    for (size_t f = 0; f < films.size(); ++f)
+        filmRows.push_back(Row(films[f]->Ukey(), loNone, ZCheckKind::Plain, f != 5));
+    qualities.push_back(Row(quality.Ukey(), loNone, ZCheckKind::Plain, true));
+    auto countryRow = Row(country.Ukey(), loNone, ZCheckKind::Plain, true);
+    countryRow->ThreeLevel = true;
+    ZSearchRow *regionRow = countryRow->AddChild(Row(region.Ukey(), loNone, ZCheckKind::Plain, true));
+    ZSearchRow *cityRow = regionRow->AddChild(Row(city.Ukey(), loNone, ZCheckKind::Plain, false));
+    locations.push_back(std::move(countryRow));
+    hardware.push_back(Row(camera.Ukey()));
+    SearchTimings() = ZSearchTimings();
+    EvaluateCategoriesRows({{stFilms, &filmRows}, {stQualities, &qualities}, {stLocations, &locations}, {stHardware, &hardware}}, Never());
+
+    for (size_t f = 0; f < films.size(); ++f)
+        EXPECT_EQ(filmRows[f]->Keys.value_or(ZKeySet()), f == 5 ? ZKeySet() : filmPictures[f]) << f;
+    EXPECT_EQ(qualities.front()->Keys.value_or(ZKeySet()), qualityPictures);
+    EXPECT_EQ(locations.front()->Keys.value_or(ZKeySet()), countryPictures);
+    EXPECT_EQ(regionRow->Keys.value_or(ZKeySet()), regionPictures);
+    // An unchecked city runs nothing, though its pictures pass by.
+    EXPECT_EQ(cityRow->Keys, ZKeySet());
+    // The camera's pictures through its own column and through its film's.
+    EXPECT_EQ(hardware.front()->Keys.value_or(ZKeySet()), cameraPictures);
+    // One pass over the pictures, and the camera's two statements through other tables.
+    EXPECT_EQ(SearchTimings().Statements, 3);
+
+    // The same rows evaluated each category on its own find the same pictures.
+    for (const auto &[type, rows] : {std::pair{stQualities, &qualities}, std::pair{stLocations, &locations}, std::pair{stHardware, &hardware}}) {
+        std::vector<ZKeySet> together;
+        for (const auto &row : *rows)
+            together.push_back(row->Keys.value_or(ZKeySet()));
+        EvaluateCategoryRows(type, *rows, Never());
+        for (size_t i = 0; i < rows->size(); ++i)
+            EXPECT_EQ((*rows)[i]->Keys.value_or(ZKeySet()), together[i]) << int(type);
+    }
+}
+
 TEST_P(SearchEvaluation, AUserQueryRunsReadOnlyWithItsKeyAndItsParametersAsLiterals)
 {
     ZDataRecord &brien = Picture(QStringLiteral("O'Brien 100%"));
