@@ -4,7 +4,7 @@
 # than the registrations made from it.
 #
 # In: SUITE_EXECUTABLE, SUITE_WORKING_DIR, SUITE_LABEL, SUITE_ALONE (suite names), SUITE_TIMEOUT,
-#     SUITE_FILE (where the registrations go).
+#     SUITE_FILE (where the registrations go), SUITE_INCLUDE_FILE (the file that set these).
 
 if(NOT EXISTS "${SUITE_EXECUTABLE}")
   get_filename_component(_name "${SUITE_EXECUTABLE}" NAME)
@@ -13,8 +13,8 @@ if(NOT EXISTS "${SUITE_EXECUTABLE}")
 endif()
 
 if(NOT EXISTS "${SUITE_FILE}" OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${SUITE_EXECUTABLE}"
-   OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}"
-   OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${SUITE_SCRIPT}")
+   OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${SUITE_INCLUDE_FILE}"
+   OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}")
   execute_process(
     COMMAND "${SUITE_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${SUITE_WORKING_DIR}"
