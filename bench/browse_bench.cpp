@@ -58,7 +58,7 @@ const QByteArray kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
 </orvena>
 )";
 
-// The raw select runs the listing's statement: the node's select with its key bound and the
+// The raw fetch runs the listing's statement: the node's select with its key bound and the
 // browser's maximum as the row limit.
 ZStatement NodeSelect(ZDataBase &database, const ZExplorerNode &node)
 {
@@ -66,30 +66,6 @@ ZStatement NodeSelect(ZDataBase &database, const ZExplorerNode &node)
     ZStatement statement = BindNodeKey(QString::fromUtf8(GetNodeText(images)).trimmed(), node.Data.Key);
     statement.Text = ApplyRowLimit(database.SqlDialect(), statement.Text, Config->GetMaxPictures());
     return statement;
-}
-
-// The floor: the rows as the backend delivers them, each column read once.
-double RawSelect(ZDataBase &database, const ZStatement &select, int &rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    ZDataSet &dataSet = database.Backend()->DataSet();
-    dataSet.SetStatement(select.Text, select.Values);
-    dataSet.Open();
-    rows = 0;
-    qsizetype bytes = 0;
-    const int columns = dataSet.FieldCount();
-    while (!dataSet.Eof()) {
-        for (int column = 0; column < columns; ++column)
-            bytes += dataSet.FieldValue(column).toString().size();
-        ++rows;
-        dataSet.Next();
-    }
-    dataSet.Close();
-    const double ms = Milliseconds(timer);
-    if (bytes == 0)
-        std::fprintf(stderr, "the raw select read nothing\n");
-    return ms;
 }
 
 // The main window's hand-over between explorer and browser, with the moment the fill's end
@@ -250,7 +226,7 @@ int RunSize(const QString &gencat, int count, const QString &folder, double &rat
         const auto listedAll = [&] {
             if (rows == count && browser.PictureCount() == count)
                 return true;
-            std::fprintf(stderr, "%d pictures asked for, the raw select read %d, the browser lists %d\n", count, rows,
+            std::fprintf(stderr, "%d pictures asked for, the raw fetch read %d, the browser lists %d\n", count, rows,
                          browser.PictureCount());
             return false;
         };
@@ -259,12 +235,12 @@ int RunSize(const QString &gencat, int count, const QString &folder, double &rat
             double end = 0;
             double floor = 0;
             if (round % 2 != 0)
-                floor = RawSelect(database, select, rows);
+                floor = RawFetch(database, select, rows);
             const double fill = ListNode(explorer, node, browser, end);
             if (!listedAll())
                 return 1;
             if (round % 2 == 0)
-                floor = RawSelect(database, select, rows);
+                floor = RawFetch(database, select, rows);
             const double made = RecordsOnly(database, select);
             if (!listedAll())
                 return 1;
@@ -278,7 +254,7 @@ int RunSize(const QString &gencat, int count, const QString &folder, double &rat
         const double floor = Median(floors);
         const double fill = Median(fills);
         std::printf("--- %d pictures\n", count);
-        std::printf("B1 floor (raw select, %d rows): %.1f ms\n", rows, floor);
+        std::printf("B1 floor (raw fetch, %d rows): %.1f ms\n", rows, floor);
         std::printf("B1 node click (listing, records, fill, sort, first picture, %d listed): %.1f ms, of it EndFill "
                     "(sort, select, hand-over) %.1f ms\n",
                     browser.PictureCount(), fill, Median(ends));

@@ -103,29 +103,6 @@ public:
     int Shown = 0;
 };
 
-double RawFetch(ZDataBase &database, const ZStatement &select, int rowLimit, int &rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    ZDataSet &dataSet = database.Backend()->DataSet();
-    dataSet.SetStatement(ApplyRowLimit(database.SqlDialect(), select.Text, rowLimit), select.Values);
-    dataSet.Open();
-    rows = 0;
-    qsizetype bytes = 0;
-    const int columns = dataSet.FieldCount();
-    while (!dataSet.Eof()) {
-        for (int column = 0; column < columns; ++column)
-            bytes += dataSet.FieldValue(column).toString().size();
-        ++rows;
-        dataSet.Next();
-    }
-    dataSet.Close();
-    const double ms = Milliseconds(timer);
-    if (rows > 0 && bytes == 0)
-        std::fprintf(stderr, "the raw fetch read nothing\n");
-    return ms;
-}
-
 class ZBrowserSink : public ZPictureSink
 {
 public:
@@ -287,7 +264,10 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             return prompter.Shown == 0;
         };
         const auto runFloor = [&] {
-            floors.push_back(RawFetch(database, explorer.LastSearchSelect(), explorer.LastSearchRowLimit(), result.Rows));
+            const ZStatement &select = explorer.LastSearchSelect();
+            const ZStatement limited{ApplyRowLimit(database.SqlDialect(), select.Text, explorer.LastSearchRowLimit()),
+                                     select.Values};
+            floors.push_back(RawFetch(database, limited, result.Rows));
         };
         for (int round = 0; round < kRounds; ++round) {
             const bool floorFirst = round % 2 == 1;

@@ -53,7 +53,7 @@ inline bool MakeFirebirdSchemaFile(const QString &path)
     return true;
 }
 
-// What the test processes of one run make once and share: every test runs in a process of its
+// What the test processes of one run make once and share: every suite runs in a process of its
 // own, and some set-ups take seconds. Where the run names a folder to share
 // (ORVENA_TEST_SHARED_DIR, scripts/test), the first process that asks makes the file or folder
 // there under a lock and the others wait for it and take it; it is named after the test binary
