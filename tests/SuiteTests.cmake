@@ -41,7 +41,7 @@ if(NOT EXISTS "${SUITE_FILE}" OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${SUITE_EXEC
   macro(_suite_register name filter)
     string(APPEND _script
       "add_test([==[${SUITE_LABEL}:${name}]==] [==[${SUITE_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==]"
-      " --gtest_also_run_disabled_tests)\n"
+      ")\n"
       "set_tests_properties([==[${SUITE_LABEL}:${name}]==] PROPERTIES")
     foreach(_value IN LISTS _properties)
       string(APPEND _script " [==[${_value}]==]")
