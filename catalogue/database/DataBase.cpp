@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <limits>
 #include <optional>
@@ -828,6 +829,78 @@ std::vector<std::unique_ptr<ZDataRecord>> ZDataBase::SelectByKey(int tableIndex,
     while (rows->Next())
         records.emplace_back(rows->Current());
     return records;
+}
+
+namespace {
+
+// A cached row as a record of its own: the caller may keep or change it.
+std::unique_ptr<ZDataRecord> CopyOfCachedRow(const ZTable &table, const ZDataRecord &row)
+{
+    std::unique_ptr<ZDataRecord> copy = table.CreateRecord();
+    copy->CopyFieldTexts(row);
+    copy->SetModified(false);
+    return copy;
+}
+
+} // namespace
+
+void ZDataBase::CloseReadCache()
+{
+    if (FReadCacheDepth > 0 && --FReadCacheDepth == 0)
+        FReadCache.clear();
+}
+
+std::vector<std::unique_ptr<ZDataRecord>> ZDataBase::CachedRowsByKey(int tableIndex, const QString &column, const QString &key)
+{
+    ZTable *table = GetTable(tableIndex);
+    if (FReadCacheDepth == 0 || !table)
+        return SelectByKey(tableIndex, column, key);
+    auto found = FReadCache.find({tableIndex, column, key});
+    if (found == FReadCache.end())
+        found = FReadCache.emplace(std::tuple{tableIndex, column, key}, SelectByKey(tableIndex, column, key)).first;
+    std::vector<std::unique_ptr<ZDataRecord>> copies;
+    copies.reserve(found->second.size());
+    for (const auto &row : found->second)
+        copies.push_back(CopyOfCachedRow(*table, *row));
+    return copies;
+}
+
+void ZDataBase::PrefetchRowsByKey(int tableIndex, const QString &column, const QStringList &keys)
+{
+    ZTable *table = GetTable(tableIndex);
+    if (FReadCacheDepth == 0 || !table)
+        return;
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString &key : keys)
+        if (!key.isEmpty() && !seen.contains(key) && FReadCache.find({tableIndex, column, key}) == FReadCache.end()) {
+            seen.insert(key);
+            wanted.append(key);
+        }
+    // Well below every backend's limit of bound values and of an "in" list.
+    constexpr qsizetype kKeysPerSelect = 200;
+    const QString quoted = ZField::QuoteIdentifier(FSqlDialect, column);
+    for (qsizetype at = 0; at < wanted.size(); at += kKeysPerSelect) {
+        const QStringList part = wanted.mid(at, kKeysPerSelect);
+        std::map<QString, std::vector<std::unique_ptr<ZDataRecord>>> rows;
+        QVariantList values;
+        for (const QString &key : part) {
+            rows[key];
+            values.append(key);
+        }
+        const QStringList marks(part.size(), QStringLiteral("?"));
+        const std::unique_ptr<ZResultSet> found =
+            table->SelectWhere(quoted + QStringLiteral(" in (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), false, values);
+        while (found->Next()) {
+            std::unique_ptr<ZDataRecord> row(found->Current());
+            const ZField *field = row->Fields().FieldByName(column);
+            const auto owner = field ? rows.find(field->AsString()) : rows.end();
+            if (owner != rows.end())
+                owner->second.push_back(std::move(row));
+        }
+        for (auto &[key, list] : rows)
+            FReadCache[{tableIndex, column, key}] = std::move(list);
+    }
 }
 
 int ZDataBase::CountWhere(int tableIndex, const QString &condition, const QVariantList &values)

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 class ZEntry;
 class ZExplorerNode;
@@ -335,6 +336,10 @@ public:
     // One select under the rules of every dialect.
     static bool IsSingleSelect(const QString &statement);
     void ClearFilmCache();
+    // The read cache of CachedRowsByKey (ZReadCache opens and closes it); opened again inside,
+    // the outer one serves, and it is emptied when the outermost closes.
+    void OpenReadCache() { ++FReadCacheDepth; }
+    void CloseReadCache();
     // The cache keeps what it returns.
     ZDataRecord *FindCachedFilm(const QString &key) const;
     // The cached record itself, for readers only: it stays alive with them after the cache let
@@ -362,11 +367,18 @@ public:
     ZRecordSource *ReferenceSource(int tableIndex) override;
     std::vector<std::unique_ptr<ZDataRecord>> SelectByKey(int tableIndex, const QString &column,
                                                           const QString &key) override;
+    std::vector<std::unique_ptr<ZDataRecord>> CachedRowsByKey(int tableIndex, const QString &column,
+                                                              const QString &key) override;
+    void PrefetchRowsByKey(int tableIndex, const QString &column, const QStringList &keys) override;
     int CountWhere(int tableIndex, const QString &condition, const QVariantList &values = {}) override;
     int64_t RunSelect(const QString &traceName, const ZStatement &select,
                       const std::function<bool(const ZDataRow &)> &onRow) override;
     int TakeRowLimit() override;
-    void RecordWritten(const QString &key) override { FFilmCache.erase(key); }
+    void RecordWritten(const QString &key) override
+    {
+        FFilmCache.erase(key);
+        FReadCache.clear();
+    }
     ZWriteTicket CurrentWriteTicket() override { return FWriteTicket; }
     QList<ZUserDataDef> UserDataDefs(const QString &typeCode) const override;
 
@@ -410,6 +422,9 @@ private:
     QMap<QString, QList<ZUserDataDef>> FUserDataDefs;
     int FRowLimit = 0;
     std::map<QString, std::shared_ptr<ZDataRecord>> FFilmCache;
+    int FReadCacheDepth = 0;
+    // By table, column and key: the rows as first read, handed out as copies.
+    std::map<std::tuple<int, QString, QString>, std::vector<std::unique_ptr<ZDataRecord>>> FReadCache;
     bool FClosing = false;
     bool FLoading = false;
     bool FForceUpdate = false;
@@ -435,6 +450,20 @@ public:
     }
     ZStoreWriteBehind(const ZStoreWriteBehind &) = delete;
     ZStoreWriteBehind &operator=(const ZStoreWriteBehind &) = delete;
+
+private:
+    ZDataBase &FDatabase;
+};
+
+// Held by a run that only reads (a gallery run): while it lives, the rows read by key through
+// CachedRowsByKey are read once and copied from then on.
+class ZReadCache
+{
+public:
+    explicit ZReadCache(ZDataBase &database) : FDatabase(database) { FDatabase.OpenReadCache(); }
+    ~ZReadCache() { FDatabase.CloseReadCache(); }
+    ZReadCache(const ZReadCache &) = delete;
+    ZReadCache &operator=(const ZReadCache &) = delete;
 
 private:
     ZDataBase &FDatabase;

@@ -207,6 +207,9 @@ public:
     void DeleteRecord() override;
     // The fields, then its hardware, object, person, animal and word rows.
     void WriteXml(ZXmlNode element, bool expandReferences) override;
+    // Reads the hardware, object, person, animal and word rows of the pictures into the
+    // database's open read cache, for the WriteXml of many pictures.
+    static void PrefetchXmlRows(ZRecordContext &database, const QStringList &pictureKeys);
 
 private:
     // The rules' parts of AssignTo: the film move and the places.

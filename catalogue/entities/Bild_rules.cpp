@@ -528,20 +528,31 @@ void ZBild::DeleteRecord()
     });
 }
 
+namespace {
+
+// The assignment rows a picture's XML carries, by element name.
+constexpr std::pair<const char *, int> kXmlAssignmentLists[] = {
+    {"bildhardware", tBildhardware}, {"bildobjekte", tBildobjekte}, {"bildpersonen", tBildpersonen},
+    {"bildtiere", tBildtiere},       {"bildwoerter", tBildwoerter}};
+
+} // namespace
+
 void ZBild::WriteXml(ZXmlNode element, bool expandReferences)
 {
     ZEntry::WriteXml(element, expandReferences);
-    for (const auto &[name, tableIndex] : {std::pair{"bildhardware", tBildhardware}, std::pair{"bildobjekte", tBildobjekte},
-                                           std::pair{"bildpersonen", tBildpersonen}, std::pair{"bildtiere", tBildtiere},
-                                           std::pair{"bildwoerter", tBildwoerter}}) {
+    for (const auto &[name, tableIndex] : kXmlAssignmentLists) {
         ZXmlNode list = AddChildElement(element, name);
-        ZTable *links = DataBase() ? DataBase()->GetTable(tableIndex) : nullptr;
-        if (!links)
+        if (!DataBase() || !DataBase()->GetTable(tableIndex))
             continue;
-        const std::unique_ptr<ZResultSet> rows = links->SelectWhere(QStringLiteral("bild = ?"), true, {Ukey()});
-        while (rows->Next())
-            rows->Current()->WriteXml(AddChildElement(list, "item"), false);
+        for (const auto &row : DataBase()->CachedRowsByKey(tableIndex, QStringLiteral("bild"), Ukey()))
+            row->WriteXml(AddChildElement(list, "item"), false);
     }
+}
+
+void ZBild::PrefetchXmlRows(ZRecordContext &database, const QStringList &pictureKeys)
+{
+    for (const auto &[name, tableIndex] : kXmlAssignmentLists)
+        database.PrefetchRowsByKey(tableIndex, QStringLiteral("bild"), pictureKeys);
 }
 
 // ---- the browser above ----

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
@@ -128,6 +129,21 @@ public:
     // by the caller.
     virtual std::vector<std::unique_ptr<ZDataRecord>> SelectByKey(int tableIndex, const QString &column,
                                                                   const QString &key) = 0;
+    // The same rows, read once per table, column and key while a read cache is open (a run that
+    // only reads); without one, SelectByKey.
+    virtual std::vector<std::unique_ptr<ZDataRecord>> CachedRowsByKey(int tableIndex, const QString &column,
+                                                                      const QString &key)
+    {
+        return SelectByKey(tableIndex, column, key);
+    }
+    // Reads the rows of the table whose column holds one of the keys into the open read cache,
+    // many keys to a statement; nothing without one.
+    virtual void PrefetchRowsByKey(int tableIndex, const QString &column, const QStringList &keys)
+    {
+        (void)tableIndex;
+        (void)column;
+        (void)keys;
+    }
     // The number of rows of the table that satisfy the condition (an SQL fragment of the
     // program's own making, with a value bound for each "?").
     virtual int CountWhere(int tableIndex, const QString &condition, const QVariantList &values = {}) = 0;

@@ -108,7 +108,7 @@ std::unique_ptr<ZFieldOwner> ZTable::FindReferencedRecord(const QString &key)
         return nullptr;
     // The key is bound by the database's select; the primary key allows one row at most, and
     // anything else is not taken as the referenced record.
-    std::vector<std::unique_ptr<ZDataRecord>> rows = FDataBase->SelectByKey(FRegistryIndex, QStringLiteral("ukey"), key);
+    std::vector<std::unique_ptr<ZDataRecord>> rows = FDataBase->CachedRowsByKey(FRegistryIndex, QStringLiteral("ukey"), key);
     if (rows.size() != 1)
         return nullptr;
     return std::move(rows.front());

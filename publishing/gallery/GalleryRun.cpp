@@ -159,6 +159,8 @@ double ZOrvenaGallery::Run(ZGalleryProgress &progress)
     FRendered = 0;
     // The run only reads: in one transaction its statements need not each start their own.
     ZWriteLevel reading(FDataBase);
+    // Pictures share their films, places and people: each referenced row is read once.
+    ZReadCache rows(FDataBase);
     FEntries.clear();
     FStylesheets.clear();
     FPictureData.clear();
@@ -307,6 +309,10 @@ void ZOrvenaGallery::BuildGalleryPage(const ZGalleryObject &object, const QStrin
     std::vector<std::unique_ptr<ZBild>> list = const_cast<ZGalleryObject &>(object).GetPictureList(sourceCount);
     const int count = int(list.size());
     Log(741, {count});
+    QStringList keys;
+    for (const auto &picture : list)
+        keys.append(picture->Ukey());
+    ZBild::PrefetchXmlRows(FDataBase, keys);
     if (FImagesInFolders) {
         FProgress->SetCounter(ZGalleryProgress::Sources, sourceCount, sourceCount);
         FProgress->SetCounter(ZGalleryProgress::Images, 0, count);

@@ -1,6 +1,9 @@
 #include "GalleryTestSupport.h"
 
 #include "Language.h"
+#include "database/DataBase.h"
+#include "entities/BildLinks.h"
+#include "entities/OrtePersonen.h"
 #include "records/Records.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +53,16 @@ protected:
         }
         files.sort();
         return files;
+    }
+
+    // A person of that name assigned to the picture; the assignment row's key.
+    QString AddPerson(const QString &picture, const QString &name)
+    {
+        const QString key = AddCaptionedRow(*FDb, columndata::tPersonen, name);
+        return AddCaptionedRow(*FDb, columndata::tBildpersonen, name, [&](ZDataRecord &r) {
+            r.FieldByID(ZBildPerson::FieldBild)->LoadStorageText(picture);
+            r.FieldByID(ZBildPerson::FieldPerson)->LoadStorageText(key);
+        });
     }
 
     QStringList FPictures;
@@ -348,4 +361,98 @@ TEST_F(GalleryRun, EmptyIndexXslPageResourcesAndPicturesInFolders)
     const QByteArray albumPage = ReadAll(FOut + QStringLiteral("album/index.html"));
     EXPECT_TRUE(albumPage.contains("src=\"thumb0002.jpg\"")) << albumPage.constData();
     EXPECT_TRUE(albumPage.contains("href=\"image0001.jpg\"")) << albumPage.constData();
+}
+
+namespace {
+
+// Every element below the node as "name: text" lines, nothing left out.
+void DescribeAll(ZXmlNode node, int depth, QStringList &lines)
+{
+    ZXmlNode child = FirstChildElement(node);
+    lines.append(QString(depth * 2, QLatin1Char(' ')) + QString::fromUtf8(GetNodeName(node)) +
+                 (child ? QString() : QStringLiteral(": ") + QString::fromUtf8(GetNodeText(node))));
+    for (; child; child = NextElement(child))
+        DescribeAll(child, depth + 1, lines);
+}
+
+QString DescribeAll(ZXmlNode node)
+{
+    QStringList lines;
+    DescribeAll(node, 0, lines);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST_F(GalleryRun, PictureDataIsThePicturesOwnXmlWithItsReferencesAndAssignments)
+{
+    MakeAlbum();
+    // Pictures 1 and 2 share a country and a city that refers to it again; picture 1 has two
+    // persons and picture 2 one, so rows read for one picture must not show on the other.
+    const QString country = AddCaptionedRow(*FDb, columndata::tLaender, QStringLiteral("Dänemark"));
+    const QString city = AddCaptionedRow(*FDb, columndata::tStaedte, QStringLiteral("Ribe"), [&](ZDataRecord &r) {
+        r.FieldByID(ZStadt::FieldLand)->LoadStorageText(country);
+    });
+    for (int i = 0; i < 2; ++i)
+        FDb->ExecSql(QStringLiteral("update bilder set land = ?, stadt = ? where ukey = ?"), {}, {country, city, FPictures[i]});
+    AddPerson(FPictures[0], QStringLiteral("Anna"));
+    AddPerson(FPictures[0], QStringLiteral("Bent"));
+    AddPerson(FPictures[1], QStringLiteral("Carl"));
+
+    ZRecordingProgress progress;
+    Run(progress);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<ZDataRecord> picture = FDb->GetTable(kPictureTable)->FindByUkey(FPictures[i]);
+        const ZXmlDocumentPtr expected(NewXmlDocument());
+        ZXmlNode data = NewDocElement(expected.get(), "data");
+        SetRootElement(expected.get(), data);
+        picture->WriteXml(data, true);
+        const QString text = DescribeAll(data);
+        ASSERT_TRUE(text.contains(QStringLiteral("bildpersonen\n    item")) == (i < 2));
+        ASSERT_EQ(text.contains(QStringLiteral("caption: Dänemark")), i < 2);
+        const ZXmlDocumentPtr page(ParseXmlFile(FOut + QStringLiteral("album/image%1.xml").arg(i + 1, 4, 10, QLatin1Char('0'))));
+        ASSERT_NE(page, nullptr);
+        ZXmlNode shown = FindChildElement(FindChildElement(FindChildElement(GetRootElement(page.get()), "images"), "this"), "data");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(DescribeAll(shown), text);
+    }
+}
+
+TEST_F(GalleryRun, AReadCacheReadsEachRowOnceAndHandsOutCopies)
+{
+    MakeAlbum();
+    const QString anna = AddPerson(FPictures[0], QStringLiteral("Anna"));
+    AddPerson(FPictures[0], QStringLiteral("Bent"));
+    AddPerson(FPictures[1], QStringLiteral("Carl"));
+    const auto captions = [](const std::vector<std::unique_ptr<ZDataRecord>> &rows) {
+        QStringList texts;
+        for (const auto &row : rows)
+            texts.append(row->FieldByID(FieldIdCaption)->AsString());
+        texts.sort();
+        return texts;
+    };
+    const QString ukey = QStringLiteral("ukey");
+    {
+        ZReadCache cache(*FDb);
+        std::vector<std::unique_ptr<ZDataRecord>> film = FDb->CachedRowsByKey(kFilmTable, ukey, FFilm);
+        ASSERT_EQ(film.size(), 1u);
+        EXPECT_EQ(film.front()->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Film 12"));
+        // A copy changed by its caller leaves the cached row as read.
+        film.front()->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("changed"));
+        FDb->PrefetchRowsByKey(columndata::tBildpersonen, QStringLiteral("bild"), {FPictures[0], FPictures[1], FPictures[2]});
+        // Rows changed behind the cache's back after they were read are not read again.
+        FDb->ExecSql(QStringLiteral("update filme set caption = ? where ukey = ?"), {}, {QStringLiteral("Film 13"), FFilm});
+        FDb->ExecSql(QStringLiteral("delete from bildpersonen where ukey = ?"), {}, {anna});
+        EXPECT_EQ(captions(FDb->CachedRowsByKey(kFilmTable, ukey, FFilm)), QStringList{QStringLiteral("Film 12")});
+        EXPECT_EQ(captions(FDb->CachedRowsByKey(columndata::tBildpersonen, QStringLiteral("bild"), FPictures[0])),
+                  (QStringList{QStringLiteral("Anna"), QStringLiteral("Bent")}));
+        EXPECT_EQ(captions(FDb->CachedRowsByKey(columndata::tBildpersonen, QStringLiteral("bild"), FPictures[1])),
+                  QStringList{QStringLiteral("Carl")});
+        EXPECT_TRUE(FDb->CachedRowsByKey(columndata::tBildpersonen, QStringLiteral("bild"), FPictures[2]).empty());
+    }
+    // Closed, the cache is gone and the rows are read as they are now.
+    EXPECT_EQ(captions(FDb->CachedRowsByKey(kFilmTable, ukey, FFilm)), QStringList{QStringLiteral("Film 13")});
+    EXPECT_EQ(captions(FDb->CachedRowsByKey(columndata::tBildpersonen, QStringLiteral("bild"), FPictures[0])),
+              QStringList{QStringLiteral("Bent")});
 }
