@@ -1,11 +1,13 @@
 #pragma once
 // The common start of the benchmarks that make their catalogue with gencat: the offscreen
 // platform, the options "--gencat PATH" and one count, a temporary folder (or the one "--keep DIR"
-// names, kept for the next run), and errors as exit 1.
+// or else the environment's ORVENA_BENCH_KEEP names, kept for the next run: a run through ctest
+// can then use a catalogue generated before), and errors as exit 1.
 #include "BenchCatalogue.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -29,8 +31,12 @@ inline int RunGencatBench(int argc, char **argv, const char *name, const QString
         return 2;
     }
     try {
-        if (parser.isSet(QStringLiteral("keep")))
-            return run(parser.value(QStringLiteral("gencat")), parser.value(countOption).toInt(), parser.value(QStringLiteral("keep")));
+        const QString keep = parser.isSet(QStringLiteral("keep")) ? parser.value(QStringLiteral("keep"))
+                                                                  : qEnvironmentVariable("ORVENA_BENCH_KEEP");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            return run(parser.value(QStringLiteral("gencat")), parser.value(countOption).toInt(), keep);
+        }
         QTemporaryDir temporary;
         return run(parser.value(QStringLiteral("gencat")), parser.value(countOption).toInt(), temporary.path());
     } catch (const std::exception &error) {
