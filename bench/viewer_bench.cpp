@@ -14,6 +14,7 @@
 #include "BenchTiming.h"
 #include "browser/Browser.h"
 #include "GloVar.h"
+#include "MemoryReuse.h"
 #include "Language.h"
 #include "browser/ThumbCache.h"
 #include "viewer/ViewPicture.h"
@@ -242,6 +243,8 @@ int Run(const QString &gencat, int count, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start.
+    ReuseFreedMemory();
     return RunGencatBench(argc, argv, "viewer_bench", QStringLiteral("pictures"), QStringLiteral("pictures of the film"),
                           QStringLiteral("200"), Run);
 }

@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <zlib.h>
@@ -838,8 +840,9 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
             const QString key = NewRecordKey();
             const qsizetype createdMark = journal.Created.size();
             const size_t removeMark = journal.RemoveAfter.size();
+            std::unique_ptr<ZTransfer> transfer;
             if ((FCopyMode == icmCopy || FCopyMode == icmMove || FCopyMode == icmRelative) && film.HasVolume()) {
-                file = Transfer(film, source, key, journal);
+                transfer = StartTransfer(film, source, key, journal, file);
                 if (file.isEmpty()) {
                     DropCurrentFile();
                     if (CancelConfirmed())
@@ -853,20 +856,27 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
             // a name that leads nowhere.
             if (const std::unique_ptr<ZVolume> volume = film.GetVolume();
                 volume && !FolderInside(QFileInfo(file).absolutePath(), volume->ResolveVolumePath())) {
-                ShowErrorMessage(FormatLangText(kOutsideVolumeText, {file, volume->ResolveVolumePath()}));
-                ++FResult.TransferFailed;
+                // The transfer's own failure is told first, as it came first.
+                if (!transfer || FinishTransfer(*transfer, journal)) {
+                    if (transfer)
+                        Step(ZImportStep::Transferred, file);
+                    ShowErrorMessage(FormatLangText(kOutsideVolumeText, {file, volume->ResolveVolumePath()}));
+                    ++FResult.TransferFailed;
+                }
                 DropCurrentFile();
                 if (CancelConfirmed())
                     break;
                 continue;
             }
             const int position = NextFreePosition();
-            if (ImportFile(film, file, source, key, position, total, journal)) {
+            switch (ImportFile(film, file, source, key, position, total, journal, transfer.get())) {
+            case ZFileOutcome::Imported:
                 ++FResult.Imported;
                 TellImported(source);
                 if (OnFileImported)
                     OnFileImported(source);
-            } else {
+                break;
+            case ZFileOutcome::Refused:
                 if (OnFileRefused)
                     OnFileRefused(source);
                 ReleasePosition(position);
@@ -874,6 +884,10 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
                 while (journal.Created.size() > createdMark)
                     QFile::remove(journal.Created.takeLast());
                 journal.RemoveAfter.resize(removeMark);
+                break;
+            case ZFileOutcome::TransferFailed:
+                ReleasePosition(position);
+                break;
             }
             DropCurrentFile();
             if (CancelConfirmed())
@@ -889,59 +903,121 @@ void ZOrvenaImport::FillFilm(ZFilm &film, ZPassJournal &journal)
     }
 }
 
-QString ZOrvenaImport::Transfer(ZFilm &film, const QString &file, const QString &picture, ZPassJournal &journal)
+class ZOrvenaImport::ZTransfer
 {
+public:
+    struct ZCopy
+    {
+        QString Source, Target, Temporary;
+        bool Made = false;
+    };
+    // The file, then its companion; only the file's failure fails the transfer.
+    std::vector<ZCopy> Copies;
+    QString Error; // why the file's copy failed
+    bool Finished = false;
+    bool Succeeded = false;
+
+    ~ZTransfer() { Join(); }
+    // The thread touches only the copies, the error and the journal file, which the pass leaves
+    // alone until Join.
+    void Start(ZImportJournalFile &journal, const QString &picture, bool move)
+    {
+        auto run = [this, &journal, picture, move] {
+            try {
+                for (ZCopy &copy : Copies) {
+                    // The journal names the copy before it exists, so a run after a crash finds it.
+                    journal.Copy(picture, copy.Source, copy.Target, copy.Temporary, move);
+                    copy.Made = CopyChecked(copy.Source, copy.Target, copy.Temporary, Error);
+                    if (!copy.Made && &copy == &Copies.front())
+                        return;
+                }
+            } catch (const std::exception &error) {
+                Error = QString::fromLocal8Bit(error.what());
+            }
+        };
+        try {
+            FThread = std::thread(run);
+        } catch (const std::system_error &) {
+            run(); // no thread to be had: the copy is made here and now
+        }
+    }
+    void Join()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+private:
+    std::thread FThread;
+};
+
+std::unique_ptr<ZOrvenaImport::ZTransfer> ZOrvenaImport::StartTransfer(ZFilm &film, const QString &source,
+                                                                      const QString &picture, ZPassJournal &journal,
+                                                                      QString &file)
+{
+    file = source;
     const std::unique_ptr<ZVolume> volume = film.GetVolume();
     const QString volumeFolder = WithSeparator(volume->ResolveVolumePath());
-    const QString sourceFolder = QFileInfo(file).absolutePath();
+    const QString sourceFolder = QFileInfo(source).absolutePath();
     if (FCopyMode == icmRelative)
-        return file;
-    QString name = QFileInfo(file).fileName();
-    if (SameFolder(volumeFolder, sourceFolder))
-        return volumeFolder + name;
+        return nullptr;
+    QString name = QFileInfo(source).fileName();
+    if (SameFolder(volumeFolder, sourceFolder)) {
+        file = volumeFolder + name;
+        return nullptr;
+    }
     if (Taken(volumeFolder + name)) {
         const QString other = UniqueName(volumeFolder, name);
         if (AskYesNoLangFmt(kNameTakenText, {volumeFolder, name, other}) != mrYes) {
             ++FResult.Declined;
-            return QString();
+            file.clear();
+            return nullptr;
         }
         name = other;
     }
-    const QString target = volumeFolder + name;
-    QString error;
-    const QString temporary = TemporaryName(target);
-    journal.Disk->Copy(picture, file, target, temporary, FCopyMode == icmMove);
-    if (!CopyChecked(file, target, temporary, error)) {
-        ShowErrorMessage(FormatLangText(kTransferFailedText, {file, target, error}));
-        ++FResult.TransferFailed;
-        return QString();
-    }
-    journal.Created.append(target);
-    if (FCopyMode == icmMove)
-        journal.RemoveAfter.emplace_back(file, target);
+    auto transfer = std::make_unique<ZTransfer>();
+    file = volumeFolder + name;
+    transfer->Copies.push_back({source, file, TemporaryName(file)});
     QString companion;
     // A JPEG without a ".thm" beside it is its own companion: it went along already.
-    if (FindCompanionFile(file, companion) && !companion.isEmpty() && QFileInfo::exists(companion)
-        && !SameFolder(companion, file)) {
+    if (FindCompanionFile(source, companion) && !companion.isEmpty() && QFileInfo::exists(companion)
+        && !SameFolder(companion, source)) {
         const QString companionTarget =
             volumeFolder + QFileInfo(name).completeBaseName() + QLatin1Char('.') + QFileInfo(companion).suffix();
         // A companion of that name stays as it is: nothing in the volume folder is replaced.
-        if (!Taken(companionTarget)) {
-            const QString companionTemporary = TemporaryName(companionTarget);
-            journal.Disk->Copy(picture, companion, companionTarget, companionTemporary, FCopyMode == icmMove);
-            if (CopyChecked(companion, companionTarget, companionTemporary, error)) {
-                journal.Created.append(companionTarget);
-                if (FCopyMode == icmMove)
-                    journal.RemoveAfter.emplace_back(companion, companionTarget);
-            }
-        }
+        if (!Taken(companionTarget))
+            transfer->Copies.push_back({companion, companionTarget, TemporaryName(companionTarget)});
     }
-    Step(ZImportStep::Transferred, target);
-    return target;
+    transfer->Start(*journal.Disk, picture, FCopyMode == icmMove);
+    return transfer;
 }
 
-bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &source, const QString &key,
-                               int position, int64_t &total, ZPassJournal &journal)
+bool ZOrvenaImport::FinishTransfer(ZTransfer &transfer, ZPassJournal &journal)
+{
+    if (transfer.Finished)
+        return transfer.Succeeded;
+    transfer.Join();
+    transfer.Finished = true;
+    const ZTransfer::ZCopy &main = transfer.Copies.front();
+    if (!main.Made) {
+        ShowErrorMessage(FormatLangText(kTransferFailedText, {main.Source, main.Target, transfer.Error}));
+        ++FResult.TransferFailed;
+        return false;
+    }
+    for (const ZTransfer::ZCopy &copy : transfer.Copies) {
+        if (!copy.Made)
+            continue;
+        journal.Created.append(copy.Target);
+        if (FCopyMode == icmMove)
+            journal.RemoveAfter.emplace_back(copy.Source, copy.Target);
+    }
+    transfer.Succeeded = true;
+    return true;
+}
+
+ZOrvenaImport::ZFileOutcome ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &source,
+                                                      const QString &key, int position, int64_t &total,
+                                                      ZPassJournal &journal, ZTransfer *transfer)
 {
     const ZCustomising &settings = Settings();
     StepBatchProgressPath(film.GetDisplayText(), file);
@@ -960,17 +1036,41 @@ bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &
         picture->FieldByID(ZBild::FieldMakeDate)->SetAsDate(info.lastModified().date());
     film.AttachPicture(*picture, position);
     const bool byReference = film.HasVolume() || settings.GetBool1Flag(kReferenceFlag);
+    // While the copy is made the picture is read from its source, whose bytes the copy has once
+    // it is checked; the copy's failure is told before anything of the picture.
+    bool transferFailed = false;
+    ZImportContent content;
+    if (transfer) {
+        content.File = source;
+        content.Await = [&] {
+            if (!FinishTransfer(*transfer, journal)) {
+                transferFailed = true;
+                throw EPictureSkipped();
+            }
+        };
+    }
     try {
-        FDatabase.ImportPictureFile(*picture, file, byReference ? 1 : 0);
+        FDatabase.ImportPictureFile(*picture, file, byReference ? 1 : 0, transfer ? &content : nullptr);
     } catch (const EPictureSkipped &) {
         // Shown already; the file stays where it was and the pass goes on.
         film.DetachPicture(*picture);
+        if (transferFailed)
+            return ZFileOutcome::TransferFailed;
+        if (transfer)
+            Step(ZImportStep::Transferred, file);
         ++FResult.Unreadable;
-        return false;
+        return ZFileOutcome::Refused;
     } catch (const std::exception &error) {
+        // Without its copy the file would not have been read at all.
+        if (transfer && !FinishTransfer(*transfer, journal)) {
+            film.DetachPicture(*picture);
+            return ZFileOutcome::TransferFailed;
+        }
         ShowErrorMessage(QString::fromStdString(error.what()));
         throw;
     }
+    if (transfer)
+        Step(ZImportStep::Transferred, file);
     try {
         Step(ZImportStep::Loaded, file);
         picture->InsertRecord();
@@ -989,7 +1089,7 @@ bool ZOrvenaImport::ImportFile(ZFilm &film, const QString &file, const QString &
         journal.Disk->StoredCopy(key, source, picture->GetPixFileName());
     }
     total += picture->FieldByID(ZBild::FieldSize)->AsInt64();
-    return true;
+    return ZFileOutcome::Imported;
 }
 
 // ---- the target dialogs ----

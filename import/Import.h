@@ -138,11 +138,20 @@ private:
     void LoadFilmPositions(const ZFilm &film, int64_t &total);
     int NextFreePosition();
     void ReleasePosition(int position);
-    // The file to import after the transfer, or empty when the file is to be skipped.
-    QString Transfer(ZFilm &film, const QString &file, const QString &picture, ZPassJournal &journal);
-    // False when the file was skipped (unreadable).
-    bool ImportFile(ZFilm &film, const QString &file, const QString &source, const QString &key, int position,
-                    int64_t &total, ZPassJournal &journal);
+    // The copy or move of one file (and its companion) into the film's volume folder, made on
+    // a thread of its own while the picture is read from its source.
+    class ZTransfer;
+    // file: what to import, empty when the file is to be skipped. The transfer started for it,
+    // none when the file stays where it is.
+    std::unique_ptr<ZTransfer> StartTransfer(ZFilm &film, const QString &source, const QString &picture,
+                                             ZPassJournal &journal, QString &file);
+    // Waits for the transfer and notes what it made; false after it has said why it failed.
+    // Once more it gives the same answer.
+    bool FinishTransfer(ZTransfer &transfer, ZPassJournal &journal);
+    enum class ZFileOutcome { Imported, Refused, TransferFailed };
+    // Refused: the file was skipped (unreadable); TransferFailed: its transfer failed.
+    ZFileOutcome ImportFile(ZFilm &film, const QString &file, const QString &source, const QString &key,
+                            int position, int64_t &total, ZPassJournal &journal, ZTransfer *transfer);
     // True when a picture of the file's name, size and checksum is catalogued already.
     bool AlreadyCatalogued(const QString &file);
     void RecoverJournals();

@@ -230,8 +230,11 @@ public:
 
     // Reads the file into the picture (size, CRC, dimensions, file name, original name, import
     // date) and writes the stored copy (byReference 0), preview and thumbnail. The record is
-    // not saved. An unreadable file shows text 69 and raises EPictureSkipped.
-    void ImportPictureFile(class ZBild &picture, const QString &fileName, int byReference);
+    // not saved. An unreadable file shows text 69 and raises EPictureSkipped. content: the
+    // file's bytes are read from another file while it is still being made (see
+    // ZImportContent).
+    void ImportPictureFile(class ZBild &picture, const QString &fileName, int byReference,
+                           const struct ZImportContent *content = nullptr);
     void WritePreview(ZBild &picture, const class ZBitmap &bitmap);
     void WriteThumbnail(ZBild &picture, const ZBitmap &bitmap);
     // The original: the stored copy, the file, or the file after the volume's medium was asked

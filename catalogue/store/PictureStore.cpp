@@ -30,6 +30,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -47,9 +48,10 @@ constexpr int kUnreadablePictureText = 69;
 constexpr int kNameTooLongText = 8106;
 constexpr int kFolderNotCreatedText = 9309;
 constexpr int kFileNotWrittenText = 9311;
-// The store files of a commit that the writer behind a run writes at a time: a picture's copy,
-// preview and thumbnail, and one more.
-constexpr size_t kStoreWritesSideBySide = 4;
+// The store files of a commit that the writer behind a run writes at a time. A commit of one
+// picture has three (copy, preview, thumbnail); a pass of the import engine commits a film's
+// previews and thumbnails together, and each file mostly waits for the disk.
+constexpr size_t kStoreWritesSideBySide = 16;
 
 
 ZPictureCorrections *&InstalledCorrections()
@@ -332,8 +334,15 @@ QString ZDataBase::FindVolumeByPath(const QString &path)
 
 // ---- import ----
 
-void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int byReference)
+void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int byReference,
+                                  const ZImportContent *content)
 {
+    // What is read; the names come from fileName.
+    const QString readFile = content ? content->File : fileName;
+    auto awaitCopy = [content] {
+        if (content && content->Await)
+            content->Await();
+    };
     const ZCustomising &settings = StoreSettings();
     ZFilm *film = picture.GetFilm();
     if (!film || picture.Ukey().isEmpty())
@@ -360,6 +369,7 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     // A name cut to the column would lead to another file or to none.
     const auto *nameField = dynamic_cast<const ZStringField *>(picture.FieldByID(ZBild::FieldFileName));
     if (nameField && nameField->MaxLength() > 0 && storedName.size() > nameField->MaxLength()) {
+        awaitCopy();
         ShowErrorMessage(FormatLangText(kNameTooLongText, {storedName, nameField->MaxLength()}));
         throw EPictureSkipped();
     }
@@ -402,11 +412,11 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     int width = 0;
     int height = 0;
     try {
-        fileSize = QFileInfo(fileName).size();
+        fileSize = QFileInfo(readFile).size();
         if (settings.GetBool1Flag(kCrcFlag)) {
             QString reason;
-            if (!GetFileCrc32(settings.GetInteger(kCrcKib), fileName, crc, reason))
-                throw EImageError(ZImageErrorKind::Open, fileName, reason);
+            if (!GetFileCrc32(settings.GetInteger(kCrcKib), readFile, crc, reason))
+                throw EImageError(ZImageErrorKind::Open, readFile, reason);
         }
         ZImageLoadOptions options;
         switch (settings.GetInteger(kJpegLoadScale)) {
@@ -425,18 +435,21 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
         }
         options.RawHalfSize = settings.GetInteger(kRawLoadScale) == 1;
         options.Feed = &pipeline.Feed;
-        const ZImageInfo info = LoadImageFile(fileName, work, options);
+        const ZImageInfo info = LoadImageFile(readFile, work, options);
         const bool statedSize = info.FileType == kFileTypeJpeg || (info.FileType == kFileTypeRaw && options.RawHalfSize);
         width = statedSize ? info.Width : work.Width();
         height = statedSize ? info.Height : work.Height();
     } catch (const std::exception &) {
         pipeline.Feed.Abandon();
+        awaitCopy();
         if (ZUnreadablePictures *collector = ZUnreadablePictures::Current())
             collector->Add(fileName);
         else
             ShowErrorMessage(FormatLangText(kUnreadablePictureText, {fileName}));
         throw EPictureSkipped();
     }
+    // The copy's failure comes before anything of the picture is kept.
+    awaitCopy();
     picture.FieldByID(ZBild::FieldSize)->SetAsInt64(fileSize);
     picture.FieldByID(ZBild::FieldWidth)->SetAsInteger(width);
     picture.FieldByID(ZBild::FieldHeight)->SetAsInteger(height);
@@ -563,24 +576,25 @@ void ZDataBase::RunCommitActions()
                     }
                     failures[index] = failure;
                 };
-                for (size_t first = 0; first < writes.size(); first += kStoreWritesSideBySide) {
-                    const size_t end = std::min(writes.size(), first + kStoreWritesSideBySide);
-                    std::vector<std::thread> helpers;
-                    size_t next = first + 1;
-                    for (; next < end; ++next) {
-                        try {
-                            helpers.emplace_back(writeOne, next);
-                        } catch (const std::system_error &) {
-                            break;
-                        }
+                // Each helper takes the next file not yet taken, so one slow flush holds up
+                // no other.
+                std::atomic<size_t> next{0};
+                auto writeOn = [&] {
+                    for (size_t index = next++; index < writes.size(); index = next++)
+                        writeOne(index);
+                };
+                std::vector<std::thread> helpers;
+                const size_t helperCount = std::min(writes.size(), kStoreWritesSideBySide) - 1;
+                for (size_t i = 0; i < helperCount; ++i) {
+                    try {
+                        helpers.emplace_back(writeOn);
+                    } catch (const std::system_error &) {
+                        break; // fewer helpers: the rest is written by those there are
                     }
-                    writeOne(first);
-                    // Those no thread was had for are written here.
-                    for (; next < end; ++next)
-                        writeOne(next);
-                    for (std::thread &helper : helpers)
-                        helper.join();
                 }
+                writeOn();
+                for (std::thread &helper : helpers)
+                    helper.join();
                 for (const std::optional<ZStoreWriteFailure> &failure : failures)
                     if (failure)
                         FStoreWriteFailures.push_back(*failure);

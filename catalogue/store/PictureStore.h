@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 // The bits of the options of ZDataBase::LoadPicture and ZDataBase::LoadPreview.
@@ -45,6 +46,16 @@ class EPictureSkipped : public std::runtime_error
 {
 public:
     EPictureSkipped();
+};
+
+// A file imported while its copy is still being made: the import reads File, whose bytes the
+// copy will have, and calls Await before it shows anything or queues a store file. Await
+// returns once the copy is in place; when the copy failed it has said so and raises (an
+// EPictureSkipped), which ends the picture's import.
+struct ZImportContent
+{
+    QString File;
+    std::function<void()> Await;
 };
 
 // While one exists, ZDataBase::ImportPictureFile notes each unreadable file here instead of

@@ -38,6 +38,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 
 QPointer<TDlgViewPicture> DlgViewPicture;
 
@@ -80,11 +81,23 @@ ZSlideTimerFactory &TimerFactory()
 // 32-bit pixels: the format Qt paints and scales fastest, made in one pass over the bitmap.
 QImage ToDisplayImage(const ZBitmap &bitmap)
 {
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    const int width = bitmap.Width();
+    QImage image(width, bitmap.Height(), QImage::Format_RGB32);
     for (int y = 0; y < bitmap.Height(); ++y) {
         const uint8_t *from = bitmap.ScanLine(y);
         auto *to = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < bitmap.Width(); ++x)
+        int x = 0;
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            // B, G, R in memory is the low three bytes of a 32-bit pixel: one load a pixel, the
+            // next pixel's first byte masked off. The row's last pixel is read byte by byte, so
+            // no load passes the end of the row.
+            for (; x + 1 < width; ++x) {
+                uint32_t pixel;
+                std::memcpy(&pixel, from + 3 * x, sizeof pixel);
+                to[x] = 0xFF000000u | (pixel & 0x00FFFFFFu);
+            }
+        }
+        for (; x < width; ++x)
             to[x] = qRgb(from[3 * x + 2], from[3 * x + 1], from[3 * x]);
     }
     return image;

@@ -460,6 +460,41 @@ TEST_F(ImportTransferTest, ACopyOfSeveralReadsCarriesEveryByteAndLeavesNoTempora
     EXPECT_EQ(Snapshot(VolumeFolder), before);
 }
 
+// The picture is read from its source while its copy is made; a copy that fails must still end
+// the file's import before anything of it is kept: its message alone, no row, no position, no
+// preview or thumbnail written after the commit, and the pass commits the file before it.
+TEST_F(ImportTransferTest, AFailedCopyIsToldAloneAndKeepsNothingOfItsPicture)
+{
+    const QStringList files = Pictures(In, 2);
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = Film;
+    engine.AddFolder(In, files, icmCopy);
+    QStringList refused;
+    engine.OnFileRefused = [&refused](const QString &path) { refused.append(path); };
+    // Once the first file is in, the volume folder goes away under the second file's copy.
+    const QString away = Store.Path(QStringLiteral("weg/"));
+    engine.OnFileImported = [&](const QString &source) {
+        if (source.endsWith(QLatin1String("p0001.jpg"))) {
+            EXPECT_TRUE(QDir().rename(VolumeFolder, away));
+        }
+    };
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(result.TransferFailed, 1);
+    EXPECT_EQ(result.Unreadable, 0);
+    EXPECT_TRUE(refused.isEmpty());
+    ASSERT_EQ(Prompter.Messages().size(), 1);
+    // Text 9981 names source and target first.
+    const QString told = FormatLangText(9981, {In + QStringLiteral("p0002.jpg"), VolumeFolder + QStringLiteral("p0002.jpg"),
+                                               QStringLiteral("\x01")});
+    EXPECT_TRUE(Prompter.Messages().front().Text.startsWith(told.left(told.indexOf(QChar(1)))));
+    EXPECT_EQ(Column(QStringLiteral("select filename from bilder")), QStringList{QStringLiteral("p0001.jpg")});
+    EXPECT_EQ(Positions(Film), QStringList{"1"});
+    EXPECT_EQ(Snapshot(Store.PreviewsDir()).size(), 1);
+    EXPECT_EQ(Snapshot(Store.ThumbnailsDir()).size(), 1);
+    EXPECT_EQ(Snapshot(away).keys(), QStringList{QStringLiteral("p0001.jpg")});
+}
+
 TEST_F(ImportTransferTest, NothingInTheVolumeFolderIsOverwritten)
 {
     Pictures(In, 2);
