@@ -5,6 +5,7 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "NewDatabase.h"
+#include "UpdateTables.h"
 #include "database/Customising.h"
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
@@ -19,6 +20,24 @@
 #include <functional>
 
 #include <stdexcept>
+
+// A new local catalogue file with the program's tables, attached to the database object; throws
+// when the engine cannot be prepared or the tables cannot be made.
+inline void CreateAndAttachCatalogue(ZDataBase &database, const QString &file)
+{
+    QString reason;
+    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
+        throw std::runtime_error(reason.toStdString());
+    ZConnectParams params;
+    params.Database = file;
+    params.User = QStringLiteral("sysdba");
+    std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
+    QStringList log;
+    if (!RunTableUpdate(*backend, {}, log))
+        throw std::runtime_error("the schema could not be created");
+    database.SetDatabaseFileName(file);
+    database.AttachBackend(std::move(backend), true);
+}
 
 // Before the application object: the tools need no window system unless one is asked for.
 inline void DefaultToOffscreenPlatform()

@@ -26,3 +26,16 @@ inline QString MachineLoad()
         return QStringLiteral("?");
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
+
+// The two sides of a round in turn: the first one first in even rounds, the second in odd ones,
+// so that neither always meets the files or pages the other has just read.
+template <class First, class Second> void InTurn(int round, First &&first, Second &&second)
+{
+    if (round % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}

@@ -228,13 +228,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds; ++round) {
         // The sides in turn, so that neither always meets the files just read by the other.
         double f = 0, o = 0;
-        if (round % 2 == 0) {
-            f = ExivRound(tool, files, listing);
-            o = OursRound(files, entries, names);
-        } else {
-            o = OursRound(files, entries, names);
-            f = ExivRound(tool, files, listing);
-        }
+        InTurn(round, [&] { f = ExivRound(tool, files, listing); }, [&] { o = OursRound(files, entries, names); });
         std::printf("round %d: exiv2_ms=%.1f ours_ms=%.1f (load %s)\n", round + 1, f, o, qPrintable(MachineLoad()));
         floorTimes.push_back(f);
         oursTimes.push_back(o);

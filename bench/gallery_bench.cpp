@@ -532,13 +532,7 @@ int Run(const QString &gencat, int count, const QString &folder)
         };
         // The sides in turn, so that neither always meets the files just read by the other; the
         // run goes first, so the floor finds its page documents.
-        if (round % 2 == 0) {
-            ours();
-            bare();
-        } else {
-            bare();
-            ours();
-        }
+        InTurn(round, ours, bare);
         ComparePages(bench, documents, floorFolder);
         std::printf("round %d: first_ms=%.0f second_ms=%.0f bare_pictures_ms=%.0f bare_pages_ms=%.0f (load %s)\n",
                     round + 1, first, second, pictures, pages, qPrintable(MachineLoad()));

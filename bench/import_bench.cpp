@@ -13,7 +13,6 @@
 #include "MemoryReuse.h"
 #include "ObjectTypes.h"
 #include "Tools.h"
-#include "UpdateTables.h"
 #include "database/backends/FirebirdBackend.h"
 #include "entities/Bild.h"
 #include "entities/Entry.h"
@@ -91,18 +90,7 @@ struct ZBenchCatalogue
 
     ZBenchCatalogue(const QString &folder, int filter, int scale) : File(folder + QStringLiteral("/catalogue.fdb"))
     {
-        QString reason;
-        if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
-            throw std::runtime_error(reason.toStdString());
-        ZConnectParams params;
-        params.Database = File;
-        params.User = QStringLiteral("sysdba");
-        std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
-        QStringList log;
-        if (!RunTableUpdate(*backend, {}, log))
-            throw std::runtime_error("the schema could not be created");
-        Database.SetDatabaseFileName(File);
-        Database.AttachBackend(std::move(backend), true);
+        CreateAndAttachCatalogue(Database, File);
         DataBase = &Database;
         Settings = std::make_unique<ZCustomising>(&Database);
         Customising = Settings.get();
@@ -352,13 +340,7 @@ int main(int argc, char **argv)
                 import = ImportRound(catalogue, files, round + 2, filter, steps && round == 0);
             };
             auto floorSide = [&] { floors.push_back(DecodeFloor(files, decoded)); };
-            if (round % 2 == 0) {
-                importSide();
-                floorSide();
-            } else {
-                floorSide();
-                importSide();
-            }
+            InTurn(round, importSide, floorSide);
             imports.push_back(import.Seconds);
             std::printf("round %d: import %.1f ms per picture, decode %.1f ms per picture; store: %d rows, %d copies "
                         "(%dx%d), %d previews (%s), %d thumbnails (%s)\n",

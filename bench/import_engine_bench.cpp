@@ -14,7 +14,6 @@
 #include "MemoryReuse.h"
 #include "ObjectTypes.h"
 #include "Prompter.h"
-#include "UpdateTables.h"
 #include "database/backends/FirebirdBackend.h"
 #include "entities/Film.h"
 #include "entities/Volume.h"
@@ -65,20 +64,9 @@ ZCatalogue NewCatalogue(const QString &folder)
 {
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/catalogue.fdb");
-    QString reason;
-    if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
-        throw std::runtime_error(reason.toStdString());
-    ZConnectParams params;
-    params.Database = file;
-    params.User = QStringLiteral("sysdba");
-    std::unique_ptr<ZBackend> backend = CreateFirebirdDatabase(params);
-    QStringList log;
-    if (!RunTableUpdate(*backend, {}, log))
-        throw std::runtime_error("the schema could not be created");
     ZCatalogue catalogue;
     catalogue.Database = std::make_unique<ZDataBase>();
-    catalogue.Database->SetDatabaseFileName(file);
-    catalogue.Database->AttachBackend(std::move(backend), true);
+    CreateAndAttachCatalogue(*catalogue.Database, file);
     DataBase = catalogue.Database.get();
     catalogue.Settings = std::make_unique<ZCustomising>(catalogue.Database.get());
     Customising = catalogue.Settings.get();
@@ -265,13 +253,7 @@ int main(int argc, char **argv)
             const QString folder = dir.path() + QStringLiteral("/a%1").arg(round + 1);
             auto engineSide = [&] { engines.push_back(EngineRun(folder, in, names)); };
             auto floorSide = [&] { floors.push_back(DecodeFloor(files, 1)); };
-            if (round % 2 == 0) {
-                engineSide();
-                floorSide();
-            } else {
-                floorSide();
-                engineSide();
-            }
+            InTurn(round, engineSide, floorSide);
             std::printf("round %d: engine %.1f ms per picture, full decode %.1f ms per picture\n", round + 1,
                         1e3 * engines.back() / pictures, 1e3 * floors.back() / pictures);
             std::fflush(stdout);

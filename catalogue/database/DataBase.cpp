@@ -888,9 +888,8 @@ void ZDataBase::PrefetchRowsByKey(int tableIndex, const QString &column, const Q
             rows[key];
             values.append(key);
         }
-        const QStringList marks(part.size(), QStringLiteral("?"));
         const std::unique_ptr<ZResultSet> found =
-            table->SelectWhere(quoted + QStringLiteral(" in (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), false, values);
+            table->SelectWhere(quoted + QStringLiteral(" in (") + BindMarks(part.size()) + QLatin1Char(')'), false, values);
         while (found->Next()) {
             std::unique_ptr<ZDataRecord> row(found->Current());
             const ZField *field = row->Fields().FieldByName(column);

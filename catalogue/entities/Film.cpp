@@ -433,7 +433,7 @@ void CacheFilms(const QSet<QString> &keys)
         const QStringList part = missing.mid(at, kFilmsPerSelect);
         const QVariantList values(part.cbegin(), part.cend());
         const std::unique_ptr<ZResultSet> rows = films->SelectWhere(
-            QStringLiteral("ukey in (") + QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'),
+            QStringLiteral("ukey in (") + BindMarks(part.size()) + QLatin1Char(')'),
             true, values);
         while (rows->Next()) {
             std::unique_ptr<ZFilm> film = ZEntry::CreateCopy<ZFilm>(DataBase, *rows->Current());

@@ -61,6 +61,12 @@ struct ZStatement
     QVariantList Values; // bound mode: one per "?", in order; literal mode: empty
 };
 
+// The marks of a bound "in" list: "?,?,?" for three values.
+inline QString BindMarks(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
 struct ZExecResult
 {
     bool Ok = true;

@@ -416,12 +416,10 @@ const std::vector<ZSearchRow *> *ZRowsByKey::Find(const QString &stored) const
 ZStatement KeyBatchStatement(const QString &pattern, const QStringList &keys, qsizetype start, qsizetype count)
 {
     ZStatement statement;
-    QStringList marks;
-    for (const QString &key : keys.mid(start, count)) {
-        marks.append(QStringLiteral("?"));
+    const QStringList part = keys.mid(start, count);
+    for (const QString &key : part)
         statement.Values.append(key);
-    }
-    statement.Text = pattern.arg(marks.join(QLatin1Char(',')));
+    statement.Text = pattern.arg(BindMarks(part.size()));
     return statement;
 }
 
@@ -431,12 +429,9 @@ std::vector<ZStatement> PictureBatches(const ZKeySet &keys, int batchSize)
     for (size_t start = 0; start < keys.size(); start += static_cast<size_t>(batchSize)) {
         const size_t end = std::min(keys.size(), start + static_cast<size_t>(batchSize));
         ZStatement batch;
-        QStringList marks;
-        for (size_t i = start; i < end; ++i) {
-            marks.append(QStringLiteral("?"));
+        for (size_t i = start; i < end; ++i)
             batch.Values.append(keys[i]);
-        }
-        batch.Text = QStringLiteral("ukey in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        batch.Text = QStringLiteral("ukey in (") + BindMarks(qsizetype(end - start)) + QLatin1Char(')');
         batches.push_back(std::move(batch));
     }
     return batches;
