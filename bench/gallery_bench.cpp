@@ -22,6 +22,7 @@
 #include "BenchTiming.h"
 #include "GloVar.h"
 #include "Language.h"
+#include "MemoryReuse.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
 #include "entities/EntrySupport.h"
@@ -583,6 +584,8 @@ int Run(const QString &gencat, int count, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start.
+    ReuseFreedMemory();
     return RunGencatBench(argc, argv, "gallery_bench", QStringLiteral("pictures"), QStringLiteral("pictures of the gallery"),
                           QStringLiteral("2000"), Run);
 }
