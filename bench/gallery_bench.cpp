@@ -5,20 +5,24 @@
 // per film, with index and image stylesheets, its XML page documents saved, and a variable of
 // its own. The first run renders every picture and thumbnail into the shared store and writes
 // every page; the second run over the same output renders no picture again and writes the pages
-// alone.
+// alone. Both timed runs have the run option "XML-Datei nicht speichern" on: the floor reads the
+// page documents from files and writes none, so our side builds them in memory and writes none
+// either. One untimed run with the option off saves them for the floor beforehand.
 // The floors, in the same run: for the pages the same prepared stylesheets applied through
-// libxslt, as xsltproc applies them, to the page documents the run saved (parsed, transformed,
-// saved); for the pictures a bare loop with the same libraries (libjpeg-turbo's scaled decode to
-// the smallest size not below the image, linear resampling to image and thumbnail, the encodes
-// at the same quality, plain writes). The sides run in turn for three rounds; each round checks
-// the output's file list, the sizes of every picture and thumbnail, and that every page the
-// floor made is the run's page byte for byte. The first run is set against pictures plus pages,
-// the second against pages; the last line is the worse: "ratio=<ours / floor>".
+// libxslt, as xsltproc applies them, to the page documents the untimed run saved (parsed,
+// transformed, saved); for the pictures a bare loop with the same libraries (libjpeg-turbo's
+// scaled decode to the smallest size not below the image, linear resampling to image and
+// thumbnail, the encodes at the same quality, plain writes). The sides run in turn for three
+// rounds; the untimed run's output must hold every page and page document, each round checks the
+// output's file list, the sizes of every picture and thumbnail, and that every page the floor
+// made is the run's page byte for byte. The first run is set against pictures plus pages, the
+// second against pages; the last line is the worse: "ratio=<ours / floor>".
 #include "BenchMain.h"
 #include "BenchPictures.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
 #include "Language.h"
+#include "MemoryReuse.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
 #include "entities/EntrySupport.h"
@@ -310,10 +314,13 @@ int IndexPages(int pictures)
     return (pictures + kPerLine * kLines - 1) / (kPerLine * kLines);
 }
 
-// Every file the run must leave in the output folder, relative, sorted.
-QStringList ExpectedFiles(const ZBenchGallery &bench)
+// Every file the run must leave in the output folder, relative, sorted; the page documents only
+// when the run saves them.
+QStringList ExpectedFiles(const ZBenchGallery &bench, bool withDocuments)
 {
-    QStringList files{QStringLiteral("index.html"), QStringLiteral("index.xml")};
+    QStringList files{QStringLiteral("index.html")};
+    if (withDocuments)
+        files.append(QStringLiteral("index.xml"));
     for (const QString &key : bench.Keys) {
         files.append(QStringLiteral("res/images/%1.jpg").arg(key.toLower()));
         files.append(QStringLiteral("res/thumbs/%1.jpg").arg(key.toLower()));
@@ -323,12 +330,14 @@ QStringList ExpectedFiles(const ZBenchGallery &bench)
         for (int m = 1; m <= IndexPages(count); ++m) {
             const QString stem = bench.PageFolders[p] + (m == 1 ? QStringLiteral("index") : QStringLiteral("index%1").arg(m - 1));
             files.append(stem + QStringLiteral(".html"));
-            files.append(stem + QStringLiteral(".xml"));
+            if (withDocuments)
+                files.append(stem + QStringLiteral(".xml"));
         }
         for (int n = 1; n <= count; ++n) {
             const QString stem = bench.PageFolders[p] + QStringLiteral("image%1").arg(n, 4, 10, QLatin1Char('0'));
             files.append(stem + QStringLiteral(".html"));
-            files.append(stem + QStringLiteral(".xml"));
+            if (withDocuments)
+                files.append(stem + QStringLiteral(".xml"));
         }
     }
     files.sort();
@@ -381,7 +390,7 @@ void CheckSizes(const QString &folder, const std::vector<QString> &keys)
     }
 }
 
-double OurRun(ZDataBase &database, const ZBenchGallery &bench, int expectedRendered)
+double OurRun(ZDataBase &database, const ZBenchGallery &bench, int expectedRendered, bool saveDocuments)
 {
     ZQuietProgress progress;
     QElapsedTimer timer;
@@ -389,6 +398,7 @@ double OurRun(ZDataBase &database, const ZBenchGallery &bench, int expectedRende
     int rendered = 0;
     {
         ZOrvenaGallery gallery(database, bench.Key);
+        gallery.DontSaveXmlFiles = !saveDocuments;
         gallery.Run(progress);
         rendered = gallery.RenderedPictures();
     }
@@ -431,9 +441,11 @@ double BarePictures(const ZBenchGallery &bench, const QString &folder)
     return Milliseconds(timer);
 }
 
-// The page floor: each page document the run saved, parsed as xsltproc parses it, transformed by
-// its prepared stylesheet (each compiled once) and the result saved under the page's name.
-double BarePages(const ZBenchGallery &bench, const QStringList &documents, const QString &folder)
+// The page floor: each page document the untimed run saved, parsed as xsltproc parses it,
+// transformed by its prepared stylesheet (each compiled once) and the result saved under the
+// page's name.
+double BarePages(const ZBenchGallery &bench, const QStringList &documents, const QString &documentFolder,
+                 const QString &folder)
 {
     for (const QString &page : bench.PageFolders)
         QDir().mkpath(folder + page);
@@ -445,7 +457,7 @@ double BarePages(const ZBenchGallery &bench, const QStringList &documents, const
         Fail("the prepared stylesheets do not compile");
     for (const QString &document : documents) {
         xsltStylesheetPtr style = QFileInfo(document).fileName().startsWith(QLatin1String("image")) ? image : index;
-        xmlDocPtr input = xmlReadFile(QFile::encodeName(bench.Output + document).constData(), nullptr, XSLT_PARSE_OPTIONS);
+        xmlDocPtr input = xmlReadFile(QFile::encodeName(documentFolder + document).constData(), nullptr, XSLT_PARSE_OPTIONS);
         if (!input)
             Fail("cannot parse " + document.toStdString());
         xmlDocPtr result = xsltApplyStylesheet(style, input, nullptr);
@@ -499,12 +511,14 @@ int Run(const QString &gencat, int count, const QString &folder)
     if (int(bench.Keys.size()) != count)
         Fail("the gallery shows " + std::to_string(bench.Keys.size()) + " pictures, " + std::to_string(count) + " wanted");
 
-    const QStringList expected = ExpectedFiles(bench);
+    const QStringList expected = ExpectedFiles(bench, false);
+    const QStringList expectedWithDocuments = ExpectedFiles(bench, true);
     QStringList documents;
-    for (const QString &name : expected)
+    for (const QString &name : expectedWithDocuments)
         if (name.endsWith(QLatin1String(".xml")))
             documents.append(name);
     const QString floorFolder = folder + QStringLiteral("/floor/");
+    const QString documentFolder = folder + QStringLiteral("/documents/");
     const auto clearOutput = [&] {
         if (!QDir(bench.Output).removeRecursively())
             Fail("cannot empty the output folder");
@@ -513,25 +527,36 @@ int Run(const QString &gencat, int count, const QString &folder)
     std::printf("pictures=%d gallery_pages=%d index_pages=%d image_pages=%d files=%lld\n", count, kGalleryPages,
                 int(documents.size()) - count - 1, count, static_cast<long long>(expected.size()));
 
+    // The floor's page documents, from a run that saves them, kept out of the timed runs' output.
+    clearOutput();
+    OurRun(database, bench, count, true);
+    CheckFiles(bench, expectedWithDocuments);
+    if (!QDir(documentFolder).removeRecursively())
+        Fail("cannot empty the document folder");
+    for (const QString &document : documents) {
+        QDir().mkpath(QFileInfo(documentFolder + document).path());
+        if (!QFile::rename(bench.Output + document, documentFolder + document))
+            Fail("cannot move " + document.toStdString());
+    }
+
     std::vector<double> oursFirst, oursSecond, floorPictures, floorPages, floorFirst;
     std::printf("load %s\n", qPrintable(MachineLoad()));
     for (int round = 0; round < kRounds; ++round) {
         double first = 0, second = 0, pictures = 0, pages = 0;
         const auto ours = [&] {
             clearOutput();
-            first = OurRun(database, bench, count);
+            first = OurRun(database, bench, count, false);
             CheckFiles(bench, expected);
             CheckSizes(bench.Output + QStringLiteral("res/"), bench.Keys);
-            second = OurRun(database, bench, 0);
+            second = OurRun(database, bench, 0, false);
             CheckFiles(bench, expected);
         };
         const auto bare = [&] {
             pictures = BarePictures(bench, floorFolder + QStringLiteral("res/"));
-            pages = BarePages(bench, documents, floorFolder);
+            pages = BarePages(bench, documents, documentFolder, floorFolder);
             CheckSizes(floorFolder + QStringLiteral("res/"), bench.Keys);
         };
-        // The sides in turn, so that neither always meets the files just read by the other; the
-        // run goes first, so the floor finds its page documents.
+        // The sides in turn, so that neither always meets the files just read by the other.
         InTurn(round, ours, bare);
         ComparePages(bench, documents, floorFolder);
         std::printf("round %d: first_ms=%.0f second_ms=%.0f bare_pictures_ms=%.0f bare_pages_ms=%.0f (load %s)\n",
@@ -559,6 +584,8 @@ int Run(const QString &gencat, int count, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start.
+    ReuseFreedMemory();
     return RunGencatBench(argc, argv, "gallery_bench", QStringLiteral("pictures"), QStringLiteral("pictures of the gallery"),
                           QStringLiteral("2000"), Run);
 }

@@ -9,6 +9,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xslt.h>
@@ -246,6 +247,12 @@ ZXmlNode AddChildNode(ZXmlNode parent, ZXmlNode child)
     return xmlAddChild(parent, child);
 }
 
+void MoveXmlNode(ZXmlNode node, ZXmlNode parent)
+{
+    xmlUnlinkNode(node);
+    xmlAddChild(parent, node);
+}
+
 // ---- XSLT ----
 
 ZXsltStylesheet ParseStylesheetDoc(ZXmlDocument document)
@@ -269,6 +276,14 @@ void FreeStylesheet(ZXsltStylesheet stylesheet)
 {
     if (stylesheet)
         xsltFreeStylesheet(stylesheet);
+}
+
+bool StylesheetStripsSpace(ZXsltStylesheet stylesheet)
+{
+    for (xsltStylesheetPtr style = stylesheet; style; style = xsltNextImport(style))
+        if (style->stripSpaces || style->stripAll == 1)
+            return true;
+    return false;
 }
 
 ZXmlDocument ApplyStylesheet(ZXsltStylesheet stylesheet, ZXmlDocument document)

@@ -91,6 +91,9 @@ void AddAttribute(ZXmlNode element, const QByteArray &name, const QByteArray &va
 ZXmlNode CopyXmlNode(ZXmlNode node, bool recursive);
 // Appends a node that belongs to no parent (a copy, a new element) as the last child; returns it.
 ZXmlNode AddChildNode(ZXmlNode parent, ZXmlNode child);
+// Takes the node with everything below it from where it is (another document's too) and appends
+// it as the last child of parent, without copying.
+void MoveXmlNode(ZXmlNode node, ZXmlNode parent);
 
 // ---- XSLT ----
 
@@ -100,6 +103,9 @@ ZXmlNode AddChildNode(ZXmlNode parent, ZXmlNode child);
 ZXsltStylesheet ParseStylesheetDoc(ZXmlDocument document);
 // Frees the stylesheet and its document; none is allowed.
 void FreeStylesheet(ZXsltStylesheet stylesheet);
+// Whether applying the stylesheet or one it imports removes blank text nodes from the document
+// it is applied to (xsl:strip-space): only such a stylesheet changes its input.
+bool StylesheetStripsSpace(ZXsltStylesheet stylesheet);
 // The transformation result, or none; no stylesheet parameters. The stylesheet may read local
 // files (document()) but reaches no network and writes no files: results are saved by the
 // caller (SaveXsltResult).

@@ -34,6 +34,12 @@ bool GalleryIsMenuKind(int kind)
            kind == ZGalleryObject::KindXslPage;
 }
 
+// The compiled stylesheets of a run, by object and stylesheet file.
+QString GalleryStylesheetKey(const ZGalleryObject &object, const QString &xslFile)
+{
+    return object.Ukey() + QLatin1Char('\n') + xslFile;
+}
+
 } // namespace
 
 // The file is written under a temporary name beside it and renamed over the target only when
@@ -184,7 +190,7 @@ ZXmlNode ZOrvenaGallery::AddIndexImages(ZXmlDocument document, int count)
     return images;
 }
 
-void ZOrvenaGallery::AddPictureData(ZXmlNode parent, ZBild &picture)
+ZXmlDocument ZOrvenaGallery::PictureDataOf(ZBild &picture)
 {
     // A picture shows on its index page and on up to five image pages; its rows and references
     // are read once.
@@ -196,7 +202,38 @@ void ZOrvenaGallery::AddPictureData(ZXmlNode parent, ZBild &picture)
         picture.WriteXml(data, true);
         cached = FPictureData.emplace(picture.Ukey(), std::move(holder)).first;
     }
-    AddChildNode(parent, CopyXmlNode(GetRootElement(cached->second.get()), true));
+    return cached->second.get();
+}
+
+void ZOrvenaGallery::AddPictureData(ZXmlNode parent, ZBild &picture)
+{
+    ZXmlDocument holder = PictureDataOf(picture);
+    ZXmlNode data = GetRootElement(holder);
+    if (data && FLoan) {
+        // Moving the element spares copying it here and freeing the copy with the document.
+        MoveXmlNode(data, parent);
+        FLoan->FLent.emplace_back(data, holder);
+        return;
+    }
+    if (!data && FLoan)
+        for (const auto &[lent, home] : FLoan->FLent)
+            if (home == holder)
+                data = lent;
+    if (!data)
+        ShowInternalError("5B0E8C2F7A1D4E96B3C4F8A2D6E1907C");
+    AddChildNode(parent, CopyXmlNode(data, true));
+}
+
+ZOrvenaGallery::PictureDataLoan::PictureDataLoan(ZOrvenaGallery &gallery) : FGallery(gallery)
+{
+    FGallery.FLoan = this;
+}
+
+ZOrvenaGallery::PictureDataLoan::~PictureDataLoan()
+{
+    FGallery.FLoan = nullptr;
+    for (const auto &[node, holder] : FLent)
+        SetRootElement(holder, node);
 }
 
 void ZOrvenaGallery::AddIndexItem(ZXmlNode images, const ZGalleryObject &object, const QString &pageFolder,
@@ -234,6 +271,11 @@ ZXmlDocumentPtr ZOrvenaGallery::NewImagePageDocument(const ZGalleryObject &objec
 {
     const QString ext = ExtensionOf(object);
     const int count = int(pictures.size());
+    // Every picture's data is written before any is lent, so no database error is raised while
+    // the document holds lent nodes.
+    for (const int at : {1, position - 1, position, position + 1, count})
+        if (at >= 1 && at <= count)
+            PictureDataOf(*pictures[size_t(at - 1)]->Picture);
     ZXmlDocumentPtr document = NewPageDocument(pageFolder);
     ZXmlNode root = GetRootElement(document.get());
     if (!object.FieldByID(ZGalleryObject::FieldXslIndexFile)->AsString().isEmpty())
@@ -345,7 +387,7 @@ ZXmlDocumentPtr ZOrvenaGallery::LoadStylesheet(const ZGalleryObject &object, con
 
 ZXsltStylesheet ZOrvenaGallery::CompiledStylesheet(const ZGalleryObject &object, const QString &xslFile)
 {
-    const QString key = object.Ukey() + QLatin1Char('\n') + xslFile;
+    const QString key = GalleryStylesheetKey(object, xslFile);
     auto found = FStylesheets.find(key);
     if (found != FStylesheets.end())
         return found->second.get();
@@ -355,11 +397,22 @@ ZXsltStylesheet ZOrvenaGallery::CompiledStylesheet(const ZGalleryObject &object,
     return FStylesheets.emplace(key, std::move(stylesheet)).first->second.get();
 }
 
+QString ZOrvenaGallery::StylesheetFileOf(const QString &xslName) const
+{
+    return FGallery->GetSourceFolder() + GalleryPathSegment(xslName);
+}
+
+bool ZOrvenaGallery::LeavesItsInputAsItIs(const ZGalleryObject &object, const QString &xslName) const
+{
+    const auto found = FStylesheets.find(GalleryStylesheetKey(object, StylesheetFileOf(xslName)));
+    return found != FStylesheets.end() && !StylesheetStripsSpace(found->second.get());
+}
+
 void ZOrvenaGallery::TransformAndSave(const ZGalleryObject &object, ZXmlDocument document, const QString &xslName,
                                       const QString &pageFile, const QString &xmlFile, bool saveXml)
 {
     Log(kTransformLogText, {QDir::toNativeSeparators(pageFile)});
-    const QString xslFile = FGallery->GetSourceFolder() + GalleryPathSegment(xslName);
+    const QString xslFile = StylesheetFileOf(xslName);
     ZXsltStylesheet stylesheet = CompiledStylesheet(object, xslFile);
     const ZXmlDocumentPtr result(ApplyStylesheet(stylesheet, document));
     if (!result)

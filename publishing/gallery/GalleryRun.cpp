@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace columndata;
@@ -360,6 +361,8 @@ void ZOrvenaGallery::BuildGalleryPage(const ZGalleryObject &object, const QStrin
         if (page == 1)
             BuildChildren(object, pageFolder);
         ZXmlNode images = AddIndexImages(document.get(), count);
+        const int firstIndex = index;
+        int fillers = 0;
         int column = 1;
         int slot = 1;
         while (index < count) {
@@ -370,9 +373,16 @@ void ZOrvenaGallery::BuildGalleryPage(const ZGalleryObject &object, const QStrin
             if (FImagesInFolders)
                 RenderPicture(entry, pageFolder + GalleryNumberedName("thumb", position, QStringLiteral("jpg")),
                               pageFolder + GalleryNumberedName("image", position, QStringLiteral("jpg")));
-            AddIndexItem(images, object, pageFolder, position, entry);
+            // The index items follow the image pages, which borrow the same data first; the
+            // data is written here all the same, so a database error stops where it always did.
+            PictureDataOf(*entry.Picture);
             if (!imageXsl.isEmpty()) {
-                const ZXmlDocumentPtr imagePage = NewImagePageDocument(object, pageFolder, shown, position, pageCount);
+                ZXmlDocumentPtr imagePage;
+                // Ends before the document is freed.
+                std::optional<PictureDataLoan> loan;
+                if (LeavesItsInputAsItIs(object, imageXsl))
+                    loan.emplace(*this);
+                imagePage = NewImagePageDocument(object, pageFolder, shown, position, pageCount);
                 TransformAndSave(object, imagePage.get(), imageXsl, pageFolder + ImagePageName(position, ext),
                                  pageFolder + GalleryNumberedName("image", position, QStringLiteral("xml")), saveXml);
             }
@@ -381,12 +391,18 @@ void ZOrvenaGallery::BuildGalleryPage(const ZGalleryObject &object, const QStrin
             ++column;
             if (index == count || slot > perPage) {
                 if (column <= perLine)
-                    AddFillers(images, perLine - column + 1);
+                    fillers = perLine - column + 1;
                 break;
             }
             if (column > perLine)
                 column = 1;
         }
+        std::optional<PictureDataLoan> loan;
+        if (LeavesItsInputAsItIs(object, indexXsl))
+            loan.emplace(*this);
+        for (int at = firstIndex; at < index; ++at)
+            AddIndexItem(images, object, pageFolder, at + 1, *shown[size_t(at)]);
+        AddFillers(images, fillers);
         if (!indexXsl.isEmpty())
             TransformAndSave(object, document.get(), indexXsl, pageFolder + IndexPageName(page, ext),
                              pageFolder + (page == 1 ? QStringLiteral("index.xml") : QStringLiteral("index%1.xml").arg(page - 1)),

@@ -168,9 +168,32 @@ private:
     const ZGalleryObject &TopmostOf(const ZGalleryObject &object) const;
     void AddMenuItems(const ZGalleryObject &page, const ZGalleryObject &parent, int level, ZXmlNode menu,
                       const QSet<QString> &branch);
-    // The picture's "data", written once per run and copied from then on.
+    // The picture's "data", written once per run and copied from then on; while a loan is open
+    // the written element itself is lent to the document being built (a second use copies it).
     void AddPictureData(ZXmlNode parent, ZBild &picture);
+    // The document that holds the picture's written "data" as its root (none while lent).
+    ZXmlDocument PictureDataOf(ZBild &picture);
     ZXsltStylesheet CompiledStylesheet(const ZGalleryObject &object, const QString &xslFile);
+    // The stylesheet file of a name in the gallery's source folder.
+    QString StylesheetFileOf(const QString &xslName) const;
+    // Whether the stylesheet is compiled already and leaves the documents it reads unchanged, so
+    // they may hold lent picture data.
+    bool LeavesItsInputAsItIs(const ZGalleryObject &object, const QString &xslName) const;
+    // Lends picture data to one document while it lives: every node lent goes back to its holder
+    // when the loan ends, before the document is freed. Declared after the document it serves.
+    class PictureDataLoan
+    {
+    public:
+        explicit PictureDataLoan(ZOrvenaGallery &gallery);
+        ~PictureDataLoan();
+        PictureDataLoan(const PictureDataLoan &) = delete;
+        PictureDataLoan &operator=(const PictureDataLoan &) = delete;
+
+    private:
+        friend class ZOrvenaGallery;
+        ZOrvenaGallery &FGallery;
+        std::vector<std::pair<ZXmlNode, ZXmlDocument>> FLent; // node, its holder
+    };
 
     ZDataBase &FDataBase;
     std::unique_ptr<ZGallery> FGallery;
@@ -188,6 +211,7 @@ private:
     std::map<QString, ZXsltStylesheetPtr> FStylesheets; // by object key and stylesheet file
     std::map<QString, ZXmlDocumentPtr> FMenus;          // by object key
     std::map<QString, ZXmlDocumentPtr> FPictureData;    // by picture key
+    PictureDataLoan *FLoan = nullptr;
     std::map<QString, QString> FExtensions;             // by object key
     int FRendered = 0;
 };

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <map>
+
 class GalleryRun : public GalleryCatalogueTest
 {
 protected:
@@ -416,6 +418,66 @@ TEST_F(GalleryRun, PictureDataIsThePicturesOwnXmlWithItsReferencesAndAssignments
         ZXmlNode shown = FindChildElement(FindChildElement(FindChildElement(GetRootElement(page.get()), "images"), "this"), "data");
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(DescribeAll(shown), text);
+    }
+}
+
+// Pictures lend their data to one page after another: every saved document, written after the
+// pages before it were transformed, must still hold the whole data of each picture it shows, also
+// when the image stylesheet strips blank text from the documents it reads (from its own documents
+// it does, before they are saved, but never from the index pages'). Picture 5's caption is blank;
+// it shows on index page 1 and on image pages 4 (next), 5 (this) and 6 (prior).
+TEST_F(GalleryRun, EverySavedPageDocumentHoldsTheWholeDataOfItsPictures)
+{
+    MakeAlbum();
+    FDb->ExecSql(QStringLiteral("update bilder set caption = ? where ukey = ?"), {}, {QStringLiteral("   "), FPictures[4]});
+    std::map<QByteArray, QString> expected; // by caption
+    for (const QString &key : FPictures) {
+        std::unique_ptr<ZDataRecord> picture = FDb->GetTable(kPictureTable)->FindByUkey(key);
+        const ZXmlDocumentPtr holder(NewXmlDocument());
+        ZXmlNode data = NewDocElement(holder.get(), "data");
+        SetRootElement(holder.get(), data);
+        picture->WriteXml(data, true);
+        expected[GetNodeText(FindChildElement(data, "caption"))] = DescribeAll(data);
+    }
+    ASSERT_EQ(expected.size(), size_t(10));
+    for (const QByteArray &strip : {QByteArray(), QByteArray("<xsl:strip-space elements=\"*\"/>")}) {
+        std::map<QString, int> blankCaptions{{QStringLiteral("index.xml"), 1}};
+        if (strip.isEmpty())
+            for (const char *page : {"image0004.xml", "image0005.xml", "image0006.xml"})
+                blankCaptions[QString::fromLatin1(page)] = 1;
+        SCOPED_TRACE(strip.constData());
+        WriteSource(QStringLiteral("image.xsl"),
+                    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">" + strip +
+                        "<xsl:template match=\"/\"><p><xsl:value-of select=\"orvena/images/this/data/caption\"/></p></xsl:template>"
+                        "</xsl:stylesheet>\n");
+        ASSERT_TRUE(QDir(FOut).removeRecursively());
+        ZRecordingProgress progress;
+        Run(progress);
+        int documents = 0;
+        for (const QString &file : OutputFiles()) {
+            if (!file.endsWith(QLatin1String(".xml")))
+                continue;
+            SCOPED_TRACE(file.toStdString());
+            ++documents;
+            const QString name = QFileInfo(file).fileName();
+            const auto blank = blankCaptions.find(name);
+            EXPECT_EQ(ReadAll(FOut + file).count("<caption>   </caption>"), blank == blankCaptions.end() ? 0 : blank->second);
+            const ZXmlDocumentPtr page(ParseXmlFile(FOut + file));
+            ASSERT_NE(page, nullptr);
+            int shown = 0;
+            for (ZXmlNode part = FirstChildElement(FindChildElement(GetRootElement(page.get()), "images")); part; part = NextElement(part))
+                if (ZXmlNode data = FindChildElement(part, "data")) {
+                    ++shown;
+                    const auto picture = expected.find(GetNodeText(FindChildElement(data, "caption")));
+                    ASSERT_NE(picture, expected.end());
+                    EXPECT_EQ(DescribeAll(data), picture->second);
+                }
+            // Index pages 1 and 2, image pages 1 and 10 with their two neighbours, the others with four.
+            const int wanted = name == QLatin1String("index.xml") ? 9 : name == QLatin1String("index1.xml") ? 1
+                               : (name == QLatin1String("image0001.xml") || name == QLatin1String("image0010.xml")) ? 3 : 5;
+            EXPECT_EQ(shown, wanted);
+        }
+        EXPECT_EQ(documents, 12);
     }
 }
 
