@@ -76,12 +76,17 @@ ZExposureTable GammaTable(int gamma)
     return table;
 }
 
+bool ExposureChangesPixels(int brightness, int red, int green, int blue, int contrast, int gamma)
+{
+    return brightness != 0 || red != 0 || green != 0 || blue != 0 || contrast != 0 || (gamma > 0 && gamma != 100);
+}
+
 void ApplyExposureCorrection(ZBitmap &bitmap, int brightness, int red, int green, int blue, int contrast, int gamma)
 {
+    if (!ExposureChangesPixels(brightness, red, green, blue, contrast, gamma))
+        return;
     if (gamma <= 0)
         gamma = 100;
-    if (brightness == 0 && red == 0 && green == 0 && blue == 0 && contrast == 0 && gamma == 100)
-        return;
     // The tables run one after the other on every byte; folded into one table per channel
     // they give the same bytes in a single look-up. Index 0 is blue, 1 green, 2 red.
     ZExposureTable channel[3];

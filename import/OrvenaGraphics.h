@@ -32,6 +32,9 @@ ZExposureTable GammaTable(int gamma);
 // blue), then brightness, contrast and gamma. All five percentages 0 and gamma 100: untouched.
 void ApplyExposureCorrection(ZBitmap &bitmap, int brightness, int red, int green, int blue, int contrast,
                              int gamma);
+// False when ApplyExposureCorrection leaves a bitmap untouched with these values (a gamma of 0
+// or below counts as 100).
+bool ExposureChangesPixels(int brightness, int red, int green, int blue, int contrast, int gamma);
 
 // Turns in place without smoothing: Right a quarter turn clockwise (-90 degrees, rotation value
 // 1), 180 half a turn (2), Left a quarter turn anticlockwise (+90, 3).

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QImage;
+
 // File types of the format registry (the picture library's numbering; RAW is 20).
 enum : int {
     kFileTypeUnknown = 0,
@@ -55,6 +57,9 @@ struct ZImageInfo
 // its picture data is complete counts as corrupt.
 ZImageInfo LoadJpegFile(const QString &fileName, ZBitmap &bitmap, const ZImageLoadOptions &options = {});
 ZImageInfo DecodeJpeg(const QByteArray &data, ZBitmap &bitmap, const ZImageLoadOptions &options = {});
+// The same picture straight into display pixels (DisplayImage.h), without the 24-bit bitmap
+// between; the feed is not used. The image is changed only when the read succeeded.
+ZImageInfo LoadJpegDisplayImage(const QString &fileName, QImage &image, const ZImageLoadOptions &options = {});
 // Header only: the full size, nothing decoded.
 ZImageInfo ReadJpegInfo(const QString &fileName);
 // Baseline JFIF at quality 1..100 (clamped), 4:2:0 chroma.

@@ -1,5 +1,6 @@
 #include "imaging/FormatRegistry.h"
 #include "imaging/CodecSupport.h"
+#include "imaging/DisplayImage.h"
 
 #include "RawReader.h"
 
@@ -48,10 +49,12 @@ std::map<int, ZImageFormat> BuiltInFormats()
                    return StartsWith(h, "II*\0", 4) || StartsWith(h, "MM\0*", 4) || StartsWith(h, "II+\0", 4) ||
                           StartsWith(h, "MM\0+", 4);
                }));
-    add(Format(kFileTypeJpeg, "JPEG Bitmap", "jpg;jpeg;jpe;jif",
-               Reader([](const QString &f, ZBitmap &b, const ZImageLoadOptions &o) { return LoadJpegFile(f, b, o); },
-                      ReadJpegInfo),
-               [](const QByteArray &h) { return StartsWith(h, "\xFF\xD8\xFF", 3); }));
+    ZImageFormat jpeg = Format(kFileTypeJpeg, "JPEG Bitmap", "jpg;jpeg;jpe;jif",
+                               Reader([](const QString &f, ZBitmap &b, const ZImageLoadOptions &o) { return LoadJpegFile(f, b, o); },
+                                      ReadJpegInfo),
+                               [](const QByteArray &h) { return StartsWith(h, "\xFF\xD8\xFF", 3); });
+    jpeg.DisplayReader = LoadJpegDisplayImage;
+    add(std::move(jpeg));
     add(Format(kFileTypePng, "Portable Network Graphics", "png",
                Reader([](const QString &f, ZBitmap &b, const ZImageLoadOptions &) { return LoadPngFile(f, b); },
                       ReadPngInfo),
@@ -172,6 +175,22 @@ ZImageInfo LoadImageFile(const QString &fileName, ZBitmap &bitmap, const ZImageL
     if (!reader)
         throw EImageError(ZImageErrorKind::Unsupported, fileName, QStringLiteral("the format has no reader"));
     return reader(fileName, &bitmap, options);
+}
+
+QImage LoadDisplayImage(const QString &fileName, const ZImageLoadOptions &options)
+{
+    // Copied, as in LoadImageFile.
+    const ZImageFormat format = ChooseFormat(fileName);
+    QImage image;
+    if (format.DisplayReader) {
+        format.DisplayReader(fileName, image, options);
+        return image;
+    }
+    if (!format.Reader)
+        throw EImageError(ZImageErrorKind::Unsupported, fileName, QStringLiteral("the format has no reader"));
+    ZBitmap bitmap;
+    format.Reader(fileName, &bitmap, options);
+    return ToDisplayImage(bitmap);
 }
 
 ZImageInfo ReadImageInfo(const QString &fileName)

@@ -13,6 +13,10 @@
 // Reads the file. With target null only the picture's parameters are wanted (size, no pixels).
 using ZImageReader =
     std::function<ZImageInfo(const QString &fileName, ZBitmap *target, const ZImageLoadOptions &options)>;
+// Reads the file straight into display pixels (DisplayImage.h), the same picture the reader
+// gives.
+using ZDisplayImageReader =
+    std::function<ZImageInfo(const QString &fileName, QImage &image, const ZImageLoadOptions &options)>;
 // True when the first bytes of a file are this format's (at most 64 bytes are passed).
 using ZImageProbe = std::function<bool(const QByteArray &head)>;
 
@@ -22,6 +26,8 @@ struct ZImageFormat
     QString FullName;   // e.g. "JPEG Bitmap"
     QString Extensions; // ";"-separated, without dots, e.g. "jpg;jpeg;jpe;jif"
     ZImageReader Reader;
+    // Formats without one are read into a bitmap and converted.
+    ZDisplayImageReader DisplayReader;
     // Formats without a probe are found by extension only (RAW: most RAW files look like TIFF).
     ZImageProbe Probe;
 };
@@ -46,5 +52,8 @@ const ZImageFormat *FindFormatOfFile(const QString &fileName);
 // its probe accepts the content, else the format the content shows (a PNG named ".jpg" still
 // loads); none: EImageError (Unsupported). Errors of the reader pass through.
 ZImageInfo LoadImageFile(const QString &fileName, ZBitmap &bitmap, const ZImageLoadOptions &options = {});
+// The same choice of format, the picture in display pixels (DisplayImage.h): what LoadImageFile
+// gives, converted.
+QImage LoadDisplayImage(const QString &fileName, const ZImageLoadOptions &options = {});
 // The same choice of reader, parameters only.
 ZImageInfo ReadImageInfo(const QString &fileName);

@@ -1,5 +1,6 @@
 #include "imaging/Codecs.h"
 #include "imaging/CodecSupport.h"
+#include "imaging/DisplayImage.h"
 #include "imaging/RowFeed.h"
 
 #include <QFile>
@@ -70,7 +71,8 @@ struct ZDecodeJob
     QString FileName;
     // Results
     ZImageInfo Result;
-    ZBitmap *Target = nullptr; // decoded into when not HeaderOnly
+    ZBitmap *Target = nullptr; // decoded into when not HeaderOnly, unless Display is set
+    QImage *Display = nullptr; // 32-bit pixels in place of Target
     bool TooLarge = false;
     QString TooLargeReason;
 
@@ -104,17 +106,31 @@ int ChooseScale(const ZImageLoadOptions &options, unsigned width, unsigned heigh
     }
 }
 
-void CmykRowToBgr(const JSAMPLE *cmyk, uint8_t *bgr, JDIMENSION width, bool inverted)
+// Where blue, green and red lie in a pixel of the target, and the opaque byte of a 32-bit one:
+// QImage::Format_RGB32 is 0xFFRRGGBB in a 32-bit word of the machine's byte order.
+struct ZPixelLayout
 {
-    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    int Bytes, Blue, Green, Red, Opaque;
+};
+constexpr ZPixelLayout kBitmapPixel{3, 0, 1, 2, -1};
+constexpr ZPixelLayout kDisplayPixel =
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? ZPixelLayout{4, 0, 1, 2, 3} : ZPixelLayout{4, 3, 2, 1, 0};
+// libjpeg-turbo writes the display pixel itself, its fourth byte 0xFF.
+constexpr J_COLOR_SPACE kDisplayColourSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+void CmykRowToPixels(const JSAMPLE *cmyk, uint8_t *to, JDIMENSION width, bool inverted, const ZPixelLayout &layout)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, to += layout.Bytes) {
         // Adobe writes CMYK inverted (0 = full ink), which most CMYK JPEGs are.
         const int c = inverted ? cmyk[0] : 255 - cmyk[0];
         const int m = inverted ? cmyk[1] : 255 - cmyk[1];
         const int y = inverted ? cmyk[2] : 255 - cmyk[2];
         const int k = inverted ? cmyk[3] : 255 - cmyk[3];
-        bgr[0] = uint8_t(y * k / 255);
-        bgr[1] = uint8_t(m * k / 255);
-        bgr[2] = uint8_t(c * k / 255);
+        to[layout.Blue] = uint8_t(y * k / 255);
+        to[layout.Green] = uint8_t(m * k / 255);
+        to[layout.Red] = uint8_t(c * k / 255);
+        if (layout.Opaque >= 0)
+            to[layout.Opaque] = 0xFF;
     }
 }
 
@@ -151,30 +167,42 @@ bool RunDecode(ZDecodeJob &job)
     cinfo->scale_num = 1;
     cinfo->scale_denom = unsigned(ChooseScale(job.Options, cinfo->image_width, cinfo->image_height));
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
-    cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : job.Display ? kDisplayColourSpace : JCS_EXT_BGR;
     jpeg_start_decompress(cinfo);
-    // Allocate throws EImageError or bad_alloc, Started may throw too: C++ unwinding through
-    // our own frames only. Every row is written below, so nothing is zeroed first.
-    job.Target->AllocateForOverwrite(int(cinfo->output_width), int(cinfo->output_height));
-    ZRowFeed *feed = job.Options.Feed;
-    if (feed)
-        feed->Started(*job.Target);
+    // The allocations throw EImageError or bad_alloc, Started may throw too: C++ unwinding
+    // through our own frames only. Every row is written below, so nothing is zeroed first.
+    uint8_t *pixels = nullptr;
+    qsizetype rowBytes = 0;
+    ZRowFeed *feed = nullptr;
+    if (job.Display) {
+        *job.Display = AllocateDisplayImage(int(cinfo->output_width), int(cinfo->output_height));
+        pixels = job.Display->bits();
+        rowBytes = job.Display->bytesPerLine();
+    } else {
+        job.Target->AllocateForOverwrite(int(cinfo->output_width), int(cinfo->output_height));
+        pixels = job.Target->Bits();
+        rowBytes = job.Target->RowBytes();
+        feed = job.Options.Feed;
+        if (feed)
+            feed->Started(*job.Target);
+    }
+    const ZPixelLayout &layout = job.Display ? kDisplayPixel : kBitmapPixel;
     JSAMPARRAY cmykRow = nullptr;
     if (cmyk)
         cmykRow = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                               cinfo->output_width * 4, 1);
     while (cinfo->output_scanline < cinfo->output_height) {
         if (cmyk) {
-            uint8_t *row = job.Target->ScanLine(int(cinfo->output_scanline));
+            uint8_t *row = pixels + qsizetype(cinfo->output_scanline) * rowBytes;
             jpeg_read_scanlines(cinfo, cmykRow, 1);
-            CmykRowToBgr(cmykRow[0], row, cinfo->output_width, cinfo->saw_Adobe_marker);
+            CmykRowToPixels(cmykRow[0], row, cinfo->output_width, cinfo->saw_Adobe_marker, layout);
         } else {
             // A band per call: the decoder hands out up to an MCU row at once, one row a call
             // would copy each row pair of sub-sampled colour through a spare buffer.
             JSAMPROW rows[kBandRows];
             const JDIMENSION count = std::min<JDIMENSION>(kBandRows, cinfo->output_height - cinfo->output_scanline);
             for (JDIMENSION k = 0; k < count; ++k)
-                rows[k] = job.Target->ScanLine(int(cinfo->output_scanline + k));
+                rows[k] = pixels + qsizetype(cinfo->output_scanline + k) * rowBytes;
             jpeg_read_scanlines(cinfo, rows, count);
         }
         if (feed)
@@ -184,6 +212,15 @@ bool RunDecode(ZDecodeJob &job)
     return true;
 }
 
+void RunDecodeOrThrow(ZDecodeJob &job)
+{
+    if (!RunDecode(job))
+        throw EImageError(ZImageErrorKind::Corrupt, job.FileName,
+                          QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job.Error.Message)));
+    if (job.TooLarge)
+        CheckImageSize(job.Result.Width, job.Result.Height, job.FileName);
+}
+
 ZImageInfo Decode(ZDecodeJob &job, ZBitmap *bitmap)
 {
     // With a feed the readers must see the rows where they will stay.
@@ -191,11 +228,7 @@ ZImageInfo Decode(ZDecodeJob &job, ZBitmap *bitmap)
     ZBitmap work;
     job.Target = feed ? bitmap : &work;
     try {
-        if (!RunDecode(job))
-            throw EImageError(ZImageErrorKind::Corrupt, job.FileName,
-                              QStringLiteral("JPEG: %1").arg(QString::fromLocal8Bit(job.Error.Message)));
-        if (job.TooLarge)
-            CheckImageSize(job.Result.Width, job.Result.Height, job.FileName);
+        RunDecodeOrThrow(job);
     } catch (...) {
         if (feed)
             feed->Abandon();
@@ -203,6 +236,15 @@ ZImageInfo Decode(ZDecodeJob &job, ZBitmap *bitmap)
     }
     if (bitmap && !feed)
         *bitmap = std::move(work);
+    return job.Result;
+}
+
+ZImageInfo DecodeDisplay(ZDecodeJob &job, QImage &image)
+{
+    QImage work;
+    job.Display = &work;
+    RunDecodeOrThrow(job);
+    image = std::move(work);
     return job.Result;
 }
 
@@ -215,14 +257,19 @@ FILE *OpenForReading(const QString &fileName)
     return file;
 }
 
+void OpenJob(ZDecodeJob &job, const QString &fileName, const ZImageLoadOptions &options)
+{
+    job.FileName = fileName;
+    job.Options = options;
+    job.File = OpenForReading(fileName);
+    InstallErrorManager(job.Error);
+}
+
 ZImageInfo LoadFromFile(const QString &fileName, ZBitmap *bitmap, const ZImageLoadOptions &options)
 {
     ZDecodeJob job;
-    job.FileName = fileName;
-    job.Options = options;
     job.HeaderOnly = bitmap == nullptr;
-    job.File = OpenForReading(fileName);
-    InstallErrorManager(job.Error);
+    OpenJob(job, fileName, options);
     return Decode(job, bitmap);
 }
 
@@ -356,6 +403,13 @@ QByteArray Encode(ZEncodeJob &job, int quality)
 ZImageInfo LoadJpegFile(const QString &fileName, ZBitmap &bitmap, const ZImageLoadOptions &options)
 {
     return LoadFromFile(fileName, &bitmap, options);
+}
+
+ZImageInfo LoadJpegDisplayImage(const QString &fileName, QImage &image, const ZImageLoadOptions &options)
+{
+    ZDecodeJob job;
+    OpenJob(job, fileName, options);
+    return DecodeDisplay(job, image);
 }
 
 ZImageInfo ReadJpegInfo(const QString &fileName)

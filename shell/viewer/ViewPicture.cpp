@@ -13,6 +13,7 @@
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 #include "fields/Fields.h"
+#include "imaging/DisplayImage.h"
 #include "imaging/FormatRegistry.h"
 #include "records/RecordLock.h"
 #include "records/Session.h"
@@ -38,7 +39,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cstring>
 
 QPointer<TDlgViewPicture> DlgViewPicture;
 
@@ -78,31 +78,6 @@ ZSlideTimerFactory &TimerFactory()
 }
 
 // As the main window's actions: without a session, or with all rights, nothing is refused.
-// 32-bit pixels: the format Qt paints and scales fastest, made in one pass over the bitmap.
-QImage ToDisplayImage(const ZBitmap &bitmap)
-{
-    const int width = bitmap.Width();
-    QImage image(width, bitmap.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const uint8_t *from = bitmap.ScanLine(y);
-        auto *to = reinterpret_cast<QRgb *>(image.scanLine(y));
-        int x = 0;
-        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-            // B, G, R in memory is the low three bytes of a 32-bit pixel: one load a pixel, the
-            // next pixel's first byte masked off. The row's last pixel is read byte by byte, so
-            // no load passes the end of the row.
-            for (; x + 1 < width; ++x) {
-                uint32_t pixel;
-                std::memcpy(&pixel, from + 3 * x, sizeof pixel);
-                to[x] = 0xFF000000u | (pixel & 0x00FFFFFFu);
-            }
-        }
-        for (; x < width; ++x)
-            to[x] = qRgb(from[3 * x + 2], from[3 * x + 1], from[3 * x]);
-    }
-    return image;
-}
-
 bool HasRightOn(const char *code, int level)
 {
     return !Session || Session->AllRights || HasRight(QString::fromLatin1(code), level, false);
@@ -152,6 +127,12 @@ ZViewerRecipe ViewerRecipe(const ZBild &picture, const ZViewerSwitches &switches
         recipe.Gamma = own != 100 && own != 0 ? own : switches.GammaUse ? switches.GammaValue : 100;
     }
     return recipe;
+}
+
+bool ZViewerRecipe::ChangesPixels() const
+{
+    return (Rotation >= 1 && Rotation <= 3) || Gray
+           || (Exposure && ExposureChangesPixels(Brightness, Red, Green, Blue, Contrast, Gamma));
 }
 
 void ApplyViewerRecipe(ZBitmap &bitmap, const ZViewerRecipe &recipe)
@@ -305,6 +286,10 @@ TDlgViewPicture::TDlgViewPicture(QWidget *owner, int mode, TDlgBrowser &browser,
 TDlgViewPicture::~TDlgViewPicture()
 {
     JoinReadAhead();
+    // The memory kept for the pages to come is not wanted until a viewer opens again.
+    FAhead.clear();
+    ImageViewer->SetPicture(QImage());
+    ReleaseKeptDisplayBlocks();
     if (DlgViewPicture == this)
         DlgViewPicture = nullptr;
 }
@@ -803,23 +788,33 @@ void TDlgViewPicture::JoinReadAhead()
             ahead->Worker.join();
 }
 
+TDlgViewPicture::ZAheadList::iterator TDlgViewPicture::FindAhead(const QString &key)
+{
+    return std::find_if(FAhead.begin(), FAhead.end(), [&key](const std::unique_ptr<ZReadAhead> &ahead) { return ahead->Key == key; });
+}
+
 void TDlgViewPicture::DropAhead(const QString &key)
 {
-    for (auto it = FAhead.begin(); it != FAhead.end(); ++it)
-        if ((*it)->Key == key) {
-            if ((*it)->Worker.joinable())
-                (*it)->Worker.join();
-            FAhead.erase(it);
-            return;
-        }
+    const auto found = FindAhead(key);
+    if (found == FAhead.end())
+        return;
+    if ((*found)->Worker.joinable())
+        (*found)->Worker.join();
+    FAhead.erase(found);
 }
 
 void TDlgViewPicture::MakeAhead(ZReadAhead &ahead)
 {
-    ZBitmap bitmap;
-    LoadImageFile(ahead.File, bitmap, ahead.Options);
-    ApplyViewerRecipe(bitmap, ahead.Recipe);
-    QImage image = ToDisplayImage(bitmap);
+    QImage image;
+    if (ahead.Recipe.ChangesPixels()) {
+        ZBitmap bitmap;
+        LoadImageFile(ahead.File, bitmap, ahead.Options);
+        ApplyViewerRecipe(bitmap, ahead.Recipe);
+        image = ToDisplayImage(bitmap);
+    } else {
+        // Most pictures: decoded straight into the pixels shown.
+        image = LoadDisplayImage(ahead.File, ahead.Options);
+    }
     // The zoom the view will give it, as ZExternalPictureView computes it.
     const double fit = image.isNull() || ahead.View.isEmpty()
                            ? 100
@@ -835,8 +830,12 @@ void TDlgViewPicture::MakeAhead(ZReadAhead &ahead)
 
 void TDlgViewPicture::StartReadAhead()
 {
-    // The pages that follow this one; a worker already at one of them goes on.
+    // The pages that follow this one; a worker already at one of them goes on, and so does the
+    // one still making this page: the workers for the pages after it start before this page
+    // waits for it, so that keys pressed faster than a picture decodes leave no core idle.
     QStringList wanted;
+    if (FCurrent)
+        wanted.append(FCurrent->Ukey());
     std::vector<int> positions;
     for (int position = NextPosition(); position >= 0 && position != FPosition && !FClosed
                                         && int(positions.size()) < kReadAheadDepth;
@@ -847,16 +846,21 @@ void TDlgViewPicture::StartReadAhead()
     for (const QString &key : DecodedAheadKeys())
         if (!wanted.contains(key))
             DropAhead(key);
-    std::deque<std::unique_ptr<ZReadAhead>> ordered;
+    ZAheadList ordered;
+    const auto keepRunning = [this, &ordered](const QString &key) {
+        const auto running = FindAhead(key);
+        if (running == FAhead.end())
+            return false;
+        ordered.push_back(std::move(*running));
+        FAhead.erase(running);
+        return true;
+    };
+    if (FCurrent)
+        keepRunning(FCurrent->Ukey());
     for (int position : positions) {
         ZBild &picture = *FPictures[size_t(position)];
-        const auto running = std::find_if(FAhead.begin(), FAhead.end(),
-                                          [&picture](const std::unique_ptr<ZReadAhead> &ahead) { return ahead->Key == picture.Ukey(); });
-        if (running != FAhead.end()) {
-            ordered.push_back(std::move(*running));
-            FAhead.erase(running);
+        if (keepRunning(picture.Ukey()))
             continue;
-        }
         // Only a whole original on this disk is read ahead: a clipping is cut from the full size,
         // and a missing file may need the user to bring the medium.
         if (picture.FieldByID(ZBild::FieldClipping)->IsNotNull() && !FSwitches.NoClipping)
@@ -892,8 +896,7 @@ void TDlgViewPicture::StartReadAhead()
 
 bool TDlgViewPicture::UseAhead(const ZBild &picture)
 {
-    const auto found = std::find_if(FAhead.begin(), FAhead.end(),
-                                    [&picture](const std::unique_ptr<ZReadAhead> &ahead) { return ahead->Key == picture.Ukey(); });
+    const auto found = FindAhead(picture.Ukey());
     if (found == FAhead.end())
         return false;
     const std::unique_ptr<ZReadAhead> ahead = std::move(*found);
@@ -925,6 +928,7 @@ void TDlgViewPicture::ShowCurrentPicture(bool &aborted)
     if (transition)
         ImageViewer->PrepareTransition();
     ZBild &picture = *FCurrent;
+    StartReadAhead();
     if (!UseAhead(picture)) {
         ZBitmap bitmap;
         if (!BuildViewerPicture(*DataBase, picture, FSwitches, DecodeOptions(PictureOriginalFile(picture)), bitmap)) {
@@ -956,7 +960,6 @@ void TDlgViewPicture::ShowCurrentPicture(bool &aborted)
                 TransitionOfSetting(FEffect, int(QRandomGenerator::global()->bounded(1, TransitionCount + 1))),
                 TransitionDuration(FDuration));
     }
-    StartReadAhead();
 }
 
 bool TDlgViewPicture::ShowPictureAndStatus()

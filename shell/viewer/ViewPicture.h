@@ -52,6 +52,8 @@ struct ZViewerRecipe
     bool Exposure = false;
     int Brightness = 0, Red = 0, Green = 0, Blue = 0, Contrast = 0, Gamma = 100;
     bool operator==(const ZViewerRecipe &) const = default;
+    // False when ApplyViewerRecipe leaves every bitmap as it is.
+    bool ChangesPixels() const;
 };
 ZViewerRecipe ViewerRecipe(const ZBild &picture, const ZViewerSwitches &switches);
 void ApplyViewerRecipe(ZBitmap &bitmap, const ZViewerRecipe &recipe);
@@ -277,11 +279,13 @@ private:
     // Pictures decoded ahead, each on a worker of its own: keys pressed faster than a picture
     // decodes still find the next one made, or half made.
     static constexpr int kReadAheadDepth = 2;
+    using ZAheadList = std::deque<std::unique_ptr<ZReadAhead>>;
     static void MakeAhead(ZReadAhead &ahead);
     bool UseAhead(const ZBild &picture);
+    ZAheadList::iterator FindAhead(const QString &key);
     void DropAhead(const QString &key);
     // In the order of the pages they are for.
-    std::deque<std::unique_ptr<ZReadAhead>> FAhead;
+    ZAheadList FAhead;
     bool FSmooth = true;
     QSize FLoadedViewSize;
 };

@@ -6,6 +6,7 @@
 
 #include "RawReader.h"
 #include "imaging/Codecs.h"
+#include "imaging/DisplayImage.h"
 #include "imaging/FormatRegistry.h"
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <tiffio.h>
+#include <turbojpeg.h>
 
 namespace imaging_codec_test {
 
@@ -711,6 +713,159 @@ TEST_F(ImagingCodecs, OtherFormatsRegisterAndLeave)
     EXPECT_FALSE(UnregisterImageFormat(type)); // not registered: nothing to do
     EXPECT_EQ(FindFormatByExtension(QStringLiteral("scn")), nullptr);
     EXPECT_EQ(ErrorOf([&] { LoadImageFile(Path("a.scx"), b); }), ZImageErrorKind::Unsupported);
+}
+
+// The display image as the bitmap reader's picture; every pixel's fourth byte must be opaque,
+// which QImage::pixel() would hide.
+void ExpectSamePicture(const QImage &display, const ZBitmap &bitmap, const char *name)
+{
+    ASSERT_EQ(display.format(), QImage::Format_RGB32) << name;
+    ASSERT_EQ(display.size(), QSize(bitmap.Width(), bitmap.Height())) << name;
+    EXPECT_EQ(display.convertToFormat(QImage::Format_RGB888), bitmap.ToQImage()) << name;
+    int transparent = 0;
+    for (int y = 0; y < display.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(display.constScanLine(y));
+        for (int x = 0; x < display.width(); ++x)
+            transparent += qAlpha(row[x]) != 0xFF;
+    }
+    EXPECT_EQ(transparent, 0) << name;
+}
+
+// A JPEG as TurboJPEG writes it: the only writer here of one-channel (grey) and four-channel
+// (CMYK) files.
+QByteArray EncodeWithTurboJpeg(const std::vector<unsigned char> &pixels, int width, int height, int format,
+                               int subsampling)
+{
+    tjhandle handle = tjInitCompress();
+    unsigned char *bytes = nullptr;
+    unsigned long size = 0;
+    const int failed = tjCompress2(handle, pixels.data(), width, 0, height, format, &bytes, &size, subsampling, 90, 0);
+    QByteArray result = failed ? QByteArray() : QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    tjFree(bytes);
+    tjDestroy(handle);
+    return result;
+}
+
+TEST_F(ImagingCodecs, DisplayAJpegDecodedForTheScreenIsTheBitmapReadersPicture)
+{
+    SaveJpegFile(Pattern(203, 151), Path("colour.jpg"), 90);
+    const QString colour = Path("colour.jpg");
+    std::vector<unsigned char> grey(120 * 90);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = uint8_t(i % 120 * 2);
+    const QString greyFile = Path("grey.jpg");
+    WriteAll(greyFile, EncodeWithTurboJpeg(grey, 120, 90, TJPF_GRAY, TJSAMP_GRAY));
+    std::vector<unsigned char> inks(64 * 48 * 4);
+    for (size_t i = 0; i < inks.size(); ++i)
+        inks[i] = uint8_t(i * 7 % 251);
+    const QString cmyk = Path("cmyk.jpg");
+    WriteAll(cmyk, EncodeWithTurboJpeg(inks, 64, 48, TJPF_CMYK, TJSAMP_444));
+    struct Case
+    {
+        const char *Name;
+        QString File;
+        ZImageLoadOptions Options;
+    };
+    const Case cases[] = {
+        {"full size", colour, {.JpegScale = 1}},
+        {"half", colour, {.JpegScale = 2}},
+        {"quarter", colour, {.JpegScale = 4}},
+        {"eighth", colour, {.JpegScale = 8}},
+        {"at a view's size", colour, {.MinWidth = 60, .MinHeight = 60}},
+        {"grey", greyFile, {.JpegScale = 1}},
+        {"grey at half", greyFile, {.JpegScale = 2}},
+        {"CMYK", cmyk, {.JpegScale = 1}},
+        {"CMYK at half", cmyk, {.JpegScale = 2}},
+    };
+    for (const Case &c : cases) {
+        ZBitmap bitmap;
+        LoadImageFile(c.File, bitmap, c.Options);
+        ExpectSamePicture(LoadDisplayImage(c.File, c.Options), bitmap, c.Name);
+    }
+    // A format without a display reader goes through its bitmap.
+    SavePngFile(Pattern(37, 23), Path("p.png"));
+    ZBitmap png;
+    LoadImageFile(Path("p.png"), png);
+    ExpectSamePicture(LoadDisplayImage(Path("p.png")), png, "PNG");
+    ExpectSamePicture(ToDisplayImage(png), png, "converted");
+}
+
+TEST_F(ImagingCodecs, DisplayAFailedReadLeavesTheImageAsItWas)
+{
+    SaveJpegFile(Pattern(160, 120), Path("whole.jpg"), 90);
+    const QString file = Path("whole.jpg");
+    QFile whole(file);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile cut(Path("cut.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QImage before = image;
+    EXPECT_THROW(LoadJpegDisplayImage(Path("cut.jpg"), image), EImageError);
+    EXPECT_EQ(image, before);
+}
+
+// A block given back still holds the picture before; the next picture must show none of it,
+// and a picture still shown keeps its block.
+TEST_F(ImagingCodecs, DisplayAKeptBlockShowsTheNextPictureAndNoneOfTheLast)
+{
+    ReleaseKeptDisplayBlocks();
+    const uchar *firstBlock = nullptr;
+    {
+        QImage earlier = AllocateDisplayImage(800, 700);
+        ASSERT_FALSE(earlier.isNull());
+        earlier.fill(Qt::magenta);
+        firstBlock = earlier.constBits();
+        EXPECT_EQ(KeptDisplayBlocks(), 0);
+    }
+    EXPECT_EQ(KeptDisplayBlocks(), 1);
+
+    // Smaller than the picture before: the block is larger than its rows.
+    const ZBitmap source = Pattern(780, 690);
+    SaveJpegFile(source, Path("next.jpg"), 90);
+    const QString file = Path("next.jpg");
+    ZBitmap bare;
+    LoadImageFile(file, bare);
+    const QImage next = LoadDisplayImage(file);
+    EXPECT_EQ(next.constBits(), firstBlock);
+    EXPECT_EQ(KeptDisplayBlocks(), 0);
+    ExpectSamePicture(next, bare, "in a kept block");
+
+    const QImage another = AllocateDisplayImage(780, 690);
+    EXPECT_NE(another.constBits(), next.constBits());
+
+    EXPECT_TRUE(AllocateDisplayImage(0, 10).isNull());
+    EXPECT_THROW(AllocateDisplayImage(-1, 10), EImageError);
+}
+
+TEST_F(ImagingCodecs, DisplayAPictureTakesNoBlockOfMoreThanTwiceItsSize)
+{
+    ReleaseKeptDisplayBlocks();
+    const uchar *large = nullptr;
+    {
+        const QImage picture = AllocateDisplayImage(2000, 1500);
+        large = picture.constBits();
+    }
+    const QImage small = AllocateDisplayImage(800, 700);
+    EXPECT_NE(small.constBits(), large);
+    EXPECT_EQ(KeptDisplayBlocks(), 1);
+    const QImage close = AllocateDisplayImage(1800, 1400);
+    EXPECT_EQ(close.constBits(), large);
+}
+
+TEST_F(ImagingCodecs, DisplayKeptBlocksGoBackToTheSystemWhenAsked)
+{
+    ReleaseKeptDisplayBlocks();
+    {
+        const QImage a = AllocateDisplayImage(1000, 800);
+        const QImage b = AllocateDisplayImage(1000, 800);
+    }
+    EXPECT_EQ(KeptDisplayBlocks(), 2);
+    ReleaseKeptDisplayBlocks();
+    EXPECT_EQ(KeptDisplayBlocks(), 0);
 }
 
 } // namespace imaging_codec_test

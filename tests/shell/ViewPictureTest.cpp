@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <set>
+
 namespace {
 
 // The slide show's clock in the test's hand: the test fires it.
@@ -276,6 +278,41 @@ TEST_F(ViewPictureTest, TheTwoFollowingPicturesAreDecodedAheadAndAWorkerGoesOnWh
     EXPECT_EQ(viewer.DecodedAheadKeys(), QStringList({FKeys[4]}));
     LoadImageFile(FPaths[3], bare, options);
     EXPECT_EQ(viewer.ImageViewer->Picture().convertToFormat(QImage::Format_RGB888), bare.ToQImage());
+}
+
+// Pictures large enough for kept memory: a page takes the block an earlier page gave back, and
+// must show its own picture in it, none of the one before (each picture has a colour of its
+// own, and every other one is smaller than its block).
+TEST_F(ViewPictureTest, APageInTheMemoryOfAnEarlierPageShowsOnlyItsOwnPicture)
+{
+    constexpr int kPictures = 8;
+    for (int i = 0; i < kPictures; ++i) {
+        const QSize size = i % 2 ? QSize(780, 690) : QSize(800, 700);
+        const QString file = WriteJpeg(QStringLiteral("gross%1.jpg").arg(i), size.width(), size.height(),
+                                       qRgb(30 * i, 250 - 30 * i, (90 + 70 * i) % 256));
+        FPaths.append(file);
+        FKeys.append(InsertFilePicture(i + 1, QStringLiteral("Bild %1").arg(i), file));
+    }
+    ListAll();
+    SelectRows({0});
+    Config->Viewer->SetShowFrame(false);
+    // Full size: every picture is larger than a huge page.
+    const int scale = Config->GetLoadJpgFullscreen();
+    Config->SetLoadJpgFullscreen(1);
+    const std::unique_ptr<void, std::function<void(void *)>> restore(this, [scale](void *) { Config->SetLoadJpgFullscreen(scale); });
+    TDlgViewPicture &viewer = Open(0);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    std::set<const uchar *> blocks;
+    for (int page = 1; page < kPictures; ++page) {
+        viewer.Action_NextPictureExecute();
+        ASSERT_EQ(CurrentKey(), FKeys[page]);
+        ZBitmap bare;
+        LoadImageFile(FPaths[page], bare);
+        EXPECT_EQ(viewer.ImageViewer->Picture().convertToFormat(QImage::Format_RGB888), bare.ToQImage()) << page;
+        blocks.insert(viewer.ImageViewer->Picture().constBits());
+    }
+    EXPECT_LT(int(blocks.size()), kPictures - 1) << "no page took the memory of an earlier one";
 }
 
 TEST_F(ViewPictureTest, TheSlideShowsEndByItsSettings)
