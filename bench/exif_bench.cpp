@@ -1,11 +1,11 @@
 // The metadata of 2,000 generated JPEG files (a camera's EXIF tags, a Canon maker note on every
 // other file, IPTC caption, place and keywords) read through ReadExifData and ReadIptcData as
 // the import and the EXIF panel read them, against one run of the Exiv2 tool "exiv2 -pa" over the
-// same files in the same run, five rounds with the sides in turn, medians of each. The entries are
-// compared: every entry "exiv2 -pa" lists that the reader's rules keep (an EXIF key of
-// ExifKeyRules with a value, an IPTC dataset of IPTCItemTable, a maker note) must be among ours
-// for that file; the run prints the counts and fails when one is missing. Last line:
-// ratio=<ours / exiv2>.
+// same files in the same run, after one untimed run of each, five rounds with the sides in turn,
+// medians of each. The entries are compared: every entry "exiv2 -pa" lists that the reader's
+// rules keep (an EXIF key of ExifKeyRules with a value, an IPTC dataset of IPTCItemTable, a maker
+// note) must be among ours for that file; the run prints the counts and fails when one is
+// missing. Last line: ratio=<ours / exiv2>.
 #include "BenchTiming.h"
 #include "ExifReader.h"
 #include "IptcItems.h"
@@ -225,6 +225,10 @@ int main(int argc, char **argv)
     QByteArray listing;
     ZNamesByFile names;
     std::printf("load %s\n", qPrintable(MachineLoad()));
+    // Each side once untimed: the first run of the tool loads it and its libraries from the
+    // disk and the first run of ours fills Exiv2's tables, which no later round pays again.
+    ExivRound(tool, files, listing);
+    OursRound(files, entries, names);
     for (int round = 0; round < kRounds; ++round) {
         // The sides in turn, so that neither always meets the files just read by the other.
         double f = 0, o = 0;

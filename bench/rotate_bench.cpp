@@ -2,7 +2,7 @@
 // routine, against the least a safe rotation does with the same library: TurboJPEG's transform,
 // the result written to a new file in the same folder, that file and the folder flushed to disk,
 // the new file renamed over the original. Each side has its own folder of the same files, put
-// back before each of its rounds; the sides take turns for seven rounds. After every round each
+// back before each round; in seven rounds the sides take turns file by file. After every round each
 // file must be the transform's result (its bytes, the dimensions swapped) and one file per round
 // is decoded against the original's pixels turned. Last line: ratio=<median ours / median floor>.
 #include "BenchPictures.h"
@@ -92,27 +92,33 @@ void SafeTurn(const ZTransformer &transformer, const QString &path, const QByteA
     ::close(directory);
 }
 
-double FloorRound(const QStringList &files, const QString &folder)
+// One round of both sides, file by file in turn (the one that starts changing from file to
+// file and round to round), so that both meet the disk's flushing as it is at that moment: a
+// round of one side alone takes seconds, in which the flushing of other writers comes and goes.
+void Round(int round, const QStringList &floorFiles, const QString &floorFolder, const QStringList &oursFiles,
+           double &floorMs, double &oursMs)
 {
     const ZTransformer transformer;
-    const QByteArray native = QFile::encodeName(folder);
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &path : files)
-        SafeTurn(transformer, path, native);
-    return Milliseconds(timer);
-}
-
-double OursRound(const QStringList &files)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &path : files) {
-        QString error;
-        if (!RotateJpegFileLossless(path, ZJpegTransform::Rotate90, &error))
-            throw std::runtime_error("rotation failed: " + error.toStdString());
+    const QByteArray native = QFile::encodeName(floorFolder);
+    floorMs = 0;
+    oursMs = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        auto floorSide = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            SafeTurn(transformer, floorFiles[i], native);
+            floorMs += Milliseconds(timer);
+        };
+        auto oursSide = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QString error;
+            if (!RotateJpegFileLossless(oursFiles[i], ZJpegTransform::Rotate90, &error))
+                throw std::runtime_error("rotation failed: " + error.toStdString());
+            oursMs += Milliseconds(timer);
+        };
+        InTurn(round + i, floorSide, oursSide);
     }
-    return Milliseconds(timer);
 }
 
 // The originals back in place, on the disk before the round is timed.
@@ -213,10 +219,12 @@ int main(int argc, char **argv)
         std::vector<double> floors, ours;
         for (int round = 0; round < kRounds; ++round) {
             PutBack(floorFiles, originals);
-            floors.push_back(FloorRound(floorFiles, floorFolder));
-            CheckTurned("floor", floorFiles, originals, expected, round * 13 % kFiles);
             PutBack(oursFiles, originals);
-            ours.push_back(OursRound(oursFiles));
+            double floorMs = 0, oursMs = 0;
+            Round(round, floorFiles, floorFolder, oursFiles, floorMs, oursMs);
+            floors.push_back(floorMs);
+            ours.push_back(oursMs);
+            CheckTurned("floor", floorFiles, originals, expected, round * 13 % kFiles);
             CheckTurned("ours", oursFiles, originals, expected, round * 13 % kFiles);
             std::printf("round %d: floor_ms=%.1f ours_ms=%.1f\n", round + 1, floors.back(), ours.back());
             std::fflush(stdout);

@@ -325,6 +325,16 @@ QString ZOrvenaImport::CurrentFile() const
     return FFolders.front().Path + FFolders.front().Files.front();
 }
 
+QString ZOrvenaImport::NextFile() const
+{
+    for (auto folder = FFolders.begin(); folder != FFolders.end(); ++folder) {
+        const qsizetype index = folder == FFolders.begin() ? 1 : 0;
+        if (folder->Files.size() > index)
+            return folder->Path + folder->Files[index];
+    }
+    return QString();
+}
+
 void ZOrvenaImport::DropCurrentFile()
 {
     if (!FFolders.empty() && !FFolders.front().Files.isEmpty())
@@ -355,6 +365,8 @@ ZImportResult ZOrvenaImport::Execute()
     } closer;
     // Store files of a commit are written while the next picture is read.
     ZStoreWriteBehind writeBehind(FDatabase);
+    // The next file is decoded while this one's row and metadata are written.
+    const ZPictureReadAhead readAhead(FDatabase);
     // A folder of damaged files gives one box at the end, not one per file.
     ZUnreadablePictures unreadable;
     try {
@@ -1049,6 +1061,9 @@ ZOrvenaImport::ZFileOutcome ZOrvenaImport::ImportFile(ZFilm &film, const QString
             }
         };
     }
+    // Read from its source as this one is, the next file of the pass can be read ahead.
+    if (transfer || !film.HasVolume())
+        FDatabase.ReadPictureAhead(NextFile(), byReference ? 1 : 0);
     try {
         FDatabase.ImportPictureFile(*picture, file, byReference ? 1 : 0, transfer ? &content : nullptr);
     } catch (const EPictureSkipped &) {

@@ -103,6 +103,8 @@ public:
     int TotalFileCount() const;
     QString CurrentFolder() const;
     QString CurrentFile() const;
+    // The file after the current one; empty after the last.
+    QString NextFile() const;
     const QStringList &VolumeCandidates() const { return FVolumeCandidates; }
 
 private:

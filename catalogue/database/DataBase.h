@@ -235,6 +235,14 @@ public:
     // ZImportContent).
     void ImportPictureFile(class ZBild &picture, const QString &fileName, int byReference,
                            const struct ZImportContent *content = nullptr);
+    // While a ZPictureReadAhead lives: file is the one imported after the next import. Its
+    // CRC, decode and encodes start on a thread once the next import has decoded its own file.
+    // The import after takes them when it reads that file with the same settings and the file
+    // is unchanged; else they are dropped and it reads the file itself. Nothing of it is kept or
+    // shown before that import.
+    void ReadPictureAhead(const QString &file, int byReference);
+    // The file being read ahead now; empty when none.
+    QString PictureReadAheadFile() const;
     void WritePreview(ZBild &picture, const class ZBitmap &bitmap);
     void WriteThumbnail(ZBild &picture, const ZBitmap &bitmap);
     // The original: the stored copy, the file, or the file after the volume's medium was asked
@@ -305,6 +313,10 @@ private:
     std::vector<ZCommitAction> FCommitActions;
     friend class ZStoreWriteBehind;
     int FWriteBehind = 0;
+    friend class ZPictureReadAhead;
+    int FReadAheadScopes = 0;
+    std::shared_ptr<struct ZImportRead> FReadAhead; // the file being read ahead, if any
+    std::shared_ptr<struct ZImportRead> FNextRead;  // the file to be read ahead, not yet begun
     std::thread FStoreWriter;
     std::vector<ZStoreWriteFailure> FStoreWriteFailures; // the writer's, read only after it was joined
 
@@ -453,6 +465,27 @@ public:
     }
     ZStoreWriteBehind(const ZStoreWriteBehind &) = delete;
     ZStoreWriteBehind &operator=(const ZStoreWriteBehind &) = delete;
+
+private:
+    ZDataBase &FDatabase;
+};
+
+// Held by a run of imports that knows its next file: while it lives, ReadPictureAhead reads
+// the next picture while the current one is saved. Going away drops what was read ahead and
+// not yet imported.
+class ZPictureReadAhead
+{
+public:
+    explicit ZPictureReadAhead(ZDataBase &database) : FDatabase(database) { ++FDatabase.FReadAheadScopes; }
+    ~ZPictureReadAhead()
+    {
+        if (--FDatabase.FReadAheadScopes == 0) {
+            FDatabase.FNextRead.reset();
+            FDatabase.FReadAhead.reset();
+        }
+    }
+    ZPictureReadAhead(const ZPictureReadAhead &) = delete;
+    ZPictureReadAhead &operator=(const ZPictureReadAhead &) = delete;
 
 private:
     ZDataBase &FDatabase;

@@ -23,6 +23,7 @@
 #include "store/StoreSettings.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -114,6 +115,12 @@ void QueueFitted(ZDataBase &database, ZBild &picture, const QString &folder, con
     database.WriteStoreFileAfterCommit(folder, fileName, jpeg, false);
 }
 
+} // namespace
+
+// The parts of one import's pixel work; not in the unnamed namespace, as the database keeps the
+// work it reads ahead.
+namespace storeimport {
+
 // One JPEG of the store made on a thread of its own. The thread only reads the bitmap and
 // the values it was given; the caller takes the bytes, or the error the serial code would
 // have raised, when it needs them.
@@ -172,19 +179,20 @@ struct ZFittedJpeg
         FitInto(Plan, source, feed, target, Filter, MaxHeight, MaxWidth);
         return EncodeJpeg(target, Quality);
     }
+    bool operator==(const ZFittedJpeg &) const = default;
 };
 
-ZFittedJpeg FittedJpeg(const ZBild &picture, const QString &folder, int filterKey, int heightKey, int widthKey,
+ZFittedJpeg FittedJpeg(const ZFitPlan &plan, bool hasFolder, int filterKey, int heightKey, int widthKey,
                        int qualityKey)
 {
     const ZCustomising &settings = StoreSettings();
     ZFittedJpeg job;
     const int level = settings.GetInteger(filterKey);
     // A level without a filter is left to the writer, which reports it.
-    if (folder.isEmpty() || level < 0 || level > 2)
+    if (!hasFolder || level < 0 || level > 2)
         return job;
     job.Ready = true;
-    job.Plan = FitPlanOf(picture, true);
+    job.Plan = plan;
     job.Filter = static_cast<int>(AntiAliasingToFilter(level));
     job.MaxHeight = settings.GetInteger(heightKey);
     job.MaxWidth = settings.GetInteger(widthKey);
@@ -192,28 +200,172 @@ ZFittedJpeg FittedJpeg(const ZBild &picture, const QString &folder, int filterKe
     return job;
 }
 
-// The import's pixel work: while the file decodes into Work, the stored copy is encoded and
-// preview and thumbnail are reduced from the rows already done, each on its own thread.
-// Going away abandons the feed, so no thread waits for rows that will not come, and joins
-// them all before the bitmap goes.
-struct ZImportPipeline
+// What the pixel work of an import reads from the settings, the picture and its film, taken on
+// the thread that owns them, so that the work itself touches nothing else.
+struct ZImportParams
 {
+    QString File; // the file read
+    bool Crc = false;
+    int CrcKib = 0;
+    int JpegScale = 1;
+    int MinSide = 0; // the screen's shorter side for the automatic load scale, else 0
+    bool RawHalfSize = false;
+    bool AsCopy = false;
+    bool ShrinkCopies = false;
+    int CopyWidth = 0;
+    int CopyHeight = 0;
+    int CopyQuality = 0;
+    ZFittedJpeg Preview;
+    ZFittedJpeg Thumbnail;
+    bool operator==(const ZImportParams &) const = default;
+
+    bool NeedsShrinking(const ZBitmap &bitmap) const
+    {
+        return ShrinkCopies && (bitmap.Width() > CopyWidth || bitmap.Height() > CopyHeight);
+    }
+};
+
+// hasPreviewFolder, hasThumbnailFolder: the film has that store folder.
+ZImportParams ImportParamsOf(const QString &file, bool asCopy, const ZFitPlan &plan, bool hasPreviewFolder,
+                             bool hasThumbnailFolder)
+{
+    const ZCustomising &settings = StoreSettings();
+    ZImportParams params;
+    params.File = file;
+    params.Crc = settings.GetBool1Flag(kCrcFlag);
+    params.CrcKib = settings.GetInteger(kCrcKib);
+    switch (settings.GetInteger(kJpegLoadScale)) {
+    case 0: {
+        // The library picks the scale that still covers the screen.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        params.MinSide = screen ? qMin(screen->size().width(), screen->size().height()) : 1024;
+        break;
+    }
+    case 2: params.JpegScale = 2; break;
+    case 3: params.JpegScale = 4; break;
+    case 4: params.JpegScale = 8; break;
+    default: params.JpegScale = 1; break;
+    }
+    params.RawHalfSize = settings.GetInteger(kRawLoadScale) == 1;
+    params.AsCopy = asCopy;
+    params.ShrinkCopies = asCopy && settings.GetBool1Flag(kShrinkCopiesFlag);
+    params.CopyWidth = settings.GetInteger(kCopyWidth);
+    params.CopyHeight = settings.GetInteger(kCopyHeight);
+    params.CopyQuality = settings.GetInteger(kCopyQuality);
+    params.Preview = FittedJpeg(plan, hasPreviewFolder, kPreviewFilter, kPreviewHeight, kPreviewWidth, kPreviewQuality);
+    params.Thumbnail =
+        FittedJpeg(plan, hasThumbnailFolder, kThumbnailFilter, kThumbnailHeight, kThumbnailWidth, kThumbnailQuality);
+    return params;
+}
+
+} // namespace storeimport
+
+using namespace storeimport;
+
+// The import's pixel work of one file: while the file decodes into Work, the stored copy is
+// encoded and preview and thumbnail are reduced from the rows already done, each on its own
+// thread. The decode runs on the importing thread, or ahead of the import on a reader thread of
+// its own. Going away waits for the reader, abandons the feed, so no thread waits for rows that
+// will not come, and joins them all before the bitmap goes.
+struct ZImportRead
+{
+    ZImportParams Params;
     ZBitmap Work;
     ZRowFeed Feed;
     ZStoreWorker Copy;
     ZStoreWorker Preview;
     ZStoreWorker Thumbnail;
+    bool Launched = false;
+    // What Read found; read after the reader was joined.
+    int64_t FileSize = 0;
+    QDateTime Modified;
+    QString Crc;
+    ZImageInfo Info;
+    bool Unreadable = false;     // the file cannot be read as a picture
+    std::exception_ptr Failure;  // anything else, raised by the import
+    std::thread Reader;
 
-    ~ZImportPipeline()
+    explicit ZImportRead(ZImportParams params) : Params(std::move(params)) {}
+    ZImportRead(const ZImportRead &) = delete;
+    ZImportRead &operator=(const ZImportRead &) = delete;
+    ~ZImportRead()
     {
+        FinishRead();
         Feed.Abandon();
         Copy.Join();
         Preview.Join();
         Thumbnail.Join();
     }
-};
 
-} // namespace
+    // Once the bitmap that copy, preview and thumbnail are made of has its size.
+    void Launch()
+    {
+        Launched = true;
+        const ZRowFeed *feed = &Feed;
+        if (Params.AsCopy)
+            Copy.Start([feed, quality = Params.CopyQuality] { return EncodeJpeg(*feed, quality); });
+        if (Params.Preview.Ready)
+            Preview.Start([this, feed] { return Params.Preview.Make(Work, feed); });
+        if (Params.Thumbnail.Ready)
+            Thumbnail.Start([this, feed] { return Params.Thumbnail.Make(Work, feed); });
+    }
+
+    // CRC and decode; raises nothing.
+    void Read()
+    {
+        // A copy that is to be shrunk is made, with preview and thumbnail, of the shrunk bitmap.
+        Feed.OnStarted = [this](const ZBitmap &bitmap) {
+            if (!Params.NeedsShrinking(bitmap))
+                Launch();
+        };
+        try {
+            const QFileInfo file(Params.File);
+            FileSize = file.size();
+            Modified = file.lastModified();
+            if (Params.Crc) {
+                QString reason;
+                if (!GetFileCrc32(Params.CrcKib, Params.File, Crc, reason))
+                    throw EImageError(ZImageErrorKind::Open, Params.File, reason);
+            }
+            ZImageLoadOptions options;
+            options.JpegScale = Params.JpegScale;
+            options.MinWidth = Params.MinSide;
+            options.MinHeight = Params.MinSide;
+            options.RawHalfSize = Params.RawHalfSize;
+            options.Feed = &Feed;
+            Info = LoadImageFile(Params.File, Work, options);
+        } catch (const std::exception &) {
+            Feed.Abandon();
+            Unreadable = true;
+        } catch (...) {
+            Feed.Abandon();
+            Failure = std::current_exception();
+        }
+    }
+
+    void ReadOnThread()
+    {
+        try {
+            // Not lowered: the import waits for this decode, not for the thread that waits.
+            Reader = std::thread([this] { Read(); });
+        } catch (const std::system_error &) {
+            Read(); // no thread to be had: read here and now
+        }
+    }
+
+    void FinishRead()
+    {
+        if (Reader.joinable())
+            Reader.join();
+    }
+
+    // The file is as it was when the reading began.
+    bool Unchanged() const
+    {
+        const QFileInfo file(Params.File);
+        return file.exists() && file.size() == FileSize && file.lastModified() == Modified;
+    }
+};
 
 const ZCustomising &storesettings::StoreSettings()
 {
@@ -343,7 +495,6 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
         if (content && content->Await)
             content->Await();
     };
-    const ZCustomising &settings = StoreSettings();
     ZFilm *film = picture.GetFilm();
     if (!film || picture.Ukey().isEmpty())
         ShowInternalError("0C7E3A9D6B2F41E8A5D1C4B7E0F3A926");
@@ -373,74 +524,33 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
         ShowErrorMessage(FormatLangText(kNameTooLongText, {storedName, nameField->MaxLength()}));
         throw EPictureSkipped();
     }
-    const int copyWidth = settings.GetInteger(kCopyWidth);
-    const int copyHeight = settings.GetInteger(kCopyHeight);
-    const bool shrinkCopies = asCopy && settings.GetBool1Flag(kShrinkCopiesFlag);
-    auto needsShrinking = [&](const ZBitmap &bitmap) {
-        return shrinkCopies && (bitmap.Width() > copyWidth || bitmap.Height() > copyHeight);
-    };
-    const int copyQuality = settings.GetInteger(kCopyQuality);
     const QString previewFolder = film->GetPreviewFolder();
     const QString thumbnailFolder = film->GetThumbnailFolder();
-    const ZFittedJpeg preview =
-        FittedJpeg(picture, previewFolder, kPreviewFilter, kPreviewHeight, kPreviewWidth, kPreviewQuality);
-    const ZFittedJpeg thumbnail =
-        FittedJpeg(picture, thumbnailFolder, kThumbnailFilter, kThumbnailHeight, kThumbnailWidth, kThumbnailQuality);
-
-    ZImportPipeline pipeline;
-    ZBitmap &work = pipeline.Work;
-    bool launched = false;
-    // Once the bitmap that copy, preview and thumbnail are made of has its size.
-    auto launch = [&] {
-        launched = true;
-        const ZRowFeed *feed = &pipeline.Feed;
-        if (asCopy)
-            pipeline.Copy.Start([feed, copyQuality] { return EncodeJpeg(*feed, copyQuality); });
-        if (preview.Ready)
-            pipeline.Preview.Start([feed, &preview, &work] { return preview.Make(work, feed); });
-        if (thumbnail.Ready)
-            pipeline.Thumbnail.Start([feed, &thumbnail, &work] { return thumbnail.Make(work, feed); });
-    };
-    // A copy that is to be shrunk is made, with preview and thumbnail, of the shrunk bitmap.
-    pipeline.Feed.OnStarted = [&](const ZBitmap &bitmap) {
-        if (!needsShrinking(bitmap))
-            launch();
-    };
-
-    int64_t fileSize = 0;
-    QString crc;
-    int width = 0;
-    int height = 0;
-    try {
-        fileSize = QFileInfo(readFile).size();
-        if (settings.GetBool1Flag(kCrcFlag)) {
-            QString reason;
-            if (!GetFileCrc32(settings.GetInteger(kCrcKib), readFile, crc, reason))
-                throw EImageError(ZImageErrorKind::Open, readFile, reason);
-        }
-        ZImageLoadOptions options;
-        switch (settings.GetInteger(kJpegLoadScale)) {
-        case 0: {
-            // The library picks the scale that still covers the screen.
-            const QScreen *screen = QGuiApplication::primaryScreen();
-            const int side = screen ? qMin(screen->size().width(), screen->size().height()) : 1024;
-            options.MinWidth = side;
-            options.MinHeight = side;
-            break;
-        }
-        case 2: options.JpegScale = 2; break;
-        case 3: options.JpegScale = 4; break;
-        case 4: options.JpegScale = 8; break;
-        default: options.JpegScale = 1; break;
-        }
-        options.RawHalfSize = settings.GetInteger(kRawLoadScale) == 1;
-        options.Feed = &pipeline.Feed;
-        const ZImageInfo info = LoadImageFile(readFile, work, options);
-        const bool statedSize = info.FileType == kFileTypeJpeg || (info.FileType == kFileTypeRaw && options.RawHalfSize);
-        width = statedSize ? info.Width : work.Width();
-        height = statedSize ? info.Height : work.Height();
-    } catch (const std::exception &) {
-        pipeline.Feed.Abandon();
+    const ZFitPlan plan = FitPlanOf(picture, true);
+    ZImportParams params =
+        ImportParamsOf(readFile, asCopy, plan, !previewFolder.isEmpty(), !thumbnailFolder.isEmpty());
+    // What was read ahead serves when it is this work on this file as it is now.
+    std::shared_ptr<ZImportRead> read;
+    if (FReadAhead) {
+        read = std::move(FReadAhead);
+        read->FinishRead();
+        if (!(read->Params == params) || !read->Unchanged())
+            read.reset();
+    }
+    if (!read) {
+        read = std::make_shared<ZImportRead>(std::move(params));
+        read->Read();
+    }
+    // Decoded: the file that comes next is read while this one's encodes finish and it is saved.
+    if (FNextRead) {
+        FReadAhead = std::move(FNextRead);
+        FReadAhead->ReadOnThread();
+    }
+    ZImportRead &pixels = *read;
+    ZBitmap &work = pixels.Work;
+    if (pixels.Failure)
+        std::rethrow_exception(pixels.Failure);
+    if (pixels.Unreadable) {
         awaitCopy();
         if (ZUnreadablePictures *collector = ZUnreadablePictures::Current())
             collector->Add(fileName);
@@ -448,26 +558,31 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
             ShowErrorMessage(FormatLangText(kUnreadablePictureText, {fileName}));
         throw EPictureSkipped();
     }
+    const ZImageInfo &info = pixels.Info;
+    const bool statedSize = info.FileType == kFileTypeJpeg || (info.FileType == kFileTypeRaw && pixels.Params.RawHalfSize);
+    const int width = statedSize ? info.Width : work.Width();
+    const int height = statedSize ? info.Height : work.Height();
     // The copy's failure comes before anything of the picture is kept.
     awaitCopy();
-    picture.FieldByID(ZBild::FieldSize)->SetAsInt64(fileSize);
+    picture.FieldByID(ZBild::FieldSize)->SetAsInt64(pixels.FileSize);
     picture.FieldByID(ZBild::FieldWidth)->SetAsInteger(width);
     picture.FieldByID(ZBild::FieldHeight)->SetAsInteger(height);
 
     // Readers other than JPEG's say nothing while they decode: their bitmap is complete now.
-    if (!launched) {
-        if (needsShrinking(work)) {
+    if (!pixels.Launched) {
+        if (pixels.Params.NeedsShrinking(work)) {
             // Shrunk only: the loaders clip and turn the stored copy when they read it, so a copy
             // written clipped or turned would be clipped or turned twice.
-            ShrinkBitmap(work, copyWidth, copyHeight, static_cast<int>(ZResampleFilter::Lanczos3));
+            ShrinkBitmap(work, pixels.Params.CopyWidth, pixels.Params.CopyHeight,
+                         static_cast<int>(ZResampleFilter::Lanczos3));
         }
-        pipeline.Feed.Publish(work);
-        if (!launched)
-            launch();
+        pixels.Feed.Publish(work);
+        if (!pixels.Launched)
+            pixels.Launch();
     }
 
     picture.FieldByID(ZBild::FieldFileName)->SetAsString(storedName);
-    picture.FieldByID(ZBild::FieldCrc32)->SetAsString(crc);
+    picture.FieldByID(ZBild::FieldCrc32)->SetAsString(pixels.Crc);
     picture.FieldByID(ZBild::FieldOrgNam)->SetAsString(QFileInfo(fileName).fileName());
     picture.FieldByID(ZBild::FieldImported)->SetAsDate(QDate::currentDate());
 
@@ -478,16 +593,30 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
         if (folder.isEmpty())
             throw std::runtime_error(FormatLangText(kFolderNotCreatedText, {folder, QString()}).toStdString());
         const QString target = folder + picture.Ukey().toLower() + QStringLiteral(".pix.jpg");
-        WriteStoreFileAfterCommit(folder, target, pipeline.Copy.Take(), true);
+        WriteStoreFileAfterCommit(folder, target, pixels.Copy.Take(), true);
     }
-    if (preview.Ready)
-        QueueFitted(*this, picture, previewFolder, pipeline.Preview.Take(), true);
+    if (pixels.Params.Preview.Ready)
+        QueueFitted(*this, picture, previewFolder, pixels.Preview.Take(), true);
     else
         WritePreview(picture, work);
-    if (thumbnail.Ready)
-        QueueFitted(*this, picture, thumbnailFolder, pipeline.Thumbnail.Take(), false);
+    if (pixels.Params.Thumbnail.Ready)
+        QueueFitted(*this, picture, thumbnailFolder, pixels.Thumbnail.Take(), false);
     else
         WriteThumbnail(picture, work);
+}
+
+QString ZDataBase::PictureReadAheadFile() const
+{
+    return FReadAhead ? FReadAhead->Params.File : QString();
+}
+
+void ZDataBase::ReadPictureAhead(const QString &file, int byReference)
+{
+    FNextRead.reset();
+    if (FReadAheadScopes == 0 || file.isEmpty())
+        return;
+    // As a new picture of a film with its store folders is read.
+    FNextRead = std::make_shared<ZImportRead>(ImportParamsOf(file, byReference == 0, ZFitPlan(), true, true));
 }
 
 // ---- preview and thumbnail ----

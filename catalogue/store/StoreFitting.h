@@ -13,6 +13,7 @@ struct ZFitPlan
     bool Clip = false; // the clipping applies and has an area
     ZRect Clipping;    // 1-based, inclusive
     int Rotation = 0;  // the picture's rotation field
+    bool operator==(const ZFitPlan &) const = default;
 };
 
 ZFitPlan FitPlanOf(const ZBild &picture, bool applyClipping);

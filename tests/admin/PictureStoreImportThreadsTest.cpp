@@ -10,6 +10,8 @@
 #include "imaging/FormatRegistry.h"
 #include "imaging/ImageError.h"
 
+#include <functional>
+
 namespace {
 
 class ImportThreadsFixture : public ZFilmStoreTest
@@ -24,6 +26,11 @@ protected:
 
 // The three store files as the import's steps make them one after the other, through the
 // routines the store offers.
+QStringList FilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files);
+}
+
 struct ZSerialFiles
 {
     QByteArray Copy, Preview, Thumbnail;
@@ -152,6 +159,123 @@ TEST_F(ImportThreadsFixture, AJpegCutShortWhileItsRowsAreWorkedOnIsSkippedWithIt
     EXPECT_EQ(Store.Db->PendingCommitActions(), 0);
     EXPECT_TRUE(StoreFile(Store.PicturesDir(), *picture, ".pix.jpg").isEmpty());
     EXPECT_TRUE(StoreFile(Store.PreviewsDir(), *picture, ".prv.jpg").isEmpty());
+}
+
+// ---- reading the next picture ahead ----
+
+// A run that names each next file: the file named is read while the one before is imported,
+// and its import takes what was read only when that is still what it would read itself.
+TEST_F(ImportThreadsFixture, AFileReadAheadGivesTheStoreFilesOfItsOwnImportEvenWhenItChangedMeanwhile)
+{
+    struct ZCase
+    {
+        const char *Name;
+        std::function<void(const QString &file, ZBild &picture)> Meanwhile;
+    };
+    const ZCase cases[] = {
+        {"nothing changed", [](const QString &, ZBild &) {}},
+        // Another picture of another size in the same file.
+        {"file rewritten", [](const QString &file, ZBild &) { ASSERT_TRUE(WriteQtPicture(file, 640, 800, "JPG")); }},
+        {"preview filter changed", [this](const QString &, ZBild &) { Store.Settings->SetInteger(10009, 0); }},
+        {"copies to be shrunk", [this](const QString &, ZBild &) {
+             Store.Settings->SetBool1Flag(1, true);
+             Store.Settings->SetInteger(10005, 500);
+             Store.Settings->SetInteger(10006, 400);
+         }},
+        {"picture clipped", [](const QString &, ZBild &picture) {
+             picture.FieldByID(ZBild::FieldClipping)->SetAsRect({31, 21, 600, 500});
+         }},
+        {"picture turned", [](const QString &, ZBild &picture) { picture.FieldByID(ZBild::FieldRotation)->SetAsInteger(1); }},
+    };
+    ZScriptedPrompter prompter;
+    int number = 0;
+    for (const ZCase &row : cases) {
+        SCOPED_TRACE(row.Name);
+        Store.Settings->SetBool1Flag(1, false);
+        Store.Settings->SetInteger(10009, 2);
+        const QString first = Store.Path(QStringLiteral("in/first%1.jpg").arg(++number));
+        const QString next = Store.Path(QStringLiteral("in/next%1.jpg").arg(number));
+        ASSERT_TRUE(WriteQtPicture(first, 900, 700, "JPG"));
+        ASSERT_TRUE(WriteQtPicture(next, 1200, 900, "JPG"));
+        const ZPictureReadAhead readAhead(*Store.Db);
+        std::unique_ptr<ZBild> firstPicture = Store.NewPicture(Film, 2 * number);
+        Store.Db->ReadPictureAhead(next, 0);
+        EXPECT_TRUE(Store.Db->PictureReadAheadFile().isEmpty()) << "read before the file before it was decoded";
+        Store.Db->ImportPictureFile(*firstPicture, first, 0);
+        EXPECT_EQ(Store.Db->PictureReadAheadFile(), next);
+
+        std::unique_ptr<ZBild> nextPicture = Store.NewPicture(Film, 2 * number + 1);
+        row.Meanwhile(next, *nextPicture);
+        Store.Db->ImportPictureFile(*nextPicture, next, 0);
+        EXPECT_TRUE(Store.Db->PictureReadAheadFile().isEmpty());
+        EXPECT_TRUE(prompter.Messages().empty());
+
+        const ZSerialFiles expected = SerialFiles(*Store.Db, *Store.Settings, *nextPicture, next);
+        ASSERT_FALSE(expected.Copy.isEmpty());
+        EXPECT_EQ(StoreFile(Store.PicturesDir(), *nextPicture, ".pix.jpg"), expected.Copy);
+        EXPECT_EQ(StoreFile(Store.PreviewsDir(), *nextPicture, ".prv.jpg"), expected.Preview);
+        EXPECT_EQ(StoreFile(Store.ThumbnailsDir(), *nextPicture, ".thb.jpg"), expected.Thumbnail);
+        const ZImageInfo info = ReadImageInfo(next);
+        EXPECT_EQ(nextPicture->FieldByID(ZBild::FieldWidth)->AsInteger(), info.Width);
+        EXPECT_EQ(nextPicture->FieldByID(ZBild::FieldSize)->AsInt64(), QFileInfo(next).size());
+    }
+}
+
+TEST_F(ImportThreadsFixture, AFileReadAheadIsNotKeptWhenTheRunEndsBeforeItsImport)
+{
+    const QString first = Store.Path(QStringLiteral("in/first.jpg"));
+    const QString next = Store.Path(QStringLiteral("in/next.jpg"));
+    ASSERT_TRUE(WriteQtPicture(first, 900, 700, "JPG"));
+    ASSERT_TRUE(WriteQtPicture(next, 1200, 900, "JPG"));
+    const QString key = NewRecordKey();
+    {
+        const ZPictureReadAhead readAhead(*Store.Db);
+        Store.Db->BeginTransaction();
+        std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+        Store.Db->ReadPictureAhead(next, 0);
+        Store.Db->ImportPictureFile(*picture, first, 0);
+        ASSERT_EQ(Store.Db->PictureReadAheadFile(), next);
+        // The run fails before the next file's import.
+        Store.Db->RollbackTransaction();
+    }
+    EXPECT_TRUE(Store.Db->PictureReadAheadFile().isEmpty());
+    EXPECT_EQ(Store.Db->PendingCommitActions(), 0);
+    EXPECT_TRUE(FilesIn(FilmFolder(Store.PicturesDir())).isEmpty());
+    EXPECT_TRUE(FilesIn(FilmFolder(Store.PreviewsDir())).isEmpty());
+
+    // Outside a run nothing is read ahead; the file imports as ever.
+    Store.Db->ReadPictureAhead(next, 0);
+    std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 2);
+    Store.Db->ImportPictureFile(*picture, first, 0);
+    EXPECT_TRUE(Store.Db->PictureReadAheadFile().isEmpty());
+}
+
+TEST_F(ImportThreadsFixture, AnUnreadableFileReadAheadIsToldAtItsOwnImportOnly)
+{
+    const QString first = Store.Path(QStringLiteral("in/first.jpg"));
+    ASSERT_TRUE(WriteQtPicture(first, 900, 700, "JPG"));
+    const QString cut = Store.Path(QStringLiteral("in/cut.jpg"));
+    QFile in(first);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.readAll().left(2000));
+    out.close();
+
+    ZScriptedPrompter prompter;
+    const ZPictureReadAhead readAhead(*Store.Db);
+    std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+    Store.Db->ReadPictureAhead(cut, 0);
+    Store.Db->ImportPictureFile(*picture, first, 0);
+    ASSERT_EQ(Store.Db->PictureReadAheadFile(), cut);
+    EXPECT_TRUE(prompter.Messages().empty());
+    const int queued = Store.Db->PendingCommitActions();
+
+    std::unique_ptr<ZBild> unreadable = Store.NewPicture(Film, 2);
+    EXPECT_THROW(Store.Db->ImportPictureFile(*unreadable, cut, 0), EPictureSkipped);
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_TRUE(prompter.Messages()[0].Text.contains(cut));
+    EXPECT_EQ(Store.Db->PendingCommitActions(), queued);
 }
 
 } // namespace
