@@ -42,8 +42,10 @@ double SignedDegrees(const QString &text)
     default:
         ShowInternalError("A29476CCDF4248D286EA6648DC824180");
     }
-    const double x = text.mid(0, 3).toInt() + text.mid(4, 2).toInt() / 60.0
-                     + (text.mid(7, 4).toInt() / 100.0) / 3600.0;
+    // Views, not copies: the radius search parses two texts a listed picture.
+    const QStringView view(text);
+    const double x = view.mid(0, 3).toInt() + view.mid(4, 2).toInt() / 60.0
+                     + (view.mid(7, 4).toInt() / 100.0) / 3600.0;
     const bool negative = hemisphere == QLatin1Char('S') || hemisphere == QLatin1Char('W');
     const double magnitude = negative ? shift - x : x - shift;
     return negative ? -magnitude : magnitude;

@@ -226,8 +226,9 @@ void TDlgExplorer::ListPicturesInRadius(const ZCoordField &latitude, const ZCoor
     const QString centreLatitude = latitude.AsStorageText();
     const QString centreLongitude = longitude.AsStorageText();
     ListPictures(PicturesSelect() + QStringLiteral(" where ") + condition, values, [&](ZBild &picture) {
-        const ZCoordField *lat = Coord(picture, "latitude");
-        const ZCoordField *lon = Coord(picture, "longitude");
+        // By id: a lookup by column name compares names for every listed picture.
+        const auto *lat = dynamic_cast<const ZCoordField *>(picture.FieldByID(ZBild::FieldLatitude));
+        const auto *lon = dynamic_cast<const ZCoordField *>(picture.FieldByID(ZBild::FieldLongitude));
         if (!lat || !lon)
             return false;
         return CalcDistance(centreLatitude, centreLongitude, lat->AsStorageText(), lon->AsStorageText()) <= radius;
