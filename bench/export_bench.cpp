@@ -3,6 +3,8 @@
 // gencat makes one film of 500 pictures on the embedded Firebird; the engine copies their rows
 // with new keys until the catalogue holds N pictures (gencat writes each picture in a
 // transaction of its own, too slow for 100,000). Then, in the same run:
+// F   every row of every table fetched through the client library with no column read: what
+//     the embedded engine alone takes, which E1 cannot go below;
 // E0  the rows of every table read into records alone, to show where the time goes;
 // E1  the MySQL dump script of every table (structure and data) from the Firebird catalogue;
 // E2  the floor: mariadb-dump of the same rows, loaded from that script by the mariadb client
@@ -12,7 +14,7 @@
 // embedded engine's included), which a loaded machine changes less than the wall time. A
 // catalogue kept with --keep is used again, for runs of the same --pictures.
 // A single E1 against a single E2 moves with whatever else the machine does in those seconds (a
-// virtual core may run at half speed for a second or two), so E0, E1 and E2 run five times in
+// virtual core may run at half speed for a second or two), so F, E0, E1 and E2 run five times in
 // turn, each run printed with its own ratio, then the medians and the fastest runs with theirs.
 // Every table's row count in the catalogue must be the count of its inserts in each round's two
 // scripts and its row count in the server after the load; the run fails otherwise.
@@ -237,8 +239,25 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     const QStringList login{QStringLiteral("--host=") + server.Host, QStringLiteral("--port=") + QString::number(server.Port),
                             QStringLiteral("--user=") + server.User};
     QString name;
-    std::vector<double> readSeconds, ourSeconds, floorSeconds;
+    std::vector<double> fetchSeconds, readSeconds, ourSeconds, floorSeconds;
     for (int round = 1; round <= kRounds; ++round) {
+        // The engine's own share: every row fetched through the client library, no column read.
+        timer.start();
+        int64_t fetched = 0;
+        for (const ZSqlExportEntry &entry : entries) {
+            ZTable &table = *database.GetTable(entry.TableIndex);
+            fetched += database.Backend()->SelectRows(table.SelectAllText(sqlFirebird), {},
+                                                      [](const ZResultColumns &) { return true; });
+        }
+        fetchSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        if (fetched != allRows) {
+            std::fprintf(stderr, "the fetch read %lld rows, the catalogue holds %lld\n", static_cast<long long>(fetched),
+                         static_cast<long long>(allRows));
+            return 1;
+        }
+        std::printf("F run %d: %lld rows fetched, no column read: %.2f s\n", round, static_cast<long long>(fetched),
+                    fetchSeconds.back());
+
         // Where the time goes: the rows read into records alone, no statement built, nothing written.
         timer.start();
         int64_t rows = 0;
@@ -303,8 +322,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     DropDatabase(server, name);
     const double ourMedian = Median(ourSeconds);
     const double floorMedian = Median(floorSeconds);
-    std::printf("medians: E0 %.2f s, E1 %.2f s, E2 %.2f s (load %s)\n", Median(readSeconds), ourMedian, floorMedian,
-                qPrintable(MachineLoad()));
+    std::printf("medians: F %.2f s, E0 %.2f s, E1 %.2f s, E2 %.2f s (load %s)\n", Median(fetchSeconds),
+                Median(readSeconds), ourMedian, floorMedian, qPrintable(MachineLoad()));
     // A slowed core only adds time: the fastest runs show each side with the least of it.
     const double ourBest = *std::min_element(ourSeconds.begin(), ourSeconds.end());
     const double floorBest = *std::min_element(floorSeconds.begin(), floorSeconds.end());
