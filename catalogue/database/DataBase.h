@@ -475,9 +475,9 @@ private:
     ZDataBase &FDatabase;
 };
 
-// Held by a run of imports that knows its next file: while it lives, ReadPictureAhead reads
-// the next picture while the current one is saved. Going away drops what was read ahead and
-// not yet imported.
+// Held by a run of imports that knows its next files: while it lives, ReadPictureAhead and
+// ReadPicturesAhead read the next pictures while the current one is saved. Going away drops
+// what was read ahead and not yet imported.
 class ZPictureReadAhead
 {
 public:
