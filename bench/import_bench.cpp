@@ -124,8 +124,8 @@ ZImportResult ImportRound(ZBenchCatalogue &catalogue, const QStringList &files, 
     double loading = 0, inserting = 0, committing = 0;
     int position = 0;
     QString firstKey;
-    // As a run of imports does: a commit's store files are written and the next picture is read
-    // while this one is saved, and the run ends when the last are written.
+    // As a run of imports does: a commit's store files are written and the two pictures after it
+    // are read while this one is saved, and the run ends when the last are written.
     {
         const ZStoreWriteBehind writeBehind(database);
         const ZPictureReadAhead readAhead(database);
@@ -142,8 +142,8 @@ ZImportResult ImportRound(ZBenchCatalogue &catalogue, const QStringList &files, 
             picture->FieldByID(ZBild::FieldFilmPos)->SetAsInteger(++position);
             database.BeginTransaction();
             part.start();
-            // The next picture is read while this one is encoded and saved.
-            database.ReadPictureAhead(index + 1 < files.size() ? files[index + 1] : QString(), 0);
+            // The two pictures after it are read while this one is encoded and saved.
+            database.ReadPicturesAhead(files.mid(index + 1, 2), 0);
             picture->LoadPictureFile(file, 0);
             loading += double(part.nsecsElapsed());
             part.start();

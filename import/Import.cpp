@@ -80,6 +80,7 @@ constexpr int kAutoVolumePrefixKey = 30002;
 constexpr int kDefaultFilmGroupKey = 30003;
 constexpr int kDefaultFilmTypeKey = 30004;
 constexpr int kLastPosition = 999;
+constexpr int kFilesReadAhead = 2;
 
 ZImportTargetChooser *InstalledChooser = nullptr;
 
@@ -325,14 +326,14 @@ QString ZOrvenaImport::CurrentFile() const
     return FFolders.front().Path + FFolders.front().Files.front();
 }
 
-QString ZOrvenaImport::NextFile() const
+QStringList ZOrvenaImport::NextFiles(int count) const
 {
-    for (auto folder = FFolders.begin(); folder != FFolders.end(); ++folder) {
-        const qsizetype index = folder == FFolders.begin() ? 1 : 0;
-        if (folder->Files.size() > index)
-            return folder->Path + folder->Files[index];
-    }
-    return QString();
+    QStringList files;
+    for (auto folder = FFolders.begin(); folder != FFolders.end() && files.size() < count; ++folder)
+        for (qsizetype index = folder == FFolders.begin() ? 1 : 0; index < folder->Files.size() && files.size() < count;
+             ++index)
+            files.append(folder->Path + folder->Files[index]);
+    return files;
 }
 
 void ZOrvenaImport::DropCurrentFile()
@@ -1061,9 +1062,11 @@ ZOrvenaImport::ZFileOutcome ZOrvenaImport::ImportFile(ZFilm &film, const QString
             }
         };
     }
-    // Read from its source as this one is, the next file of the pass can be read ahead.
+    // Read from its source as this one is, the next files of the pass can be read ahead. Two
+    // decode side by side: one decode is most of a picture's work, and its encodes and the
+    // copy take the cores it leaves.
     if (transfer || !film.HasVolume())
-        FDatabase.ReadPictureAhead(NextFile(), byReference ? 1 : 0);
+        FDatabase.ReadPicturesAhead(NextFiles(kFilesReadAhead), byReference ? 1 : 0);
     try {
         FDatabase.ImportPictureFile(*picture, file, byReference ? 1 : 0, transfer ? &content : nullptr);
     } catch (const EPictureSkipped &) {

@@ -103,8 +103,8 @@ public:
     int TotalFileCount() const;
     QString CurrentFolder() const;
     QString CurrentFile() const;
-    // The file after the current one; empty after the last.
-    QString NextFile() const;
+    // Up to count files after the current one, in their order.
+    QStringList NextFiles(int count) const;
     const QStringList &VolumeCandidates() const { return FVolumeCandidates; }
 
 private:

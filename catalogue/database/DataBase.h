@@ -21,6 +21,7 @@
 #include <memory>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 class ZEntry;
 class ZExplorerNode;
@@ -241,7 +242,10 @@ public:
     // is unchanged; else they are dropped and it reads the file itself. Nothing of it is kept or
     // shown before that import.
     void ReadPictureAhead(const QString &file, int byReference);
-    // The file being read ahead now; empty when none.
+    // As ReadPictureAhead for the files imported after the next import, in their order: each
+    // is read on a thread of its own, so the pictures after the next decode side by side.
+    void ReadPicturesAhead(const QStringList &files, int byReference);
+    // The first file being read ahead now; empty when none.
     QString PictureReadAheadFile() const;
     void WritePreview(ZBild &picture, const class ZBitmap &bitmap);
     void WriteThumbnail(ZBild &picture, const ZBitmap &bitmap);
@@ -315,8 +319,9 @@ private:
     int FWriteBehind = 0;
     friend class ZPictureReadAhead;
     int FReadAheadScopes = 0;
-    std::shared_ptr<struct ZImportRead> FReadAhead; // the file being read ahead, if any
-    std::shared_ptr<struct ZImportRead> FNextRead;  // the file to be read ahead, not yet begun
+    // The reads ahead in the order of their imports: those begun, then those named by the
+    // last ReadPicturesAhead and not yet begun.
+    std::vector<std::shared_ptr<struct ZImportRead>> FReadsAhead;
     std::thread FStoreWriter;
     std::vector<ZStoreWriteFailure> FStoreWriteFailures; // the writer's, read only after it was joined
 
@@ -470,19 +475,17 @@ private:
     ZDataBase &FDatabase;
 };
 
-// Held by a run of imports that knows its next file: while it lives, ReadPictureAhead reads
-// the next picture while the current one is saved. Going away drops what was read ahead and
-// not yet imported.
+// Held by a run of imports that knows its next files: while it lives, ReadPictureAhead and
+// ReadPicturesAhead read the next pictures while the current one is saved. Going away drops
+// what was read ahead and not yet imported.
 class ZPictureReadAhead
 {
 public:
     explicit ZPictureReadAhead(ZDataBase &database) : FDatabase(database) { ++FDatabase.FReadAheadScopes; }
     ~ZPictureReadAhead()
     {
-        if (--FDatabase.FReadAheadScopes == 0) {
-            FDatabase.FNextRead.reset();
-            FDatabase.FReadAhead.reset();
-        }
+        if (--FDatabase.FReadAheadScopes == 0)
+            FDatabase.FReadsAhead.clear();
     }
     ZPictureReadAhead(const ZPictureReadAhead &) = delete;
     ZPictureReadAhead &operator=(const ZPictureReadAhead &) = delete;

@@ -284,6 +284,8 @@ struct ZImportRead
     bool Unreadable = false;     // the file cannot be read as a picture
     std::exception_ptr Failure;  // anything else, raised by the import
     std::thread Reader;
+    bool Begun = false; // ReadOnThread was called
+    bool Named = false; // by the last ReadPicturesAhead
 
     explicit ZImportRead(ZImportParams params) : Params(std::move(params)) {}
     ZImportRead(const ZImportRead &) = delete;
@@ -345,6 +347,9 @@ struct ZImportRead
 
     void ReadOnThread()
     {
+        if (Begun)
+            return;
+        Begun = true;
         try {
             // Not lowered: the import waits for this decode, not for the thread that waits.
             Reader = std::thread([this] { Read(); });
@@ -529,23 +534,29 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     const ZFitPlan plan = FitPlanOf(picture, true);
     ZImportParams params =
         ImportParamsOf(readFile, asCopy, plan, !previewFolder.isEmpty(), !thumbnailFolder.isEmpty());
-    // What was read ahead serves when it is this work on this file as it is now.
+    // What was read ahead serves when it is this work on this file as it is now; the reads
+    // begun before it were of files that were not imported.
     std::shared_ptr<ZImportRead> read;
-    if (FReadAhead) {
-        read = std::move(FReadAhead);
+    const auto ahead = std::find_if(FReadsAhead.begin(), FReadsAhead.end(), [&](const auto &pending) {
+        return pending->Begun && pending->Params.File == params.File;
+    });
+    if (ahead != FReadsAhead.end()) {
+        read = *ahead;
+        FReadsAhead.erase(FReadsAhead.begin(), ahead + 1);
         read->FinishRead();
         if (!(read->Params == params) || !read->Unchanged())
             read.reset();
     }
+    // Nor will those be imported that the run no longer names.
+    std::erase_if(FReadsAhead, [](const auto &pending) { return !pending->Named; });
     if (!read) {
         read = std::make_shared<ZImportRead>(std::move(params));
         read->Read();
     }
-    // Decoded: the file that comes next is read while this one's encodes finish and it is saved.
-    if (FNextRead) {
-        FReadAhead = std::move(FNextRead);
-        FReadAhead->ReadOnThread();
-    }
+    // Decoded: the files that come next are read while this one's encodes finish and it is
+    // saved.
+    for (const std::shared_ptr<ZImportRead> &next : FReadsAhead)
+        next->ReadOnThread();
     ZImportRead &pixels = *read;
     ZBitmap &work = pixels.Work;
     if (pixels.Failure)
@@ -607,16 +618,39 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
 
 QString ZDataBase::PictureReadAheadFile() const
 {
-    return FReadAhead ? FReadAhead->Params.File : QString();
+    for (const std::shared_ptr<ZImportRead> &read : FReadsAhead)
+        if (read->Begun)
+            return read->Params.File;
+    return QString();
 }
 
 void ZDataBase::ReadPictureAhead(const QString &file, int byReference)
 {
-    FNextRead.reset();
-    if (FReadAheadScopes == 0 || file.isEmpty())
+    ReadPicturesAhead(file.isEmpty() ? QStringList() : QStringList{file}, byReference);
+}
+
+void ZDataBase::ReadPicturesAhead(const QStringList &files, int byReference)
+{
+    // A read begun serves the next import, which is not named here; one not begun costs nothing.
+    std::erase_if(FReadsAhead, [](const auto &read) { return !read->Begun; });
+    for (const std::shared_ptr<ZImportRead> &read : FReadsAhead)
+        read->Named = false;
+    if (FReadAheadScopes == 0)
         return;
-    // As a new picture of a film with its store folders is read.
-    FNextRead = std::make_shared<ZImportRead>(ImportParamsOf(file, byReference == 0, ZFitPlan(), true, true));
+    for (const QString &file : files) {
+        if (file.isEmpty())
+            continue;
+        // As a new picture of a film with its store folders is read.
+        ZImportParams params = ImportParamsOf(file, byReference == 0, ZFitPlan(), true, true);
+        const auto begun = std::find_if(FReadsAhead.begin(), FReadsAhead.end(),
+                                        [&](const auto &read) { return read->Params == params; });
+        if (begun != FReadsAhead.end()) {
+            (*begun)->Named = true;
+            continue;
+        }
+        FReadsAhead.push_back(std::make_shared<ZImportRead>(std::move(params)));
+        FReadsAhead.back()->Named = true;
+    }
 }
 
 // ---- preview and thumbnail ----

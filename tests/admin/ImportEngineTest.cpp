@@ -460,6 +460,31 @@ TEST_F(ImportTransferTest, ACopyOfSeveralReadsCarriesEveryByteAndLeavesNoTempora
     EXPECT_EQ(Snapshot(VolumeFolder), before);
 }
 
+// The files after the current one are read while it is imported; one replaced meanwhile by
+// another picture is imported, copied and sized as it is when its own turn comes.
+TEST_F(ImportTransferTest, AFileReplacedWhileTheFilesBeforeItAreImportedIsImportedAsItIsThen)
+{
+    const QStringList files = Pictures(In, 3);
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = Film;
+    engine.AddFolder(In, files, icmCopy);
+    const QString replaced = In + files.last();
+    engine.OnFileImported = [&](const QString &source) {
+        if (source.endsWith(files.first())) {
+            const QString other = Store.Path(QStringLiteral("other.jpg"));
+            ASSERT_TRUE(WriteQtPicture(other, 40, 30, "JPG"));
+            ASSERT_TRUE(QFile::remove(replaced));
+            ASSERT_TRUE(QFile::rename(other, replaced));
+        }
+    };
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(result.Imported, 3);
+    EXPECT_TRUE(Prompter.Messages().empty());
+    EXPECT_EQ(Column(QStringLiteral("select width || 'x' || height from bilder where filename = '%1'").arg(files.last())),
+              QStringList{QStringLiteral("40x30")});
+    EXPECT_EQ(Snapshot(VolumeFolder), Snapshot(In));
+}
+
 // The picture is read from its source while its copy is made; a copy that fails must still end
 // the file's import before anything of it is kept: its message alone, no row, no position, no
 // preview or thumbnail written after the commit, and the pass commits the file before it.

@@ -11,6 +11,8 @@
 #include "imaging/ImageError.h"
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -272,6 +274,103 @@ TEST_F(ImportThreadsFixture, AnUnreadableFileReadAheadIsToldAtItsOwnImportOnly)
     const int queued = Store.Db->PendingCommitActions();
 
     std::unique_ptr<ZBild> unreadable = Store.NewPicture(Film, 2);
+    EXPECT_THROW(Store.Db->ImportPictureFile(*unreadable, cut, 0), EPictureSkipped);
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_TRUE(prompter.Messages()[0].Text.contains(cut));
+    EXPECT_EQ(Store.Db->PendingCommitActions(), queued);
+}
+
+// A run that names the two files after the next: both are read while the one before them is
+// imported, each import takes the read of its own file, and a file named but not imported
+// gives its read to no other.
+TEST_F(ImportThreadsFixture, FilesReadAheadSideBySideGoEachToTheImportOfTheirOwnFile)
+{
+    struct ZStep
+    {
+        const char *File;
+        std::vector<const char *> Named; // before its import
+        const char *ReadAheadAfter;      // the first file being read after its import
+    };
+    struct ZCase
+    {
+        const char *Name;
+        std::vector<ZStep> Steps;
+    };
+    const ZCase cases[] = {
+        {"every file imported",
+         {{"a", {"b", "c"}, "b"}, {"b", {"c", "d"}, "c"}, {"c", {"d"}, "d"}, {"d", {}, ""}}},
+        // b is not imported (a file already catalogued): c takes its own read, not b's.
+        {"the next file skipped", {{"a", {"b", "c"}, "b"}, {"c", {"d"}, "d"}, {"d", {}, ""}}},
+        {"the file after next skipped", {{"a", {"b", "c"}, "b"}, {"b", {"d"}, "d"}, {"d", {}, ""}}},
+        // A run that names nothing more reads nothing more.
+        {"the run ends early", {{"a", {"b", "c"}, "b"}, {"b", {}, ""}, {"d", {}, ""}}},
+    };
+    const std::map<QString, std::pair<int, int>> sizes = {
+        {"a", {900, 700}}, {"b", {1200, 900}}, {"c", {1000, 760}}, {"d", {640, 800}}};
+    ZScriptedPrompter prompter;
+    int number = 0;
+    for (const ZCase &row : cases) {
+        SCOPED_TRACE(row.Name);
+        ++number;
+        auto path = [&](const char *name) { return Store.Path(QStringLiteral("in/%1%2.jpg").arg(name).arg(number)); };
+        for (const auto &[name, size] : sizes)
+            ASSERT_TRUE(WriteQtPicture(path(qPrintable(name)), size.first, size.second, "JPG"));
+        const ZPictureReadAhead readAhead(*Store.Db);
+        int position = 10 * number;
+        for (const ZStep &step : row.Steps) {
+            SCOPED_TRACE(step.File);
+            QStringList named;
+            for (const char *name : step.Named)
+                named.append(path(name));
+            Store.Db->ReadPicturesAhead(named, 0);
+            std::unique_ptr<ZBild> picture = Store.NewPicture(Film, ++position);
+            const QString file = path(step.File);
+            Store.Db->ImportPictureFile(*picture, file, 0);
+            EXPECT_EQ(Store.Db->PictureReadAheadFile(), *step.ReadAheadAfter ? path(step.ReadAheadAfter) : QString());
+            const std::pair<int, int> size = sizes.at(QString::fromLatin1(step.File));
+            EXPECT_EQ(picture->FieldByID(ZBild::FieldWidth)->AsInteger(), size.first);
+            EXPECT_EQ(picture->FieldByID(ZBild::FieldHeight)->AsInteger(), size.second);
+            EXPECT_EQ(picture->FieldByID(ZBild::FieldSize)->AsInt64(), QFileInfo(file).size());
+            const ZSerialFiles expected = SerialFiles(*Store.Db, *Store.Settings, *picture, file);
+            EXPECT_EQ(StoreFile(Store.PicturesDir(), *picture, ".pix.jpg"), expected.Copy);
+            EXPECT_EQ(StoreFile(Store.PreviewsDir(), *picture, ".prv.jpg"), expected.Preview);
+            EXPECT_EQ(StoreFile(Store.ThumbnailsDir(), *picture, ".thb.jpg"), expected.Thumbnail);
+        }
+    }
+    EXPECT_TRUE(prompter.Messages().empty());
+}
+
+// The file after next cannot be read: that is told at its own import, after the file before it
+// was imported, and to it alone.
+TEST_F(ImportThreadsFixture, AnUnreadableFileAfterTheNextIsToldAtItsOwnImportOnly)
+{
+    const QString first = Store.Path(QStringLiteral("in/first.jpg"));
+    const QString next = Store.Path(QStringLiteral("in/next.jpg"));
+    const QString cut = Store.Path(QStringLiteral("in/cut.jpg"));
+    ASSERT_TRUE(WriteQtPicture(first, 900, 700, "JPG"));
+    ASSERT_TRUE(WriteQtPicture(next, 1200, 900, "JPG"));
+    QFile in(first);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.readAll().left(2000));
+    out.close();
+
+    ZScriptedPrompter prompter;
+    const ZPictureReadAhead readAhead(*Store.Db);
+    Store.Db->ReadPicturesAhead({next, cut}, 0);
+    std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
+    Store.Db->ImportPictureFile(*picture, first, 0);
+    Store.Db->ReadPicturesAhead({cut}, 0);
+    std::unique_ptr<ZBild> nextPicture = Store.NewPicture(Film, 2);
+    Store.Db->ImportPictureFile(*nextPicture, next, 0);
+    EXPECT_EQ(nextPicture->FieldByID(ZBild::FieldWidth)->AsInteger(), 1200);
+    ASSERT_EQ(Store.Db->PictureReadAheadFile(), cut);
+    EXPECT_TRUE(prompter.Messages().empty());
+    const int queued = Store.Db->PendingCommitActions();
+
+    Store.Db->ReadPicturesAhead({}, 0);
+    std::unique_ptr<ZBild> unreadable = Store.NewPicture(Film, 3);
     EXPECT_THROW(Store.Db->ImportPictureFile(*unreadable, cut, 0), EPictureSkipped);
     ASSERT_EQ(prompter.Messages().size(), 1);
     EXPECT_TRUE(prompter.Messages()[0].Text.contains(cut));
