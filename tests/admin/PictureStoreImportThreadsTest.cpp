@@ -24,6 +24,26 @@ protected:
         QFile file(FilmFolder(root) + picture.Ukey().toLower() + QLatin1String(ending));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // The first bytes of a picture: a file no decoder reads to its end.
+    static void WriteCutCopy(const QString &picture, const QString &cut)
+    {
+        QFile in(picture);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().left(2000));
+    }
+    // The import of the cut file read ahead is skipped with its one message, and queues nothing
+    // for the commit.
+    void ExpectSkippedWithItsOwnMessage(const ZScriptedPrompter &prompter, const QString &cut, int position)
+    {
+        const int queued = Store.Db->PendingCommitActions();
+        std::unique_ptr<ZBild> unreadable = Store.NewPicture(Film, position);
+        EXPECT_THROW(Store.Db->ImportPictureFile(*unreadable, cut, 0), EPictureSkipped);
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_TRUE(prompter.Messages()[0].Text.contains(cut));
+        EXPECT_EQ(Store.Db->PendingCommitActions(), queued);
+    }
 };
 
 // The three store files as the import's steps make them one after the other, through the
@@ -257,12 +277,7 @@ TEST_F(ImportThreadsFixture, AnUnreadableFileReadAheadIsToldAtItsOwnImportOnly)
     const QString first = Store.Path(QStringLiteral("in/first.jpg"));
     ASSERT_TRUE(WriteQtPicture(first, 900, 700, "JPG"));
     const QString cut = Store.Path(QStringLiteral("in/cut.jpg"));
-    QFile in(first);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QFile out(cut);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(in.readAll().left(2000));
-    out.close();
+    WriteCutCopy(first, cut);
 
     ZScriptedPrompter prompter;
     const ZPictureReadAhead readAhead(*Store.Db);
@@ -271,13 +286,7 @@ TEST_F(ImportThreadsFixture, AnUnreadableFileReadAheadIsToldAtItsOwnImportOnly)
     Store.Db->ImportPictureFile(*picture, first, 0);
     ASSERT_EQ(Store.Db->PictureReadAheadFile(), cut);
     EXPECT_TRUE(prompter.Messages().empty());
-    const int queued = Store.Db->PendingCommitActions();
-
-    std::unique_ptr<ZBild> unreadable = Store.NewPicture(Film, 2);
-    EXPECT_THROW(Store.Db->ImportPictureFile(*unreadable, cut, 0), EPictureSkipped);
-    ASSERT_EQ(prompter.Messages().size(), 1);
-    EXPECT_TRUE(prompter.Messages()[0].Text.contains(cut));
-    EXPECT_EQ(Store.Db->PendingCommitActions(), queued);
+    ExpectSkippedWithItsOwnMessage(prompter, cut, 2);
 }
 
 // A run that names the two files after the next: both are read while the one before them is
@@ -349,12 +358,7 @@ TEST_F(ImportThreadsFixture, AnUnreadableFileAfterTheNextIsToldAtItsOwnImportOnl
     const QString cut = Store.Path(QStringLiteral("in/cut.jpg"));
     ASSERT_TRUE(WriteQtPicture(first, 900, 700, "JPG"));
     ASSERT_TRUE(WriteQtPicture(next, 1200, 900, "JPG"));
-    QFile in(first);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QFile out(cut);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(in.readAll().left(2000));
-    out.close();
+    WriteCutCopy(first, cut);
 
     ZScriptedPrompter prompter;
     const ZPictureReadAhead readAhead(*Store.Db);
@@ -367,14 +371,8 @@ TEST_F(ImportThreadsFixture, AnUnreadableFileAfterTheNextIsToldAtItsOwnImportOnl
     EXPECT_EQ(nextPicture->FieldByID(ZBild::FieldWidth)->AsInteger(), 1200);
     ASSERT_EQ(Store.Db->PictureReadAheadFile(), cut);
     EXPECT_TRUE(prompter.Messages().empty());
-    const int queued = Store.Db->PendingCommitActions();
-
     Store.Db->ReadPicturesAhead({}, 0);
-    std::unique_ptr<ZBild> unreadable = Store.NewPicture(Film, 3);
-    EXPECT_THROW(Store.Db->ImportPictureFile(*unreadable, cut, 0), EPictureSkipped);
-    ASSERT_EQ(prompter.Messages().size(), 1);
-    EXPECT_TRUE(prompter.Messages()[0].Text.contains(cut));
-    EXPECT_EQ(Store.Db->PendingCommitActions(), queued);
+    ExpectSkippedWithItsOwnMessage(prompter, cut, 3);
 }
 
 } // namespace
