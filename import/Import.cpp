@@ -366,7 +366,7 @@ ZImportResult ZOrvenaImport::Execute()
     } closer;
     // Store files of a commit are written while the next picture is read.
     ZStoreWriteBehind writeBehind(FDatabase);
-    // The next file is decoded while this one's row and metadata are written.
+    // The next files are decoded while this one's row and metadata are written.
     const ZPictureReadAhead readAhead(FDatabase);
     // A folder of damaged files gives one box at the end, not one per file.
     ZUnreadablePictures unreadable;

@@ -236,14 +236,11 @@ public:
     // ZImportContent).
     void ImportPictureFile(class ZBild &picture, const QString &fileName, int byReference,
                            const struct ZImportContent *content = nullptr);
-    // While a ZPictureReadAhead lives: file is the one imported after the next import. Its
-    // CRC, decode and encodes start on a thread once the next import has decoded its own file.
-    // The import after takes them when it reads that file with the same settings and the file
-    // is unchanged; else they are dropped and it reads the file itself. Nothing of it is kept or
-    // shown before that import.
-    void ReadPictureAhead(const QString &file, int byReference);
-    // As ReadPictureAhead for the files imported after the next import, in their order: each
-    // is read on a thread of its own, so the pictures after the next decode side by side.
+    // While a ZPictureReadAhead lives: files are those imported after the next import, in
+    // their order. Their CRC, decode and encodes start, each on a thread of its own, once the
+    // next import has decoded its own file. A file's import takes them when it reads that file
+    // with the same settings and the file is unchanged; else they are dropped and it reads the
+    // file itself. Nothing of it is kept or shown before that import.
     void ReadPicturesAhead(const QStringList &files, int byReference);
     // The first file being read ahead now; empty when none.
     QString PictureReadAheadFile() const;
@@ -475,9 +472,9 @@ private:
     ZDataBase &FDatabase;
 };
 
-// Held by a run of imports that knows its next files: while it lives, ReadPictureAhead and
-// ReadPicturesAhead read the next pictures while the current one is saved. Going away drops
-// what was read ahead and not yet imported.
+// Held by a run of imports that knows its next files: while it lives, ReadPicturesAhead reads
+// the next pictures while the current one is saved. Going away drops what was read ahead and
+// not yet imported.
 class ZPictureReadAhead
 {
 public:

@@ -624,11 +624,6 @@ QString ZDataBase::PictureReadAheadFile() const
     return QString();
 }
 
-void ZDataBase::ReadPictureAhead(const QString &file, int byReference)
-{
-    ReadPicturesAhead(file.isEmpty() ? QStringList() : QStringList{file}, byReference);
-}
-
 void ZDataBase::ReadPicturesAhead(const QStringList &files, int byReference)
 {
     // A read begun serves the next import, which is not named here; one not begun costs nothing.

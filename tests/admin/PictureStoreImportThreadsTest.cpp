@@ -221,7 +221,7 @@ TEST_F(ImportThreadsFixture, AFileReadAheadGivesTheStoreFilesOfItsOwnImportEvenW
         ASSERT_TRUE(WriteQtPicture(next, 1200, 900, "JPG"));
         const ZPictureReadAhead readAhead(*Store.Db);
         std::unique_ptr<ZBild> firstPicture = Store.NewPicture(Film, 2 * number);
-        Store.Db->ReadPictureAhead(next, 0);
+        Store.Db->ReadPicturesAhead({next}, 0);
         EXPECT_TRUE(Store.Db->PictureReadAheadFile().isEmpty()) << "read before the file before it was decoded";
         Store.Db->ImportPictureFile(*firstPicture, first, 0);
         EXPECT_EQ(Store.Db->PictureReadAheadFile(), next);
@@ -254,7 +254,7 @@ TEST_F(ImportThreadsFixture, AFileReadAheadIsNotKeptWhenTheRunEndsBeforeItsImpor
         const ZPictureReadAhead readAhead(*Store.Db);
         Store.Db->BeginTransaction();
         std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
-        Store.Db->ReadPictureAhead(next, 0);
+        Store.Db->ReadPicturesAhead({next}, 0);
         Store.Db->ImportPictureFile(*picture, first, 0);
         ASSERT_EQ(Store.Db->PictureReadAheadFile(), next);
         // The run fails before the next file's import.
@@ -266,7 +266,7 @@ TEST_F(ImportThreadsFixture, AFileReadAheadIsNotKeptWhenTheRunEndsBeforeItsImpor
     EXPECT_TRUE(FilesIn(FilmFolder(Store.PreviewsDir())).isEmpty());
 
     // Outside a run nothing is read ahead; the file imports as ever.
-    Store.Db->ReadPictureAhead(next, 0);
+    Store.Db->ReadPicturesAhead({next}, 0);
     std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 2);
     Store.Db->ImportPictureFile(*picture, first, 0);
     EXPECT_TRUE(Store.Db->PictureReadAheadFile().isEmpty());
@@ -282,7 +282,7 @@ TEST_F(ImportThreadsFixture, AnUnreadableFileReadAheadIsToldAtItsOwnImportOnly)
     ZScriptedPrompter prompter;
     const ZPictureReadAhead readAhead(*Store.Db);
     std::unique_ptr<ZBild> picture = Store.NewPicture(Film, 1);
-    Store.Db->ReadPictureAhead(cut, 0);
+    Store.Db->ReadPicturesAhead({cut}, 0);
     Store.Db->ImportPictureFile(*picture, first, 0);
     ASSERT_EQ(Store.Db->PictureReadAheadFile(), cut);
     EXPECT_TRUE(prompter.Messages().empty());
