@@ -49,6 +49,14 @@ if(NOT EXISTS "${SUITE_FILE}" OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${SUITE_EXEC
     string(APPEND _script ")\n")
     math(EXPR _count "${_count} + 1")
   endmacro()
+  # Tests named Screenshot... only take pictures of windows for a person to look at: they are
+  # tools of scripts/walk (label "screenshots"), outside the suites and the default run.
+  macro(_screenshot_register name)
+    string(APPEND _script
+      "add_test([==[${SUITE_LABEL}:${name}]==] [==[${SUITE_EXECUTABLE}]==] [==[--gtest_filter=${name}]==])\n"
+      "set_tests_properties([==[${SUITE_LABEL}:${name}]==] PROPERTIES LABELS screenshots"
+      " TIMEOUT ${SUITE_TIMEOUT} WORKING_DIRECTORY [==[${SUITE_WORKING_DIR}]==])\n")
+  endmacro()
   set(_script "")
   set(_suite "")
   set(_alone -1)
@@ -59,8 +67,10 @@ if(NOT EXISTS "${SUITE_FILE}" OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${SUITE_EXEC
       # CTest reads this file under the old policies: no IN_LIST.
       list(FIND SUITE_ALONE "${_suite}" _alone)
       if(_alone EQUAL -1)
-        _suite_register("${_suite}" "${_suite}.*")
+        _suite_register("${_suite}" "${_suite}.*-${_suite}.Screenshot*")
       endif()
+    elseif(_line MATCHES "^  (Screenshot[^ ]*)")
+      _screenshot_register("${_suite}.${CMAKE_MATCH_1}")
     elseif(_line MATCHES "^  ([^ ]+)" AND NOT _alone EQUAL -1)
       _suite_register("${_suite}.${CMAKE_MATCH_1}" "${_suite}.${CMAKE_MATCH_1}")
     endif()

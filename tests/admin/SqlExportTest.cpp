@@ -1,6 +1,7 @@
 // The export of catalogue tables: dump scripts per dialect against golden files, the cut into
 // files of about 1 MiB, and the direct export into the test MariaDB.
 #include "CatalogueFixture.h"
+#include "RequiredTool.h"
 #include "GloVar.h"
 #include "ShippedLanguage.h"
 #include "SqlExport.h"
@@ -296,8 +297,8 @@ bool RunClient(const QString &program, const QStringList &arguments, const QStri
 TEST_F(SqlExportTest, AMySqlScriptRestoresEveryCellWithTheMariaDbClient)
 {
     ORVENA_REQUIRE_MARIADB();
-    if (QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty())
-        GTEST_SKIP() << "no mariadb client";
+    QString client;
+    ORVENA_REQUIRE_TOOL(client, "mariadb");
     ZMariaDbTestDatabase sourceServer;
     ASSERT_TRUE(sourceServer.Ok()) << sourceServer.Error().toStdString();
     std::unique_ptr<ZDataBase> source = OpenMariaDbCatalogue(sourceServer);
@@ -320,7 +321,7 @@ TEST_F(SqlExportTest, AMySqlScriptRestoresEveryCellWithTheMariaDbClient)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MYSQL_PWD"), server.Password);
     QString output;
-    ASSERT_TRUE(RunClient(QStringLiteral("mariadb"),
+    ASSERT_TRUE(RunClient(client,
                           {QStringLiteral("--no-defaults"), QStringLiteral("--host=") + server.Host,
                            QStringLiteral("--port=%1").arg(server.Port), QStringLiteral("--user=") + server.User,
                            server.Database},
@@ -332,9 +333,8 @@ TEST_F(SqlExportTest, AMySqlScriptRestoresEveryCellWithTheMariaDbClient)
 
 TEST_F(SqlExportTest, AFirebirdScriptRestoresEveryCellWithIsqlIntoANewFile)
 {
-    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
-    if (isql.isEmpty())
-        GTEST_SKIP() << "no isql-fb";
+    QString isql;
+    ORVENA_REQUIRE_TOOL(isql, "isql-fb");
     // A memo column takes 2000 characters, of up to four bytes each.
     const QList<ZRoundTripRow> rows = RoundTripRows(QStringLiteral("😀'\r\n").repeated(500));
     InsertRoundTripRows(*FDatabase->Backend(), rows);

@@ -181,9 +181,11 @@ TEST_F(MainFormTest, TheStoredLayoutComesBackUnchangedOverThreeRestarts)
         first.resize(1500, 900);
         ShowAndWait(first);
         // The user's drag of both separators.
+        const ZSizes factory = measure(first);
         first.resizeDocks({first.dxPanelExplorer, first.dxPanelBrowser}, {330, 1170}, Qt::Horizontal);
         first.resizeDocks({first.dxPanelBrowser, first.dxPanelPreview}, {500, 300}, Qt::Vertical);
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(measure(first) == factory); }))
+            << "the drag did not reach the docks: " << print(measure(first));
         left = measure(first);
         first.close();
     }
@@ -194,9 +196,12 @@ TEST_F(MainFormTest, TheStoredLayoutComesBackUnchangedOverThreeRestarts)
         // A maximised window is first laid out at its normal size and only then made large.
         next.resize(1000, 700);
         ShowAndWait(next);
-        QTest::qWait(50);
+        // The layout at the normal size must be done before the window grows, as on a desktop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
         next.resize(left.Window);
-        QTest::qWait(50);
+        // The sizes may take a few events to settle; a failure shows the last ones.
+        (void)QTest::qWaitFor([&] { return measure(next) == left; });
         const ZSizes now = measure(next);
         EXPECT_EQ(now, left) << "start " << start << ": " << print(now) << " instead of " << print(left);
         next.close();
