@@ -71,14 +71,21 @@ void FreeLanguageFile()
     LanguageList = nullptr;
 }
 
-QString GetFormText(const QString &context, const QString &item)
+bool FindFormText(const QString &context, const QString &item, QString &text)
 {
     LoadLanguageFile();
     const TLangListEntry *entry = LanguageList->Find(context + item);
     if (!entry)
-        return QString();
-    QString text = entry->Text;
+        return false;
+    text = entry->Text;
     ExpandLineBreaks(text);
+    return true;
+}
+
+QString GetFormText(const QString &context, const QString &item)
+{
+    QString text;
+    FindFormText(context, item, text);
     return text;
 }
 

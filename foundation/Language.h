@@ -47,6 +47,9 @@ void FreeLanguageFile();
 
 // The text of context + item with line breaks expanded; empty when there is none.
 QString GetFormText(const QString &context, const QString &item);
+// The same, but tells a missing entry from an empty one: false, and text untouched, when the
+// file has no entry.
+bool FindFormText(const QString &context, const QString &item, QString &text);
 // The numbered text (key "constant" and the number as five digits) with line breaks expanded.
 QString LookupLangConstant(int number);
 QString GetLangText(int number);

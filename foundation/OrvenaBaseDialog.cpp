@@ -79,19 +79,42 @@ QList<QAbstractButton *> RadioGroupItems(QGroupBox *box)
     return items;
 }
 
+// Puts the language file's text of the item through set. A missing entry leaves the designed
+// text standing, with a line on the log: a blank header or caption hides what a control is for.
+// An entry that is there but empty still blanks it, as the language file says.
+// The items of the form being translated that kept their designed text; see TranslateForm.
+QStringList *FormTextsKept = nullptr;
+
+template <typename Set>
+void PutText(const QString &form, const QString &item, const QString &designed, Set set)
+{
+    QString text;
+    if (FindFormText(form, item, text)) {
+        set(text);
+        return;
+    }
+    // Most components have no hint, and an action's tooltip falls back to its text.
+    if (designed.isEmpty() || item.endsWith(QLatin1String("__hint__")))
+        return;
+    qInfo().noquote() << "No language text" << form + QLatin1Char('.') + item << "- the designed text stays:" << designed;
+    if (FormTextsKept)
+        FormTextsKept->append(item);
+}
+
 void TranslateHeader(QAbstractItemView *view, const QString &name, const QString &form)
 {
     QAbstractItemModel *model = view->model();
     if (!model)
         return;
     for (int i = 0; i < model->columnCount(); ++i)
-        model->setHeaderData(i, Qt::Horizontal, GetFormText(form, IndexItem(name, i)));
+        PutText(form, IndexItem(name, i), model->headerData(i, Qt::Horizontal).toString(),
+                [&](const QString &text) { model->setHeaderData(i, Qt::Horizontal, text); });
 }
 
 void TranslateItems(QComboBox *combo, const QString &name, const QString &form)
 {
     for (int i = 0; i < combo->count(); ++i)
-        combo->setItemText(i, GetFormText(form, IndexItem(name, i)));
+        PutText(form, IndexItem(name, i), combo->itemText(i), [&](const QString &text) { combo->setItemText(i, text); });
 }
 
 } // namespace
@@ -106,6 +129,9 @@ void TranslateComponent(const QString &formName, QObject *component)
     if (name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_")))
         return;
     auto T = [&formName](const QString &item) { return GetFormText(formName, item); };
+    auto Put = [&formName](const QString &item, const QString &designed, auto set) {
+        PutText(formName, item, designed, set);
+    };
 
     if (auto *tabs = qobject_cast<QTabWidget *>(component)) {
         if (tabs->count() > 0)
@@ -118,13 +144,13 @@ void TranslateComponent(const QString &formName, QObject *component)
         return;
     }
     if (auto *box = qobject_cast<QGroupBox *>(component)) {
-        box->setTitle(T(name));
+        Put(name, box->title(), [box](const QString &text) { box->setTitle(text); });
         const auto items = RadioGroupItems(box);
         if (!items.isEmpty()) {
-            for (int i = 0; i < items.size(); ++i)
-                items[i]->setText(T(IndexItem(name, i)));
+            for (QAbstractButton *item : items)
+                Put(IndexItem(name, int(items.indexOf(item))), item->text(), [item](const QString &text) { item->setText(text); });
         } else {
-            box->setToolTip(T(HintItem(name)));
+            Put(HintItem(name), box->toolTip(), [box](const QString &text) { box->setToolTip(text); });
         }
         return;
     }
@@ -134,7 +160,7 @@ void TranslateComponent(const QString &formName, QObject *component)
         if (InToolBar(combo)) {
             if (combo->property("ShowCaption").toBool())
                 combo->setProperty("Caption", T(name));
-            combo->setToolTip(T(HintItem(name)));
+            Put(HintItem(name), combo->toolTip(), [&](const QString &text) { combo->setToolTip(text); });
         }
         return;
     }
@@ -145,10 +171,10 @@ void TranslateComponent(const QString &formName, QObject *component)
             const QString caption = T(name);
             if (!caption.isEmpty())
                 action->setText(caption);
-            action->setToolTip(T(HintItem(name)));
+            Put(HintItem(name), action->toolTip(), [&](const QString &text) { action->setToolTip(text); });
         } else {
-            action->setText(T(name));
-            action->setToolTip(T(HintItem(name)));
+            Put(name, action->text(), [action](const QString &text) { action->setText(text); });
+            Put(HintItem(name), action->toolTip(), [&](const QString &text) { action->setToolTip(text); });
             action->setProperty("category", T(name + QStringLiteral("__category__")));
         }
         return;
@@ -157,14 +183,14 @@ void TranslateComponent(const QString &formName, QObject *component)
         const QString caption = T(name);
         if (!caption.isEmpty())
             menu->setTitle(caption);
-        menu->menuAction()->setToolTip(T(HintItem(name)));
+        Put(HintItem(name), menu->menuAction()->toolTip(), [&](const QString &text) { menu->menuAction()->setToolTip(text); });
         return;
     }
     if (auto *label = qobject_cast<QLabel *>(component)) {
-        label->setText(T(name));
+        Put(name, label->text(), [label](const QString &text) { label->setText(text); });
         // Static texts of tool and status bars have no hint.
         if (!InToolBar(label) && !qobject_cast<QStatusBar *>(label->parent()))
-            label->setToolTip(T(HintItem(name)));
+            Put(HintItem(name), label->toolTip(), [&](const QString &text) { label->setToolTip(text); });
         return;
     }
     if (auto *tool = qobject_cast<QToolButton *>(component); tool && InToolBar(tool)) {
@@ -179,8 +205,8 @@ void TranslateComponent(const QString &formName, QObject *component)
     if (auto *button = qobject_cast<QAbstractButton *>(component)) {
         if (LinkedToAction(button))
             return;
-        button->setText(T(name));
-        button->setToolTip(T(HintItem(name)));
+        Put(name, button->text(), [button](const QString &text) { button->setText(text); });
+        Put(HintItem(name), button->toolTip(), [button](const QString &text) { button->setToolTip(text); });
         return;
     }
     if (qobject_cast<QPlainTextEdit *>(component) || qobject_cast<QTextEdit *>(component)) {
@@ -191,17 +217,17 @@ void TranslateComponent(const QString &formName, QObject *component)
             else
                 static_cast<QTextEdit *>(component)->setPlainText(text);
         }
-        static_cast<QWidget *>(component)->setToolTip(T(HintItem(name)));
+        Put(HintItem(name), static_cast<QWidget *>(component)->toolTip(), [&](const QString &text) { static_cast<QWidget *>(component)->setToolTip(text); });
         return;
     }
     if (auto *dock = qobject_cast<QDockWidget *>(component)) {
-        dock->setWindowTitle(T(name));
+        Put(name, dock->windowTitle(), [dock](const QString &text) { dock->setWindowTitle(text); });
         return;
     }
     if (auto *page = qobject_cast<QWidget *>(component)) {
         int index = -1;
         if (QTabWidget *tabs = OwningTabWidget(page, index)) {
-            tabs->setTabText(index, T(name));
+            Put(name, tabs->tabText(index), [tabs, index](const QString &text) { tabs->setTabText(index, text); });
             tabs->setTabToolTip(index, T(HintItem(name)));
         }
     }
@@ -210,7 +236,9 @@ void TranslateComponent(const QString &formName, QObject *component)
 void TranslateForm(QWidget *form)
 {
     const QString formName = form->objectName();
-    form->setWindowTitle(GetFormText(formName, QStringLiteral("Caption")));
+    QStringList kept;
+    FormTextsKept = &kept;
+    PutText(formName, QStringLiteral("Caption"), form->windowTitle(), [form](const QString &text) { form->setWindowTitle(text); });
     // findChildren walks the tree in the order the components were created under their
     // parents, which is the order of the form's component list.
     // Setting a text may replace inner objects of a widget (a label's text control, for one),
@@ -221,6 +249,10 @@ void TranslateForm(QWidget *form)
     for (const QPointer<QObject> &component : std::as_const(components))
         if (component)
             TranslateComponent(formName, component);
+    FormTextsKept = nullptr;
+    // Shown as designed but never translated: the shown-texts checks read it, since the text
+    // alone no longer tells a missing line.
+    form->setProperty(kFormTextsKeptProperty, kept);
 }
 
 TDlgOrvena::TDlgOrvena(const QString &formName, QWidget *parent)

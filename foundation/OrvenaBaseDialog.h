@@ -18,6 +18,9 @@ class QWidget;
 // Sets the form's caption and the texts of its named components from the language file,
 // with the form's objectName as context. Docked windows, which are no dialogs, call this.
 void TranslateForm(QWidget *form);
+// The property (a QStringList) in which TranslateForm leaves the items of the form that have no
+// language line and so kept their designed text.
+inline constexpr char kFormTextsKeptProperty[] = "OrvenaFormTextsKept";
 // The rules for one component of the form named formName.
 void TranslateComponent(const QString &formName, QObject *component);
 

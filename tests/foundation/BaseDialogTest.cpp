@@ -192,7 +192,7 @@ TEST_F(BaseDialog, TextsComeFromTheLanguageFileByFormAndComponentName)
         {"caption", [&] { return f.windowTitle(); }, "Test-Formular"},
         {"label", [&] { return f.Label1->text(); }, "Beschriftung"},
         {"label hint", [&] { return f.Label1->toolTip(); }, "Hinweis zur Beschriftung"},
-        {"label without text ends up empty", [&] { return f.Label2->text(); }, ""},
+        {"label without a line keeps its designed text", [&] { return f.Label2->text(); }, "Entwurf"},
         {"trailing underscore keeps its designed text", [&] { return f.Lbl_Data_->text(); }, "Daten"},
         {"edits are not translated", [&] { return f.Edit1->text(); }, "Eingabe"},
         {"check box", [&] { return f.CheckBox1->text(); }, "Ankreuzen"},
@@ -201,12 +201,12 @@ TEST_F(BaseDialog, TextsComeFromTheLanguageFileByFormAndComponentName)
         {"radio group caption", [&] { return f.RadioGroup1->title(); }, "Auswahl"},
         {"radio group item 0", [&] { return RadioItem(f.RadioGroup1, 0)->text(); }, "Erste"},
         {"radio group item 1", [&] { return RadioItem(f.RadioGroup1, 1)->text(); }, "Zweite"},
-        {"radio group item without text is emptied", [&] { return RadioItem(f.RadioGroup1, 2)->text(); }, ""},
+        {"radio group item without a line keeps its text", [&] { return RadioItem(f.RadioGroup1, 2)->text(); }, "Eintrag"},
         {"group box", [&] { return f.GroupBox1->title(); }, "Rahmen"},
         {"group box hint", [&] { return f.GroupBox1->toolTip(); }, "Rahmenhinweis"},
         {"combo item 0", [&] { return f.ComboBox1->itemText(0); }, "Eins"},
         {"combo item 1", [&] { return f.ComboBox1->itemText(1); }, "Zwei"},
-        {"combo item filled at creation without text is emptied", [&] { return f.ComboBox1->itemText(2); }, ""},
+        {"combo item filled at creation without a line keeps its text", [&] { return f.ComboBox1->itemText(2); }, "c"},
         {"tab sheet caption", [&] { return f.PageControl1->tabText(0); }, "Allgemein"},
         {"second tab sheet caption", [&] { return f.PageControl1->tabText(1); }, "Erweitert"},
         {"tab sheet hint", [&] { return f.PageControl1->tabToolTip(1); }, "Weitere Einstellungen"},
@@ -219,7 +219,7 @@ TEST_F(BaseDialog, TextsComeFromTheLanguageFileByFormAndComponentName)
         {"menu item hint", [&] { return f.Mnu_Open->toolTip(); }, "Öffnet eine Datei"},
         {"menu item without text keeps its caption", [&] { return f.Mnu_Close->text(); }, "Schließen"},
         {"list view column", [&] { return f.ListView1->headerItem()->text(0); }, "Name"},
-        {"list view column without text is emptied", [&] { return f.ListView1->headerItem()->text(1); }, ""},
+        {"list view column without a line keeps its header", [&] { return f.ListView1->headerItem()->text(1); }, "Spalte 2"},
         {"memo without text keeps its lines", [&] { return f.Memo1->toPlainText(); }, "Entwurf"},
         {"memo", [&] { return f.Memo2->toPlainText(); }, "Zeile eins\nZeile zwei"},
         {"dock panel", [&] { return f.DockPanel1->windowTitle(); }, "Vorschau"},
@@ -236,6 +236,17 @@ TEST_F(BaseDialog, TextsComeFromTheLanguageFileByFormAndComponentName)
 TEST_F(BaseDialog, PageControlOpensOnItsFirstPage)
 {
     EXPECT_EQ(m_form->PageControl1->currentIndex(), 0);
+}
+
+// A designed text without a line stays; the form names it, so the shown-texts checks of every
+// form can still tell the line that the language file lacks.
+TEST_F(BaseDialog, TheItemsThatKeptTheirDesignedTextAreNamedOnTheForm)
+{
+    const QStringList kept = m_form->property(kFormTextsKeptProperty).toStringList();
+    for (const char *item : {"Label2", "RadioGroup1__2__", "ComboBox1__2__", "ListView1__1__"})
+        EXPECT_TRUE(kept.contains(QString::fromLatin1(item))) << item;
+    EXPECT_FALSE(kept.contains(QStringLiteral("Label1")));
+    EXPECT_FALSE(kept.contains(QStringLiteral("Caption")));
 }
 
 // Texts the program sets after creation (status texts, computed captions) must survive:

@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "LanguageSource.h"
 #include "MessageBoxes.h"
+#include "ShippedLanguage.h"
 #include "database/CustomisingLoad.h"
 #include "entities/Entry.h"
 #include "entities/Galerie.h"
@@ -488,6 +489,40 @@ TEST_F(ExplorerPopupTest, TheGalleryStartPageIsItsIndexElseItsFirstPicturePage)
         EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{out + c.opened});
         EXPECT_EQ(errors(), c.error ? QStringList{QStringLiteral("keine Startseite")} : QStringList());
         EXPECT_FALSE(DataBase->InTransaction());
+    }
+}
+
+// A popup entry whose language text is missing shows as a blank row; every node kind, static
+// and record, is opened with the shipped texts.
+TEST_F(ExplorerPopupTest, NoShownEntryOfAnyNodeKindIsBlank)
+{
+    ZShippedTexts texts;
+    const auto blanks = [&](ZExplorerNode *node) {
+        QStringList blank;
+        QMenu *menu = Explorer->VTreeGetPopupMenu(node);
+        if (!menu)
+            return blank;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator() && action->isVisible() && action->text().trimmed().isEmpty())
+                blank.append(action->objectName());
+        return blank;
+    };
+    for (int kind = niNone + 1; kind < NodeIdCount; ++kind)
+        EXPECT_EQ(blanks(Node(ZNodeId(kind))), QStringList()) << "static node kind " << kind;
+
+    const struct
+    {
+        ZNodeId Kind;
+        const char *Table, *TypeCode;
+    } records[] = {
+        {niFilm, "filme", "0100"},           {niPerson, "personen", "0500"},   {niPersonGroup, "personengruppen", "0501"},
+        {niSlideTray, "diamagazine", "0600"}, {niAnimal, "tiere", "0200"},      {niObject, "objekte", "0300"},
+        {niCountry, "laender", "0800"},       {niRegion, "regionen", "0801"},   {niTown, "staedte", "0802"},
+        {niTopic, "themen", "1001"},          {niFavorit, "favoriten", "1004"}, {niExport, "exportdefs", "1005"},
+    };
+    for (const auto &record : records) {
+        ZDataRecord &row = Rows->Add(record.Table, QStringLiteral("Eintrag"));
+        EXPECT_EQ(blanks(Node(record.Kind, QString::fromLatin1(record.TypeCode), row.Ukey())), QStringList()) << record.Table;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "OrvenaBaseDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 
 struct ZShownText
@@ -37,6 +40,12 @@ inline QList<ZShownText> ShownFormTexts(const QWidget &form)
                 continue;
             texts.append({name, action->text()});
             texts.append({name + QStringLiteral("__hint__"), action->toolTip()});
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(component)) {
+            if (const QAbstractItemModel *model = view->model())
+                for (int i = 0; i < model->columnCount(); ++i)
+                    if (!(qobject_cast<QTreeView *>(view) && static_cast<QTreeView *>(view)->isHeaderHidden()))
+                        texts.append({QStringLiteral("%1__%2__").arg(name).arg(i),
+                                      model->headerData(i, Qt::Horizontal).toString()});
         } else if (auto *label = qobject_cast<QLabel *>(component)) {
             texts.append({name, label->text()});
         } else if (auto *box = qobject_cast<QGroupBox *>(component)) {
@@ -78,6 +87,9 @@ inline QStringList MissingFormLines(const QWidget &design, const QWidget &shown)
                     .arg(design.objectName())
                     .arg(designTexts.size())
                     .arg(shownTexts.size())};
+    // The translation leaves a designed text standing where the file has no line for it, so the
+    // shown text alone no longer tells a missing line: the form names the items it kept.
+    const QStringList kept = shown.property(kFormTextsKeptProperty).toStringList();
     QStringList missing;
     for (int i = 0; i < designTexts.size(); ++i) {
         const QString &designed = designTexts[i].Text;
@@ -87,7 +99,7 @@ inline QStringList MissingFormLines(const QWidget &design, const QWidget &shown)
                                .arg(design.objectName(), designTexts[i].Item, designed));
             continue;
         }
-        if (designTexts[i].Text.isEmpty() || !shownTexts[i].Text.isEmpty())
+        if (designed.isEmpty() || (!shownTexts[i].Text.isEmpty() && !kept.contains(designTexts[i].Item)))
             continue;
         QString text = designTexts[i].Text;
         text.replace(QLatin1Char('\n'), QStringLiteral("#10"));
