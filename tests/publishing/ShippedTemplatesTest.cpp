@@ -22,18 +22,6 @@ namespace shippedtemplatestest {
 
 const QString kSourceTemplates = QStringLiteral(ORVENA_SOURCE_DIR "/resources/templates/");
 
-QByteArray ReadAllOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFileOf(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // What a page gave: the parser's complaints, the local links and pictures it names.
 struct ZPageCheck
@@ -105,37 +93,6 @@ QString LocalTarget(const QString &pageFolder, const QString &reference)
     return QDir(pageFolder).absoluteFilePath(QUrl::fromPercentEncoding(file.toUtf8()));
 }
 
-// Every .html page below the folder checked: no parser error, every link and picture there.
-// The pictures named, as absolute paths.
-QSet<QString> CheckPagesBelow(const QString &folder)
-{
-    QSet<QString> pictures;
-    QDirIterator it(folder, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
-    int pages = 0;
-    while (it.hasNext()) {
-        const QString page = it.next();
-        ++pages;
-        const QString pageFolder = QFileInfo(page).absolutePath();
-        const ZPageCheck check = CheckPage(page);
-        EXPECT_TRUE(check.Errors.isEmpty()) << page.toStdString() << ":\n" << check.Errors.join(QLatin1Char('\n')).toStdString();
-        for (const QString &link : check.Links) {
-            const QString target = LocalTarget(pageFolder, link);
-            EXPECT_TRUE(target.isEmpty() || QFileInfo(target).isFile()) << page.toStdString() << " links to " << link.toStdString();
-        }
-        for (const QString &image : check.Images) {
-            const QString target = LocalTarget(pageFolder, image);
-            EXPECT_FALSE(target.isEmpty()) << page.toStdString() << " shows " << image.toStdString();
-            EXPECT_TRUE(QFileInfo(target).isFile()) << page.toStdString() << " shows " << image.toStdString();
-            pictures.insert(QFileInfo(target).absoluteFilePath());
-        }
-        // A marker left in a page would mean a template uses a name the export does not know.
-        EXPECT_FALSE(ReadAllOf(page).contains("<!--$")) << page.toStdString();
-        EXPECT_TRUE(ReadAllOf(page).contains("name=\"viewport\"")) << page.toStdString();
-    }
-    EXPECT_GT(pages, 0) << folder.toStdString();
-    return pictures;
-}
-
 class ShippedTemplates : public GalleryCatalogueTest
 {
 protected:
@@ -149,6 +106,37 @@ protected:
                 r.FieldByID(ZBild::FieldMakeDate)->SetAsDate(QDate(2024, 7, i));
                 r.FieldByID(ZBild::FieldLangText)->SetAsString(QStringLiteral("Am Strand <%1>\nZweite Zeile").arg(i));
             }));
+    }
+
+    // Every .html page below the folder checked: no parser error, every link and picture there.
+    // The pictures named, as absolute paths.
+    static QSet<QString> CheckPagesBelow(const QString &folder)
+    {
+        QSet<QString> pictures;
+        QDirIterator it(folder, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+        int pages = 0;
+        while (it.hasNext()) {
+            const QString page = it.next();
+            ++pages;
+            const QString pageFolder = QFileInfo(page).absolutePath();
+            const ZPageCheck check = CheckPage(page);
+            EXPECT_TRUE(check.Errors.isEmpty()) << page.toStdString() << ":\n" << check.Errors.join(QLatin1Char('\n')).toStdString();
+            for (const QString &link : check.Links) {
+                const QString target = LocalTarget(pageFolder, link);
+                EXPECT_TRUE(target.isEmpty() || QFileInfo(target).isFile()) << page.toStdString() << " links to " << link.toStdString();
+            }
+            for (const QString &image : check.Images) {
+                const QString target = LocalTarget(pageFolder, image);
+                EXPECT_FALSE(target.isEmpty()) << page.toStdString() << " shows " << image.toStdString();
+                EXPECT_TRUE(QFileInfo(target).isFile()) << page.toStdString() << " shows " << image.toStdString();
+                pictures.insert(QFileInfo(target).absoluteFilePath());
+            }
+            // A marker left in a page would mean a template uses a name the export does not know.
+            EXPECT_FALSE(ReadAll(page).contains("<!--$")) << page.toStdString();
+            EXPECT_TRUE(ReadAll(page).contains("name=\"viewport\"")) << page.toStdString();
+        }
+        EXPECT_GT(pages, 0) << folder.toStdString();
+        return pictures;
     }
 
     static QString Template(const char *name) { return kSourceTemplates + QStringLiteral("export/") + QString::fromLatin1(name); }
@@ -222,8 +210,8 @@ TEST_F(ShippedTemplates, AnExportWithEveryPageKindGivesCleanPagesThatShowEveryPi
         EXPECT_TRUE(shown.contains(Out(QStringLiteral("vs_") + base + QStringLiteral(".jpg")))) << "index of " << base.toStdString();
         EXPECT_TRUE(QFileInfo::exists(Out(base + QStringLiteral(".html")))) << base.toStdString();
     }
-    EXPECT_TRUE(ReadAllOf(Out(QStringLiteral("index2.html"))).contains("<table class=\"bildtabelle\""));
-    const QByteArray page = ReadAllOf(Out(QStringLiteral("12-003.html")));
+    EXPECT_TRUE(ReadAll(Out(QStringLiteral("index2.html"))).contains("<table class=\"bildtabelle\""));
+    const QByteArray page = ReadAll(Out(QStringLiteral("12-003.html")));
     EXPECT_TRUE(page.contains("<figcaption>Bild 3 – K&uuml;ste &amp; Meer</figcaption>")) << page.constData();
     EXPECT_TRUE(page.contains("<a href=\"index1.html\">Übersicht</a>")) << page.constData();
 }
@@ -261,7 +249,7 @@ TEST_F(ShippedTemplates, AGalleryWithTheShippedStylesheetsGivesCleanPagesThatSho
         EXPECT_TRUE(shown.contains(Out(QStringLiteral("res/thumbs/%1.jpg").arg(key.toLower())))) << "thumbnail of " << key.toStdString();
         EXPECT_TRUE(shown.contains(Out(QStringLiteral("res/images/%1.jpg").arg(key.toLower())))) << "picture of " << key.toStdString();
     }
-    const QByteArray page = ReadAllOf(Out(QStringLiteral("kueste/image0005.html")));
+    const QByteArray page = ReadAll(Out(QStringLiteral("kueste/image0005.html")));
     EXPECT_TRUE(page.contains("<!DOCTYPE html")) << page.constData();
     EXPECT_TRUE(page.contains("href=\"../styles.css\"")) << page.constData();
     EXPECT_TRUE(page.contains("Am Strand &lt;5&gt;")) << page.constData();
@@ -274,7 +262,7 @@ TEST_F(ShippedTemplates, AGalleryWithTheShippedStylesheetsGivesCleanPagesThatSho
     ASSERT_TRUE(data);
     EXPECT_FALSE(GetNodeText(data).isEmpty());
     EXPECT_TRUE(page.contains("<p class=\"datum\">" + GetNodeText(data) + "</p>")) << page.constData();
-    EXPECT_TRUE(ReadAllOf(Out(QStringLiteral("kueste/index.html"))).contains("--spalten: 3"));
+    EXPECT_TRUE(ReadAll(Out(QStringLiteral("kueste/index.html"))).contains("--spalten: 3"));
 }
 
 TEST_F(ShippedTemplates, AnEmptySourceFolderIsOfferedTheShippedStylesheets)
@@ -302,17 +290,42 @@ TEST_F(ShippedTemplates, AnEmptySourceFolderIsOfferedTheShippedStylesheets)
     for (const auto &c : cases) {
         const QString folder = own + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QLatin1Char('/');
         ASSERT_TRUE(QDir().mkpath(folder));
-        if (c.ownStylesheet)
-            WriteFileOf(folder + QStringLiteral("mine.xsl"), "<x/>");
+        if (c.ownStylesheet) {
+            QFile own(folder + QStringLiteral("mine.xsl"));
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("<x/>") == 4);
+        }
         const qsizetype before = FPrompter.Messages().size();
         if (c.asked)
             FPrompter.Answer(c.answer);
         EXPECT_EQ(OfferShippedStylesheets(folder), c.copied) << c.name;
         EXPECT_EQ(FPrompter.Messages().size() - before, c.asked) << c.name;
         for (const QString &name : c.copied)
-            EXPECT_EQ(ReadAllOf(folder + name), ReadAllOf(ShippedGalleryStylesheetFolder() + name)) << c.name;
+            EXPECT_EQ(ReadAll(folder + name), ReadAll(ShippedGalleryStylesheetFolder() + name)) << c.name;
     }
     ProgramDir = previous;
+}
+
+// The check itself: a page with a misplaced end tag draws a complaint, one with the sectioning
+// elements of HTML5 does not.
+TEST(ShippedTemplatesPageCheck, AMisplacedEndTagIsAnErrorAndHtml5ElementsAreNot)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto check = [&](const char *name, const QByteArray &body) {
+        QFile page(folder.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<!DOCTYPE html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>t</title></head><body>" + body
+                   + "</body></html>\n");
+        page.close();
+        return CheckPage(page.fileName());
+    };
+    EXPECT_TRUE(check("gut.html", "<header><nav><a href=\"x.html\">x</a></nav></header><main><figure><img src=\"a.jpg\" alt=\"\">"
+                                  "<figcaption>a</figcaption></figure></main>").Errors.isEmpty());
+    EXPECT_FALSE(check("falsch.html", "<main><p>offen</div></main>").Errors.isEmpty());
+    const ZPageCheck links = check("links.html", "<a href=\"b%C3%BCcher/x.html#oben\">x</a><img src=\"bild.jpg\"><a href=\"https://example.org/\">w</a>");
+    EXPECT_EQ(links.Images, QStringList{QStringLiteral("bild.jpg")});
+    EXPECT_EQ(LocalTarget(QStringLiteral("/s"), links.Links.value(0)), QStringLiteral("/s/bücher/x.html"));
+    EXPECT_TRUE(LocalTarget(QStringLiteral("/s"), links.Links.value(1)).isEmpty());
 }
 
 TEST(ShippedTemplatesStart, AnEmptyTemplateFieldStartsTheChoiceAmongTheShippedTemplates)
