@@ -8,6 +8,13 @@
 #include "GloVar.h"
 #include "ShippedTemplates.h"
 #include "export/ExportRun.h"
+#include "export/ListeExportieren.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <QDirIterator>
 #include <QSet>
@@ -303,6 +310,32 @@ TEST_F(ShippedTemplates, AnEmptySourceFolderIsOfferedTheShippedStylesheets)
             EXPECT_EQ(ReadAll(folder + name), ReadAll(ShippedGalleryStylesheetFolder() + name)) << c.name;
     }
     ProgramDir = previous;
+}
+
+TEST_F(ShippedTemplates, TheExportDialogsTemplateChoiceStartsAmongTheShippedTemplates)
+{
+    std::unique_ptr<TDlgListeExportieren> dialog(TDlgOrvena::create<TDlgListeExportieren>(nullptr, nullptr));
+    dialog->AddPictures(FPictures);
+    dialog->FormShow();
+    dialog->show();
+    dialog->PageControl->setCurrentWidget(dialog->Sheet_Bild);
+    dialog->PageControl_Bild->setCurrentWidget(dialog->Sheet_HTML);
+    QTest::mouseClick(dialog->Chk_DoHTMLEmbed, Qt::LeftButton, {}, QPoint(8, dialog->Chk_DoHTMLEmbed->height() / 2));
+    ASSERT_TRUE(dialog->Btn_HTMLEmbedFile->isEnabled());
+
+    const QString shipped = ShippedExportTemplateFolder() + QStringLiteral("bild.html");
+    FPrompter.AnswerOpenFile(shipped);
+    QTest::mouseClick(dialog->Btn_HTMLEmbedFile, Qt::LeftButton);
+    ASSERT_EQ(FPrompter.OpenFileRequests().size(), 1);
+    EXPECT_EQ(FPrompter.OpenFileRequests().last().StartFolder, ShippedExportTemplateFolder());
+    EXPECT_EQ(dialog->Edit_HTMLEmbedFile->text(), shipped);
+
+    // A template named already: the choice starts in its folder.
+    dialog->Edit_HTMLEmbedFile->setText(FSource + QStringLiteral("meine.html"));
+    FPrompter.AnswerOpenFile(QString());
+    QTest::mouseClick(dialog->Btn_HTMLEmbedFile, Qt::LeftButton);
+    ASSERT_EQ(FPrompter.OpenFileRequests().size(), 2);
+    EXPECT_EQ(FPrompter.OpenFileRequests().last().StartFolder + QLatin1Char('/'), FSource);
 }
 
 // The check itself: a page with a misplaced end tag draws a complaint, one with the sectioning
