@@ -9,6 +9,15 @@
 #include "ShippedTemplates.h"
 #include "export/ExportRun.h"
 #include "export/ListeExportieren.h"
+#include "DialogScript.h"
+#include "DialogTestSupport.h"
+#include "SelectFile.h"
+#include "framework/DialogRegistry.h"
+#include "gallery/GalerieEigenschaften.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -28,6 +37,23 @@
 namespace shippedtemplatestest {
 
 const QString kSourceTemplates = QStringLiteral(ORVENA_SOURCE_DIR "/resources/templates/");
+
+// The program folder of a test, with the shipped gallery stylesheets in it, for as long as it lives.
+class ZProgramFolderWithStylesheets
+{
+public:
+    explicit ZProgramFolderWithStylesheets(const QString &folder) : FPrevious(ProgramDir)
+    {
+        ProgramDir = folder + QLatin1Char('/');
+        EXPECT_TRUE(CopyFolderInto(kSourceTemplates + QStringLiteral("gallery"), ShippedGalleryStylesheetFolder()));
+    }
+    ~ZProgramFolderWithStylesheets() { ProgramDir = FPrevious; }
+    ZProgramFolderWithStylesheets(const ZProgramFolderWithStylesheets &) = delete;
+    ZProgramFolderWithStylesheets &operator=(const ZProgramFolderWithStylesheets &) = delete;
+
+private:
+    QString FPrevious;
+};
 
 
 // What a page gave: the parser's complaints, the local links and pictures it names.
@@ -274,10 +300,7 @@ TEST_F(ShippedTemplates, AGalleryWithTheShippedStylesheetsGivesCleanPagesThatSho
 
 TEST_F(ShippedTemplates, AnEmptySourceFolderIsOfferedTheShippedStylesheets)
 {
-    // The shipped folder of a test lies beside the test binary's program folder.
-    const QString previous = ProgramDir;
-    ProgramDir = FFiles.filePath(QStringLiteral("program")) + QLatin1Char('/');
-    ASSERT_TRUE(CopyFolderInto(kSourceTemplates + QStringLiteral("gallery"), ShippedGalleryStylesheetFolder()));
+    const ZProgramFolderWithStylesheets program(FFiles.filePath(QStringLiteral("program")));
     const QString own = FFiles.filePath(QStringLiteral("own")) + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(own));
 
@@ -309,7 +332,6 @@ TEST_F(ShippedTemplates, AnEmptySourceFolderIsOfferedTheShippedStylesheets)
         for (const QString &name : c.copied)
             EXPECT_EQ(ReadAll(folder + name), ReadAll(ShippedGalleryStylesheetFolder() + name)) << c.name;
     }
-    ProgramDir = previous;
 }
 
 TEST_F(ShippedTemplates, TheExportDialogsTemplateChoiceStartsAmongTheShippedTemplates)
@@ -336,6 +358,44 @@ TEST_F(ShippedTemplates, TheExportDialogsTemplateChoiceStartsAmongTheShippedTemp
     QTest::mouseClick(dialog->Btn_HTMLEmbedFile, Qt::LeftButton);
     ASSERT_EQ(FPrompter.OpenFileRequests().size(), 2);
     EXPECT_EQ(FPrompter.OpenFileRequests().last().StartFolder + QLatin1Char('/'), FSource);
+}
+
+TEST_F(ShippedTemplates, ChoosingAStylesheetInAnEmptySourceFolderOffersTheShippedOnes)
+{
+    InstallPropertyDialogs();
+    RegisterGalleryDialogs();
+    const ZProgramFolderWithStylesheets program(FFiles.filePath(QStringLiteral("program")));
+    const QString page = AddObject(QStringLiteral("Seite"), ZGalleryObject::KindXslFolder, {}, 1);
+    std::unique_ptr<ZDataRecord> row = FDb->GetTable(columndata::tGalleryobjects)->FindByUkey(page);
+    std::unique_ptr<ZEntry> entry(dynamic_cast<ZEntry *>(row.release()));
+    ASSERT_TRUE(entry);
+
+    FPrompter.Answer(mrYes);
+    QStringList listed;
+    ZModalScript<TDlgSelectFile> choice([&](TDlgSelectFile &files) {
+        for (int i = 0; i < files.ListView->topLevelItemCount(); ++i)
+            listed.append(files.ListView->topLevelItem(i)->text(0));
+        const QList<QTreeWidgetItem *> index = files.ListView->findItems(QStringLiteral("index.xsl"), Qt::MatchExactly);
+        ASSERT_EQ(index.size(), 1);
+        files.ListView->setCurrentItem(index.first());
+        files.Action_Okay->trigger();
+    });
+    QString chosen;
+    ZDialogScript script([&](TDlgEigenschaften &dialog) {
+        auto *form = dynamic_cast<TDlgGalFolderEigenschaften *>(&dialog);
+        ASSERT_NE(form, nullptr);
+        QTest::mouseClick(form->Btn_GetXSLIndexFile, Qt::LeftButton);
+        chosen = form->Edit_XSLIndexFile->text();
+        dialog.Action_CancelExecute();
+    });
+    RunPropertyDialog(std::move(entry));
+    EXPECT_TRUE(script.Fired());
+    EXPECT_TRUE(choice.Fired());
+    EXPECT_EQ(chosen, QStringLiteral("index.xsl"));
+    EXPECT_EQ(listed, QStringList({QStringLiteral("image.xsl"), QStringLiteral("index.xsl"), QStringLiteral("navigation.xsl")}));
+    ASSERT_FALSE(FPrompter.Messages().isEmpty());
+    EXPECT_TRUE(FPrompter.Messages().last().Text.contains(QDir::toNativeSeparators(FSource)));
+    EXPECT_TRUE(QFileInfo::exists(FSource + QStringLiteral("styles.css")));
 }
 
 // The check itself: a page with a misplaced end tag draws a complaint, one with the sectioning
