@@ -4,6 +4,7 @@
 #include "Fortschrittanzeige.h"
 #include "MessageBoxes.h"
 #include "Prompter.h"
+#include "ShippedTemplates.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ void TDlgExportHeader::Btn_OpenHTMLFileClick()
     ZOpenFileRequest request;
     request.FormName = QStringLiteral("DlgExportHeaderOpen");
     request.Filter = QStringLiteral("HTML-Datein|*.html;*.htm");
-    request.StartFolder = QFileInfo(Edit_FileName->text()).absolutePath();
+    request.StartFolder = ExportTemplateChoiceStart(Edit_FileName->text());
     const ZOpenFileAnswer answer = Prompter().openFile(request);
     if (!answer.FileName.isEmpty())
         Edit_FileName->setText(answer.FileName);

@@ -9,6 +9,7 @@
 #include "ObjectTypes.h"
 #include "PictureView.h"
 #include "Prompter.h"
+#include "ShippedTemplates.h"
 #include "Tools.h"
 #include "WaitCursor.h"
 #include "database/CustomisingLoad.h"
@@ -1082,7 +1083,7 @@ void TDlgListeExportieren::ChooseTemplate(QLineEdit *edit)
     ZOpenFileRequest request;
     request.FormName = QStringLiteral("DlgListeExportierenTemplate");
     request.Filter = QStringLiteral("HTML-Datein|*.html;*.htm");
-    request.StartFolder = QFileInfo(edit->text()).absolutePath();
+    request.StartFolder = ExportTemplateChoiceStart(edit->text());
     const ZOpenFileAnswer answer = Prompter().openFile(request);
     if (answer.FileName.isEmpty())
         return;

@@ -7,6 +7,7 @@
 #include "OrvenaLists.h"
 #include "Prompter.h"
 #include "SelectFile.h"
+#include "ShippedTemplates.h"
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "entities/EntrySupport.h"
@@ -515,6 +516,8 @@ void TDlgGalFolderEigenschaften::BrowseXsl(QLineEdit *edit)
 {
     const auto *object = dynamic_cast<const ZGalleryObject *>(EditedRecord());
     QString name = edit->text();
+    if (object)
+        OfferShippedStylesheets(object->GetSourceFolder());
     if (object && ChooseFileInFolder(object->GetSourceFolder(), QStringLiteral("*.xsl;"), name))
         edit->setText(name);
 }

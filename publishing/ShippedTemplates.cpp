@@ -1,0 +1,54 @@
+#include "ShippedTemplates.h"
+
+#include "GloVar.h"
+#include "Language.h"
+#include "Prompter.h"
+#include "SelectFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kOfferShippedStylesheetsText = 9150;
+
+} // namespace
+
+QString ShippedExportTemplateFolder()
+{
+    return ProgramDir + QStringLiteral("templates/export/");
+}
+
+QString ShippedGalleryStylesheetFolder()
+{
+    return ProgramDir + QStringLiteral("templates/gallery/");
+}
+
+QString ExportTemplateChoiceStart(const QString &current)
+{
+    if (!current.trimmed().isEmpty())
+        return QFileInfo(current).absolutePath();
+    return ShippedExportTemplateFolder();
+}
+
+QStringList OfferShippedStylesheets(const QString &sourceFolder)
+{
+    QStringList copied;
+    const QDir target(sourceFolder);
+    const QStringList shipped = FilesInFolder(ShippedGalleryStylesheetFolder(), QString());
+    // A folder that already holds a stylesheet is the user's own: nothing is offered there.
+    if (sourceFolder.isEmpty() || !target.exists() || shipped.isEmpty()
+        || !FilesInFolder(sourceFolder, QStringLiteral("*.xsl;")).isEmpty())
+        return copied;
+    const QString text = FormatLangText(kOfferShippedStylesheetsText,
+                                        {QDir::toNativeSeparators(sourceFolder), shipped.join(QStringLiteral(", "))});
+    if (Prompter().message(ZMessageKind::Confirmation, text, mbYes | mbNo) != mrYes)
+        return copied;
+    for (const QString &name : shipped) {
+        const QString to = target.filePath(name);
+        if (!QFileInfo::exists(to) && QFile::copy(ShippedGalleryStylesheetFolder() + name, to))
+            copied.append(name);
+    }
+    return copied;
+}
