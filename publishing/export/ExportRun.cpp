@@ -2,6 +2,7 @@
 
 #include "Language.h"
 #include "MessageBoxes.h"
+#include "ObjectTypes.h"
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
@@ -14,6 +15,7 @@
 #include "records/TableNumbers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
@@ -151,6 +153,13 @@ QString ExpandedWaterMark(const ZBild &picture, const QString &text)
     return ExpandNameTemplate(values, text.trimmed());
 }
 
+// The system's words are English: they come after what the user can do about it.
+void ShowWriteError(const QString &path, const QString &reason)
+{
+    ShowLangErrorFmt(kExportFileNotWrittenText,
+                     {QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath()), reason});
+}
+
 } // namespace
 
 bool RenderWaterMarkPreview(ZDataBase &database, ZBild &picture, const ZExportOptions &options, ZBitmap &bitmap)
@@ -238,19 +247,48 @@ QString ZExportRun::IndexPageName(int page) const
     return ApplyNameCase(FOptions, CleanPathSegment(name, 200));
 }
 
-ZExportNameSource ZExportRun::NameSource(const Entry &entry, int index) const
+ZExportNameSource ExportNameSourceOf(const ZBild &picture, const ZExportOptions &options, int position, int count)
 {
     ZExportNameSource source;
-    const ZBild *picture = entry.Picture.get();
+    source.EntryPosition = position;
+    source.EntryCount = count;
+    source.FilmPosText = picture.GetFilmPosText();
+    source.OrgName = picture.FieldByID(ZBild::FieldOrgNam)->AsString();
+    source.Key = picture.Ukey();
+    const QString definition = options.DefinitionName;
+    const ZBild *named = &picture;
+    source.MacroValue = [named, definition](const QString &key) { return MacroValueOf(*named, key, definition); };
+    return source;
+}
+
+ZExportedFiles ExportedFilesOf(const ZBild &picture, const ZExportOptions &options, int position, int count)
+{
+    const ZExportNameSource source = ExportNameSourceOf(picture, options, position, count);
+    const QString jpg = QStringLiteral(".jpg");
+    return {BuildExportPath(options, source, false, jpg).Path,
+            BuildExportPath(options, source, false, QStringLiteral(".html")).Path,
+            BuildExportPath(options, source, true, jpg).Path};
+}
+
+QString FolderWriteError(const QString &folder)
+{
+    // Tried with a file of our own: neither the rights nor the mount tell alone whether a write
+    // succeeds, and the run should refuse before its first picture, not after it.
+    QFile probe(FolderWithSeparator(folder) + QStringLiteral(".orvena-write-") + NewRecordKey());
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return probe.errorString();
+    probe.close();
+    probe.remove();
+    return QString();
+}
+
+ZExportNameSource ZExportRun::NameSource(const Entry &entry, int index) const
+{
+    if (entry.Picture)
+        return ExportNameSourceOf(*entry.Picture, FOptions, index + 1, int(FEntries.size()));
+    ZExportNameSource source;
     source.EntryPosition = index + 1;
     source.EntryCount = int(FEntries.size());
-    if (!picture)
-        return source;
-    source.FilmPosText = picture->GetFilmPosText();
-    source.OrgName = picture->FieldByID(ZBild::FieldOrgNam)->AsString();
-    source.Key = picture->Ukey();
-    const QString definition = FOptions.DefinitionName;
-    source.MacroValue = [picture, definition](const QString &key) { return MacroValueOf(*picture, key, definition); };
     return source;
 }
 
@@ -330,6 +368,12 @@ ZExportProblem ZExportRun::CheckTargets()
                                target == o.Folder ? ZExportPage::MainOutput : ZExportPage::PreviewOutput,
                                target == o.Folder ? QStringLiteral("Btn_Ordner") : QStringLiteral("Btn_PrvOrdner"),
                                {QDir::toNativeSeparators(target), QDir::toNativeSeparators(folder)});
+    for (const QString &target : targets)
+        if (const QString error = FolderWriteError(target); !error.isEmpty())
+            return Problem(kExportFolderNotWritableText,
+                           target == o.Folder ? ZExportPage::MainOutput : ZExportPage::PreviewOutput,
+                           target == o.Folder ? QStringLiteral("Btn_Ordner") : QStringLiteral("Btn_PrvOrdner"),
+                           {QDir::toNativeSeparators(target), error});
 
     QHash<QString, int> claimed; // comparable path -> entry index, -1 for the index pages
     auto claim = [&](const QString &path, int index) -> ZExportProblem {
@@ -453,7 +497,7 @@ bool ZExportRun::ExportPicture(int index, bool preview)
             SaveExportBitmap(bitmap, FOptions.OutputFormat, pass.Compression, path);
         } catch (const EImageError &error) {
             if (!FHtmlOnly)
-                ShowErrorMessage(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error.Reason()));
+                ShowWriteError(path, error.Reason());
             return false;
         }
         FWritten.append(path);
@@ -471,8 +515,12 @@ bool ZExportRun::CopyOriginal(int index)
     if (!FDataBase.LoadOriginalStream(picture, bytes, aborted)) {
         if (aborted)
             return false;
-        path += QStringLiteral(".bmp");
-        entry.MainName += QStringLiteral(".bmp");
+        // Named like the others, so the mark keeps within the length of a name as well.
+        const QString ending = entry.MainPath.mid(entry.MainPath.lastIndexOf(QLatin1Char('.')));
+        path = BuildExportPath(FOptions, NameSource(entry, index), false, ending + QStringLiteral(".bmp")).Path;
+        if (path.isEmpty())
+            path = entry.MainPath + QStringLiteral(".bmp");
+        entry.MainName = QFileInfo(path).fileName();
     }
     entry.MainSize = QSize(picture.FieldByID(ZBild::FieldWidth)->AsInteger(), picture.FieldByID(ZBild::FieldHeight)->AsInteger());
     if (OnFile)
@@ -485,7 +533,7 @@ bool ZExportRun::CopyOriginal(int index)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (!FHtmlOnly)
-            ShowErrorMessage(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            ShowWriteError(path, file.errorString());
         return false;
     }
     FWritten.append(path);
@@ -503,8 +551,10 @@ bool ZExportRun::WritePage(const QString &path, const QString &page)
         return true;
     QSaveFile file(path);
     const QByteArray bytes = ExportPageBytes(page);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ShowWriteError(path, file.errorString());
         return false;
+    }
     FWritten.append(path);
     return true;
 }

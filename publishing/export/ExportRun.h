@@ -47,6 +47,25 @@ constexpr int kExportDuplicateNameText = 8701;
 constexpr int kExportProtectedFolderText = 8702;
 constexpr int kExportOwnSourceText = 8703;
 constexpr int kExportPictureMissingText = 8704;
+constexpr int kExportFolderNotWritableText = 9050;
+constexpr int kExportFileNotWrittenText = 9051;
+
+// What names a picture's files: its film position, names and macro values, and its entry's
+// position (from 1) among count entries.
+ZExportNameSource ExportNameSourceOf(const ZBild &picture, const ZExportOptions &options, int position, int count);
+
+// The files a run writes for a picture entry under the ".jpg" names, as removing its row looks
+// for them: the main picture, its page and its preview; empty where no name results.
+struct ZExportedFiles
+{
+    QString Main;
+    QString Page;
+    QString Preview;
+};
+ZExportedFiles ExportedFilesOf(const ZBild &picture, const ZExportOptions &options, int position, int count);
+
+// Why no file can be made in the folder (the system's words), empty when one can.
+QString FolderWriteError(const QString &folder);
 
 // The watermark tab's preview of a picture: processed as a main picture with the main
 // options, the fast linear filter always, the watermark drawn whatever its box says; false when

@@ -30,6 +30,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -64,7 +66,11 @@ constexpr int kSaveEditedText = 149;
 constexpr int kSaveNewText = 150;
 constexpr int kFolderText = 151;
 constexpr int kPreviewFolderText = 152;
+constexpr int kDeleteExportedText = 164;
 constexpr int kTransparencyText = 165;
+constexpr int kExportDoneText = 9052;
+constexpr int kExportDoneWithPreviewsText = 9053;
+constexpr int kExportEndedEarlyText = 9054;
 constexpr int kFormatCopyAndPreviewText = 272;
 constexpr int kFormatCopyText = 271;
 constexpr int kFormatPreviewText = 274;
@@ -180,6 +186,26 @@ QToolButton *NewFileButton(QWidget *parent, const char *name)
     return button;
 }
 
+// A folder is chosen with its button and opened by a click: the label shows it as a link, not
+// in a frame that looks like a field to type into.
+QLabel *NewFolderLabel(QWidget *parent, const char *name)
+{
+    QLabel *label = NewFormLabel(parent, name, QString());
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameShape(QFrame::NoFrame);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setToolTip(QString::fromUtf8("Der Ordner wird mit „Ordner...“ gewählt; ein Klick hier öffnet ihn."));
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colours.color(QPalette::Link));
+    label->setPalette(colours);
+    return label;
+}
+
 const QStringList kResizeItems{QString::fromUtf8("Größe nicht begrenzen"), QStringLiteral("Maximalwerte"),
                                QStringLiteral("Lange Seite"), QStringLiteral("Kurze Seite")};
 const QStringList kAntiAliasItems{QStringLiteral("Ohne"), QStringLiteral("Schnell"), QStringLiteral("Hochwertig")};
@@ -264,10 +290,7 @@ void TDlgListeExportieren::BuildMainPage()
     PageControl_Bild->addTab(Sheet_Ausgabe, QStringLiteral("Ausgabe"));
     auto *grid = new QGridLayout(Sheet_Ausgabe);
     QWidget *p = Sheet_Ausgabe;
-    Lbl_Ausgabeverzeichnis = NewFormLabel(p, "Lbl_Ausgabeverzeichnis", QString());
-    Lbl_Ausgabeverzeichnis->setTextFormat(Qt::PlainText);
-    Lbl_Ausgabeverzeichnis->setCursor(Qt::PointingHandCursor);
-    Lbl_Ausgabeverzeichnis->setFrameShape(QFrame::StyledPanel);
+    Lbl_Ausgabeverzeichnis = NewFolderLabel(p, "Lbl_Ausgabeverzeichnis");
     Btn_Ordner = new QPushButton(QStringLiteral("Ordner..."), p);
     Btn_Ordner->setObjectName(QStringLiteral("Btn_Ordner"));
     Cb_FileName = NewCombo(p, "Cb_FileName", {QStringLiteral("Film - Nummer"), QStringLiteral("Originalname"),
@@ -444,10 +467,7 @@ void TDlgListeExportieren::BuildPreviewPage()
     PageControl_Vorschau->addTab(Sheet_PrvAusgabe, QStringLiteral("Ausgabe"));
     QWidget *p = Sheet_PrvAusgabe;
     auto *grid = new QGridLayout(p);
-    Lbl_PrvAusgabeverzeichnis = NewFormLabel(p, "Lbl_PrvAusgabeverzeichnis", QString());
-    Lbl_PrvAusgabeverzeichnis->setTextFormat(Qt::PlainText);
-    Lbl_PrvAusgabeverzeichnis->setCursor(Qt::PointingHandCursor);
-    Lbl_PrvAusgabeverzeichnis->setFrameShape(QFrame::StyledPanel);
+    Lbl_PrvAusgabeverzeichnis = NewFolderLabel(p, "Lbl_PrvAusgabeverzeichnis");
     Btn_PrvOrdner = new QPushButton(QStringLiteral("Ordner..."), p);
     Btn_PrvOrdner->setObjectName(QStringLiteral("Btn_PrvOrdner"));
     Edit_Prefix = NewEdit(p, "Edit_Prefix", 20);
@@ -882,9 +902,17 @@ void TDlgListeExportieren::AddPictures(const QStringList &keys)
     }
 }
 
+QTreeWidgetItem *TDlgListeExportieren::SelectedRow() const
+{
+    // Not the current row, where the focus frame stands: after a Ctrl+click that deselects it,
+    // the one selected row is another.
+    const QList<QTreeWidgetItem *> selected = Files->selectedItems();
+    return selected.size() == 1 ? selected.first() : nullptr;
+}
+
 void TDlgListeExportieren::InsertEntry(std::unique_ptr<ZExportDefEntry> entry)
 {
-    QTreeWidgetItem *selected = Files->currentItem();
+    QTreeWidgetItem *selected = SelectedRow();
     const int at = selected ? Files->indexOfTopLevelItem(selected) : Files->topLevelItemCount();
     entry->FieldByID(ZExportDefEntry::FieldPosition)->SetAsInteger(at + 1);
     for (int i = at; i < Files->topLevelItemCount(); ++i) {
@@ -929,7 +957,7 @@ void TDlgListeExportieren::Action_InsertTableExecute()
 
 void TDlgListeExportieren::Action_EditEntryExecute()
 {
-    QTreeWidgetItem *item = Files->currentItem();
+    QTreeWidgetItem *item = SelectedRow();
     if (!item)
         return;
     ZExportDefEntry &entry = *RowOf(item)->Entry;
@@ -1005,12 +1033,30 @@ void TDlgListeExportieren::Action_AbwaertsExecute()
 
 void TDlgListeExportieren::Action_EntfernenExecute()
 {
-    // Removing a row never deletes a file: the exported files stay where the user put them.
     const QList<QTreeWidgetItem *> selected = Files->selectedItems();
     if (selected.isEmpty())
         return;
+    const ZExportOptions options = ReadOptions();
+    const int count = Files->topLevelItemCount();
+    // In list order and with the positions of the list as it was, so that "%cfp%" names the
+    // files as the run did.
+    std::vector<std::pair<int, QTreeWidgetItem *>> rows;
     for (QTreeWidgetItem *item : selected)
+        rows.emplace_back(Files->indexOfTopLevelItem(item), item);
+    std::sort(rows.begin(), rows.end());
+    for (const auto &[row, item] : rows) {
+        if (const std::unique_ptr<ZBild> picture = PictureOf(*RowOf(item)->Entry)) {
+            const ZExportedFiles files = ExportedFilesOf(*picture, options, row + 1, count);
+            if (!files.Main.isEmpty() && QFileInfo(files.Main).isFile()
+                && AskYesNoLangFmt(kDeleteExportedText, {QDir::toNativeSeparators(files.Main)}) == mrYes) {
+                // A file that cannot be deleted stays; its row goes all the same.
+                for (const QString &path : {files.Main, files.Page, files.Preview})
+                    if (!path.isEmpty() && QFileInfo(path).isFile())
+                        QFile::remove(path);
+            }
+        }
         delete Files->takeTopLevelItem(Files->indexOfTopLevelItem(item));
+    }
     for (int i = 0; i < Files->topLevelItemCount(); ++i) {
         EntryOfRow(i)->FieldByID(ZExportDefEntry::FieldPosition)->SetAsInteger(i + 1);
         RewriteRow(Files->topLevelItem(i));
@@ -1148,29 +1194,50 @@ void TDlgListeExportieren::Run(bool htmlOnly)
         ShowProblem(problem);
         return;
     }
-    setEnabled(false);
-    QPointer<TDlgListeExportierenProgress> progress = TDlgOrvena::create<TDlgListeExportierenProgress>(this);
-    progress->Start(EntryCount());
-    progress->setEnabled(true);
-    progress->show();
-    run.OnEntry = [&progress](int) {
-        if (progress)
-            progress->Step();
-    };
-    run.OnFile = [&progress](const QString &path) {
-        if (progress)
-            progress->ShowFile(path);
-    };
-    run.Cancelled = [&progress] { return !progress || progress->Cancelled(); };
+    bool finished = false;
     {
+        // Every way out of the run, a database error among them, gives the dialog back.
+        struct ZRunWindows
+        {
+            TDlgListeExportieren &Dialog;
+            QPointer<TDlgListeExportierenProgress> Progress;
+            ~ZRunWindows()
+            {
+                delete Progress;
+                Dialog.setEnabled(true);
+                Dialog.raise();
+                Dialog.activateWindow();
+            }
+        } windows{*this, TDlgOrvena::create<TDlgListeExportierenProgress>(this)};
+        QPointer<TDlgListeExportierenProgress> &progress = windows.Progress;
+        setEnabled(false);
+        progress->Start(EntryCount());
+        progress->setEnabled(true);
+        progress->show();
+        run.OnEntry = [&progress](int) {
+            if (progress)
+                progress->Step();
+        };
+        run.OnFile = [&progress](const QString &path) {
+            if (progress)
+                progress->ShowFile(path);
+        };
+        run.Cancelled = [&progress] { return !progress || progress->Cancelled(); };
         ZWaitCursor hourglass;
-        run.Execute();
+        FWritten.clear();
+        finished = run.Execute();
+        FWritten = run.WrittenFiles();
     }
-    FWritten = run.WrittenFiles();
-    delete progress;
-    setEnabled(true);
-    raise();
-    activateWindow();
+    // Said once the windows are back: that the run is over and where its files are.
+    const ZExportOptions options = ReadOptions();
+    const QString folder = QDir::toNativeSeparators(options.Folder);
+    if (!finished)
+        ShowLangInfoFmt(kExportEndedEarlyText, {int(FWritten.size()), folder});
+    else if (options.DoPreview && QDir(options.PreviewFolder) != QDir(options.Folder))
+        ShowLangInfoFmt(kExportDoneWithPreviewsText,
+                        {int(FWritten.size()), folder, QDir::toNativeSeparators(options.PreviewFolder)});
+    else
+        ShowLangInfoFmt(kExportDoneText, {int(FWritten.size()), folder});
 }
 
 void TDlgListeExportieren::Action_ExportExecute()

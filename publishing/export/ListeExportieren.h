@@ -197,6 +197,8 @@ private:
     void RewriteRow(QTreeWidgetItem *item);
     void SwapRows(int upper);
     void InsertEntry(std::unique_ptr<ZExportDefEntry> entry);
+    // The one selected row, which header, table and edit act on; none unless exactly one.
+    QTreeWidgetItem *SelectedRow() const;
     void ShowSelectedPicture();
     std::vector<ZExportDefEntry *> Entries() const;
 

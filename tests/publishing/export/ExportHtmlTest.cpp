@@ -7,6 +7,7 @@
 #include "export/ExportRun.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace exporthtmltest {
 
@@ -204,6 +205,49 @@ TEST(ExportHtmlText, PagesStateTheirEncoding)
     // A page that names Windows-1252 is written so; what that code page lacks becomes a reference.
     EXPECT_EQ(ExportPageBytes(QString::fromUtf8("<meta charset=\"windows-1252\">ä€Ω")),
               QByteArray("<meta charset=\"windows-1252\">\xe4\x80&#937;\r\n"));
+}
+
+TEST(ExportHtmlText, PagesAreWrittenInTheCharsetTheyName)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct
+    {
+        const char *name;
+        QString page;
+        QByteArray bytes;
+    } cases[] = {
+        {"an emoji in Windows-1252 is one reference", QStringLiteral("<meta charset=\"windows-1252\">") + emoji,
+         "<meta charset=\"windows-1252\">&#128512;\r\n"},
+        {"Latin-9 holds the euro sign at A4", QString::fromUtf8("<meta charset=\"ISO-8859-15\">\xE2\x82\xAC\xC3\xA4\xCE\xA9"),
+         "<meta charset=\"ISO-8859-15\">\xA4\xE4&#937;\r\n"},
+        {"an emoji in Latin-9 is one reference", QStringLiteral("<meta charset=iso-8859-15>") + emoji,
+         "<meta charset=iso-8859-15>&#128512;\r\n"},
+        {"Shift_JIS", QString::fromUtf8("<meta charset=\"shift_jis\">\xE6\x97\xA5\xC3\xA4"),
+         "<meta charset=\"shift_jis\">\x93\xFA&#228;\r\n"},
+        {"UTF-8 as named", QString::fromUtf8("<meta charset=\"UTF-8\">\xC3\xA4") + emoji,
+         "<meta charset=\"UTF-8\">\xC3\xA4\xF0\x9F\x98\x80\r\n"},
+        {"a charset nobody knows is renamed", QString::fromUtf8("<meta charset=\"x-unknown-7\">\xC3\xA4"),
+         "<meta charset=\"utf-8\">\xC3\xA4\r\n"},
+        {"the meta tag goes behind the doctype", QString::fromUtf8("<!DOCTYPE html>\n<p>\xC3\xA4</p>"),
+         "<!DOCTYPE html>\r\n<meta charset=\"utf-8\">\n<p>\xC3\xA4</p>\r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ExportPageBytes(c.page), c.bytes) << c.name;
+}
+
+TEST(ExportHtmlText, TemplatesAreReadInTheCharsetTheyName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("latin9.html"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<meta charset=\"iso-8859-15\">\xA4\n");
+    file.close();
+    QString text;
+    ASSERT_TRUE(LoadExportTemplate(path, text));
+    EXPECT_EQ(text, QString::fromUtf8("<meta charset=\"iso-8859-15\">\xE2\x82\xAC\r\n"));
+    EXPECT_EQ(ExportPageBytes(text), QByteArray("<meta charset=\"iso-8859-15\">\xA4\r\n"));
 }
 
 TEST(ExportHtmlText, LoopTemplatesNeedBothMarkers)
