@@ -3,6 +3,7 @@
 // and written, and the HTML pages built from the templates. The dialog hands it the options and
 // the entries in list order; tests and the benchmark drive it directly.
 #include "export/ExportHtml.h"
+#include "export/ExportIndexPages.h"
 #include "export/ExportNames.h"
 #include "export/ExportOptions.h"
 #include "export/ExportReplace.h"
@@ -27,18 +28,6 @@ struct ZExportItem
     QString PictureKey;
     QString HeaderFile; // header: its template
     QString Param1;     // header: its caption; table: the column count
-};
-
-// Where a refusal sends the user: the text (with its arguments), the page of the dialog and the
-// component to focus.
-enum class ZExportPage { None, Pictures, MainOutput, MainHtml, PreviewOutput, PreviewHtml };
-struct ZExportProblem
-{
-    int Text = 0;
-    QVariantList Args;
-    ZExportPage Page = ZExportPage::None;
-    QString Field;
-    bool Ok() const { return Text == 0; }
 };
 
 // The run's own texts.
@@ -124,13 +113,10 @@ private:
     bool CopyOriginal(int index);
     bool WritePicturePage(int index);
     void AddIndexEntry(int index);
-    QString IndexPageName(int page) const;
     QString PictureLink(int index, int step) const;
     QString WaterMarkText(const ZBild &picture) const;
     ZWriteDecision Decide(const QString &path);
     bool WritePage(const QString &path, const QString &page);
-    bool LoadIndexTemplate();
-    void CloseTable();
 
     ZDataBase &FDataBase;
     ZExportOptions FOptions;
@@ -141,14 +127,6 @@ private:
 
     // HTML state of a run
     QString FEmbedTemplate;
-    ZLoopTemplate FIndex;
-    ZLoopTemplate FOverview;
-    int FPageNumber = 1;
-    QString FIndexFileName;
-    bool FHeaderSeen = false;
-    bool FTableOpen = false;
-    bool FRowOpen = false;
-    int FColumnCount = 0;
-    int FColumnCounter = 1;
+    ZExportIndexPages FPages;
     QString FMainPageLink;
 };
