@@ -145,7 +145,8 @@ bool DecodeFromCharset(const QByteArray &bytes, const QString &charset, QString 
 // Where the meta tag of a page without a head goes: behind the doctype, which must stay first.
 qsizetype MetaPosition(const QString &page)
 {
-    static const QRegularExpression doctype(QStringLiteral("^\\s*<!doctype[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression doctype(QStringLiteral("^\\s*<!doctype[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = doctype.match(page);
     return match.hasMatch() ? match.capturedEnd() : -1;
 }

@@ -445,7 +445,7 @@ ZExportPassWidgets TDlgListeExportieren::BuildPassWidgets(QGridLayout *grid, int
     // The preview's components carry "Prv" behind their kind: Chk_PrvDoFrame for Chk_DoFrame.
     QWidget *p = grid->parentWidget();
     auto name = [infix](const char *kind, const char *base) {
-        return (QString::fromLatin1(kind) + QLatin1Char('_') + QString::fromLatin1(infix) + QString::fromLatin1(base)).toLatin1();
+        return QByteArray(kind) + '_' + infix + base;
     };
     ZExportPassWidgets w;
     w.Frame = NewCheck(p, name("Chk", "DoFrame").constData(), QStringLiteral("Rahmen"));
