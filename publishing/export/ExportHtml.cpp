@@ -8,17 +8,147 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <cerrno>
+#include <functional>
+#include <iconv.h>
+
 namespace {
 
 const QString kLoopMarker = QStringLiteral("<!--$LOOP-->");
 const QString kEndLoopMarker = QStringLiteral("<!--$ENDLOOP-->");
 
-QString DeclaredCharset(const QString &page)
+QRegularExpressionMatch CharsetDeclaration(const QString &page)
 {
     static const QRegularExpression charset(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_:.-]+)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = charset.match(page);
+    return charset.match(page);
+}
+
+QString DeclaredCharset(const QString &page)
+{
+    const QRegularExpressionMatch match = CharsetDeclaration(page);
     return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+// The names under which pages are Windows-1252, written through our own code page.
+bool IsLatinCharset(const QString &charset)
+{
+    return charset == QLatin1String("windows-1252") || charset == QLatin1String("iso-8859-1")
+           || charset == QLatin1String("latin1") || charset == QLatin1String("cp1252");
+}
+
+bool IsUtf8Charset(const QString &charset)
+{
+    // Browsers read a page whose meta tag names UTF-16 or UTF-32 as UTF-8.
+    return charset == QLatin1String("utf-8") || charset == QLatin1String("utf8") || charset.startsWith(QLatin1String("utf-16"))
+           || charset.startsWith(QLatin1String("utf-32")) || charset.startsWith(QLatin1String("ucs-"));
+}
+
+// A conversion of the C library from one charset to another, closed with it.
+class ZCharsetConversion
+{
+public:
+    ZCharsetConversion(const QByteArray &to, const QByteArray &from) : FHandle(iconv_open(to.constData(), from.constData())) {}
+    ~ZCharsetConversion()
+    {
+        if (Valid())
+            iconv_close(FHandle);
+    }
+    ZCharsetConversion(const ZCharsetConversion &) = delete;
+    ZCharsetConversion &operator=(const ZCharsetConversion &) = delete;
+    bool Valid() const { return FHandle != iconv_t(-1); }
+
+    // A sequence the target cannot hold goes to the refusal, which gives what stands in its
+    // place (in the target's bytes) and how many input bytes that consumed, or false to give up.
+    using Refusal = std::function<bool(const char *at, size_t left, QByteArray &replacement, size_t &consumed)>;
+    bool Convert(const QByteArray &input, QByteArray &output, const Refusal &refuse)
+    {
+        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        output.clear();
+        QByteArray buffer(qsizetype(input.size()) * 4 + 16, Qt::Uninitialized);
+        char *in = const_cast<char *>(input.constData());
+        size_t inLeft = size_t(input.size());
+        while (true) {
+            char *out = buffer.data();
+            size_t outLeft = size_t(buffer.size());
+            const size_t done = iconv(FHandle, &in, &inLeft, &out, &outLeft);
+            const int error = errno;
+            output.append(buffer.constData(), out - buffer.data());
+            if (done != size_t(-1) && inLeft == 0) {
+                // A charset with shift states returns to its first one.
+                out = buffer.data();
+                outLeft = size_t(buffer.size());
+                iconv(FHandle, nullptr, nullptr, &out, &outLeft);
+                output.append(buffer.constData(), out - buffer.data());
+                return true;
+            }
+            if (done != size_t(-1) || error == E2BIG)
+                continue;
+            QByteArray replacement;
+            size_t consumed = 0;
+            if ((error != EILSEQ && error != EINVAL) || !refuse || !refuse(in, inLeft, replacement, consumed)
+                || consumed == 0 || consumed > inLeft)
+                return false;
+            output.append(replacement);
+            in += consumed;
+            inLeft -= consumed;
+        }
+    }
+
+private:
+    iconv_t FHandle;
+};
+
+// The code point of the UTF-8 sequence at the bytes, and its length.
+char32_t Utf8CodePoint(const char *at, size_t left, size_t &length)
+{
+    const auto lead = static_cast<unsigned char>(at[0]);
+    length = std::min<size_t>(lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4, left);
+    char32_t code = length == 1 ? lead : lead & (0x7f >> length);
+    for (size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(at[i]) & 0x3f);
+    return code;
+}
+
+QByteArray CharacterReference(char32_t code)
+{
+    return "&#" + QByteArray::number(uint(code)) + ';';
+}
+
+// The page in a charset the C library knows, each character it lacks as a numeric reference;
+// false for a charset it does not know or one that writes the markup's own letters otherwise.
+bool EncodeInCharset(const QString &page, const QString &charset, QByteArray &bytes)
+{
+    ZCharsetConversion conversion(charset.toLatin1(), "UTF-8");
+    if (!conversion.Valid())
+        return false;
+    const QByteArray markup = "<meta charset=\"\">&#;0123456789";
+    QByteArray probe;
+    if (!conversion.Convert(markup, probe, {}) || probe != markup)
+        return false;
+    return conversion.Convert(page.toUtf8(), bytes, [](const char *at, size_t left, QByteArray &replacement, size_t &consumed) {
+        replacement = CharacterReference(Utf8CodePoint(at, left, consumed));
+        return true;
+    });
+}
+
+bool DecodeFromCharset(const QByteArray &bytes, const QString &charset, QString &text)
+{
+    ZCharsetConversion conversion("UTF-8", charset.toLatin1());
+    QByteArray utf8;
+    if (!conversion.Valid() || !conversion.Convert(bytes, utf8, {}))
+        return false;
+    text = QString::fromUtf8(utf8);
+    return true;
+}
+
+// Where the meta tag of a page without a head goes: behind the doctype, which must stay first.
+qsizetype MetaPosition(const QString &page)
+{
+    static const QRegularExpression doctype(QStringLiteral("^\\s*<!doctype[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = doctype.match(page);
+    return match.hasMatch() ? match.capturedEnd() : -1;
 }
 
 } // namespace
@@ -31,8 +161,13 @@ bool LoadExportTemplate(const QString &path, QString &text)
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString decoded = utf8.decode(bytes);
-    if (utf8.hasError())
-        decoded = Cp1252ToString(bytes);
+    if (utf8.hasError()) {
+        // Not UTF-8: the charset the template names, else Windows-1252.
+        const QString charset = DeclaredCharset(QString::fromLatin1(bytes));
+        if (charset.isEmpty() || IsLatinCharset(charset) || IsUtf8Charset(charset)
+            || !DecodeFromCharset(bytes, charset, decoded))
+            decoded = Cp1252ToString(bytes);
+    }
     if (decoded.startsWith(QChar(0xfeff)))
         decoded.remove(0, 1);
     decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -100,17 +235,26 @@ QByteArray ExportPageBytes(const QString &page)
     if (!text.endsWith(QStringLiteral("\r\n")))
         text += QStringLiteral("\r\n");
     const QString charset = DeclaredCharset(text);
-    if (charset == QLatin1String("windows-1252") || charset == QLatin1String("iso-8859-1")
-        || charset == QLatin1String("latin1") || charset == QLatin1String("cp1252")) {
+    if (IsLatinCharset(charset)) {
         QString safe;
         safe.reserve(text.size());
-        for (const QChar c : text) {
-            if (c != QLatin1Char('?') && StringToCp1252(QString(c)) == "?")
-                safe += QStringLiteral("&#%1;").arg(c.unicode());
+        // By code points: an emoji is one character and one reference, not two halves.
+        for (const char32_t code : text.toUcs4()) {
+            const QString c = QString::fromUcs4(&code, 1);
+            if (code != U'?' && StringToCp1252(c).contains('?'))
+                safe += QString::fromLatin1(CharacterReference(code));
             else
                 safe += c;
         }
         return StringToCp1252(safe);
+    }
+    if (!charset.isEmpty() && !IsUtf8Charset(charset)) {
+        QByteArray bytes;
+        if (EncodeInCharset(text, charset, bytes))
+            return bytes;
+        // A charset nothing here can write: the page names the one it is written in instead.
+        const QRegularExpressionMatch match = CharsetDeclaration(text);
+        text.replace(match.capturedStart(1), match.capturedLength(1), QStringLiteral("utf-8"));
     }
     if (charset.isEmpty()) {
         const QString meta = QStringLiteral("<meta charset=\"utf-8\">");
@@ -118,6 +262,8 @@ QByteArray ExportPageBytes(const QString &page)
         const QRegularExpressionMatch match = head.match(text);
         if (match.hasMatch())
             text.insert(match.capturedEnd(), QStringLiteral("\r\n") + meta);
+        else if (const qsizetype at = MetaPosition(text); at >= 0)
+            text.insert(at, QStringLiteral("\r\n") + meta);
         else
             text.prepend(meta + QStringLiteral("\r\n"));
     }

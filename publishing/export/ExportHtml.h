@@ -5,7 +5,8 @@
 #include <QString>
 
 // A template read whole, its line ends made CR LF; UTF-8 when the bytes are valid UTF-8, else
-// Windows-1252. False when it cannot be read.
+// the charset its meta tag names when the C library knows it, else Windows-1252. False when it
+// cannot be read.
 bool LoadExportTemplate(const QString &path, QString &text);
 
 // A loop template cut at its markers: the page without the loop and where pieces go.
@@ -38,7 +39,9 @@ QString ExportImgTag(const QString &fileName, int width, int height, bool withSi
 // put in as given.
 QString ExportLinkTag(const QString &page, const QString &frame, const QString &text);
 
-// The bytes of a page: a charset the page names itself (windows-1252 or iso-8859-1) is kept and
-// characters it lacks become numeric references; else UTF-8, with a meta charset put into the
-// head (or in front) when the page has none. One CR LF after the last line.
+// The bytes of a page: the charset the page names itself is kept (the four Latin names through
+// Windows-1252, others through the C library) and each character it lacks becomes one numeric
+// reference; a charset that cannot be written is renamed utf-8 in its tag. Else UTF-8, with a
+// meta charset put into the head, behind the doctype, or in front, when the page names none.
+// One CR LF after the last line.
 QByteArray ExportPageBytes(const QString &page);

@@ -2,6 +2,60 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// Windows refuses names that end in a blank or a dot.
+void TrimSegmentEnds(QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (text[begin] == QLatin1Char(' ') || text[begin] == QLatin1Char('.')))
+        ++begin;
+    while (end > begin && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('.')))
+        --end;
+    text = text.mid(begin, end - begin);
+}
+
+qsizetype Utf8Size(const QString &text)
+{
+    return text.toUtf8().size();
+}
+
+// The last character boundary at or before the UTF-16 position.
+qsizetype BoundaryAtOrBefore(const QString &text, qsizetype position)
+{
+    if (position >= text.size())
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    if (finder.isAtBoundary())
+        return position;
+    const qsizetype before = finder.toPreviousBoundary();
+    return before < 0 ? 0 : before;
+}
+
+} // namespace
+
+QString CutToUtf8Bytes(const QString &text, int bytes)
+{
+    if (Utf8Size(text) <= bytes)
+        return text;
+    // The UTF-16 position where the byte budget runs out, then back to a character boundary.
+    qsizetype used = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t(text[at].unicode());
+        const int size = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (used + size > bytes)
+            break;
+        used += size;
+        at += pair ? 2 : 1;
+    }
+    return text.left(BoundaryAtOrBefore(text, at));
+}
 
 QString CleanPathSegment(const QString &value, int limit)
 {
@@ -18,19 +72,10 @@ QString CleanPathSegment(const QString &value, int limit)
         else
             clean += c;
     }
-    auto trimEnds = [](QString &text) {
-        qsizetype begin = 0;
-        qsizetype end = text.size();
-        while (begin < end && (text[begin] == QLatin1Char(' ') || text[begin] == QLatin1Char('.')))
-            ++begin;
-        while (end > begin && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('.')))
-            --end;
-        text = text.mid(begin, end - begin);
-    };
-    trimEnds(clean);
-    if (clean.size() > limit) {
-        clean.truncate(limit);
-        trimEnds(clean);
+    TrimSegmentEnds(clean);
+    if (clean.size() > limit || Utf8Size(clean) > kExportNameBytes) {
+        clean = CutToUtf8Bytes(clean.left(BoundaryAtOrBefore(clean, limit)), kExportNameBytes);
+        TrimSegmentEnds(clean);
     }
     return clean;
 }
@@ -92,7 +137,7 @@ QString ExportBaseName(const ZExportOptions &options, const ZExportNameSource &s
     }
     // The literal parts of a macro and the stored names are the user's too: the whole base name
     // stays one segment of the chosen folder.
-    return CleanPathSegment(base, 200);
+    return CleanPathSegment(base, kExportNameBytes);
 }
 
 QString ApplyNameCase(const ZExportOptions &options, const QString &name)
@@ -107,12 +152,24 @@ QString ApplyNameCase(const ZExportOptions &options, const QString &name)
 QString ExportFileName(const ZExportOptions &options, const ZExportNameSource &source, bool preview,
                        const QString &ending)
 {
-    QString base = ExportBaseName(options, source);
+    // Cased before the cut: a change of case may change the number of bytes.
+    QString base = ApplyNameCase(options, ExportBaseName(options, source));
     if (base.isEmpty())
         return QString();
-    if (preview)
-        base = CleanPathSegment(options.Prefix.trimmed(), 20) + base + CleanPathSegment(options.Suffix.trimmed(), 20);
-    return ApplyNameCase(options, base + ending);
+    QString prefix;
+    QString suffix;
+    if (preview) {
+        prefix = ApplyNameCase(options, CleanPathSegment(options.Prefix.trimmed(), 20));
+        suffix = ApplyNameCase(options, CleanPathSegment(options.Suffix.trimmed(), 20));
+    }
+    const QString cased = ApplyNameCase(options, ending);
+    const qsizetype room = kExportNameBytes - Utf8Size(prefix) - Utf8Size(suffix)
+                           - std::max<qsizetype>(Utf8Size(cased), kExportEndingReserve);
+    base = CutToUtf8Bytes(base, int(std::max<qsizetype>(room, 0)));
+    TrimSegmentEnds(base);
+    if (base.isEmpty())
+        return QString();
+    return prefix + base + suffix + cased;
 }
 
 bool PathLiesInFolder(const QString &path, const QString &folder)

@@ -19,12 +19,23 @@ struct ZExportNameSource
     int EntryCount = 0;
 };
 
-// The longest segment a value or a base name becomes, in characters.
+// The longest segment a macro value becomes, in characters.
 constexpr int kExportSegmentLimit = 120;
+// The longest file name the file systems take: 255 bytes of UTF-8 per path segment.
+constexpr int kExportNameBytes = 255;
+// What a base name leaves free for its ending, so a picture, its page (".html") and the mark
+// of a missing original (".bmp") keep one base name.
+constexpr int kExportEndingReserve = 10;
+
+// The longest start of the text with at most that many bytes of UTF-8, cut between two
+// characters as the user sees them: a letter with its accents or an emoji (two UTF-16 units)
+// stays whole or goes whole.
+QString CutToUtf8Bytes(const QString &text, int bytes);
 
 // One clean path segment: separators and the characters Windows refuses become "_", control
 // characters go, runs of dots shrink to one, blanks and dots at the ends are trimmed, and the
-// result is cut to the limit. "." and ".." therefore give the empty text.
+// result is cut to the limit in characters and to kExportNameBytes, never inside a character.
+// "." and ".." therefore give the empty text.
 QString CleanPathSegment(const QString &value, int limit = kExportSegmentLimit);
 
 // "%cfp%": the position with leading zeros by the entry count (up to 9 none, 99 two, 999
@@ -40,7 +51,8 @@ QString ExpandFileNameMacro(const QString &macro, const ZExportNameSource &sourc
 QString ExportBaseName(const ZExportOptions &options, const ZExportNameSource &source);
 
 // The name without folder: prefix and suffix around a preview's base name, the ending, the
-// case. Empty when the base name is empty.
+// case; the base name cut so that the whole name fits kExportNameBytes with at least
+// kExportEndingReserve bytes for the ending. Empty when the base name is empty.
 QString ExportFileName(const ZExportOptions &options, const ZExportNameSource &source, bool preview,
                        const QString &ending);
 

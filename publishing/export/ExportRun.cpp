@@ -2,6 +2,7 @@
 
 #include "Language.h"
 #include "MessageBoxes.h"
+#include "ObjectTypes.h"
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
@@ -14,6 +15,7 @@
 #include "records/TableNumbers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
@@ -31,14 +33,10 @@ constexpr int kNoFolderText = 157;
 constexpr int kFirstNotHeaderText = 159;
 constexpr int kNoPreviewFolderText = 160;
 constexpr int kSameFolderText = 162;
-constexpr int kNoHeaderText = 163;
 constexpr int kTemplateLoadText = 153;
 constexpr int kMarkerMissingText = 154;
 
 const QString kImageMarker = QStringLiteral("<!--$IMAGE-->");
-const QString kCaptionMarker = QStringLiteral("<!--$CAPTION-->");
-const QString kLinkMarker = QStringLiteral("<!--$LINK-->");
-const QString kCrLf = QStringLiteral("\r\n");
 
 constexpr uint32_t kPersonRightsHolderText = 104;
 constexpr uint32_t kHardwareMakerField = 104;
@@ -151,6 +149,13 @@ QString ExpandedWaterMark(const ZBild &picture, const QString &text)
     return ExpandNameTemplate(values, text.trimmed());
 }
 
+// The system's words are English: they come after what the user can do about it.
+void ShowWriteError(const QString &path, const QString &reason)
+{
+    ShowLangErrorFmt(kExportFileNotWrittenText,
+                     {QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath()), reason});
+}
+
 } // namespace
 
 bool RenderWaterMarkPreview(ZDataBase &database, ZBild &picture, const ZExportOptions &options, ZBitmap &bitmap)
@@ -172,7 +177,7 @@ bool RenderWaterMarkPreview(ZDataBase &database, ZBild &picture, const ZExportOp
 }
 
 ZExportRun::ZExportRun(ZDataBase &database, const ZExportOptions &options, std::vector<ZExportItem> items)
-    : FDataBase(database), FOptions(options)
+    : FDataBase(database), FOptions(options), FPages(options)
 {
     FEntries.reserve(items.size());
     for (ZExportItem &item : items) {
@@ -220,37 +225,48 @@ ZExportProblem ZExportRun::Validate() const
     return {};
 }
 
-bool ZExportRun::LoadIndexTemplate()
+ZExportNameSource ExportNameSourceOf(const ZBild &picture, const ZExportOptions &options, int position, int count)
 {
-    QString text;
-    QString missing;
-    FIndex = ZLoopTemplate();
-    return LoadExportTemplate(FOptions.HtmlIndexFile.trimmed(), text) && PrepareLoopTemplate(text, FIndex, missing);
+    ZExportNameSource source;
+    source.EntryPosition = position;
+    source.EntryCount = count;
+    source.FilmPosText = picture.GetFilmPosText();
+    source.OrgName = picture.FieldByID(ZBild::FieldOrgNam)->AsString();
+    source.Key = picture.Ukey();
+    const QString definition = options.DefinitionName;
+    const ZBild *named = &picture;
+    source.MacroValue = [named, definition](const QString &key) { return MacroValueOf(*named, key, definition); };
+    return source;
 }
 
-QString ZExportRun::IndexPageName(int page) const
+ZExportedFiles ExportedFilesOf(const ZBild &picture, const ZExportOptions &options, int position, int count)
 {
-    QString name = FOptions.HtmlIndexOutFile.trimmed();
-    if (FOptions.HtmlOverview) {
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        name = dot < 0 ? name + QString::number(page) : name.left(dot) + QString::number(page) + name.mid(dot);
-    }
-    return ApplyNameCase(FOptions, CleanPathSegment(name, 200));
+    const ZExportNameSource source = ExportNameSourceOf(picture, options, position, count);
+    const QString jpg = QStringLiteral(".jpg");
+    return {BuildExportPath(options, source, false, jpg).Path,
+            BuildExportPath(options, source, false, QStringLiteral(".html")).Path,
+            BuildExportPath(options, source, true, jpg).Path};
+}
+
+QString FolderWriteError(const QString &folder)
+{
+    // Tried with a file of our own: neither the rights nor the mount tell alone whether a write
+    // succeeds, and the run should refuse before its first picture, not after it.
+    QFile probe(FolderWithSeparator(folder) + QStringLiteral(".orvena-write-") + NewRecordKey());
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return probe.errorString();
+    probe.close();
+    probe.remove();
+    return QString();
 }
 
 ZExportNameSource ZExportRun::NameSource(const Entry &entry, int index) const
 {
+    if (entry.Picture)
+        return ExportNameSourceOf(*entry.Picture, FOptions, index + 1, int(FEntries.size()));
     ZExportNameSource source;
-    const ZBild *picture = entry.Picture.get();
     source.EntryPosition = index + 1;
     source.EntryCount = int(FEntries.size());
-    if (!picture)
-        return source;
-    source.FilmPosText = picture->GetFilmPosText();
-    source.OrgName = picture->FieldByID(ZBild::FieldOrgNam)->AsString();
-    source.Key = picture->Ukey();
-    const QString definition = FOptions.DefinitionName;
-    source.MacroValue = [picture, definition](const QString &key) { return MacroValueOf(*picture, key, definition); };
     return source;
 }
 
@@ -266,38 +282,12 @@ ZExportProblem ZExportRun::Prepare()
             return Problem(kMarkerMissingText, ZExportPage::MainHtml, QStringLiteral("Edit_HTMLEmbedFile"), {kImageMarker});
     }
     if (o.DoPreview && o.HtmlIndex) {
-        QString text;
-        if (!LoadExportTemplate(o.HtmlIndexFile.trimmed(), text))
-            return Problem(kTemplateLoadText, ZExportPage::PreviewHtml, QStringLiteral("Edit_HTMLIndexFile"),
-                           {o.HtmlIndexFile.trimmed()});
-        if (!PrepareLoopTemplate(text, FIndex, missing))
-            return Problem(kMarkerMissingText, ZExportPage::PreviewHtml, QStringLiteral("Edit_HTMLIndexFile"), {missing});
-        if (o.HtmlOverview) {
-            const bool anyHeader = std::any_of(FEntries.begin(), FEntries.end(),
-                                               [](const Entry &e) { return e.Item.Type == kExportHeaderEntry; });
-            if (!anyHeader)
-                return Problem(kNoHeaderText, ZExportPage::Pictures, QStringLiteral("Files"));
-            if (!LoadExportTemplate(o.HtmlOverviewFile.trimmed(), text))
-                return Problem(kTemplateLoadText, ZExportPage::PreviewHtml, QStringLiteral("Edit_HTMLOverviewFile"),
-                               {o.HtmlOverviewFile.trimmed()});
-            FOverview = ZLoopTemplate();
-            if (!PrepareLoopTemplate(text, FOverview, missing))
-                return Problem(kMarkerMissingText, ZExportPage::PreviewHtml, QStringLiteral("Edit_HTMLOverviewFile"),
-                               {missing});
-            int page = 1;
-            for (const Entry &entry : FEntries) {
-                if (entry.Item.Type != kExportHeaderEntry)
-                    continue;
-                if (FOverview.Body.contains(kLinkMarker)) {
-                    QString piece = FOverview.Body;
-                    piece.replace(piece.indexOf(kLinkMarker), kLinkMarker.size(),
-                                  ExportLinkTag(IndexPageName(page), o.HtmlOverviewFrame,
-                                                HtmlText(entry.Item.Param1)));
-                    FOverview.Insert(piece);
-                }
-                ++page;
-            }
-        }
+        QStringList headers;
+        for (const Entry &entry : FEntries)
+            if (entry.Item.Type == kExportHeaderEntry)
+                headers.append(entry.Item.Param1);
+        if (ZExportProblem problem = FPages.Prepare(headers); !problem.Ok())
+            return problem;
     }
     for (Entry &entry : FEntries) {
         if (entry.Item.Type != kExportPictureEntry)
@@ -330,6 +320,12 @@ ZExportProblem ZExportRun::CheckTargets()
                                target == o.Folder ? ZExportPage::MainOutput : ZExportPage::PreviewOutput,
                                target == o.Folder ? QStringLiteral("Btn_Ordner") : QStringLiteral("Btn_PrvOrdner"),
                                {QDir::toNativeSeparators(target), QDir::toNativeSeparators(folder)});
+    for (const QString &target : targets)
+        if (const QString error = FolderWriteError(target); !error.isEmpty())
+            return Problem(kExportFolderNotWritableText,
+                           target == o.Folder ? ZExportPage::MainOutput : ZExportPage::PreviewOutput,
+                           target == o.Folder ? QStringLiteral("Btn_Ordner") : QStringLiteral("Btn_PrvOrdner"),
+                           {QDir::toNativeSeparators(target), error});
 
     QHash<QString, int> claimed; // comparable path -> entry index, -1 for the index pages
     auto claim = [&](const QString &path, int index) -> ZExportProblem {
@@ -350,12 +346,12 @@ ZExportProblem ZExportRun::CheckTargets()
         if (o.HtmlOverview) {
             pages = int(std::count_if(FEntries.begin(), FEntries.end(),
                                       [](const Entry &e) { return e.Item.Type == kExportHeaderEntry; }));
-            if (ZExportProblem p = claim(o.PreviewFolder + ApplyNameCase(o, CleanPathSegment(o.HtmlOverviewOutFile.trimmed(), 200)), -1);
+            if (ZExportProblem p = claim(o.PreviewFolder + FPages.OverviewName(), -1);
                 !p.Ok())
                 return p;
         }
         for (int page = 1; page <= pages; ++page)
-            if (ZExportProblem p = claim(o.PreviewFolder + IndexPageName(page), -1); !p.Ok())
+            if (ZExportProblem p = claim(o.PreviewFolder + FPages.PageName(page), -1); !p.Ok())
                 return p;
     }
     for (size_t i = 0; i < FEntries.size(); ++i) {
@@ -453,7 +449,7 @@ bool ZExportRun::ExportPicture(int index, bool preview)
             SaveExportBitmap(bitmap, FOptions.OutputFormat, pass.Compression, path);
         } catch (const EImageError &error) {
             if (!FHtmlOnly)
-                ShowErrorMessage(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error.Reason()));
+                ShowWriteError(path, error.Reason());
             return false;
         }
         FWritten.append(path);
@@ -471,8 +467,12 @@ bool ZExportRun::CopyOriginal(int index)
     if (!FDataBase.LoadOriginalStream(picture, bytes, aborted)) {
         if (aborted)
             return false;
-        path += QStringLiteral(".bmp");
-        entry.MainName += QStringLiteral(".bmp");
+        // Named like the others, so the mark keeps within the length of a name as well.
+        const QString ending = entry.MainPath.mid(entry.MainPath.lastIndexOf(QLatin1Char('.')));
+        path = BuildExportPath(FOptions, NameSource(entry, index), false, ending + QStringLiteral(".bmp")).Path;
+        if (path.isEmpty())
+            path = entry.MainPath + QStringLiteral(".bmp");
+        entry.MainName = QFileInfo(path).fileName();
     }
     entry.MainSize = QSize(picture.FieldByID(ZBild::FieldWidth)->AsInteger(), picture.FieldByID(ZBild::FieldHeight)->AsInteger());
     if (OnFile)
@@ -485,7 +485,7 @@ bool ZExportRun::CopyOriginal(int index)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (!FHtmlOnly)
-            ShowErrorMessage(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            ShowWriteError(path, file.errorString());
         return false;
     }
     FWritten.append(path);
@@ -503,8 +503,10 @@ bool ZExportRun::WritePage(const QString &path, const QString &page)
         return true;
     QSaveFile file(path);
     const QByteArray bytes = ExportPageBytes(page);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ShowWriteError(path, file.errorString());
         return false;
+    }
     FWritten.append(path);
     return true;
 }
@@ -554,7 +556,7 @@ bool ZExportRun::WritePicturePage(int index)
     put("<!--$PREV-->", PictureLink(index, -1));
     // The index lies in the preview folder: the link goes there from the main folder.
     put("<!--$INDEX-->", o.DoPreview && o.HtmlIndex
-                             ? ExportLinkTag(RelativeFolder(o.Folder, o.PreviewFolder) + FIndexFileName, o.HtmlEmbedFrame,
+                             ? ExportLinkTag(RelativeFolder(o.Folder, o.PreviewFolder) + FPages.IndexFileName(), o.HtmlEmbedFrame,
                                              o.LinkIndex.trimmed())
                              : QString());
     put("<!--$NEXT-->", PictureLink(index, 1));
@@ -564,27 +566,11 @@ bool ZExportRun::WritePicturePage(int index)
 void ZExportRun::AddIndexEntry(int index)
 {
     const Entry &entry = FEntries[size_t(index)];
-    if (!FIndex.Body.contains(kImageMarker))
-        return;
     const ZExportOptions &o = FOptions;
-    QString piece = FIndex.Body;
     const QString img = ExportImgTag(entry.PreviewName, entry.PreviewSize.width(), entry.PreviewSize.height(),
                                      o.PreviewImgSize, o.PreviewImgOptions, o.PreviewImgAlt,
                                      entry.Picture->GetExportCaption());
-    piece.replace(piece.indexOf(kImageMarker), kImageMarker.size(), ExportLinkTag(FMainPageLink, o.HtmlIndexFrame, img));
-    FIndex.Insert(piece);
-}
-
-void ZExportRun::CloseTable()
-{
-    if (!FTableOpen)
-        return;
-    if (FRowOpen) {
-        FIndex.Insert(kCrLf + QStringLiteral("</tr>"));
-        FRowOpen = false;
-    }
-    FIndex.Insert(kCrLf + QStringLiteral("</table>") + kCrLf);
-    FTableOpen = false;
+    FPages.AddPreview(ExportLinkTag(FMainPageLink, o.HtmlIndexFrame, img));
 }
 
 bool ZExportRun::Execute()
@@ -593,9 +579,7 @@ bool ZExportRun::Execute()
     const bool index = o.DoPreview && o.HtmlIndex;
     FReplace.Reset();
     FWritten.clear();
-    FPageNumber = 1;
-    FHeaderSeen = FTableOpen = FRowOpen = false;
-    FColumnCounter = 1;
+    FPages.Reset();
     for (size_t i = 0; i < FEntries.size(); ++i) {
         if (Cancelled && Cancelled())
             return false;
@@ -603,36 +587,26 @@ bool ZExportRun::Execute()
             OnEntry(int(i));
         Entry &entry = FEntries[i];
         const QString &type = entry.Item.Type;
-        if (o.DoPreview) {
-            if (index)
-                FIndexFileName = IndexPageName(FPageNumber);
-            if (type != kExportPictureEntry && index)
-                CloseTable();
-            if (type == kExportHeaderEntry && index) {
-                if (o.HtmlOverview && FHeaderSeen) {
-                    if (!WritePage(o.PreviewFolder + FIndexFileName, FIndex.Page))
+        if (index) {
+            FPages.BeginEntry();
+            if (type != kExportPictureEntry)
+                FPages.CloseTable();
+            if (type == kExportHeaderEntry) {
+                if (FPages.HeaderStartsPage()) {
+                    const ZExportIndexPages::Page finished = FPages.CurrentPage();
+                    if (!WritePage(o.PreviewFolder + finished.Name, finished.Text))
                         return false;
-                    ++FPageNumber;
-                    if (!LoadIndexTemplate()) {
+                    if (!FPages.NextPage()) {
                         ShowLangErrorFmt(kTemplateLoadText, {o.HtmlIndexFile.trimmed()});
                         return false;
                     }
                 }
-                QString header;
-                if (!LoadExportTemplate(entry.Item.HeaderFile, header)) {
+                if (!FPages.AddHeader(entry.Item.HeaderFile, entry.Item.Param1)) {
                     ShowLangErrorFmt(kTemplateLoadText, {entry.Item.HeaderFile});
                     return false;
                 }
-                const qsizetype at = header.indexOf(kCaptionMarker);
-                if (at >= 0)
-                    header.replace(at, kCaptionMarker.size(), HtmlText(entry.Item.Param1));
-                FIndex.Insert(header);
-                FHeaderSeen = true;
-            } else if (type == kExportTableEntry && index) {
-                FColumnCounter = 1;
-                FColumnCount = std::max(1, entry.Item.Param1.trimmed().toInt());
-                FIndex.Insert(QStringLiteral("<table %1 >").arg(o.PreviewTableOptions.trimmed()) + kCrLf);
-                FTableOpen = true;
+            } else if (type == kExportTableEntry) {
+                FPages.AddTable(entry.Item.Param1.trimmed().toInt());
             }
         }
         if (type != kExportPictureEntry)
@@ -645,38 +619,18 @@ bool ZExportRun::Execute()
         FMainPageLink = RelativeFolder(o.PreviewFolder, o.Folder) + target;
         if (!o.DoPreview)
             continue;
-        if (index && FTableOpen) {
-            if (!FRowOpen) {
-                FIndex.Insert(QStringLiteral("<tr %1>").arg(o.PreviewTableRowOptions.trimmed()) + kCrLf);
-                FRowOpen = true;
-            }
-            FIndex.Insert(QStringLiteral("<td %1>").arg(o.PreviewTableColOptions.trimmed()) + kCrLf);
-        }
+        if (index)
+            FPages.OpenCell();
         if (!ExportPicture(int(i), true))
             return false;
         if (index) {
             AddIndexEntry(int(i));
-            if (FTableOpen) {
-                FIndex.Insert(QStringLiteral("</td>") + kCrLf);
-                if (++FColumnCounter > FColumnCount) {
-                    FIndex.Insert(QStringLiteral("</tr>") + kCrLf);
-                    FRowOpen = false;
-                    FColumnCounter = 1;
-                }
-            }
+            FPages.CloseCell();
         }
     }
-    if (index) {
-        CloseTable();
-        if (o.HtmlOverview) {
-            if (!WritePage(o.PreviewFolder + IndexPageName(FPageNumber), FIndex.Page))
+    if (index)
+        for (const ZExportIndexPages::Page &page : FPages.FinishedPages())
+            if (!WritePage(o.PreviewFolder + page.Name, page.Text))
                 return false;
-            if (!WritePage(o.PreviewFolder + ApplyNameCase(o, CleanPathSegment(o.HtmlOverviewOutFile.trimmed(), 200)),
-                           FOverview.Page))
-                return false;
-        } else if (!WritePage(o.PreviewFolder + FIndexFileName, FIndex.Page)) {
-            return false;
-        }
-    }
     return true;
 }

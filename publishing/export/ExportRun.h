@@ -3,6 +3,7 @@
 // and written, and the HTML pages built from the templates. The dialog hands it the options and
 // the entries in list order; tests and the benchmark drive it directly.
 #include "export/ExportHtml.h"
+#include "export/ExportIndexPages.h"
 #include "export/ExportNames.h"
 #include "export/ExportOptions.h"
 #include "export/ExportReplace.h"
@@ -29,24 +30,31 @@ struct ZExportItem
     QString Param1;     // header: its caption; table: the column count
 };
 
-// Where a refusal sends the user: the text (with its arguments), the page of the dialog and the
-// component to focus.
-enum class ZExportPage { None, Pictures, MainOutput, MainHtml, PreviewOutput, PreviewHtml };
-struct ZExportProblem
-{
-    int Text = 0;
-    QVariantList Args;
-    ZExportPage Page = ZExportPage::None;
-    QString Field;
-    bool Ok() const { return Text == 0; }
-};
-
 // The run's own texts.
 constexpr int kExportBadNameText = 8700;
 constexpr int kExportDuplicateNameText = 8701;
 constexpr int kExportProtectedFolderText = 8702;
 constexpr int kExportOwnSourceText = 8703;
 constexpr int kExportPictureMissingText = 8704;
+constexpr int kExportFolderNotWritableText = 9050;
+constexpr int kExportFileNotWrittenText = 9051;
+
+// What names a picture's files: its film position, names and macro values, and its entry's
+// position (from 1) among count entries.
+ZExportNameSource ExportNameSourceOf(const ZBild &picture, const ZExportOptions &options, int position, int count);
+
+// The files a run writes for a picture entry under the ".jpg" names, as removing its row looks
+// for them: the main picture, its page and its preview; empty where no name results.
+struct ZExportedFiles
+{
+    QString Main;
+    QString Page;
+    QString Preview;
+};
+ZExportedFiles ExportedFilesOf(const ZBild &picture, const ZExportOptions &options, int position, int count);
+
+// Why no file can be made in the folder (the system's words), empty when one can.
+QString FolderWriteError(const QString &folder);
 
 // The watermark tab's preview of a picture: processed as a main picture with the main
 // options, the fast linear filter always, the watermark drawn whatever its box says; false when
@@ -105,13 +113,10 @@ private:
     bool CopyOriginal(int index);
     bool WritePicturePage(int index);
     void AddIndexEntry(int index);
-    QString IndexPageName(int page) const;
     QString PictureLink(int index, int step) const;
     QString WaterMarkText(const ZBild &picture) const;
     ZWriteDecision Decide(const QString &path);
     bool WritePage(const QString &path, const QString &page);
-    bool LoadIndexTemplate();
-    void CloseTable();
 
     ZDataBase &FDataBase;
     ZExportOptions FOptions;
@@ -122,14 +127,6 @@ private:
 
     // HTML state of a run
     QString FEmbedTemplate;
-    ZLoopTemplate FIndex;
-    ZLoopTemplate FOverview;
-    int FPageNumber = 1;
-    QString FIndexFileName;
-    bool FHeaderSeen = false;
-    bool FTableOpen = false;
-    bool FRowOpen = false;
-    int FColumnCount = 0;
-    int FColumnCounter = 1;
+    ZExportIndexPages FPages;
     QString FMainPageLink;
 };

@@ -31,6 +31,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -65,7 +67,11 @@ constexpr int kSaveEditedText = 149;
 constexpr int kSaveNewText = 150;
 constexpr int kFolderText = 151;
 constexpr int kPreviewFolderText = 152;
+constexpr int kDeleteExportedText = 164;
 constexpr int kTransparencyText = 165;
+constexpr int kExportDoneText = 9052;
+constexpr int kExportDoneWithPreviewsText = 9053;
+constexpr int kExportEndedEarlyText = 9054;
 constexpr int kFormatCopyAndPreviewText = 272;
 constexpr int kFormatCopyText = 271;
 constexpr int kFormatPreviewText = 274;
@@ -181,6 +187,26 @@ QToolButton *NewFileButton(QWidget *parent, const char *name)
     return button;
 }
 
+// A folder is chosen with its button and opened by a click: the label shows it as a link, not
+// in a frame that looks like a field to type into.
+QLabel *NewFolderLabel(QWidget *parent, const char *name)
+{
+    QLabel *label = NewFormLabel(parent, name, QString());
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameShape(QFrame::NoFrame);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setToolTip(QString::fromUtf8("Der Ordner wird mit „Ordner...“ gewählt; ein Klick hier öffnet ihn."));
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colours.color(QPalette::Link));
+    label->setPalette(colours);
+    return label;
+}
+
 const QStringList kResizeItems{QString::fromUtf8("Größe nicht begrenzen"), QStringLiteral("Maximalwerte"),
                                QStringLiteral("Lange Seite"), QStringLiteral("Kurze Seite")};
 const QStringList kAntiAliasItems{QStringLiteral("Ohne"), QStringLiteral("Schnell"), QStringLiteral("Hochwertig")};
@@ -265,10 +291,7 @@ void TDlgListeExportieren::BuildMainPage()
     PageControl_Bild->addTab(Sheet_Ausgabe, QStringLiteral("Ausgabe"));
     auto *grid = new QGridLayout(Sheet_Ausgabe);
     QWidget *p = Sheet_Ausgabe;
-    Lbl_Ausgabeverzeichnis = NewFormLabel(p, "Lbl_Ausgabeverzeichnis", QString());
-    Lbl_Ausgabeverzeichnis->setTextFormat(Qt::PlainText);
-    Lbl_Ausgabeverzeichnis->setCursor(Qt::PointingHandCursor);
-    Lbl_Ausgabeverzeichnis->setFrameShape(QFrame::StyledPanel);
+    Lbl_Ausgabeverzeichnis = NewFolderLabel(p, "Lbl_Ausgabeverzeichnis");
     Btn_Ordner = new QPushButton(QStringLiteral("Ordner..."), p);
     Btn_Ordner->setObjectName(QStringLiteral("Btn_Ordner"));
     Cb_FileName = NewCombo(p, "Cb_FileName", {QStringLiteral("Film - Nummer"), QStringLiteral("Originalname"),
@@ -290,14 +313,6 @@ void TDlgListeExportieren::BuildMainPage()
     Chk_DoGrayScale = NewCheck(p, "Chk_DoGrayScale", QStringLiteral("In Graustufen umwandeln"));
     Chk_DoWaterMark = NewCheck(p, "Chk_DoWaterMark", QStringLiteral("Wasserzeichen"));
     Chk_DoPreview = NewCheck(p, "Chk_DoPreview", QStringLiteral("Vorschaubilder erzeugen"));
-    Chk_DoFrame = NewCheck(p, "Chk_DoFrame", QStringLiteral("Rahmen"));
-    Edit_FrameSize = NewSpin(p, "Edit_FrameSize", 2, 20);
-    Cb_FrameColor = NewColorCombo(p, "Cb_FrameColor");
-    Cb_Resizing = NewCombo(p, "Cb_Resizing", kResizeItems);
-    Edit_Maxbreite = NewSpin(p, "Edit_Maxbreite", 10, 9999);
-    Edit_MaxHoehe = NewSpin(p, "Edit_MaxHoehe", 10, 9999);
-    Cb_AntiAliasing = NewCombo(p, "Cb_AntiAliasing", kAntiAliasItems);
-    Edit_Compression = NewSpin(p, "Edit_Compression", 1, 100);
 
     int r = 0;
     grid->addWidget(NewFormLabel(p, "Lbl_Ordner", QStringLiteral("Ausgabeordner")), r, 0);
@@ -317,19 +332,15 @@ void TDlgListeExportieren::BuildMainPage()
     boxes->addWidget(Chk_DoGrayScale, 2, 1);
     boxes->addWidget(Chk_DoWaterMark, 3, 0);
     grid->addLayout(boxes, r++, 0, 1, 4);
-    grid->addWidget(Chk_DoFrame, r, 0);
-    grid->addWidget(Edit_FrameSize, r, 1);
-    grid->addWidget(Cb_FrameColor, r++, 2);
-    grid->addWidget(NewFormLabel(p, "Lbl_Resizing", QString::fromUtf8("Größe")), r, 0);
-    grid->addWidget(Cb_Resizing, r, 1);
-    grid->addWidget(Cb_AntiAliasing, r++, 2);
-    grid->addWidget(NewFormLabel(p, "Lbl_Maxbreite", QStringLiteral("Maximale Breite")), r, 0);
-    grid->addWidget(Edit_Maxbreite, r, 1);
-    grid->addWidget(NewFormLabel(p, "Lbl_MaxHoehe", QString::fromUtf8("Maximale Höhe")), r, 2);
-    grid->addWidget(Edit_MaxHoehe, r++, 3);
-    grid->addWidget(NewFormLabel(p, "Lbl_Compression", QStringLiteral("JPEG-Kompression")), r, 0);
-    grid->addWidget(Edit_Compression, r++, 1);
-    grid->setRowStretch(r, 1);
+    FMainPass = BuildPassWidgets(grid, r, "");
+    Chk_DoFrame = FMainPass.Frame;
+    Edit_FrameSize = FMainPass.FrameSize;
+    Cb_FrameColor = FMainPass.FrameColor;
+    Cb_Resizing = FMainPass.Resizing;
+    Edit_Maxbreite = FMainPass.MaxWidth;
+    Edit_MaxHoehe = FMainPass.MaxHeight;
+    Cb_AntiAliasing = FMainPass.AntiAliasing;
+    Edit_Compression = FMainPass.Compression;
 
     Sheet_HTML = new QWidget(PageControl_Bild);
     Sheet_HTML->setObjectName(QStringLiteral("Sheet_HTML"));
@@ -430,6 +441,38 @@ void TDlgListeExportieren::BuildWaterMarkPage()
     layout->addWidget(ImagePreview, 1);
 }
 
+ZExportPassWidgets TDlgListeExportieren::BuildPassWidgets(QGridLayout *grid, int row, const char *infix)
+{
+    // The preview's components carry "Prv" behind their kind: Chk_PrvDoFrame for Chk_DoFrame.
+    QWidget *p = grid->parentWidget();
+    auto name = [infix](const char *kind, const char *base) {
+        return QByteArray(kind) + '_' + infix + base;
+    };
+    ZExportPassWidgets w;
+    w.Frame = NewCheck(p, name("Chk", "DoFrame").constData(), QStringLiteral("Rahmen"));
+    w.FrameSize = NewSpin(p, name("Edit", "FrameSize").constData(), 2, 20);
+    w.FrameColor = NewColorCombo(p, name("Cb", "FrameColor").constData());
+    w.Resizing = NewCombo(p, name("Cb", "Resizing").constData(), kResizeItems);
+    w.MaxWidth = NewSpin(p, name("Edit", "Maxbreite").constData(), 10, 9999);
+    w.MaxHeight = NewSpin(p, name("Edit", "MaxHoehe").constData(), 10, 9999);
+    w.AntiAliasing = NewCombo(p, name("Cb", "AntiAliasing").constData(), kAntiAliasItems);
+    w.Compression = NewSpin(p, name("Edit", "Compression").constData(), 1, 100);
+    grid->addWidget(w.Frame, row, 0);
+    grid->addWidget(w.FrameSize, row, 1);
+    grid->addWidget(w.FrameColor, row++, 2);
+    grid->addWidget(NewFormLabel(p, name("Lbl", "Resizing").constData(), QString::fromUtf8("Größe")), row, 0);
+    grid->addWidget(w.Resizing, row, 1);
+    grid->addWidget(w.AntiAliasing, row++, 2);
+    grid->addWidget(NewFormLabel(p, name("Lbl", "Maxbreite").constData(), QStringLiteral("Maximale Breite")), row, 0);
+    grid->addWidget(w.MaxWidth, row, 1);
+    grid->addWidget(NewFormLabel(p, name("Lbl", "MaxHoehe").constData(), QString::fromUtf8("Maximale Höhe")), row, 2);
+    grid->addWidget(w.MaxHeight, row++, 3);
+    grid->addWidget(NewFormLabel(p, name("Lbl", "Compression").constData(), QStringLiteral("JPEG-Kompression")), row, 0);
+    grid->addWidget(w.Compression, row++, 1);
+    grid->setRowStretch(row, 1);
+    return w;
+}
+
 void TDlgListeExportieren::BuildPreviewPage()
 {
     Sheet_Vorschaubild = new QWidget(PageControl);
@@ -445,22 +488,11 @@ void TDlgListeExportieren::BuildPreviewPage()
     PageControl_Vorschau->addTab(Sheet_PrvAusgabe, QStringLiteral("Ausgabe"));
     QWidget *p = Sheet_PrvAusgabe;
     auto *grid = new QGridLayout(p);
-    Lbl_PrvAusgabeverzeichnis = NewFormLabel(p, "Lbl_PrvAusgabeverzeichnis", QString());
-    Lbl_PrvAusgabeverzeichnis->setTextFormat(Qt::PlainText);
-    Lbl_PrvAusgabeverzeichnis->setCursor(Qt::PointingHandCursor);
-    Lbl_PrvAusgabeverzeichnis->setFrameShape(QFrame::StyledPanel);
+    Lbl_PrvAusgabeverzeichnis = NewFolderLabel(p, "Lbl_PrvAusgabeverzeichnis");
     Btn_PrvOrdner = new QPushButton(QStringLiteral("Ordner..."), p);
     Btn_PrvOrdner->setObjectName(QStringLiteral("Btn_PrvOrdner"));
     Edit_Prefix = NewEdit(p, "Edit_Prefix", 20);
     Edit_Suffix = NewEdit(p, "Edit_Suffix", 20);
-    Chk_PrvDoFrame = NewCheck(p, "Chk_PrvDoFrame", QStringLiteral("Rahmen"));
-    Edit_PrvFrameSize = NewSpin(p, "Edit_PrvFrameSize", 2, 20);
-    Cb_PrvFrameColor = NewColorCombo(p, "Cb_PrvFrameColor");
-    Cb_PrvResizing = NewCombo(p, "Cb_PrvResizing", kResizeItems);
-    Edit_PrvMaxbreite = NewSpin(p, "Edit_PrvMaxbreite", 10, 9999);
-    Edit_PrvMaxHoehe = NewSpin(p, "Edit_PrvMaxHoehe", 10, 9999);
-    Cb_PrvAntiAliasing = NewCombo(p, "Cb_PrvAntiAliasing", kAntiAliasItems);
-    Edit_PrvCompression = NewSpin(p, "Edit_PrvCompression", 1, 100);
     int r = 0;
     grid->addWidget(NewFormLabel(p, "Lbl_PrvOrdner", QStringLiteral("Ausgabeordner")), r, 0);
     grid->addWidget(WithButton(p, Lbl_PrvAusgabeverzeichnis, Btn_PrvOrdner), r++, 1, 1, 3);
@@ -468,19 +500,15 @@ void TDlgListeExportieren::BuildPreviewPage()
     grid->addWidget(Edit_Prefix, r, 1);
     grid->addWidget(NewFormLabel(p, "Lbl_Suffix", QStringLiteral("Suffix")), r, 2);
     grid->addWidget(Edit_Suffix, r++, 3);
-    grid->addWidget(Chk_PrvDoFrame, r, 0);
-    grid->addWidget(Edit_PrvFrameSize, r, 1);
-    grid->addWidget(Cb_PrvFrameColor, r++, 2);
-    grid->addWidget(NewFormLabel(p, "Lbl_PrvResizing", QString::fromUtf8("Größe")), r, 0);
-    grid->addWidget(Cb_PrvResizing, r, 1);
-    grid->addWidget(Cb_PrvAntiAliasing, r++, 2);
-    grid->addWidget(NewFormLabel(p, "Lbl_PrvMaxbreite", QStringLiteral("Maximale Breite")), r, 0);
-    grid->addWidget(Edit_PrvMaxbreite, r, 1);
-    grid->addWidget(NewFormLabel(p, "Lbl_PrvMaxHoehe", QString::fromUtf8("Maximale Höhe")), r, 2);
-    grid->addWidget(Edit_PrvMaxHoehe, r++, 3);
-    grid->addWidget(NewFormLabel(p, "Lbl_PrvCompression", QStringLiteral("JPEG-Kompression")), r, 0);
-    grid->addWidget(Edit_PrvCompression, r++, 1);
-    grid->setRowStretch(r, 1);
+    FPreviewPass = BuildPassWidgets(grid, r, "Prv");
+    Chk_PrvDoFrame = FPreviewPass.Frame;
+    Edit_PrvFrameSize = FPreviewPass.FrameSize;
+    Cb_PrvFrameColor = FPreviewPass.FrameColor;
+    Cb_PrvResizing = FPreviewPass.Resizing;
+    Edit_PrvMaxbreite = FPreviewPass.MaxWidth;
+    Edit_PrvMaxHoehe = FPreviewPass.MaxHeight;
+    Cb_PrvAntiAliasing = FPreviewPass.AntiAliasing;
+    Edit_PrvCompression = FPreviewPass.Compression;
 
     Sheet_PrvHTML = new QWidget(PageControl_Vorschau);
     Sheet_PrvHTML->setObjectName(QStringLiteral("Sheet_PrvHTML"));
@@ -612,14 +640,14 @@ void TDlgListeExportieren::UpdateDependencies()
                                            : copy          ? kFormatCopyText
                                            : preview       ? kFormatPreviewText
                                                            : kFormatText));
-    auto resizing = [](QComboBox *mode, QSpinBox *width, QSpinBox *height, QComboBox *antiAlias, bool enabled) {
-        const int m = mode->currentIndex();
-        width->setEnabled(enabled && (m == erMaximum || m == erLongSide));
-        height->setEnabled(enabled && (m == erMaximum || m == erShortSide));
-        antiAlias->setEnabled(enabled && m != erNone);
+    auto resizing = [](const ZExportPassWidgets &w, bool enabled) {
+        const int m = w.Resizing->currentIndex();
+        w.MaxWidth->setEnabled(enabled && (m == erMaximum || m == erLongSide));
+        w.MaxHeight->setEnabled(enabled && (m == erMaximum || m == erShortSide));
+        w.AntiAliasing->setEnabled(enabled && m != erNone);
     };
-    resizing(Cb_Resizing, Edit_Maxbreite, Edit_MaxHoehe, Cb_AntiAliasing, !copy);
-    resizing(Cb_PrvResizing, Edit_PrvMaxbreite, Edit_PrvMaxHoehe, Cb_PrvAntiAliasing, true);
+    resizing(FMainPass, !copy);
+    resizing(FPreviewPass, true);
     const bool embed = Chk_DoHTMLEmbed->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{Edit_HTMLEmbedFile, Btn_HTMLEmbedFile, Edit_HTMLEmbedFrame, Chk_ImgAlt,
                                                        Chk_ImgSize, Edit_ImgOptions, Edit_LinkPrevPicture, Edit_LinkIndex,
@@ -683,21 +711,18 @@ void TDlgListeExportieren::ApplyOptions(const ZExportOptions &o)
     Chk_DoGrayScale->setChecked(o.DoGrayScale);
     Chk_DoWaterMark->setChecked(o.DoWaterMark);
     Chk_DoPreview->setChecked(o.DoPreview);
-    auto pass = [](const ZExportPass &p, QCheckBox *frame, QSpinBox *size, QComboBox *color, QComboBox *resizing,
-                   QSpinBox *width, QSpinBox *height, QComboBox *antiAlias, QSpinBox *compression) {
-        frame->setChecked(p.Frame);
-        size->setValue(p.FrameSize);
-        SelectColor(color, p.FrameColor);
-        resizing->setCurrentIndex(std::clamp(p.Resizing, 0, 3));
-        width->setValue(p.MaxWidth);
-        height->setValue(p.MaxHeight);
-        antiAlias->setCurrentIndex(std::clamp(p.AntiAliasing, 0, 2));
-        compression->setValue(p.Compression);
+    auto pass = [](const ZExportPass &p, const ZExportPassWidgets &w) {
+        w.Frame->setChecked(p.Frame);
+        w.FrameSize->setValue(p.FrameSize);
+        SelectColor(w.FrameColor, p.FrameColor);
+        w.Resizing->setCurrentIndex(std::clamp(p.Resizing, 0, 3));
+        w.MaxWidth->setValue(p.MaxWidth);
+        w.MaxHeight->setValue(p.MaxHeight);
+        w.AntiAliasing->setCurrentIndex(std::clamp(p.AntiAliasing, 0, 2));
+        w.Compression->setValue(p.Compression);
     };
-    pass(o.Main, Chk_DoFrame, Edit_FrameSize, Cb_FrameColor, Cb_Resizing, Edit_Maxbreite, Edit_MaxHoehe, Cb_AntiAliasing,
-         Edit_Compression);
-    pass(o.Preview, Chk_PrvDoFrame, Edit_PrvFrameSize, Cb_PrvFrameColor, Cb_PrvResizing, Edit_PrvMaxbreite,
-         Edit_PrvMaxHoehe, Cb_PrvAntiAliasing, Edit_PrvCompression);
+    pass(o.Main, FMainPass);
+    pass(o.Preview, FPreviewPass);
     for (int n = 0; n < 9; ++n)
         Chk_WaterMarkPos[n]->setChecked(o.WaterMarkPositions & (1 << n));
     Tb_WaterMarkTransparenz->setValue(o.WaterMarkStrength);
@@ -754,23 +779,20 @@ ZExportOptions TDlgListeExportieren::ReadOptions() const
     o.DoWaterMark = Chk_DoWaterMark->isChecked();
     o.CopyOrgs = Chk_CopyOrgs->isChecked();
     o.DoPreview = Chk_DoPreview->isChecked();
-    auto pass = [](QCheckBox *frame, QSpinBox *size, QComboBox *color, QComboBox *resizing, QSpinBox *width,
-                   QSpinBox *height, QComboBox *antiAlias, QSpinBox *compression) {
+    auto pass = [](const ZExportPassWidgets &w) {
         ZExportPass p;
-        p.Frame = frame->isChecked();
-        p.FrameSize = size->value();
-        p.FrameColor = color->currentData().value<QColor>();
-        p.Resizing = resizing->currentIndex();
-        p.MaxWidth = width->value();
-        p.MaxHeight = height->value();
-        p.AntiAliasing = antiAlias->currentIndex();
-        p.Compression = compression->value();
+        p.Frame = w.Frame->isChecked();
+        p.FrameSize = w.FrameSize->value();
+        p.FrameColor = w.FrameColor->currentData().value<QColor>();
+        p.Resizing = w.Resizing->currentIndex();
+        p.MaxWidth = w.MaxWidth->value();
+        p.MaxHeight = w.MaxHeight->value();
+        p.AntiAliasing = w.AntiAliasing->currentIndex();
+        p.Compression = w.Compression->value();
         return p;
     };
-    o.Main = pass(Chk_DoFrame, Edit_FrameSize, Cb_FrameColor, Cb_Resizing, Edit_Maxbreite, Edit_MaxHoehe, Cb_AntiAliasing,
-                  Edit_Compression);
-    o.Preview = pass(Chk_PrvDoFrame, Edit_PrvFrameSize, Cb_PrvFrameColor, Cb_PrvResizing, Edit_PrvMaxbreite,
-                     Edit_PrvMaxHoehe, Cb_PrvAntiAliasing, Edit_PrvCompression);
+    o.Main = pass(FMainPass);
+    o.Preview = pass(FPreviewPass);
     o.WaterMarkPositions = 0;
     for (int n = 0; n < 9; ++n)
         if (Chk_WaterMarkPos[n]->isChecked())
@@ -883,9 +905,17 @@ void TDlgListeExportieren::AddPictures(const QStringList &keys)
     }
 }
 
+QTreeWidgetItem *TDlgListeExportieren::SelectedRow() const
+{
+    // Not the current row, where the focus frame stands: after a Ctrl+click that deselects it,
+    // the one selected row is another.
+    const QList<QTreeWidgetItem *> selected = Files->selectedItems();
+    return selected.size() == 1 ? selected.first() : nullptr;
+}
+
 void TDlgListeExportieren::InsertEntry(std::unique_ptr<ZExportDefEntry> entry)
 {
-    QTreeWidgetItem *selected = Files->currentItem();
+    QTreeWidgetItem *selected = SelectedRow();
     const int at = selected ? Files->indexOfTopLevelItem(selected) : Files->topLevelItemCount();
     entry->FieldByID(ZExportDefEntry::FieldPosition)->SetAsInteger(at + 1);
     for (int i = at; i < Files->topLevelItemCount(); ++i) {
@@ -930,7 +960,7 @@ void TDlgListeExportieren::Action_InsertTableExecute()
 
 void TDlgListeExportieren::Action_EditEntryExecute()
 {
-    QTreeWidgetItem *item = Files->currentItem();
+    QTreeWidgetItem *item = SelectedRow();
     if (!item)
         return;
     ZExportDefEntry &entry = *RowOf(item)->Entry;
@@ -1006,12 +1036,30 @@ void TDlgListeExportieren::Action_AbwaertsExecute()
 
 void TDlgListeExportieren::Action_EntfernenExecute()
 {
-    // Removing a row never deletes a file: the exported files stay where the user put them.
     const QList<QTreeWidgetItem *> selected = Files->selectedItems();
     if (selected.isEmpty())
         return;
+    const ZExportOptions options = ReadOptions();
+    const int count = Files->topLevelItemCount();
+    // In list order and with the positions of the list as it was, so that "%cfp%" names the
+    // files as the run did.
+    std::vector<std::pair<int, QTreeWidgetItem *>> rows;
     for (QTreeWidgetItem *item : selected)
+        rows.emplace_back(Files->indexOfTopLevelItem(item), item);
+    std::sort(rows.begin(), rows.end());
+    for (const auto &[row, item] : rows) {
+        if (const std::unique_ptr<ZBild> picture = PictureOf(*RowOf(item)->Entry)) {
+            const ZExportedFiles files = ExportedFilesOf(*picture, options, row + 1, count);
+            if (!files.Main.isEmpty() && QFileInfo(files.Main).isFile()
+                && AskYesNoLangFmt(kDeleteExportedText, {QDir::toNativeSeparators(files.Main)}) == mrYes) {
+                // A file that cannot be deleted stays; its row goes all the same.
+                for (const QString &path : {files.Main, files.Page, files.Preview})
+                    if (!path.isEmpty() && QFileInfo(path).isFile())
+                        QFile::remove(path);
+            }
+        }
         delete Files->takeTopLevelItem(Files->indexOfTopLevelItem(item));
+    }
     for (int i = 0; i < Files->topLevelItemCount(); ++i) {
         EntryOfRow(i)->FieldByID(ZExportDefEntry::FieldPosition)->SetAsInteger(i + 1);
         RewriteRow(Files->topLevelItem(i));
@@ -1149,29 +1197,50 @@ void TDlgListeExportieren::Run(bool htmlOnly)
         ShowProblem(problem);
         return;
     }
-    setEnabled(false);
-    QPointer<TDlgListeExportierenProgress> progress = TDlgOrvena::create<TDlgListeExportierenProgress>(this);
-    progress->Start(EntryCount());
-    progress->setEnabled(true);
-    progress->show();
-    run.OnEntry = [&progress](int) {
-        if (progress)
-            progress->Step();
-    };
-    run.OnFile = [&progress](const QString &path) {
-        if (progress)
-            progress->ShowFile(path);
-    };
-    run.Cancelled = [&progress] { return !progress || progress->Cancelled(); };
+    bool finished = false;
     {
+        // Every way out of the run, a database error among them, gives the dialog back.
+        struct ZRunWindows
+        {
+            TDlgListeExportieren &Dialog;
+            QPointer<TDlgListeExportierenProgress> Progress;
+            ~ZRunWindows()
+            {
+                delete Progress;
+                Dialog.setEnabled(true);
+                Dialog.raise();
+                Dialog.activateWindow();
+            }
+        } windows{*this, TDlgOrvena::create<TDlgListeExportierenProgress>(this)};
+        QPointer<TDlgListeExportierenProgress> &progress = windows.Progress;
+        setEnabled(false);
+        progress->Start(EntryCount());
+        progress->setEnabled(true);
+        progress->show();
+        run.OnEntry = [&progress](int) {
+            if (progress)
+                progress->Step();
+        };
+        run.OnFile = [&progress](const QString &path) {
+            if (progress)
+                progress->ShowFile(path);
+        };
+        run.Cancelled = [&progress] { return !progress || progress->Cancelled(); };
         ZWaitCursor hourglass;
-        run.Execute();
+        FWritten.clear();
+        finished = run.Execute();
+        FWritten = run.WrittenFiles();
     }
-    FWritten = run.WrittenFiles();
-    delete progress;
-    setEnabled(true);
-    raise();
-    activateWindow();
+    // Said once the windows are back: that the run is over and where its files are.
+    const ZExportOptions options = ReadOptions();
+    const QString folder = QDir::toNativeSeparators(options.Folder);
+    if (!finished)
+        ShowLangInfoFmt(kExportEndedEarlyText, {int(FWritten.size()), folder});
+    else if (options.DoPreview && QDir(options.PreviewFolder) != QDir(options.Folder))
+        ShowLangInfoFmt(kExportDoneWithPreviewsText,
+                        {int(FWritten.size()), folder, QDir::toNativeSeparators(options.PreviewFolder)});
+    else
+        ShowLangInfoFmt(kExportDoneText, {int(FWritten.size()), folder});
 }
 
 void TDlgListeExportieren::Action_ExportExecute()

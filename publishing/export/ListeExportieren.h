@@ -14,6 +14,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,19 @@ class ZExportDef;
 class ZExportDefEntry;
 class ZPictureView;
 struct ZExportProblem;
+
+// The rendering options of a pass as the main-picture tab and the preview tab both show them.
+struct ZExportPassWidgets
+{
+    QCheckBox *Frame = nullptr;
+    QSpinBox *FrameSize = nullptr;
+    QComboBox *FrameColor = nullptr;
+    QComboBox *Resizing = nullptr;
+    QSpinBox *MaxWidth = nullptr;
+    QSpinBox *MaxHeight = nullptr;
+    QComboBox *AntiAliasing = nullptr;
+    QSpinBox *Compression = nullptr;
+};
 
 class TDlgListeExportieren : public TDlgOrvena
 {
@@ -184,6 +198,8 @@ private:
     void BuildMainPage();
     void BuildWaterMarkPage();
     void BuildPreviewPage();
+    // The pass's widgets on the page of the grid, from the row on; infix "Prv" names the preview's.
+    ZExportPassWidgets BuildPassWidgets(QGridLayout *grid, int row, const char *infix);
     void Connect();
     void UpdateDependencies();
     void UpdateSelection();
@@ -197,9 +213,13 @@ private:
     void RewriteRow(QTreeWidgetItem *item);
     void SwapRows(int upper);
     void InsertEntry(std::unique_ptr<ZExportDefEntry> entry);
+    // The one selected row, which header, table and edit act on; none unless exactly one.
+    QTreeWidgetItem *SelectedRow() const;
     void ShowSelectedPicture();
     std::vector<ZExportDefEntry *> Entries() const;
 
+    ZExportPassWidgets FMainPass;
+    ZExportPassWidgets FPreviewPass;
     std::unique_ptr<ZExportDef> FExportDef;
     bool FModified = false;
     bool FFilling = false;

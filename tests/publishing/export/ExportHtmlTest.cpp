@@ -1,12 +1,15 @@
 // The HTML of an export run against golden files: a picture page for embedding only, an index
 // with a 3-column table and 7 pictures, an overview with the headers H1 and H2, previous and
-// next links across headers; and the encoding rules of links, texts and the page itself.
+// next links across headers; the encoding rules of links, texts and the page itself; and the
+// index pages built without pictures.
 #include "ExportTestSupport.h"
 
 #include "export/ExportHtml.h"
+#include "export/ExportIndexPages.h"
 #include "export/ExportRun.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace exporthtmltest {
 
@@ -206,6 +209,49 @@ TEST(ExportHtmlText, PagesStateTheirEncoding)
               QByteArray("<meta charset=\"windows-1252\">\xe4\x80&#937;\r\n"));
 }
 
+TEST(ExportHtmlText, PagesAreWrittenInTheCharsetTheyName)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct
+    {
+        const char *name;
+        QString page;
+        QByteArray bytes;
+    } cases[] = {
+        {"an emoji in Windows-1252 is one reference", QStringLiteral("<meta charset=\"windows-1252\">") + emoji,
+         "<meta charset=\"windows-1252\">&#128512;\r\n"},
+        {"Latin-9 holds the euro sign at A4", QString::fromUtf8("<meta charset=\"ISO-8859-15\">\xE2\x82\xAC\xC3\xA4\xCE\xA9"),
+         "<meta charset=\"ISO-8859-15\">\xA4\xE4&#937;\r\n"},
+        {"an emoji in Latin-9 is one reference", QStringLiteral("<meta charset=iso-8859-15>") + emoji,
+         "<meta charset=iso-8859-15>&#128512;\r\n"},
+        {"Shift_JIS", QString::fromUtf8("<meta charset=\"shift_jis\">\xE6\x97\xA5\xC3\xA4"),
+         "<meta charset=\"shift_jis\">\x93\xFA&#228;\r\n"},
+        {"UTF-8 as named", QString::fromUtf8("<meta charset=\"UTF-8\">\xC3\xA4") + emoji,
+         "<meta charset=\"UTF-8\">\xC3\xA4\xF0\x9F\x98\x80\r\n"},
+        {"a charset nobody knows is renamed", QString::fromUtf8("<meta charset=\"x-unknown-7\">\xC3\xA4"),
+         "<meta charset=\"utf-8\">\xC3\xA4\r\n"},
+        {"the meta tag goes behind the doctype", QString::fromUtf8("<!DOCTYPE html>\n<p>\xC3\xA4</p>"),
+         "<!DOCTYPE html>\r\n<meta charset=\"utf-8\">\n<p>\xC3\xA4</p>\r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ExportPageBytes(c.page), c.bytes) << c.name;
+}
+
+TEST(ExportHtmlText, TemplatesAreReadInTheCharsetTheyName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("latin9.html"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<meta charset=\"iso-8859-15\">\xA4\n");
+    file.close();
+    QString text;
+    ASSERT_TRUE(LoadExportTemplate(path, text));
+    EXPECT_EQ(text, QString::fromUtf8("<meta charset=\"iso-8859-15\">\xE2\x82\xAC\r\n"));
+    EXPECT_EQ(ExportPageBytes(text), QByteArray("<meta charset=\"iso-8859-15\">\xA4\r\n"));
+}
+
 TEST(ExportHtmlText, LoopTemplatesNeedBothMarkers)
 {
     ZLoopTemplate loop;
@@ -219,6 +265,127 @@ TEST(ExportHtmlText, LoopTemplatesNeedBothMarkers)
     loop.Insert(QStringLiteral("1"));
     loop.Insert(QStringLiteral("2"));
     EXPECT_EQ(loop.Page, QStringLiteral("A12B"));
+}
+
+// The index and overview pages without pictures: the table state over a run of previews, the
+// pages an overview splits into, and the refusals of its templates.
+class ExportIndexPages : public ::testing::Test
+{
+protected:
+    QString Template(const QString &name, const QByteArray &text)
+    {
+        const QString path = FDir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    ZExportOptions Options()
+    {
+        ZExportOptions options;
+        options.DoPreview = options.HtmlIndex = true;
+        options.HtmlIndexFile = Template(QStringLiteral("index.html"), "A<!--$LOOP-->[<!--$IMAGE-->]<!--$ENDLOOP-->B");
+        options.HtmlIndexOutFile = QStringLiteral("index.html");
+        return options;
+    }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(ExportIndexPages, ATableOfThreeColumnsOverSevenPreviews)
+{
+    ZExportOptions options = Options();
+    options.PreviewTableOptions = QStringLiteral(" border=0 ");
+    ZExportIndexPages pages(options);
+    ASSERT_TRUE(pages.Prepare({}).Ok());
+    pages.BeginEntry();
+    pages.CloseTable();
+    pages.AddTable(3);
+    for (int i = 1; i <= 7; ++i) {
+        pages.BeginEntry();
+        pages.OpenCell();
+        pages.AddPreview(QString::number(i));
+        pages.CloseCell();
+    }
+    const std::vector<ZExportIndexPages::Page> finished = pages.FinishedPages();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].Name, QStringLiteral("index.html"));
+    const QString row = QStringLiteral("<tr >\r\n");
+    auto cell = [](int i) { return QStringLiteral("<td >\r\n[%1]</td>\r\n").arg(i); };
+    EXPECT_EQ(finished[0].Text, QStringLiteral("A<table border=0 >\r\n") + row + cell(1) + cell(2) + cell(3)
+                                    + QStringLiteral("</tr>\r\n") + row + cell(4) + cell(5) + cell(6)
+                                    + QStringLiteral("</tr>\r\n") + row + cell(7)
+                                    + QStringLiteral("\r\n</tr>\r\n</table>\r\nB"));
+}
+
+TEST_F(ExportIndexPages, AnOverviewSplitsThePagesAtItsHeaders)
+{
+    ZExportOptions options = Options();
+    options.HtmlOverview = true;
+    options.HtmlOverviewFile = Template(QStringLiteral("overview.html"), "<ul><!--$LOOP--><li><!--$LINK--></li><!--$ENDLOOP--></ul>");
+    options.HtmlOverviewOutFile = QStringLiteral("Start.html");
+    options.HtmlOverviewFrame = QStringLiteral("inhalt");
+    options.NameCase = ecLower;
+    const QString header = Template(QStringLiteral("header.html"), "<h2><!--$CAPTION--></h2><!--$CAPTION-->");
+    ZExportIndexPages pages(options);
+    ASSERT_TRUE(pages.Prepare({QStringLiteral("H1"), QStringLiteral("Bäume & Co")}).Ok());
+    EXPECT_EQ(pages.PageName(3), QStringLiteral("index3.html"));
+
+    std::vector<ZExportIndexPages::Page> written;
+    for (const QString &caption : {QStringLiteral("H1"), QStringLiteral("Bäume & Co")}) {
+        pages.BeginEntry();
+        if (pages.HeaderStartsPage()) {
+            written.push_back(pages.CurrentPage());
+            ASSERT_TRUE(pages.NextPage());
+        }
+        ASSERT_TRUE(pages.AddHeader(header, caption));
+        pages.BeginEntry();
+        pages.AddPreview(caption.left(1));
+    }
+    for (const ZExportIndexPages::Page &page : pages.FinishedPages())
+        written.push_back(page);
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[0].Name, QStringLiteral("index1.html"));
+    EXPECT_EQ(written[0].Text, QStringLiteral("A<h2>H1</h2><!--$CAPTION-->[H]B"));
+    EXPECT_EQ(written[1].Name, QStringLiteral("index2.html"));
+    EXPECT_EQ(written[1].Text, QStringLiteral("A<h2>B&auml;ume &amp; Co</h2><!--$CAPTION-->[B]B"));
+    EXPECT_EQ(written[2].Name, QStringLiteral("start.html"));
+    EXPECT_EQ(written[2].Text, QStringLiteral("<ul><li><a href=\"index1.html\" target=\"inhalt\">H1</a></li>"
+                                              "<li><a href=\"index2.html\" target=\"inhalt\">B&auml;ume &amp; Co</a></li></ul>"));
+}
+
+TEST_F(ExportIndexPages, TemplatesAreRefusedWithTheirTexts)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(ZExportOptions &)> change;
+        QStringList headers;
+        int text;
+        const char *field;
+    } cases[] = {
+        {"index template missing", [](ZExportOptions &o) { o.HtmlIndexFile = QStringLiteral("/nonexistent/i.html"); }, {}, 153,
+         "Edit_HTMLIndexFile"},
+        {"index without its end marker",
+         [this](ZExportOptions &o) { o.HtmlIndexFile = Template(QStringLiteral("cut.html"), "A<!--$LOOP-->"); }, {}, 154,
+         "Edit_HTMLIndexFile"},
+        {"overview without headers", [](ZExportOptions &o) { o.HtmlOverview = true; }, {}, 163, "Files"},
+        {"overview template missing",
+         [](ZExportOptions &o) {
+             o.HtmlOverview = true;
+             o.HtmlOverviewFile = QStringLiteral("/nonexistent/o.html");
+         },
+         {QStringLiteral("H")}, 153, "Edit_HTMLOverviewFile"},
+    };
+    for (const auto &c : cases) {
+        ZExportOptions options = Options();
+        c.change(options);
+        ZExportIndexPages pages(options);
+        const ZExportProblem problem = pages.Prepare(c.headers);
+        EXPECT_EQ(problem.Text, c.text) << c.name;
+        EXPECT_EQ(problem.Field, QString::fromLatin1(c.field)) << c.name;
+    }
 }
 
 } // namespace exporthtmltest

@@ -81,6 +81,48 @@ TEST(ExportNames, SegmentsAreCapped)
     EXPECT_EQ(CleanPathSegment(QStringLiteral(" . ")), QString());
 }
 
+TEST(ExportNames, NamesFitTheBytesOfAFileSystemAndKeepTheirCharacters)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");        // one code point, two UTF-16 units
+    const QString accented = QString::fromUtf8("e\xCC\x81");             // e and a combining acute
+    const struct
+    {
+        const char *name;
+        QString orgName;
+        QString unit; // what the base name is made of, whole
+    } cases[] = {
+        {"200 umlauts", QString(200, QChar(0xe4)) + QStringLiteral(".jpg"), QString(QChar(0xe4))},
+        {"ASCII beyond the limit", QString(300, QLatin1Char('a')) + QStringLiteral(".jpg"), QStringLiteral("a")},
+        {"emoji", emoji.repeated(100) + QStringLiteral(".jpg"), emoji},
+        {"letters with combining accents", accented.repeated(120) + QStringLiteral(".jpg"), accented},
+        {"three-byte letters", QString(150, QChar(0x20ac)) + QStringLiteral(".jpg"), QString(QChar(0x20ac))},
+    };
+    for (const auto &c : cases) {
+        ZExportOptions options;
+        options.NameMode = enOriginalName;
+        options.Prefix = QString::fromUtf8("vorschau_\xC3\xA4");
+        ZExportNameSource source = Source();
+        source.OrgName = c.orgName;
+        for (const bool preview : {false, true})
+            for (const char *ending : {".jpg", ".html", ".jpg.bmp"}) {
+                const QString name = ExportFileName(options, source, preview, QString::fromLatin1(ending));
+                const QString base = name.chopped(qsizetype(strlen(ending))).mid(preview ? options.Prefix.size() : 0);
+                EXPECT_LE(name.toUtf8().size(), kExportNameBytes) << c.name << ending;
+                EXPECT_GT(name.toUtf8().size(), kExportNameBytes - kExportEndingReserve - 4) << c.name << ending;
+                EXPECT_EQ(base.size() % c.unit.size(), 0) << c.name << ending << ": cut inside a character";
+                EXPECT_EQ(base, c.unit.repeated(base.size() / c.unit.size())) << c.name << ending;
+            }
+        // The picture, its page and its missing-original mark share one base name.
+        EXPECT_EQ(ExportFileName(options, source, false, QStringLiteral(".jpg")).chopped(4),
+                  ExportFileName(options, source, false, QStringLiteral(".html")).chopped(5))
+            << c.name;
+    }
+    EXPECT_EQ(CutToUtf8Bytes(QStringLiteral("abc"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(CutToUtf8Bytes(QString::fromUtf8("a\xC3\xA4"), 2), QStringLiteral("a"));
+    EXPECT_EQ(CutToUtf8Bytes(emoji + emoji, 7), emoji);
+    EXPECT_EQ(CutToUtf8Bytes(accented, 2), QString());
+}
+
 TEST(ExportNames, RunningNumberDigitsFollowTheEntryCount)
 {
     const struct

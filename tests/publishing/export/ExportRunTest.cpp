@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
+
 namespace exportruntest {
 
 class ExportRun : public ExportCatalogueTest
@@ -309,6 +312,143 @@ TEST_F(ExportRun, ClippingIsCutFromTheOriginal)
     EXPECT_EQ(read.Width(), 40);
     EXPECT_GT(qBlue(read.Pixel(5, 40)), 200);
     EXPECT_LT(qBlue(read.Pixel(35, 40)), 40);
+}
+
+TEST_F(ExportRun, NamesAreCutToWhatTheFileSystemTakes)
+{
+    // 200 umlauts are 400 bytes: a file system takes 255 per name.
+    const QString umlauts(200, QChar(0xe4));
+    FOptions.NameMode = enOriginalName;
+    FKeys = {AddPicture(7, QStringLiteral("Lang"), 40, 30,
+                        [&](ZDataRecord &r) { r.FieldByID(ZBild::FieldOrgNam)->SetAsString(umlauts + QStringLiteral(".jpg")); })};
+    bool finished = false;
+    Run({}, &finished);
+    ASSERT_TRUE(finished) << FPrompter.Texts().join(QLatin1Char('\n')).toStdString();
+    const QStringList written = QDir(FOut).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString name = written.first();
+    EXPECT_LE(name.toUtf8().size(), kExportNameBytes);
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".jpg")));
+    EXPECT_TRUE(umlauts.startsWith(name.chopped(4)));
+    EXPECT_GE(name.size(), 120);
+
+    // Two names that differ only behind the cut would write one file.
+    FKeys = {AddPicture(8, QStringLiteral("A"), 40, 30,
+                        [&](ZDataRecord &r) { r.FieldByID(ZBild::FieldOrgNam)->SetAsString(umlauts + QStringLiteral("a.jpg")); }),
+             AddPicture(9, QStringLiteral("B"), 40, 30,
+                        [&](ZDataRecord &r) { r.FieldByID(ZBild::FieldOrgNam)->SetAsString(umlauts + QStringLiteral("b.jpg")); })};
+    EXPECT_EQ(Refusal().Text, kExportDuplicateNameText);
+}
+
+TEST_F(ExportRun, AFileThatCannotBeWrittenIsNamedInGerman)
+{
+    ZExportRun run(*FDb, FOptions, Items());
+    ASSERT_TRUE(run.Prepare().Ok());
+    // The folder goes away after the first picture.
+    const QString moved = FFiles.filePath(QStringLiteral("moved"));
+    run.OnEntry = [&](int entry) {
+        if (entry == 1) {
+            ASSERT_TRUE(QDir().rename(QDir::cleanPath(FOut), moved));
+        }
+    };
+    EXPECT_FALSE(run.Execute());
+    ASSERT_EQ(FPrompter.Texts().size(), 1);
+    const QString path = QDir::toNativeSeparators(Out(QStringLiteral("12-002.jpg")));
+    const QString text = FPrompter.Texts().first();
+    EXPECT_TRUE(text.startsWith(FormatLangText(kExportFileNotWrittenText, {path, QDir::toNativeSeparators(QDir::cleanPath(FOut)), QString()})))
+        << text.toStdString();
+    EXPECT_GT(text.size(), FormatLangText(kExportFileNotWrittenText, {path, QDir::cleanPath(FOut), QString()}).size())
+        << "the system's own words come as the detail";
+}
+
+TEST_F(ExportRun, AFolderThatCannotBeWrittenIsRefusedBeforeTheRun)
+{
+    FOptions.Folder = FFiles.filePath(QStringLiteral("missing/deeper")) + QLatin1Char('/');
+    const ZExportProblem problem = Refusal();
+    EXPECT_EQ(problem.Text, kExportFolderNotWritableText);
+    EXPECT_EQ(problem.Page, ZExportPage::MainOutput);
+    EXPECT_EQ(problem.Args.value(0).toString(), QDir::toNativeSeparators(FOptions.Folder));
+    EXPECT_FALSE(problem.Args.value(1).toString().isEmpty());
+    // The probe leaves nothing behind in a folder that can be written.
+    FOptions.Folder = FOut;
+    EXPECT_TRUE(Refusal().Ok());
+    EXPECT_TRUE(QDir(FOut).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The watermark as the written file shows it: which cells of the 3 x 3 grid hold text, how
+// strongly, and how wide the fitted text runs. The picture is red on the left half and blue on
+// the right, the text black, the file PNG so no pixel moves.
+TEST_F(ExportRun, TheWaterMarkIsInTheWrittenFile)
+{
+    struct Cells
+    {
+        int changed[9] = {};
+        int darkest = 255; // the lowest brightest channel of a changed pixel
+        int left = INT_MAX, right = -1;
+    };
+    auto examine = [this](const QString &file) {
+        ZBitmap read;
+        LoadPngFile(Out(file), read);
+        Cells cells;
+        EXPECT_EQ(read.Width(), 300);
+        for (int y = 0; y < read.Height(); ++y)
+            for (int x = 0; x < read.Width(); ++x) {
+                // The source is a JPEG: its colours are near red and blue, and mixed at the edge
+                // between them.
+                if (std::abs(x - read.Width() / 2) < 12)
+                    continue;
+                const QRgb p = read.Pixel(x, y);
+                const QRgb plain = x < read.Width() / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+                if (std::abs(qRed(p) - qRed(plain)) < 48 && qGreen(p) < 48 && std::abs(qBlue(p) - qBlue(plain)) < 48)
+                    continue;
+                ++cells.changed[(y * 3 / read.Height()) * 3 + x * 3 / read.Width()];
+                cells.darkest = std::min(cells.darkest, std::max({qRed(p), qGreen(p), qBlue(p)}));
+                cells.left = std::min(cells.left, x);
+                cells.right = std::max(cells.right, x);
+            }
+        return cells;
+    };
+    const struct
+    {
+        const char *name;
+        int positions;
+        int strength;
+        bool fitIn;
+        std::vector<int> cells; // positions 1..9 that hold text; fitted text: one of them
+        int darkestLow, darkestHigh;
+    } cases[] = {
+        {"position 1 only, full strength", 1 << 0, 100, false, {1}, 0, 40},
+        {"positions 3 and 7", (1 << 2) | (1 << 6), 100, false, {3, 7}, 0, 40},
+        {"position 5 at half strength", 1 << 4, 50, false, {5}, 100, 160},
+        {"strength 0 changes nothing", 1 << 8, 0, false, {}, 255, 255},
+        {"fitted into the picture", 1 << 4, 100, true, {5}, 0, 40},
+    };
+    FOptions.OutputFormat = efPng;
+    FOptions.DoWaterMark = true;
+    FOptions.WaterMarkText = QStringLiteral("XXXX");
+    FOptions.WaterMarkFont = QFont(QStringLiteral("MS Sans Serif"), 10);
+    int position = 20;
+    for (const auto &c : cases) {
+        FOptions.WaterMarkPositions = c.positions;
+        FOptions.WaterMarkStrength = c.strength;
+        FOptions.WaterMarkFitIn = c.fitIn;
+        FKeys = {AddPicture(++position, QString::fromLatin1(c.name), 300, 150)};
+        Run({});
+        const Cells cells = examine(QStringLiteral("12-%1.png").arg(position, 3, 10, QLatin1Char('0')));
+        for (int n = 1; n <= 9; ++n) {
+            const bool expected = std::find(c.cells.begin(), c.cells.end(), n) != c.cells.end();
+            if (expected || !c.fitIn) {
+                EXPECT_EQ(cells.changed[n - 1] > 0, expected) << c.name << ", position " << n;
+            }
+        }
+        EXPECT_GE(cells.darkest, c.darkestLow) << c.name;
+        EXPECT_LE(cells.darkest, c.darkestHigh) << c.name;
+        if (c.fitIn) {
+            EXPECT_GT(cells.right - cells.left, 300 * 8 / 10) << c.name;
+        } else if (c.cells.size() == 1) {
+            EXPECT_LT(cells.right - cells.left, 100) << c.name;
+        }
+    }
 }
 
 } // namespace exportruntest

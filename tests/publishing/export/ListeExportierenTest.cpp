@@ -10,6 +10,7 @@
 #include "entities/ExportDef.h"
 #include "export/ExportDefinition.h"
 #include "export/ExportHeader.h"
+#include "export/ExportRun.h"
 #include "export/ExportShowPicture.h"
 #include "export/ExportTable.h"
 #include "export/ListeExportieren.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace listeexportierentest {
@@ -121,7 +123,7 @@ TEST_F(ListeExportieren, HeadersAndTablesTakeTheSelectedPosition)
     EXPECT_EQ(dialog->EntryCount(), 7);
 }
 
-TEST_F(ListeExportieren, RowsMoveAndRemovalRenumbersWithoutDeletingFiles)
+TEST_F(ListeExportieren, RowsMoveAndRemovalRenumbersAndKeepsFilesOnNo)
 {
     auto dialog = Dialog();
     dialog->AddPictures(FKeys);
@@ -144,11 +146,190 @@ TEST_F(ListeExportieren, RowsMoveAndRemovalRenumbersWithoutDeletingFiles)
     dialog->Lbl_Ausgabeverzeichnis->setText(FOut);
     dialog->Files->clearSelection();
     dialog->Files->topLevelItem(0)->setSelected(true);
+    FPrompter.Answer(mrNo);
     dialog->Action_EntfernenExecute();
     EXPECT_EQ(Rows(*dialog).first(), QStringLiteral("001 12-002"));
     EXPECT_EQ(dialog->EntryCount(), 4);
     EXPECT_TRUE(QFileInfo::exists(Out(QStringLiteral("12-001.jpg"))));
-    EXPECT_TRUE(FPrompter.Messages().isEmpty());
+    EXPECT_EQ(FPrompter.Texts(), QStringList{FormatLangText(164, {QDir::toNativeSeparators(Out(QStringLiteral("12-001.jpg")))})});
+}
+
+TEST_F(ListeExportieren, RemovingRowsDeletesTheirExportedFilesOnYes)
+{
+    auto dialog = Dialog();
+    dialog->AddPictures(FKeys);
+    dialog->FormShow();
+    auto header = std::make_unique<ZExportDefEntry>(FDb.get());
+    header->FieldByID(ZExportDefEntry::FieldTyp)->SetAsString(kExportHeaderEntry);
+    header->FieldByID(ZExportDefEntry::FieldPosition)->SetAsInteger(6);
+    dialog->AddEntry(std::move(header));
+    const QString previews = FFiles.filePath(QStringLiteral("klein")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(previews));
+    dialog->Lbl_Ausgabeverzeichnis->setText(FOut);
+    dialog->Lbl_PrvAusgabeverzeichnis->setText(previews);
+    dialog->Edit_Prefix->setText(QStringLiteral("tn_"));
+    // Another format is chosen now: removal still looks for the ".jpg" names.
+    dialog->Cb_OutputFormat_->setCurrentIndex(dialog->Cb_OutputFormat_->findData(efPng));
+    auto touch = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    };
+    for (const char *name : {"12-002.jpg", "12-002.html", "12-002.png", "12-003.html", "12-004.jpg"})
+        ASSERT_TRUE(touch(Out(QString::fromLatin1(name))));
+    ASSERT_TRUE(touch(previews + QStringLiteral("tn_12-002.jpg")));
+    // The page of 12-004 cannot be deleted as a file: it is ignored, the rest goes.
+    ASSERT_TRUE(QDir(FOut).mkpath(QStringLiteral("12-004.html/inside")));
+    dialog->Files->clearSelection();
+    for (const int row : {1, 2, 3, 5})
+        dialog->Files->topLevelItem(row)->setSelected(true);
+    FPrompter.Answer(mrYes);
+    FPrompter.Answer(mrYes);
+    dialog->Action_EntfernenExecute();
+    // Asked once per picture row whose main ".jpg" exists; 12-003 has only its page, the header
+    // has no files.
+    EXPECT_EQ(FPrompter.Texts(), (QStringList{FormatLangText(164, {QDir::toNativeSeparators(Out(QStringLiteral("12-002.jpg")))}),
+                                              FormatLangText(164, {QDir::toNativeSeparators(Out(QStringLiteral("12-004.jpg")))})}));
+    for (const char *gone : {"12-002.jpg", "12-002.html", "12-004.jpg"})
+        EXPECT_FALSE(QFileInfo::exists(Out(QString::fromLatin1(gone)))) << gone;
+    EXPECT_FALSE(QFileInfo::exists(previews + QStringLiteral("tn_12-002.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(Out(QStringLiteral("12-002.png")))) << "only the .jpg names are removed";
+    EXPECT_TRUE(QFileInfo::exists(Out(QStringLiteral("12-003.html"))));
+    EXPECT_TRUE(QFileInfo(Out(QStringLiteral("12-004.html"))).isDir());
+    EXPECT_EQ(Rows(*dialog), (QStringList{QStringLiteral("001 12-001"), QStringLiteral("002 12-005")}));
+}
+
+TEST_F(ListeExportieren, InsertAndEditActOnTheSelectedRowNotTheCurrentOne)
+{
+    auto dialog = Dialog();
+    dialog->AddPictures(FKeys);
+    dialog->FormShow();
+    dialog->Chk_DoPreview->setChecked(true);
+    dialog->Chk_DoHTMLIndex->setChecked(true);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTreeWidgetItem *item = dialog->Files->topLevelItem(row);
+        QTest::mouseClick(dialog->Files->viewport(), Qt::LeftButton, modifiers,
+                          dialog->Files->visualItemRect(item).center());
+    };
+    // Row 2 selected; a Ctrl+click on row 4 and another one leave row 4 current but unselected.
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    click(3, Qt::ControlModifier);
+    ASSERT_EQ(dialog->Files->selectedItems(), QList<QTreeWidgetItem *>{dialog->Files->topLevelItem(1)});
+    ASSERT_EQ(dialog->Files->currentItem(), dialog->Files->topLevelItem(3));
+    ASSERT_TRUE(dialog->Action_InsertTable->isEnabled());
+    WhenShown<TDlgExportTable>([](TDlgExportTable &editor) {
+        editor.Edit_RowCount->setValue(2);
+        editor.Action_Okay->trigger();
+    });
+    dialog->Action_InsertTable->trigger();
+    EXPECT_EQ(Rows(*dialog), (QStringList{QStringLiteral("001 12-001"), QStringLiteral("002 ") + GetLangText(145),
+                                          QStringLiteral("003 12-002"), QStringLiteral("004 12-003"),
+                                          QStringLiteral("005 12-004"), QStringLiteral("006 12-005")}));
+
+    // The new table is selected; the current row moves to a picture without selecting it.
+    click(4, Qt::ControlModifier);
+    click(4, Qt::ControlModifier);
+    ASSERT_EQ(dialog->Files->selectedItems(), QList<QTreeWidgetItem *>{dialog->Files->topLevelItem(1)});
+    ASSERT_EQ(dialog->Files->currentItem(), dialog->Files->topLevelItem(4));
+    bool edited = false;
+    WhenShown<TDlgExportTable>([&edited](TDlgExportTable &editor) {
+        edited = true;
+        EXPECT_EQ(editor.Edit_RowCount->value(), 2);
+        editor.Edit_RowCount->setValue(6);
+        editor.Action_Okay->trigger();
+    });
+    dialog->Action_EditEntry->trigger();
+    if (!edited) // the editor never came: the timer must not act on a later dialog
+        QApplication::processEvents();
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(dialog->Files->topLevelItem(1)->text(2), FormatLangText(146, {6}));
+}
+
+TEST_F(ListeExportieren, ADatabaseErrorDuringARunGivesTheDialogBack)
+{
+    auto dialog = Dialog();
+    dialog->AddPictures(FKeys);
+    dialog->FormShow();
+    dialog->show();
+    dialog->Lbl_Ausgabeverzeichnis->setText(FOut);
+    QFile existing(Out(QStringLiteral("12-002.jpg")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    // The question is asked in the middle of the run; what it throws stands for any error of
+    // the catalogue there.
+    dialog->SetAsker([](const QString &) -> int { throw EDatabaseError(QStringLiteral("connection lost"), ZDbErrorKind::ConnectionLost); });
+    EXPECT_THROW(dialog->Action_ExportExecute(), EDatabaseError);
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_TRUE(dialog->findChildren<TDlgListeExportierenProgress *>().isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ListeExportieren, TheEndOfARunSaysWhereTheFilesAre)
+{
+    const QString previews = FFiles.filePath(QStringLiteral("klein")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(previews));
+    const struct
+    {
+        const char *name;
+        bool preview;
+        QList<int> answers;
+        int text;
+    } cases[] = {
+        {"pictures only", false, {}, 9052},
+        {"pictures and previews in their own folder", true, {}, 9053},
+        {"ended by cancelling the question", false, {raYes, raCancel}, 9054},
+    };
+    for (const auto &c : cases) {
+        FPrompter.Clear();
+        auto dialog = Dialog();
+        dialog->AddPictures(FKeys);
+        dialog->FormShow();
+        dialog->Lbl_Ausgabeverzeichnis->setText(FOut);
+        dialog->Chk_DoPreview->setChecked(c.preview);
+        dialog->Lbl_PrvAusgabeverzeichnis->setText(previews);
+        QList<int> answers = c.answers;
+        dialog->SetAsker([&answers](const QString &) { return answers.isEmpty() ? int(raYes) : answers.takeFirst(); });
+        dialog->Action_ExportExecute();
+        const int written = int(dialog->WrittenFiles().size());
+        const QVariantList args = c.text == 9053 ? QVariantList{written, QDir::toNativeSeparators(FOut), QDir::toNativeSeparators(previews)}
+                                                 : QVariantList{written, QDir::toNativeSeparators(FOut)};
+        EXPECT_EQ(FPrompter.Texts().value(FPrompter.Texts().size() - 1), FormatLangText(c.text, args)) << c.name;
+        EXPECT_EQ(written, c.text == 9054 ? 1 : c.preview ? 10 : 5) << c.name;
+    }
+}
+
+TEST_F(ListeExportieren, AFolderThatCannotBeWrittenIsRefusedInGerman)
+{
+    // A folder nobody may write into, root included.
+    const QString folder = QStringLiteral("/sys/");
+    const QString reason = FolderWriteError(folder);
+    if (reason.isEmpty())
+        GTEST_SKIP() << "this system lets files be made in /sys";
+    auto dialog = Dialog();
+    dialog->AddPictures(FKeys);
+    dialog->FormShow();
+    dialog->Lbl_Ausgabeverzeichnis->setText(folder);
+    dialog->Action_ExportExecute();
+    ASSERT_EQ(FPrompter.Texts().size(), 1);
+    EXPECT_EQ(FPrompter.Texts().first(), FormatLangText(kExportFolderNotWritableText, {folder, reason}));
+    EXPECT_TRUE(FPrompter.Texts().first().startsWith(QStringLiteral("In den Ordner /sys/ kann nicht geschrieben werden.")));
+    EXPECT_EQ(dialog->PageControl->currentWidget(), dialog->Sheet_Bild);
+    EXPECT_TRUE(dialog->WrittenFiles().isEmpty());
+}
+
+TEST_F(ListeExportieren, FolderFieldsShowThatTheyAreChosenNotTyped)
+{
+    auto dialog = Dialog();
+    dialog->FormShow();
+    for (QLabel *label : {dialog->Lbl_Ausgabeverzeichnis, dialog->Lbl_PrvAusgabeverzeichnis}) {
+        EXPECT_EQ(label->frameShape(), QFrame::NoFrame) << label->objectName().toStdString();
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus) << label->objectName().toStdString();
+        EXPECT_EQ(label->toolTip(), GetFormText(QStringLiteral("DlgListeExportieren"), label->objectName() + QStringLiteral("__hint__")));
+        EXPECT_FALSE(label->toolTip().isEmpty());
+        EXPECT_TRUE(label->font().underline());
+    }
 }
 
 TEST_F(ListeExportieren, ARunFromTheDialogWritesTheListAndRefusesWithItsText)
@@ -165,6 +346,7 @@ TEST_F(ListeExportieren, ARunFromTheDialogWritesTheListAndRefusesWithItsText)
     dialog->Edit_Maxbreite->setValue(60);
     dialog->Action_ExportExecute();
     EXPECT_EQ(dialog->WrittenFiles().size(), 5);
+    EXPECT_EQ(FPrompter.Texts().last(), FormatLangText(9052, {5, QDir::toNativeSeparators(FOut)}));
     ZBitmap read;
     LoadPngFile(Out(QStringLiteral("12-003.png")), read);
     EXPECT_EQ(read.Width(), 60);
