@@ -14,8 +14,6 @@
 #include "entities/Galerie.h"
 
 #include <QHBoxLayout>
-#include <QTest>
-#include <QTimer>
 
 namespace gallerypicturedroptest {
 
@@ -36,24 +34,6 @@ protected:
         BrowserCatalogueTest::TearDown();
     }
 
-    // Presses on the point of the source, moves until the drag starts, and lets it go on the
-    // point of the target; the drag runs its own loop in between.
-    static void Drag(QWidget *source, QPoint from, QWidget *target, QPoint to)
-    {
-        bool released = false;
-        QTimer::singleShot(100, [&] {
-            QTest::mouseMove(target, to - QPoint(0, 2));
-            QTest::mouseMove(target, to);
-            QTest::mouseRelease(target, Qt::LeftButton, {}, to);
-            released = true;
-        });
-        QTest::mousePress(source, Qt::LeftButton, {}, from);
-        QTest::mouseMove(source, from + QPoint(3, 0));
-        QTest::mouseMove(source, from + QPoint(QApplication::startDragDistance() + 20, 6));
-        EXPECT_TRUE(WaitUntil([&] { return released; }));
-        QApplication::processEvents();
-    }
-
     QStringList SourceTypes(const QString &page)
     {
         QStringList types = ReadColumn(*FDataBase->Backend(),
@@ -65,7 +45,7 @@ protected:
 
 TEST_F(GalleryPictureDropTest, AFilmNodeAndAThumbnailDraggedOntoAPageBecomeItsSources)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!RealDragsRun())
         GTEST_SKIP() << "a real drag needs a real window system: xvfb-run with QT_QPA_PLATFORM=xcb";
     std::unique_ptr<ZDataRecord> film = InsertFilm(7);
     InsertPicture(*film, 1, QStringLiteral("Bild 1"));
@@ -124,7 +104,7 @@ TEST_F(GalleryPictureDropTest, AFilmNodeAndAThumbnailDraggedOntoAPageBecomeItsSo
     QWidget *tree = explorer->VTree->viewport();
 
     // The film from the tree: a source of type film.
-    Drag(tree, pointOf(filmNode), tree, pointOf(pageNode));
+    DragWithMouse(tree, pointOf(filmNode), tree, pointOf(pageNode));
     EXPECT_EQ(SourceTypes(page.Ukey()), QStringList{QStringLiteral("0100")});
 
     // The second thumbnail, not selected before the press: a source of type picture.
@@ -138,7 +118,7 @@ TEST_F(GalleryPictureDropTest, AFilmNodeAndAThumbnailDraggedOntoAPageBecomeItsSo
     browser->Selection()->clearSelection();
     QApplication::processEvents();
     const QPoint thumb = browser->ThumbViewer->visualRect(browser->Model()->index(1, 0)).center();
-    Drag(browser->ThumbViewer->viewport(), thumb, tree, pointOf(pageNode));
+    DragWithMouse(browser->ThumbViewer->viewport(), thumb, tree, pointOf(pageNode));
     EXPECT_EQ(SourceTypes(page.Ukey()), (QStringList{QStringLiteral("0100"), QStringLiteral("1000")}));
     EXPECT_EQ(ReadColumn(*FDataBase->Backend(), QStringLiteral("select source from galleryimages where sourcetype = '1000'")),
               QStringList{second});

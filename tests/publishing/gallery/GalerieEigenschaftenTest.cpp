@@ -107,10 +107,7 @@ TEST_F(GalleryPropertyDialogs, EveryTextComesFromTheLanguageFile)
 
 TEST_F(GalleryPropertyDialogs, GalleryStoresCasesNullResourceFolderAndNeedsAVolume)
 {
-    const QString volume = AddCaptionedRow(*FDb, columndata::tVolumes, QStringLiteral("Platte"), [&](ZDataRecord &r) {
-        r.Fields().FieldByName(QStringLiteral("path"))->SetAsString(FFiles.path());
-        r.Fields().FieldByName(QStringLiteral("hidden"))->SetAsBoolean(false);
-    });
+    const QString volume = AddVolume(QStringLiteral("Platte"));
     std::unique_ptr<ZEntry> gallery = Stored(columndata::tGalleries, FGallery);
     gallery->Fields().FieldByName(QStringLiteral("resfolder"))->SetAsString(QStringLiteral("res/"));
     gallery->UpdateRecord();
@@ -314,10 +311,7 @@ TEST_F(GalleryPropertyDialogs, TypedNamesKeepTheirCaseOnlyWhereTheyAreNotOutputN
 // is saved without one.
 TEST_F(GalleryPropertyDialogs, DeleteEmptiesTheStyleSheet)
 {
-    AddCaptionedRow(*FDb, columndata::tVolumes, QStringLiteral("Platte"), [&](ZDataRecord &r) {
-        r.Fields().FieldByName(QStringLiteral("path"))->SetAsString(FFiles.path());
-        r.Fields().FieldByName(QStringLiteral("hidden"))->SetAsBoolean(false);
-    });
+    AddVolume(QStringLiteral("Platte"));
     SetGalleryColumn("cssfile", [](ZField &f) { f.SetAsString(QStringLiteral("css/stil.css")); });
     const QString key = Run<TDlgGalerieEigenschaften>(Stored(columndata::tGalleries, FGallery), [&](TDlgGalerieEigenschaften &d) {
         d.show();
@@ -361,10 +355,7 @@ TEST_F(GalleryPropertyDialogs, WithoutAnyVolumeTheMessageSaysWhereOneIsMadeAndTh
             EXPECT_TRUE(message.contains(QStringLiteral("„%1“").arg(caption))) << caption.toStdString();
     }
 
-    const QString volume = AddCaptionedRow(*FDb, columndata::tVolumes, QStringLiteral("Platte"), [&](ZDataRecord &r) {
-        r.Fields().FieldByName(QStringLiteral("path"))->SetAsString(FFiles.path());
-        r.Fields().FieldByName(QStringLiteral("hidden"))->SetAsBoolean(false);
-    });
+    const QString volume = AddVolume(QStringLiteral("Platte"));
     key = Run<TDlgGalerieEigenschaften>(newGallery(), [&](TDlgGalerieEigenschaften &d) {
         EXPECT_EQ(d.Edit_Bezeichnung->text(), QStringLiteral("Rom"));
         EXPECT_EQ(d.Edit_OutputFolder->text(), QStringLiteral("web/"));
@@ -390,14 +381,8 @@ TEST_F(GalleryPropertyDialogs, WithoutAnyVolumeTheMessageSaysWhereOneIsMadeAndTh
 // a later dialog, is the one the catalogue keeps.
 TEST_F(GalleryPropertyDialogs, AVolumeChosenAfterTheInsertIsStored)
 {
-    const auto addVolume = [&](const char *caption) {
-        return AddCaptionedRow(*FDb, columndata::tVolumes, QString::fromLatin1(caption), [&](ZDataRecord &r) {
-            r.Fields().FieldByName(QStringLiteral("path"))->SetAsString(FFiles.path());
-            r.Fields().FieldByName(QStringLiteral("hidden"))->SetAsBoolean(false);
-        });
-    };
-    const QString first = addVolume("Erste Platte");
-    const QString second = addVolume("Zweite Platte");
+    const QString first = AddVolume(QStringLiteral("Erste Platte"));
+    const QString second = AddVolume(QStringLiteral("Zweite Platte"));
     const auto choose = [](TDlgGalerieEigenschaften &d, const QString &volume) {
         d.Cb_Volumes_->setCurrentIndex(-1);
         SelectComboKey(d.Cb_Volumes_, volume);

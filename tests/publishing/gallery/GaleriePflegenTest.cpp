@@ -22,8 +22,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -237,7 +235,7 @@ TEST_F(GalleryMaintenance, TreeMovesAndDrops)
 // QT_QPA_PLATFORM=xcb; with ORVENA_SCREENSHOT_DIR set, gallery-maintenance-drag.png goes there.
 TEST_F(GalleryMaintenance, AMouseDragMovesTheNodeWithItsSubtree)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!RealDragsRun())
         GTEST_SKIP() << "a real drag needs a real window system: xvfb-run with QT_QPA_PLATFORM=xcb";
     const auto dir = [](const char *name) {
         return [name](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QString::fromLatin1(name)); };
@@ -258,19 +256,7 @@ TEST_F(GalleryMaintenance, AMouseDragMovesTheNodeWithItsSubtree)
     const QPoint from = dialog->VTree->visualItemRect(Find(dialog->VTree, folder)).center();
     const QPoint to = dialog->VTree->visualItemRect(Find(dialog->VTree, b)).center();
 
-    // The drag runs its own loop from the move that starts it until the button is let go.
-    bool released = false;
-    QTimer::singleShot(100, [&] {
-        QTest::mouseMove(viewport, to - QPoint(0, 3));
-        QTest::mouseMove(viewport, to);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-        released = true;
-    });
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QTest::mouseMove(viewport, from + QPoint(2, 0));
-    QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() + 20, 4));
-    QTRY_VERIFY(released);
-    QApplication::processEvents();
+    DragWithMouse(viewport, from, viewport, to);
 
     EXPECT_EQ(Parent(folder), b);
     EXPECT_EQ(Parent(inner), folder);
@@ -290,14 +276,8 @@ TEST_F(GalleryMaintenance, AMouseDragMovesTheNodeWithItsSubtree)
 // erzeugen", stays with the gallery beside its base object.
 TEST_F(GalleryMaintenance, TheVolumeChosenHereStaysBesideTheBase)
 {
-    const auto addVolume = [&](const char *caption) {
-        return AddCaptionedRow(*FDb, columndata::tVolumes, QString::fromLatin1(caption), [&](ZDataRecord &r) {
-            r.Fields().FieldByName(QStringLiteral("path"))->SetAsString(FFiles.path());
-            r.Fields().FieldByName(QStringLiteral("hidden"))->SetAsBoolean(false);
-        });
-    };
-    const QString first = addVolume("Erste Platte");
-    const QString second = addVolume("Zweite Platte");
+    const QString first = AddVolume(QStringLiteral("Erste Platte"));
+    const QString second = AddVolume(QStringLiteral("Zweite Platte"));
     const auto stored = [&](uint32_t field) {
         return FDb->GetTable(columndata::tGalleries)->FindByUkey(FGallery)->FieldByID(field)->AsStorageText();
     };
