@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,7 @@ using namespace entrysupport;
 namespace {
 
 constexpr int kNoVolumeText = 238;
+constexpr int kNoVolumeYetText = 8050;
 constexpr int kFileMissingText = 195;
 constexpr int kTemplateMissingText = 686;
 constexpr int kNewXslPageText = 722;
@@ -63,17 +65,26 @@ QLabel *GalDlgLabel(QWidget *parent, const char *name, const char *text, QWidget
     return label;
 }
 
-// A plain edit; lowerName: only A-Z, a-z, 0-9 and "_", shown in lower case, as a folder or file
-// name of the output must be.
-QLineEdit *GalDlgEdit(QWidget *parent, const char *name, int length, bool lowerName = false, bool lower = false,
-                      bool upper = false)
+// How an edit takes its keys: name keys only A-Z, a-z, 0-9 and "_"; lower and upper show what is
+// typed in that case.
+enum GalDlgEditRule : int {
+    gePlain = 0,
+    geNameKeys = 1,
+    geLower = 2,
+    geUpper = 4,
+    // A folder or file name of the output.
+    geOutputName = geNameKeys | geLower,
+};
+
+QLineEdit *GalDlgEdit(QWidget *parent, const char *name, int length, int rules = gePlain)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(length);
-    if (lowerName)
+    if (rules & geNameKeys)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_]*")), edit));
-    if (lowerName || lower || upper)
+    const bool upper = rules & geUpper;
+    if (rules & (geLower | geUpper))
         QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, upper](const QString &text) {
             const QString cased = upper ? text.toUpper() : text.toLower();
             if (cased != text) {
@@ -83,6 +94,47 @@ QLineEdit *GalDlgEdit(QWidget *parent, const char *name, int length, bool lowerN
             }
         });
     return edit;
+}
+
+// Delete empties the edit as a whole: its text is a file that was chosen, not typed.
+class ZGalDlgClearOnDelete : public QObject
+{
+public:
+    explicit ZGalDlgClearOnDelete(QLineEdit *edit) : QObject(edit), FEdit(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == FEdit && event->type() == QEvent::KeyPress && !FEdit->isReadOnly() &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+            FEdit->clear();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit *FEdit;
+};
+
+// What was typed into the dialog of a new gallery that closed unsaved, by component name, for the
+// next new gallery of the same catalogue: a gallery needs a volume, and a new catalogue has none
+// until one is made in another dialog.
+struct ZNewGalleryDraft
+{
+    QString Catalogue;
+    QHash<QString, QVariant> Values;
+};
+
+ZNewGalleryDraft &NewGalleryDraft()
+{
+    static ZNewGalleryDraft draft;
+    return draft;
+}
+
+QString DraftCatalogue()
+{
+    return DataBase ? DataBase->DatabaseFileName() : QString();
 }
 
 QPushButton *GalDlgButton(QWidget *parent, const char *name)
@@ -158,7 +210,7 @@ TDlgGalerieEigenschaften::TDlgGalerieEigenschaften(const ZDialogDesc &desc, QWid
     folderRow(Edit_CSSFile, "Edit_CSSFile", Btn_GetCSSFile, "Btn_GetCSSFile", "Label_CSSFile", "CSS-Stylesheet");
     Chk_ResOutside = GalDlgCheck(Sheet_Allgemein, "Chk_ResOutside", "Resourcen außerhalb des Volumes");
     AddGeneralRow(nullptr, Chk_ResOutside);
-    Edit_CSSFile->installEventFilter(this);
+    new ZGalDlgClearOnDelete(Edit_CSSFile);
 
     Sheet_Ausgabe = AddSheet(QStringLiteral("Sheet_Ausgabe"), QStringLiteral("Ausgabe"));
     auto *sheet = new QVBoxLayout(Sheet_Ausgabe);
@@ -186,8 +238,8 @@ TDlgGalerieEigenschaften::TDlgGalerieEigenschaften(const ZDialogDesc &desc, QWid
     sizes("Gb_Thumbs", "ThumbNails", Edit_ThumbWidth, "Edit_ThumbWidth", Edit_ThumbHeight, "Edit_ThumbHeight", Edit_ThumbComp,
           "Edit_ThumbComp", Chk_ThumbFilter, "Chk_ThumbFilter", "Thumb");
     auto *rest = new QFormLayout;
-    Edit_CodePage = GalDlgEdit(Sheet_Ausgabe, "Edit_CodePage", 30, false, false, true);
-    Edit_FileExtension = GalDlgEdit(Sheet_Ausgabe, "Edit_FileExtension", 10, false, true);
+    Edit_CodePage = GalDlgEdit(Sheet_Ausgabe, "Edit_CodePage", 30, geUpper);
+    Edit_FileExtension = GalDlgEdit(Sheet_Ausgabe, "Edit_FileExtension", 10, geLower);
     rest->addRow(GalDlgLabel(Sheet_Ausgabe, "Label_CodePage", "XML - Codepage", Edit_CodePage), Edit_CodePage);
     rest->addRow(GalDlgLabel(Sheet_Ausgabe, "Label_FileExtension", "Erweiterung", Edit_FileExtension), Edit_FileExtension);
     Chk_ImagesInFolders = GalDlgCheck(Sheet_Ausgabe, "Chk_ImagesInFolders", "Bilder in den Ordnern ablegen");
@@ -238,6 +290,67 @@ void TDlgGalerieEigenschaften::LoadFromRecord()
     Chk_ThumbFilter->setCurrentIndex(std::clamp(GalDlgField(gallery, "thumbfilter")->AsInteger(), 0, 2));
     Chk_SuppDocType->setChecked(GalDlgField(gallery, "suppdoctype")->AsBoolean());
     Chk_ImagesInFolders->setChecked(GalDlgField(gallery, "imagesinfolders")->AsBoolean());
+    if (IsNewRecord()) {
+        FStartedNew = true;
+        RestoreDraft();
+    }
+}
+
+QList<QWidget *> TDlgGalerieEigenschaften::DraftControls() const
+{
+    return {Edit_Bezeichnung, Edit_OutputFolder, Edit_SourceFolder, Edit_ResFolder, Edit_CSSFile,     Chk_ResOutside,
+            Edit_ImageWidth,  Edit_ImageHeight,  Edit_ImageComp,    Chk_ImageFilter, Edit_ThumbWidth,  Edit_ThumbHeight,
+            Edit_ThumbComp,   Chk_ThumbFilter,   Edit_CodePage,     Edit_FileExtension, Chk_ImagesInFolders, Chk_SuppDocType};
+}
+
+void TDlgGalerieEigenschaften::KeepDraft() const
+{
+    NewGalleryDraft().Catalogue = DraftCatalogue();
+    QHash<QString, QVariant> &draft = NewGalleryDraft().Values;
+    draft.clear();
+    for (QWidget *control : DraftControls()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            draft.insert(edit->objectName(), edit->text());
+        else if (auto *check = qobject_cast<QCheckBox *>(control))
+            draft.insert(check->objectName(), check->isChecked());
+        else if (auto *spin = qobject_cast<QSpinBox *>(control))
+            draft.insert(spin->objectName(), spin->value());
+        else if (auto *list = qobject_cast<QComboBox *>(control))
+            draft.insert(list->objectName(), list->currentIndex());
+    }
+}
+
+void TDlgGalerieEigenschaften::RestoreDraft()
+{
+    if (NewGalleryDraft().Catalogue != DraftCatalogue())
+        return;
+    const QHash<QString, QVariant> &draft = NewGalleryDraft().Values;
+    for (QWidget *control : DraftControls()) {
+        const auto it = draft.constFind(control->objectName());
+        if (it == draft.constEnd())
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setText(it->toString());
+        else if (auto *check = qobject_cast<QCheckBox *>(control))
+            check->setChecked(it->toBool());
+        else if (auto *spin = qobject_cast<QSpinBox *>(control))
+            spin->setValue(it->toInt());
+        else if (auto *list = qobject_cast<QComboBox *>(control))
+            list->setCurrentIndex(it->toInt());
+    }
+}
+
+void TDlgGalerieEigenschaften::done(int result)
+{
+    // A new gallery that was not stored leaves what was typed for the next one; once stored, the
+    // draft has served.
+    if (FStartedNew) {
+        if (IsNewRecord())
+            KeepDraft();
+        else
+            NewGalleryDraft() = ZNewGalleryDraft();
+    }
+    TDlgEigenschaften::done(result);
 }
 
 bool TDlgGalerieEigenschaften::ValidateInput()
@@ -245,7 +358,8 @@ bool TDlgGalerieEigenschaften::ValidateInput()
     if (!CheckRequiredEdit(Edit_Bezeichnung))
         return false;
     if (!SelectedComboRecord(Cb_Volumes_)) {
-        ShowLangError(kNoVolumeText);
+        // Without any volume the choice cannot be made here: the message says where one is made.
+        ShowLangError(Cb_Volumes_->count() == 0 ? kNoVolumeYetText : kNoVolumeText);
         FocusOnTabPage(Cb_Volumes_);
         return false;
     }
@@ -330,9 +444,9 @@ void TDlgGalerieEigenschaften::BrowseCssFile()
 
 TDlgGalFolderEigenschaften::TDlgGalFolderEigenschaften(const ZDialogDesc &desc, QWidget *parent) : TDlgEigenschaften(desc, parent)
 {
-    Edit_Directory = GalDlgEdit(Sheet_Allgemein, "Edit_Directory", 30, true);
+    Edit_Directory = GalDlgEdit(Sheet_Allgemein, "Edit_Directory", 30, geOutputName);
     AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_Directory", "Verzeichnis", Edit_Directory), Edit_Directory);
-    Edit_FileExtension = GalDlgEdit(Sheet_Allgemein, "Edit_FileExtension", 10, false, true);
+    Edit_FileExtension = GalDlgEdit(Sheet_Allgemein, "Edit_FileExtension", 10, geLower);
     AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_FileExtension", "Erweiterung", Edit_FileExtension), Edit_FileExtension);
     Gb_Index = new QGroupBox(QStringLiteral("Index"), Sheet_Allgemein);
     Gb_Index->setObjectName(QStringLiteral("Gb_Index"));
@@ -360,8 +474,8 @@ TDlgGalFolderEigenschaften::TDlgGalFolderEigenschaften(const ZDialogDesc &desc, 
     Sheet_Allgemein2 = AddSheet(QStringLiteral("Sheet_Allgemein2"), QStringLiteral("Allgemein"));
     auto *xsl = new QFormLayout(Sheet_Allgemein2);
     Edit_Bezeichnung2 = GalDlgEdit(Sheet_Allgemein2, "Edit_Bezeichnung2", 50);
-    Edit_FileName2 = GalDlgEdit(Sheet_Allgemein2, "Edit_FileName2", 50, true);
-    Edit_FileExtension2 = GalDlgEdit(Sheet_Allgemein2, "Edit_FileExtension2", 10, false, true);
+    Edit_FileName2 = GalDlgEdit(Sheet_Allgemein2, "Edit_FileName2", 50, geOutputName);
+    Edit_FileExtension2 = GalDlgEdit(Sheet_Allgemein2, "Edit_FileExtension2", 10, geLower);
     Edit_XSLIndexFile2 = GalDlgEdit(Sheet_Allgemein2, "Edit_XSLIndexFile2", 255);
     Btn_GetXSLIndexFile2 = GalDlgButton(Sheet_Allgemein2, "Btn_GetXSLIndexFile2");
     Chk_SaveXMLFiles2 = GalDlgCheck(Sheet_Allgemein2, "Chk_SaveXMLFiles2", "XML-Dateien speichern");
@@ -375,8 +489,8 @@ TDlgGalFolderEigenschaften::TDlgGalFolderEigenschaften(const ZDialogDesc &desc, 
     Sheet_Allgemein3 = AddSheet(QStringLiteral("Sheet_Allgemein3"), QStringLiteral("Allgemein"));
     auto *html = new QFormLayout(Sheet_Allgemein3);
     Edit_Bezeichnung3 = GalDlgEdit(Sheet_Allgemein3, "Edit_Bezeichnung3", 50);
-    Edit_FileName3 = GalDlgEdit(Sheet_Allgemein3, "Edit_FileName3", 50, true);
-    Edit_FileExtension3 = GalDlgEdit(Sheet_Allgemein3, "Edit_FileExtension3", 10, false, true);
+    Edit_FileName3 = GalDlgEdit(Sheet_Allgemein3, "Edit_FileName3", 50, geOutputName);
+    Edit_FileExtension3 = GalDlgEdit(Sheet_Allgemein3, "Edit_FileExtension3", 10, geLower);
     Edit_Resource3 = GalDlgEdit(Sheet_Allgemein3, "Edit_Resource3", 255);
     Btn_GetResource3 = GalDlgButton(Sheet_Allgemein3, "Btn_GetResource3");
     html->addRow(GalDlgLabel(Sheet_Allgemein3, "Label_Bezeichnung3", "Bezeichnung", Edit_Bezeichnung3), Edit_Bezeichnung3);
@@ -565,7 +679,8 @@ TDlgGalVariableEigenschaften::TDlgGalVariableEigenschaften(const ZDialogDesc &de
 {
     Label_Bezeichnung->hide();
     Edit_Bezeichnung->hide();
-    Edit_VarName = GalDlgEdit(Sheet_Allgemein, "Edit_VarName", 50, true);
+    // A stylesheet parameter: its name keeps its case, as XSLT tells names apart by it.
+    Edit_VarName = GalDlgEdit(Sheet_Allgemein, "Edit_VarName", 50, geNameKeys);
     AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_VarName", "Name", Edit_VarName), Edit_VarName);
     Edit_VarValue = GalDlgEdit(Sheet_Allgemein, "Edit_VarValue", 100);
     AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_VarValue", "Wert", Edit_VarValue), Edit_VarValue);

@@ -46,8 +46,16 @@ public:
     QCheckBox *Chk_ImagesInFolders = nullptr;
     QCheckBox *Chk_SuppDocType = nullptr;
 
+protected:
+    void done(int result) override;
+
 private:
     void UpdateBrowseButtons();
+    QList<QWidget *> DraftControls() const;
+    void KeepDraft() const;
+    void RestoreDraft();
+
+    bool FStartedNew = false;
 };
 
 class TDlgGalFolderEigenschaften : public TDlgEigenschaften

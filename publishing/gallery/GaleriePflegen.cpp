@@ -12,6 +12,7 @@
 #include "SelectFile.h"
 #include "database/DataBase.h"
 #include "entities/EntrySupport.h"
+#include "entities/ExplorerLink.h"
 #include "entities/Galerie.h"
 #include "entities/Users.h"
 #include "gallery/GalerieExecParam.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,11 +71,20 @@ public:
     ZGalleryTree(TDlgGaleriePflegen *dialog, QWidget *parent) : QTreeWidget(parent), FDialog(dialog) {}
 
 protected:
-    // The selection does not follow the mouse while a node is dragged.
-    void startDrag(Qt::DropActions actions) override
+    // The selection does not follow the mouse while a node is dragged. The drop moves the node
+    // itself, so the view must not: the view's own drag removes the dragged rows once a drop
+    // reports a move, and those rows are by then the moved node with its subtree.
+    void startDrag(Qt::DropActions) override
     {
+        const QList<QTreeWidgetItem *> items = selectedItems();
+        if (items.isEmpty())
+            return;
         FDialog->SetDragging(true);
-        QTreeWidget::startDrag(actions);
+        QPointer<QDrag> drag = new QDrag(this);
+        drag->setMimeData(mimeData(items));
+        drag->exec(Qt::MoveAction);
+        if (drag)
+            drag->deleteLater();
         FDialog->SetDragging(false);
     }
     void dragMoveEvent(QDragMoveEvent *event) override
@@ -389,6 +400,7 @@ void TDlgGaleriePflegen::DeleteFocused()
     level.Commit();
     if (KindOf(node) == gnBase) {
         LoadTree();
+        UpdateGalleryExplorerNodes();
         return;
     }
     QTreeWidgetItem *parent = node->parent();
@@ -437,6 +449,7 @@ void TDlgGaleriePflegen::DuplicateFocused()
     copy->FieldByID(ZGalleryObject::FieldPosition)->SetAsInteger(NextChildPosition(parent));
     copy->UpdateRecord();
     level.Commit();
+    UpdateGalleryExplorerNodes();
     QTreeWidgetItem *added = AddNode(parent, copyKey);
     AddChildren(added, copyKey);
     added->setExpanded(false);
@@ -484,6 +497,7 @@ void TDlgGaleriePflegen::NewObject(int objectType)
         ZWriteLevel level(*DataBase);
         row->InsertRecord();
         level.Commit();
+        UpdateGalleryExplorerNodes();
     }
     if (key.isEmpty())
         return;
@@ -505,8 +519,10 @@ void TDlgGaleriePflegen::NewBase()
     row->FieldByID(ZGalleryObject::FieldPosition)->SetAsInteger(0);
     row->FieldByID(ZGalleryObject::FieldObjectType)->SetAsInteger(ZGalleryObject::KindXslFolder);
     row->FieldByID(FieldIdCaption)->SetAsString(GetLangText(kBaseCaptionText));
-    if (!RunPropertyDialog(AsEntry(std::move(row))).isEmpty())
-        LoadTree();
+    if (RunPropertyDialog(AsEntry(std::move(row))).isEmpty())
+        return;
+    LoadTree();
+    UpdateGalleryExplorerNodes();
 }
 
 void TDlgGaleriePflegen::Properties()
@@ -567,6 +583,15 @@ void TDlgGaleriePflegen::Properties()
     VTreeChange();
 }
 
+void TDlgGaleriePflegen::UpdateGalleryExplorerNodes()
+{
+    // A gallery the explorer has not listed reads its objects when it is opened; adding its node
+    // now would leave its siblings out of the list.
+    ZExplorerTree *tree = ExplorerTree();
+    if (FGallery && tree && tree->FindNodeByKey(FGalleryKey))
+        FGallery->UpdateExplorerNodes();
+}
+
 bool TDlgGaleriePflegen::ChooseResource(QString &name)
 {
     if (!FGallery)
@@ -610,6 +635,7 @@ bool TDlgGaleriePflegen::DropOn(QTreeWidgetItem *dragged, QTreeWidgetItem *targe
     ZWriteLevel level(*DataBase);
     object->UpdateRecord();
     level.Commit();
+    UpdateGalleryExplorerNodes();
     dragged->parent()->removeChild(dragged);
     dragged->setData(0, kRolePosition, position);
     target->addChild(dragged);

@@ -252,6 +252,8 @@ private:
     void SortChildren(QTreeWidgetItem *node);
     void RefreshNode(QTreeWidgetItem *node);
     QString ParentKeyFor(QTreeWidgetItem *node) const;
+    // The gallery's explorer nodes read its objects again, as they stand in the catalogue.
+    void UpdateGalleryExplorerNodes();
     // A resource file: any file with "resoutside", else one of the gallery's source folder.
     bool ChooseResource(QString &name);
     int PositionOf(const QString &objectKey) const;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -80,3 +81,30 @@ private:
     QTimer FTimer;
     bool FFired = false;
 };
+
+// A drag with the mouse as a user makes it: the press on the source's point, moves until the drag
+// starts, and the release on the target's point. The drag runs its own event loop from the move
+// that starts it until the button is let go, so the second half comes from a timer. A platform
+// that ends drags at once (offscreen) drops nothing; real drags need xvfb-run with
+// QT_QPA_PLATFORM=xcb.
+inline void DragWithMouse(QWidget *source, QPoint from, QWidget *target, QPoint to)
+{
+    bool released = false;
+    QTimer::singleShot(100, [&] {
+        QTest::mouseMove(target, to - QPoint(0, 2));
+        QTest::mouseMove(target, to);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+        released = true;
+    });
+    QTest::mousePress(source, Qt::LeftButton, {}, from);
+    QTest::mouseMove(source, from + QPoint(3, 0));
+    QTest::mouseMove(source, from + QPoint(QApplication::startDragDistance() + 20, 6));
+    EXPECT_TRUE(WaitUntil([&] { return released; })) << "the drag did not end";
+    QApplication::processEvents();
+}
+
+// Whether drags run on this platform: the offscreen one ends every drag at once.
+inline bool RealDragsRun()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}

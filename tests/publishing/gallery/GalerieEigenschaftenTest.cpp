@@ -6,6 +6,7 @@
 #include "DialogScript.h"
 #include "FormTexts.h"
 #include "Language.h"
+#include "OrvenaLists.h"
 #include "gallery/GalerieEigenschaften.h"
 
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace galerieeigenschaftentest {
@@ -25,6 +28,29 @@ void SaveShot(QWidget &form, const char *name)
         return;
     QApplication::processEvents();
     form.grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
+}
+
+// The captions of the main menu's entries down to the item of the id, as the menu definition
+// spells them (without their accelerator marks).
+QStringList MenuPathTo(const char *id)
+{
+    QFile file(QStringLiteral(ORVENA_SOURCE_DIR "/resources/orvena.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    QStringList path;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const bool entry = xml.name() == QLatin1String("submenu") || xml.name() == QLatin1String("item");
+        if (xml.isStartElement() && entry) {
+            path.append(xml.attributes().value(QLatin1String("caption")).toString().remove(QLatin1Char('&')));
+            if (xml.attributes().value(QLatin1String("id")) == QLatin1String(id) && xml.name() == QLatin1String("item"))
+                return path;
+        } else if (xml.isEndElement() && entry) {
+            path.removeLast();
+        }
+    }
+    return {};
 }
 
 class GalleryPropertyDialogs : public GalleryCatalogueTest
@@ -82,10 +108,7 @@ TEST_F(GalleryPropertyDialogs, EveryTextComesFromTheLanguageFile)
 
 TEST_F(GalleryPropertyDialogs, GalleryStoresCasesNullResourceFolderAndNeedsAVolume)
 {
-    const QString volume = AddCaptionedRow(*FDb, columndata::tVolumes, QStringLiteral("Platte"), [&](ZDataRecord &r) {
-        r.Fields().FieldByName(QStringLiteral("path"))->SetAsString(FFiles.path());
-        r.Fields().FieldByName(QStringLiteral("hidden"))->SetAsBoolean(false);
-    });
+    const QString volume = AddVolume(QStringLiteral("Platte"));
     std::unique_ptr<ZEntry> gallery = Stored(columndata::tGalleries, FGallery);
     gallery->Fields().FieldByName(QStringLiteral("resfolder"))->SetAsString(QStringLiteral("res/"));
     gallery->UpdateRecord();
@@ -241,6 +264,146 @@ TEST_F(GalleryPropertyDialogs, BequeathByLevel)
     });
     ASSERT_FALSE(key.isEmpty());
     EXPECT_TRUE(Stored(columndata::tGalleryincludes, key)->FieldByID(ZGalleryInclude::FieldBequeath)->AsBoolean());
+}
+
+// Keys as a user types them: a variable's name keeps its case (stylesheets tell $Titel from
+// $titel) and takes only name keys; a folder and a file name of the output go to lower case.
+TEST_F(GalleryPropertyDialogs, TypedNamesKeepTheirCaseOnlyWhereTheyAreNotOutputNames)
+{
+    const QString page = AddObject(QStringLiteral("Seite"), ZGalleryObject::KindXslFolder, {}, 1);
+    std::unique_ptr<ZEntry> row = NewRow(columndata::tGalleryvariables, [&](ZDataRecord &r) {
+        r.FieldByID(ZGalleryVariable::FieldGallery)->LoadStorageText(FGallery);
+        r.FieldByID(ZGalleryVariable::FieldGalOwner)->LoadStorageText(page);
+    });
+    const QString key = Run<TDlgGalVariableEigenschaften>(std::move(row), [&](TDlgGalVariableEigenschaften &d) {
+        d.show();
+        QTest::keyClicks(d.Edit_VarName, QStringLiteral("Bild-Titel_2"));
+        EXPECT_EQ(d.Edit_VarName->text(), QStringLiteral("BildTitel_2"));
+        QTest::keyClicks(d.Edit_VarValue, QStringLiteral("Rom"));
+        EXPECT_TRUE(d.Action_OkayExecute());
+    });
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(Stored(columndata::tGalleryvariables, key)->FieldByID(ZGalleryVariable::FieldVarName)->AsString(),
+              QStringLiteral("BildTitel_2"));
+
+    Run<TDlgGalFolderEigenschaften>(Stored(columndata::tGalleryobjects, page), [&](TDlgGalFolderEigenschaften &d) {
+        d.show();
+        struct Case
+        {
+            const char *name;
+            QLineEdit *edit;
+            const char *typed;
+            const char *shown;
+        } const cases[] = {
+            {"directory", d.Edit_Directory, "Album-2", "album2"},
+            {"xsl page file", d.Edit_FileName2, "Seite_B", "seite_b"},
+            {"html page file", d.Edit_FileName3, "Info", "info"},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            c.edit->clear();
+            QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+            EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.shown));
+        }
+    });
+}
+
+// The style sheet is a chosen file: Delete empties it whatever the caret's place, and the gallery
+// is saved without one.
+TEST_F(GalleryPropertyDialogs, DeleteEmptiesTheStyleSheet)
+{
+    AddVolume(QStringLiteral("Platte"));
+    SetGalleryColumn("cssfile", [](ZField &f) { f.SetAsString(QStringLiteral("css/stil.css")); });
+    const QString key = Run<TDlgGalerieEigenschaften>(Stored(columndata::tGalleries, FGallery), [&](TDlgGalerieEigenschaften &d) {
+        d.show();
+        d.Cb_Volumes_->setCurrentIndex(0);
+        d.Edit_CSSFile->setFocus();
+        d.Edit_CSSFile->setCursorPosition(4);
+        QTest::keyClick(d.Edit_CSSFile, Qt::Key_Delete);
+        EXPECT_EQ(d.Edit_CSSFile->text(), QString());
+        EXPECT_TRUE(d.Action_OkayExecute());
+    });
+    ASSERT_EQ(key, FGallery);
+    EXPECT_EQ(Stored(columndata::tGalleries, FGallery)->Fields().FieldByName(QStringLiteral("cssfile"))->AsString(), QString());
+}
+
+// A new catalogue has no volume: the message names the main menu's entries for a new volume and
+// a new gallery as the menu definition spells them, and what was typed is there again when the
+// next gallery of the catalogue is begun, until one is stored.
+TEST_F(GalleryPropertyDialogs, WithoutAnyVolumeTheMessageSaysWhereOneIsMadeAndTheInputStays)
+{
+    ASSERT_EQ(FDb->GetTable(columndata::tVolumes)->CountWhere(QStringLiteral("hidden = ?"), {QStringLiteral("0")}), 0);
+    const auto newGallery = [&] { return NewRow(columndata::tGalleries, [](ZDataRecord &) {}); };
+    QString key = Run<TDlgGalerieEigenschaften>(newGallery(), [&](TDlgGalerieEigenschaften &d) {
+        d.show();
+        EXPECT_EQ(d.Cb_Volumes_->count(), 0);
+        QTest::keyClicks(d.Edit_Bezeichnung, QStringLiteral("Rom"));
+        QTest::keyClicks(d.Edit_OutputFolder, QStringLiteral("web/"));
+        d.Edit_ThumbWidth->setValue(150);
+        d.Chk_ThumbFilter->setCurrentIndex(2);
+        d.Chk_SuppDocType->setChecked(true);
+        EXPECT_FALSE(d.Action_OkayExecute());
+        d.Action_CancelExecute();
+    });
+    EXPECT_TRUE(key.isEmpty());
+    ASSERT_EQ(FPrompter.Messages().size(), 1);
+    const QString message = FPrompter.Messages().first().Text;
+    EXPECT_EQ(message, GetLangText(8050));
+    for (const char *id : {"InsertVolume", "InsertGallery"}) {
+        const QStringList path = MenuPathTo(id);
+        ASSERT_EQ(path.size(), 3) << id;
+        for (const QString &caption : path)
+            EXPECT_TRUE(message.contains(QStringLiteral("„%1“").arg(caption))) << caption.toStdString();
+    }
+
+    const QString volume = AddVolume(QStringLiteral("Platte"));
+    key = Run<TDlgGalerieEigenschaften>(newGallery(), [&](TDlgGalerieEigenschaften &d) {
+        EXPECT_EQ(d.Edit_Bezeichnung->text(), QStringLiteral("Rom"));
+        EXPECT_EQ(d.Edit_OutputFolder->text(), QStringLiteral("web/"));
+        EXPECT_EQ(d.Edit_ThumbWidth->value(), 150);
+        EXPECT_EQ(d.Chk_ThumbFilter->currentIndex(), 2);
+        EXPECT_TRUE(d.Chk_SuppDocType->isChecked());
+        d.Cb_Volumes_->setCurrentIndex(0);
+        EXPECT_TRUE(d.Action_OkayExecute());
+    });
+    ASSERT_FALSE(key.isEmpty());
+    std::unique_ptr<ZEntry> saved = Stored(columndata::tGalleries, key);
+    EXPECT_EQ(saved->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Rom"));
+    EXPECT_EQ(saved->Fields().FieldByName(QStringLiteral("outputfolder"))->AsString(), QStringLiteral("web/"));
+    EXPECT_EQ(saved->Fields().FieldByName(QStringLiteral("thumbwidth"))->AsInteger(), 150);
+    EXPECT_EQ(saved->FieldByID(ZGallery::FieldBaseVolume)->AsStorageText(), volume);
+    Run<TDlgGalerieEigenschaften>(newGallery(), [&](TDlgGalerieEigenschaften &d) {
+        EXPECT_EQ(d.Edit_Bezeichnung->text(), QString());
+        EXPECT_EQ(d.Edit_OutputFolder->text(), QString());
+    });
+}
+
+// The volume chosen after the gallery was first stored, by Apply and then OK in one dialog or in
+// a later dialog, is the one the catalogue keeps.
+TEST_F(GalleryPropertyDialogs, AVolumeChosenAfterTheInsertIsStored)
+{
+    const QString first = AddVolume(QStringLiteral("Erste Platte"));
+    const QString second = AddVolume(QStringLiteral("Zweite Platte"));
+    const auto choose = [](TDlgGalerieEigenschaften &d, const QString &volume) {
+        d.Cb_Volumes_->setCurrentIndex(-1);
+        SelectComboKey(d.Cb_Volumes_, volume);
+        ASSERT_NE(SelectedComboRecord(d.Cb_Volumes_), nullptr);
+    };
+    const QString key = Run<TDlgGalerieEigenschaften>(NewRow(columndata::tGalleries, [](ZDataRecord &) {}), [&](TDlgGalerieEigenschaften &d) {
+        d.Edit_Bezeichnung->setText(QStringLiteral("Rom"));
+        choose(d, first);
+        EXPECT_TRUE(d.Action_ApplyExecute());
+        choose(d, second);
+        EXPECT_TRUE(d.Action_OkayExecute());
+    });
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(Stored(columndata::tGalleries, key)->FieldByID(ZGallery::FieldBaseVolume)->AsStorageText(), second);
+    Run<TDlgGalerieEigenschaften>(Stored(columndata::tGalleries, key), [&](TDlgGalerieEigenschaften &d) {
+        EXPECT_EQ(SelectedComboRecord(d.Cb_Volumes_)->Ukey(), second);
+        choose(d, first);
+        EXPECT_TRUE(d.Action_OkayExecute());
+    });
+    EXPECT_EQ(Stored(columndata::tGalleries, key)->FieldByID(ZGallery::FieldBaseVolume)->AsStorageText(), first);
 }
 
 } // namespace galerieeigenschaftentest

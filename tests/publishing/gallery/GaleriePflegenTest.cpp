@@ -10,6 +10,7 @@
 #include "ObjectTypes.h"
 #include "Language.h"
 #include "OrvenaListView.h"
+#include "OrvenaLists.h"
 #include "PictureView.h"
 #include "Tools.h"
 #include "gallery/GalerieEigenschaften.h"
@@ -225,6 +226,89 @@ TEST_F(GalleryMaintenance, TreeMovesAndDrops)
         QApplication::processEvents();
         dialog->grab().save(QDir(shots).filePath(QStringLiteral("gallery-maintenance.png")));
     }
+}
+
+// A folder dragged with the mouse onto another page moves there with its subtree, in the tree
+// and in the catalogue. The view's own drag removes the rows it dragged once the drop reports a
+// move, and the drop has moved them already: without the tree's own drag they vanish. The
+// offscreen platform ends every drag at once, so this runs under xvfb-run with
+// QT_QPA_PLATFORM=xcb; with ORVENA_SCREENSHOT_DIR set, gallery-maintenance-drag.png goes there.
+TEST_F(GalleryMaintenance, AMouseDragMovesTheNodeWithItsSubtree)
+{
+    if (!RealDragsRun())
+        GTEST_SKIP() << "a real drag needs a real window system: xvfb-run with QT_QPA_PLATFORM=xcb";
+    const auto dir = [](const char *name) {
+        return [name](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QString::fromLatin1(name)); };
+    };
+    const QString a = AddObject(QStringLiteral("A"), ZGalleryObject::KindXslFolder, {}, 1000, dir("a"));
+    const QString b = AddObject(QStringLiteral("B"), ZGalleryObject::KindXslFolder, {}, 2000, dir("b"));
+    const QString folder = AddObject(QStringLiteral("f"), ZGalleryObject::KindFolder, a, 1000, dir("f"));
+    const QString inner = AddObject(QStringLiteral("In"), ZGalleryObject::KindXslFolder, folder, 1000, dir("in"));
+    AddObject(QStringLiteral("Tief"), ZGalleryObject::KindXslFolder, inner, 1000, dir("tief"));
+
+    std::unique_ptr<TDlgGaleriePflegen> dialog(TDlgOrvena::create<TDlgGaleriePflegen>(FGallery, false));
+    dialog->LoadTree();
+    dialog->VTree->expandAll();
+    dialog->resize(1000, 640);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QWidget *viewport = dialog->VTree->viewport();
+    const QPoint from = dialog->VTree->visualItemRect(Find(dialog->VTree, folder)).center();
+    const QPoint to = dialog->VTree->visualItemRect(Find(dialog->VTree, b)).center();
+
+    DragWithMouse(viewport, from, viewport, to);
+
+    EXPECT_EQ(Parent(folder), b);
+    EXPECT_EQ(Parent(inner), folder);
+    QTreeWidgetItem *moved = Find(dialog->VTree, folder);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->parent(), Find(dialog->VTree, b));
+    ASSERT_NE(Find(dialog->VTree, inner), nullptr);
+    EXPECT_EQ(Find(dialog->VTree, inner)->parent(), moved);
+    ASSERT_EQ(Find(dialog->VTree, inner)->childCount(), 1);
+    EXPECT_EQ(Find(dialog->VTree, a)->childCount(), 0);
+    EXPECT_EQ(FDb->GetTable(columndata::tGalleryobjects)->CountWhere(QStringLiteral("gallery = ?"), {FGallery}), 5);
+    dialog->VTree->expandAll();
+    SaveScreenshot(*dialog, QStringLiteral("gallery-maintenance-drag.png"));
+}
+
+// The gallery's volume chosen in its dialog from the maintenance, before and after "Basis
+// erzeugen", stays with the gallery beside its base object.
+TEST_F(GalleryMaintenance, TheVolumeChosenHereStaysBesideTheBase)
+{
+    const QString first = AddVolume(QStringLiteral("Erste Platte"));
+    const QString second = AddVolume(QStringLiteral("Zweite Platte"));
+    const auto stored = [&](uint32_t field) {
+        return FDb->GetTable(columndata::tGalleries)->FindByUkey(FGallery)->FieldByID(field)->AsStorageText();
+    };
+    std::unique_ptr<TDlgGaleriePflegen> dialog(TDlgOrvena::create<TDlgGaleriePflegen>(FGallery, false));
+    dialog->LoadTree();
+    dialog->show();
+    const auto chooseVolume = [&](const QString &volume) {
+        dialog->VTree->setCurrentItem(dialog->VTree->topLevelItem(0));
+        ZDialogScript choose([&](TDlgEigenschaften &form) {
+            auto &gallery = dynamic_cast<TDlgGalerieEigenschaften &>(form);
+            gallery.Cb_Volumes_->setCurrentIndex(-1);
+            SelectComboKey(gallery.Cb_Volumes_, volume);
+            EXPECT_TRUE(form.Action_OkayExecute());
+        });
+        dialog->Action_Properties->trigger();
+        ASSERT_TRUE(choose.Fired());
+    };
+    chooseVolume(first);
+    EXPECT_EQ(stored(ZGallery::FieldBaseVolume), first);
+    ZDialogScript base([](TDlgEigenschaften &form) {
+        dynamic_cast<TDlgGalFolderEigenschaften &>(form).Edit_XSLIndexFile->setText(QStringLiteral("index.xsl"));
+        EXPECT_TRUE(form.Action_OkayExecute());
+    });
+    dialog->Action_NewBase->trigger();
+    ASSERT_TRUE(base.Fired());
+    const QString baseKey = stored(ZGallery::FieldBaseObject);
+    EXPECT_NE(baseKey, QStringLiteral("-"));
+    EXPECT_EQ(stored(ZGallery::FieldBaseVolume), first);
+    chooseVolume(second);
+    EXPECT_EQ(stored(ZGallery::FieldBaseVolume), second);
+    EXPECT_EQ(stored(ZGallery::FieldBaseObject), baseKey);
 }
 
 TEST_F(GalleryMaintenance, DuplicatedPageKeepsItsDirectoryAndDeleteTakesTheSubtree)

@@ -64,6 +64,15 @@ protected:
         });
     }
 
+    // A volume shown in the volume choices, on the test's folder.
+    QString AddVolume(const QString &caption)
+    {
+        return AddCaptionedRow(*FDb, columndata::tVolumes, caption, [&](ZDataRecord &r) {
+            r.Fields().FieldByName(QStringLiteral("path"))->SetAsString(FFiles.path());
+            r.Fields().FieldByName(QStringLiteral("hidden"))->SetAsBoolean(false);
+        });
+    }
+
     void SetGalleryBase(const QString &object)
     {
         std::unique_ptr<ZDataRecord> gallery = FDb->GetTable(columndata::tGalleries)->FindByUkey(FGallery);
