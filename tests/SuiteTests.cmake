@@ -3,7 +3,8 @@
 # from the file orvena_suite_tests() generates: the binary is listed again only when it is newer
 # than the registrations made from it.
 #
-# In: SUITE_EXECUTABLE, SUITE_WORKING_DIR, SUITE_LABEL, SUITE_ALONE (suite names), SUITE_TIMEOUT,
+# In: SUITE_EXECUTABLE, SUITE_WORKING_DIR, SUITE_LABEL, SUITE_ALONE (suite names), SUITE_ON_SCREEN
+#     (Suite.Test names), SUITE_TIMEOUT,
 #     SUITE_FILE (where the registrations go), SUITE_INCLUDE_FILE (the file that set these).
 
 if(NOT EXISTS "${SUITE_EXECUTABLE}")
@@ -49,6 +50,14 @@ if(NOT EXISTS "${SUITE_FILE}" OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${SUITE_EXEC
     string(APPEND _script ")\n")
     math(EXPR _count "${_count} + 1")
   endmacro()
+  # The tests that need a real window system (drags, which the offscreen platform ends at once)
+  # run under Xvfb with the xcb platform, label "screen": scripts/test runs them after the rest.
+  macro(_on_screen_register name)
+    string(APPEND _script
+      "add_test([==[${SUITE_LABEL}:${name}]==] [==[${SUITE_EXECUTABLE}]==] [==[--gtest_filter=${name}]==])\n"
+      "set_tests_properties([==[${SUITE_LABEL}:${name}]==] PROPERTIES LABELS screen"
+      " ENVIRONMENT QT_QPA_PLATFORM=xcb TIMEOUT ${SUITE_TIMEOUT} WORKING_DIRECTORY [==[${SUITE_WORKING_DIR}]==])\n")
+  endmacro()
   # Tests named Screenshot... only take pictures of windows for a person to look at: they are
   # tools of scripts/walk (label "screenshots"), outside the suites and the default run.
   macro(_screenshot_register name)
@@ -67,12 +76,24 @@ if(NOT EXISTS "${SUITE_FILE}" OR NOT "${SUITE_FILE}" IS_NEWER_THAN "${SUITE_EXEC
       # CTest reads this file under the old policies: no IN_LIST.
       list(FIND SUITE_ALONE "${_suite}" _alone)
       if(_alone EQUAL -1)
-        _suite_register("${_suite}" "${_suite}.*-${_suite}.Screenshot*")
+        set(_negative "${_suite}.Screenshot*")
+        foreach(_test IN LISTS SUITE_ON_SCREEN)
+          if(_test MATCHES "^${_suite}\\.")
+            string(APPEND _negative ":${_test}")
+          endif()
+        endforeach()
+        _suite_register("${_suite}" "${_suite}.*-${_negative}")
       endif()
     elseif(_line MATCHES "^  (Screenshot[^ ]*)")
       _screenshot_register("${_suite}.${CMAKE_MATCH_1}")
-    elseif(_line MATCHES "^  ([^ ]+)" AND NOT _alone EQUAL -1)
-      _suite_register("${_suite}.${CMAKE_MATCH_1}" "${_suite}.${CMAKE_MATCH_1}")
+    elseif(_line MATCHES "^  ([^ ]+)")
+      set(_test "${_suite}.${CMAKE_MATCH_1}")
+      list(FIND SUITE_ON_SCREEN "${_test}" _on_screen)
+      if(NOT _on_screen EQUAL -1)
+        _on_screen_register("${_test}")
+      elseif(NOT _alone EQUAL -1)
+        _suite_register("${_test}" "${_test}")
+      endif()
     endif()
   endforeach()
   if(_count EQUAL 0)

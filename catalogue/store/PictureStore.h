@@ -1,6 +1,6 @@
 #pragma once
 // What the picture store of ZDataBase (its section "picture store" in DataBase.h) shares with
-// its callers: the load options of the loaders, the corrections of subsystem 5 that the loaders
+// its callers: the load options of the loaders, the picture corrections (import/) that the loaders
 // apply, the silent error after a failed import, and the anti-aliasing levels as filters.
 //
 // Layout on disk: in each of the three roots one folder per film named by the film's key in

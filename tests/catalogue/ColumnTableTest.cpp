@@ -327,7 +327,7 @@ TEST(ColumnTable, SpotChecksAgainstTheEntityDeclarations)
         EXPECT_EQ(decl->reserved, c.reserved);
         EXPECT_EQ(S(decl->initial), S(c.initial));
     }
-    // Ids a Part leaves out stay free.
+    // Ids the schema leaves out stay free.
     EXPECT_EQ(FindColumnDecl(43, 101u), nullptr); // verbindungen starts at 102
     EXPECT_EQ(FindColumnDecl(20, 101u), nullptr); // exportdefs starts at 102
     EXPECT_EQ(FindColumnDecl(18, 101u), nullptr); // hardwaretypen has 102 only

@@ -82,7 +82,7 @@ protected:
     }
 
     // The written page against its golden file; with ORVENA_UPDATE_GOLDEN set the golden file is
-    // written instead.
+    // written instead, and the test fails: a rewritten file is read by a person before it counts.
     void ExpectGolden(const QString &page, const QString &golden)
     {
         QFile written(page);
@@ -92,6 +92,7 @@ protected:
             QFile out(GoldenPath(golden));
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(bytes);
+            ADD_FAILURE() << golden.toStdString() << " rewritten: read it, then run again without ORVENA_UPDATE_GOLDEN";
             return;
         }
         QFile expected(GoldenPath(golden));
