@@ -647,17 +647,22 @@ TEST_P(SearchEvaluation, HostileParameterValuesFindOnlyWhatTheyName)
         const QString key = Rows->Add("userqueries", QStringLiteral("Abfrage"), [&](ZDataRecord &r) {
                                    r.Fields().FieldByName(QStringLiteral("sqlquery"))->SetAsStrings(c.Text.split(QLatin1Char('\n')));
                                }).Ukey();
-        EXPECT_EQ(UserQueryKeys(key, 1, Answer({c.Value})), c.Expected);
-        // The statement as text, every value a literal of its own.
-        const ZStatement literal =
-            ApplySqlParameters(c.Text, FindSqlParameters(c.Text, GetParam()), {c.Value}, GetParam(), ZSqlBinding::Literal);
-        ZKeySet found;
-        DataBase->QueryUserRowsEach(literal, [&found](const ZDataRow &row) {
-            found.push_back(row.ColumnText(0).value_or(QString()).trimmed());
-            return true;
-        });
-        NormalizeKeySet(found);
-        EXPECT_EQ(found, c.Expected) << literal.Text.toStdString();
+        // A value that broke out could also break the statement: every case reports on its own.
+        try {
+            EXPECT_EQ(UserQueryKeys(key, 1, Answer({c.Value})), c.Expected);
+            // The statement as text, every value a literal of its own.
+            const ZStatement literal =
+                ApplySqlParameters(c.Text, FindSqlParameters(c.Text, GetParam()), {c.Value}, GetParam(), ZSqlBinding::Literal);
+            ZKeySet found;
+            DataBase->QueryUserRowsEach(literal, [&found](const ZDataRow &row) {
+                found.push_back(row.ColumnText(0).value_or(QString()).trimmed());
+                return true;
+            });
+            NormalizeKeySet(found);
+            EXPECT_EQ(found, c.Expected) << literal.Text.toStdString();
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+        }
     }
 }
 

@@ -75,6 +75,20 @@ TEST(SqlParameters, ValuesBecomeLiteralsOfTheDialect)
     }
 }
 
+struct ZFoundPlace
+{
+    ZSqlParameterPlace Place;
+    char Quote;
+    bool operator==(const ZFoundPlace &) const = default;
+};
+
+void PrintTo(const ZFoundPlace &found, std::ostream *out)
+{
+    *out << (found.Place == ZSqlParameterPlace::Code ? "code" : "literal");
+    if (found.Quote)
+        *out << " " << found.Quote;
+}
+
 // Where a placeholder stands decides what a value may become; the dialect's lexer decides
 // where it stands. A quote inside a comment once turned the count of quotes, and a value
 // meant for a literal was pasted into the code bare.
@@ -82,12 +96,7 @@ TEST(SqlParameters, TheLexerOfTheDialectFindsPlaceholdersInCodeAndLiteralsOnly)
 {
     constexpr auto C = ZSqlParameterPlace::Code;
     constexpr auto L = ZSqlParameterPlace::Literal;
-    struct Found
-    {
-        ZSqlParameterPlace Place;
-        char Quote;
-        bool operator==(const Found &) const = default;
-    };
+    using Found = ZFoundPlace;
     struct Case
     {
         const char *Name;
