@@ -63,12 +63,14 @@ QList<ZSqlParameterDef> FindSqlParameters(const QString &text, uint8_t dialect)
     qsizetype i = 0;
     while (i < text.size()) {
         // A placeholder in the code is read whole first: a quote in its label opens nothing.
-        const QRegularExpressionMatch here =
-            pattern.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (here.hasMatch()) {
-            add(here, ZSqlParameterPlace::Code, QChar());
-            i = here.capturedEnd();
-            continue;
+        if (text.at(i) == QLatin1Char('@')) {
+            const QRegularExpressionMatch here =
+                pattern.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (here.hasMatch()) {
+                add(here, ZSqlParameterPlace::Code, QChar());
+                i = here.capturedEnd();
+                continue;
+            }
         }
         const qsizetype end = ZDataBase::QuotedOrCommentEnd(text, i, dialect);
         // What follows an unclosed quote or comment is no code the server would run.
