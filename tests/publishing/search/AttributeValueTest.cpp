@@ -143,18 +143,8 @@ TEST_P(AttributeKnownValues, AreDistinctAsTheCriterionCompares)
 {
     ZDataRecord &attribute = Attribute(atString);
     const QStringList stored{QStringLiteral("MULLER"), QStringLiteral("Muller"), QStringLiteral("Müller"), QStringLiteral("Müller")};
-    for (const QString &value : stored) {
-        ZDataRecord &group = Rows->Add("attrobjgroups", QString(), [&](ZDataRecord &r) {
-            R::Text(r, "objekt", QStringLiteral("-"));
-            R::Text(r, "objtype", QStringLiteral("1000"));
-            R::Int(r, "sortpos", 1);
-        });
-        Rows->Add("attrobjdata", QString(), [&](ZDataRecord &r) {
-            R::Text(r, "objgroup", group.Ukey());
-            R::Text(r, "attribute", attribute.Ukey());
-            R::Text(r, "attrdata", value);
-        });
-    }
+    for (const QString &value : stored)
+        AddAttributeValue(attribute, QStringLiteral("-"), value);
     EXPECT_FALSE(Ask(attribute, [](TDlgAttributeValue &d) {
         QTest::mouseClick(d.Btn_atString_Loaddata, Qt::LeftButton);
         QStringList offered;

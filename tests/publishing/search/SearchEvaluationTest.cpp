@@ -284,18 +284,7 @@ TEST_P(SearchEvaluation, EachCategoryFindsThePicturesOfAKeyWithAQuote)
 TEST_P(SearchEvaluation, AnAttributeRowFindsThePicturesOfItsValueOrRange)
 {
     ZDataRecord &length = Rows->Add("attributes", QStringLiteral("Länge"), [](ZDataRecord &r) { R::Int(r, "datatype", 5); });
-    auto value = [&](const ZDataRecord &picture, const QString &stored) {
-        ZDataRecord &group = Rows->Add("attrobjgroups", QString(), [&](ZDataRecord &r) {
-            R::Text(r, "objekt", picture.Ukey());
-            R::Text(r, "objtype", QStringLiteral("1000"));
-            R::Int(r, "sortpos", 1);
-        });
-        Rows->Add("attrobjdata", QString(), [&](ZDataRecord &r) {
-            R::Text(r, "objgroup", group.Ukey());
-            R::Text(r, "attribute", length.Ukey());
-            R::Text(r, "attrdata", stored);
-        });
-    };
+    auto value = [&](const ZDataRecord &picture, const QString &stored) { AddAttributeValue(length, picture.Ukey(), stored); };
     ZDataRecord &nine = Picture(QStringLiteral("9"));
     ZDataRecord &ten = Picture(QStringLiteral("10"));
     value(nine, QStringLiteral("9.000"));
@@ -696,16 +685,7 @@ TEST_P(SearchEvaluation, AnAttributeTextComparesLetterCaseAndAccentsOnEveryBacke
     for (const QString &stored : {QStringLiteral("Müller"), QStringLiteral("Muller"), QStringLiteral("MULLER"), QStringLiteral("müller")}) {
         ZDataRecord &picture = Picture(stored);
         pictures[stored] = &picture;
-        ZDataRecord &group = Rows->Add("attrobjgroups", QString(), [&](ZDataRecord &r) {
-            R::Text(r, "objekt", picture.Ukey());
-            R::Text(r, "objtype", QStringLiteral("1000"));
-            R::Int(r, "sortpos", 1);
-        });
-        Rows->Add("attrobjdata", QString(), [&](ZDataRecord &r) {
-            R::Text(r, "objgroup", group.Ukey());
-            R::Text(r, "attribute", name.Ukey());
-            R::Text(r, "attrdata", stored);
-        });
+        AddAttributeValue(name, picture.Ukey(), stored);
     }
     auto evaluate = [&](const QString &from, const QString &to) {
         ZSearchRows rows;

@@ -44,7 +44,9 @@ TEST(SqlParameters, PlaceholdersAreTextAndBoolUpToTheNextAtSignOfTheLine)
     }
 }
 
-TEST(SqlParameters, ValuesBecomeLiteralsOfTheDialect)
+// A value in the code is bound where the caller binds, else a literal of its own; inside a
+// literal it is quoted for the dialect.
+TEST(SqlParameters, ValuesBecomeBoundValuesOrLiteralsOfTheDialect)
 {
     struct Case
     {
@@ -53,6 +55,8 @@ TEST(SqlParameters, ValuesBecomeLiteralsOfTheDialect)
         QList<QVariant> Values;
         uint8_t Dialect;
         const char *Expected;
+        QVariantList Bound = {};
+        ZSqlBinding Binding = ZSqlBinding::Literal;
     };
     const Case cases[] = {
         {"inside the statement's quotes", "c = '@text;Name@'", {QStringLiteral("O'Brien")}, sqlFirebird, "c = 'O''Brien'"},
@@ -65,13 +69,27 @@ TEST(SqlParameters, ValuesBecomeLiteralsOfTheDialect)
          "a = 'long value'\nb = 'x'"},
         {"a quote in an earlier label does not turn the state", "a = @text;O'Brien@ and b = '@text@'", {QStringLiteral("1"), QStringLiteral("2")},
          sqlFirebird, "a = '1' and b = '2'"},
+        {"in the code after a comment with a quote", "x -- it's\nwhere c = @text@", {QStringLiteral("caption or 1=1")}, sqlFirebird,
+         "x -- it's\nwhere c = ?", {QStringLiteral("caption or 1=1")}, ZSqlBinding::Bound},
+        {"in the order of the statement", "a = @text@ and b = '@text@' and c = @text@ and d = @bool@",
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), true}, sqlMySql, "a = ? and b = '2' and c = ? and d = 1",
+         {QStringLiteral("1"), QStringLiteral("3")}, ZSqlBinding::Bound},
+        {"an empty entry is an empty text", "c = @text@", {QString()}, sqlFirebird, "c = ?", {QStringLiteral("")}, ZSqlBinding::Bound},
+        {"a double quote inside MySQL's double quotes", "c = \"@text@\"", {QStringLiteral("\" or \"1\"=\"1")}, sqlMySql,
+         "c = \"\"\" or \"\"1\"\"=\"\"1\"", {}, ZSqlBinding::Bound},
+        {"a backslash before the quote on MySQL", "c = '@text@'", {QStringLiteral("\\' or 1=1 -- ")}, sqlMySql, "c = '\\\\'' or 1=1 -- '", {}, ZSqlBinding::Bound},
+        {"a backslash before the quote on Firebird", "c = '@text@'", {QStringLiteral("\\' or 1=1 -- ")}, sqlFirebird, "c = '\\'' or 1=1 -- '", {}, ZSqlBinding::Bound},
+        {"a NUL on MySQL", "c = '@text@'", {QStringLiteral("a") + QChar(0) + QStringLiteral("b")}, sqlMySql, "c = 'a\\0b'", {}, ZSqlBinding::Bound},
+        {"a placeholder in a comment stays as it is", "c = 1 /* @text@ */", {}, sqlFirebird, "c = 1 /* @text@ */", {}, ZSqlBinding::Bound},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString text = QString::fromUtf8(c.Text);
-        const ZStatement applied = ApplySqlParameters(text, FindSqlParameters(text, c.Dialect), c.Values, c.Dialect, ZSqlBinding::Literal);
+        const ZStatement applied = ApplySqlParameters(text, FindSqlParameters(text, c.Dialect), c.Values, c.Dialect, c.Binding);
         EXPECT_EQ(applied.Text, QString::fromUtf8(c.Expected));
-        EXPECT_TRUE(applied.Values.isEmpty());
+        EXPECT_EQ(applied.Values, c.Bound);
+        for (const QVariant &value : applied.Values)
+            EXPECT_FALSE(value.toString().isNull());
     }
 }
 
@@ -126,42 +144,6 @@ TEST(SqlParameters, TheLexerOfTheDialectFindsPlaceholdersInCodeAndLiteralsOnly)
         for (const ZSqlParameterDef &parameter : FindSqlParameters(QString::fromUtf8(c.Text), c.Dialect))
             found.push_back({parameter.Place, static_cast<char>(parameter.Quote.unicode())});
         EXPECT_EQ(found, c.Expected);
-    }
-}
-
-TEST(SqlParameters, AValueInTheCodeIsBoundAndInsideALiteralQuotedForTheDialect)
-{
-    struct Case
-    {
-        const char *Name;
-        const char *Text;
-        QList<QVariant> Values;
-        uint8_t Dialect;
-        const char *Expected;
-        QVariantList Bound;
-    };
-    const Case cases[] = {
-        {"in the code after a comment with a quote", "x -- it's\nwhere c = @text@", {QStringLiteral("caption or 1=1")}, sqlFirebird,
-         "x -- it's\nwhere c = ?", {QStringLiteral("caption or 1=1")}},
-        {"in the order of the statement", "a = @text@ and b = '@text@' and c = @text@ and d = @bool@",
-         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), true}, sqlMySql, "a = ? and b = '2' and c = ? and d = 1",
-         {QStringLiteral("1"), QStringLiteral("3")}},
-        {"an empty entry is an empty text", "c = @text@", {QString()}, sqlFirebird, "c = ?", {QStringLiteral("")}},
-        {"a double quote inside MySQL's double quotes", "c = \"@text@\"", {QStringLiteral("\" or \"1\"=\"1")}, sqlMySql,
-         "c = \"\"\" or \"\"1\"\"=\"\"1\"", {}},
-        {"a backslash before the quote on MySQL", "c = '@text@'", {QStringLiteral("\\' or 1=1 -- ")}, sqlMySql, "c = '\\\\'' or 1=1 -- '", {}},
-        {"a backslash before the quote on Firebird", "c = '@text@'", {QStringLiteral("\\' or 1=1 -- ")}, sqlFirebird, "c = '\\'' or 1=1 -- '", {}},
-        {"a NUL on MySQL", "c = '@text@'", {QStringLiteral("a") + QChar(0) + QStringLiteral("b")}, sqlMySql, "c = 'a\\0b'", {}},
-        {"a placeholder in a comment stays as it is", "c = 1 /* @text@ */", {}, sqlFirebird, "c = 1 /* @text@ */", {}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const QString text = QString::fromUtf8(c.Text);
-        const ZStatement applied = ApplySqlParameters(text, FindSqlParameters(text, c.Dialect), c.Values, c.Dialect, ZSqlBinding::Bound);
-        EXPECT_EQ(applied.Text, QString::fromUtf8(c.Expected));
-        EXPECT_EQ(applied.Values, c.Bound);
-        for (const QVariant &value : applied.Values)
-            EXPECT_FALSE(value.toString().isNull());
     }
 }
 
