@@ -737,7 +737,7 @@ int64_t ZDataBase::RunSelectOn(const QString &traceName, const ZStatement &selec
             return onRow(*row);
         };
         if (userWritten)
-            backend.SelectUserRows(select.Text, onColumns);
+            backend.SelectUserRows(select.Text, onColumns, select.Values);
         else
             backend.SelectRows(select.Text, select.Values, onColumns);
     });

@@ -345,6 +345,12 @@ public:
     // EDatabaseError before the server sees it, and so does a transaction already open.
     int64_t QueryUserPicturesEach(const QString &select,
                                   const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
+    // The same guards for a select of any columns, its "?" marks bound to the values, read row
+    // by row without a row limit.
+    int64_t QueryUserRowsEach(const ZStatement &select, const std::function<bool(const ZDataRow &)> &onRow);
+    // Where a quoted text, identifier or comment that starts at i ends under the dialect's lexer
+    // (the index after it); -1 when it runs unclosed to the end, 0 when none starts at i.
+    static qsizetype QuotedOrCommentEnd(const QString &text, qsizetype i, uint8_t dialect);
     // The statement without its closing ";" and trailing comments when it is one select under
     // the dialect's lexer (quoted texts and identifiers, both comment forms, and MySQL's "#",
     // backslashes and "/*!"), else empty.
@@ -405,6 +411,9 @@ private:
                          const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
     int64_t RunSelectOn(const QString &traceName, const ZStatement &select, bool userWritten,
                         const std::function<bool(const ZDataRow &)> &onRow);
+    // Runs read with the user's select checked and cut to its text, in a read-only transaction
+    // of its own that is rolled back.
+    int64_t RunUserSelect(const QString &select, const std::function<int64_t(const QString &text)> &read);
     // Raises while an inner rollback has ended the transaction the caller still writes in.
     void CheckNotAborted() const;
     // The one path every statement of the catalogue takes, on whichever connection: activity

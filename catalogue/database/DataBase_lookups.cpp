@@ -251,8 +251,25 @@ bool ZDataBase::IsSingleSelect(const QString &statement)
     return true;
 }
 
+qsizetype ZDataBase::QuotedOrCommentEnd(const QString &text, qsizetype i, uint8_t dialect)
+{
+    return SkipQuotedOrComment(text, i, dialect);
+}
+
 int64_t ZDataBase::QueryUserPicturesEach(const QString &select,
                                          const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture)
+{
+    return RunUserSelect(select, [&](const QString &text) { return ReadPictures(text, {}, true, onPicture); });
+}
+
+int64_t ZDataBase::QueryUserRowsEach(const ZStatement &select, const std::function<bool(const ZDataRow &)> &onRow)
+{
+    return RunUserSelect(select.Text, [&](const QString &text) {
+        return RunSelectOn(QStringLiteral("userquery()"), {text, select.Values}, true, onRow);
+    });
+}
+
+int64_t ZDataBase::RunUserSelect(const QString &select, const std::function<int64_t(const QString &text)> &read)
 {
     ZBackend &backend = RequireBackend("9B4E27C1A05D4F83B6E2D17A0C93F5E8");
     const QString text = SingleSelectText(select, FSqlDialect);
@@ -277,7 +294,7 @@ int64_t ZDataBase::QueryUserPicturesEach(const QString &select,
             }
         }
     } rollback{this};
-    return ReadPictures(text, {}, true, onPicture);
+    return read(text);
 }
 
 // ---- film cache ----

@@ -8,6 +8,7 @@
 #include "records/ColumnTable.h"
 #include "entities/Galerie.h"
 #include "records/TableNumbers.h"
+#include "records/Tables.h"
 
 #include <QMap>
 #include <QSet>
@@ -44,6 +45,7 @@ QList<ZAttributedObject> MatchingObjects(ZRecordContext *database, const QString
                                          const QString &first, const QString &second)
 {
     const QString from = QStringLiteral(" from attrobjgroups ag, attrobjdata ad where ag.ukey = ad.objgroup and ad.attribute = ?");
+    const QString data = ExactTextColumn(database->SqlDialect(), QStringLiteral("ad.attrdata"));
     QString select = QStringLiteral("select distinct ag.objekt, ag.objtype") + from;
     QVariantList values{attribute};
     std::optional<double> low;
@@ -53,7 +55,7 @@ QList<ZAttributedObject> MatchingObjects(ZRecordContext *database, const QString
     case atMask:
     case atBoolean:
     case atSelection:
-        select += QStringLiteral(" and ad.attrdata = ?");
+        select += QStringLiteral(" and %1 = ?").arg(data);
         values << first;
         break;
     case atString:
@@ -61,10 +63,10 @@ QList<ZAttributedObject> MatchingObjects(ZRecordContext *database, const QString
     case atDate: {
         const bool single = dataType == atDate ? (second.isEmpty() || second == kEmptyDate) : second.isEmpty();
         if (single) {
-            select += QStringLiteral(" and ad.attrdata = ?");
+            select += QStringLiteral(" and %1 = ?").arg(data);
             values << first;
         } else {
-            select += QStringLiteral(" and ad.attrdata >= ? and ad.attrdata <= ?");
+            select += QStringLiteral(" and %1 >= ? and %1 <= ?").arg(data);
             values << first << second;
         }
         break;

@@ -184,6 +184,12 @@ private:
 // an arbitrary statement.
 QString ApplyRowLimit(uint8_t dialect, const QString &select, int limit);
 
+// A text column as compared where every dialect must find the same rows: by the characters'
+// code points, letter case and accents counted, as Firebird's UTF8 compares. MySQL's and SQL
+// Server's default collations fold case and accents, so the column gets a binary collation
+// there; the others compare so already.
+QString ExactTextColumn(uint8_t dialect, const QString &column);
+
 // A search for a text anywhere in a column, its own "%" and "_" taken as themselves: the
 // condition "<column> like ? escape '!'" (LikeAnywhereCondition) bound to LikeAnywhere(text).
 // "!" escapes as written in every dialect; MySQL's default, the backslash, is a plain character

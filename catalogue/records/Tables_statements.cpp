@@ -50,6 +50,15 @@ QString ApplyRowLimit(uint8_t dialect, const QString &select, int limit)
     }
 }
 
+QString ExactTextColumn(uint8_t dialect, const QString &column)
+{
+    switch (dialect) {
+    case sqlMySql: return column + QStringLiteral(" collate utf8mb4_bin");
+    case sqlMsSql: return column + QStringLiteral(" collate Latin1_General_BIN2");
+    default: return column;
+    }
+}
+
 QString LikeAnywhere(const QString &text)
 {
     QString escaped;

@@ -9,6 +9,7 @@
 #include "entities/Attribute.h"
 #include "fields/Fields.h"
 #include "records/TableNumbers.h"
+#include "records/Tables.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,8 +183,10 @@ void TDlgAttributeValue::Btn_atString_LoaddataClick()
     if (!DataBase)
         return;
     QStringList values;
+    // Distinct as the criterion compares: "Muller" and "MULLER" are two values to choose from.
     DataBase->RunSelect(QStringLiteral("attrobjdata"),
-                        {QStringLiteral("select distinct attrdata from attrobjdata where (attribute = ?) and (attrdata is not null) and (attrdata <> '')"),
+                        {QStringLiteral("select distinct %1 from attrobjdata where (attribute = ?) and (attrdata is not null) and (attrdata <> '')")
+                             .arg(ExactTextColumn(DataBase->SqlDialect(), QStringLiteral("attrdata"))),
                          {FAttributeKey}},
                         [&values](const ZDataRow &row) {
                             values.append(row.ColumnText(0).value_or(QString()));

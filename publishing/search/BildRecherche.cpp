@@ -166,7 +166,7 @@ using bildrecherche::ZListKind;
 TDlgBildRecherche::TDlgBildRecherche(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgBildRecherche"), parent)
 {
     setWindowTitle(QStringLiteral("Recherche"));
-    AskParameters = [](QStringList &lines, const QString &title) { return AskSQLParameters(lines, title); };
+    AskParameters = [](ZStatement &statement, const QString &title) { return AskSQLParameterValues(statement, title); };
     auto action = [this](const char *name, const QString &text, const QString &hint, void (TDlgBildRecherche::*run)()) {
         return NewFormAction(this, name, text, hint, {}, [this, run] {
             try {

@@ -84,6 +84,8 @@ public:
     void Action_TestTotalExecute();
     void Action_ToBrowserExecute();
     void TestCategory(QWidget *sheet);
+    // Whether a category of the total list holds a criterion to evaluate.
+    bool HasAnyCriterion();
     // Evaluates the categories together and appends each one's result row.
     void TestCategories(const std::vector<QWidget *> &sheets);
     ZKeySet CombineCriteria(QWidget *sheet, bool runTests);

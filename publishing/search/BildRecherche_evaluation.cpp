@@ -24,6 +24,8 @@ namespace bildrecherche_evaluation {
 
 constexpr int kCategoryResultText = 781;
 constexpr int kTotalResultText = 784;
+constexpr int kNoCriterionText = 9001;
+constexpr int kNoCategoryCriterionText = 9002;
 
 ZSearchBrowser *InstalledBrowser = nullptr;
 
@@ -133,9 +135,24 @@ ZKeySet TDlgBildRecherche::CombineCriteria(QWidget *sheet, bool runTests)
     return CombineRowSets(category->Model->Rows(), category->Unite);
 }
 
+bool TDlgBildRecherche::HasAnyCriterion()
+{
+    const ZSearchRows &total = Category(stTotal).Model->Rows();
+    return std::any_of(total.begin(), total.end(), [this](const auto &row) {
+        return !row->Result && HasCriterion(Category(row->SearchType).Model->Rows());
+    });
+}
+
 void TDlgBildRecherche::Action_TestExecute()
 {
-    TestCategory(PageControl->currentWidget());
+    QWidget *sheet = PageControl->currentWidget();
+    const ZSearchCategory *category = CategoryOfSheet(sheet);
+    // An evaluation without a criterion would end silently: the user is told what is missing.
+    if (category && category->SearchType != stTotal && !HasCriterion(category->Model->Rows())) {
+        ShowInfoMessage(FormatLangText(bildrecherche_evaluation::kNoCategoryCriterionText, {GetLangText(category->TabText)}));
+        return;
+    }
+    TestCategory(sheet);
 }
 
 void TDlgBildRecherche::Action_TestTotalExecute()
@@ -143,9 +160,11 @@ void TDlgBildRecherche::Action_TestTotalExecute()
     ZSearchCategory &total = Category(stTotal);
     PageControl->setCurrentWidget(total.Sheet);
     QCoreApplication::processEvents();
-    bildrecherche_evaluation::ZWaitCursor wait;
-    if (total.Model->Rows().empty())
+    if (!HasAnyCriterion()) {
+        ShowInfoMessage(GetLangText(bildrecherche_evaluation::kNoCriterionText));
         return;
+    }
+    bildrecherche_evaluation::ZWaitCursor wait;
     RemoveResultRow(total);
     struct ZRefresh
     {
@@ -165,6 +184,10 @@ void TDlgBildRecherche::Action_ToBrowserExecute()
     ZSearchBrowser *browser = SearchBrowser();
     if (!browser || !DataBase)
         return;
+    if (!HasAnyCriterion()) {
+        ShowInfoMessage(GetLangText(bildrecherche_evaluation::kNoCriterionText));
+        return;
+    }
     bildrecherche_evaluation::ZWaitCursor wait;
     browser->BeginFill();
     int found = 0;

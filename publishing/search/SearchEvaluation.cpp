@@ -18,6 +18,7 @@
 namespace searchevaluation {
 
 constexpr int kUserQueryPercentText = 8600;
+constexpr int kUserQueryFailedText = 9000;
 // Beyond a batch of rows on the columns of the picture's own row, their pictures are read in
 // one pass over all pictures.
 constexpr size_t kOwnColumnPassRows = kPictureBatchSize;
@@ -346,17 +347,35 @@ ZKeySet UserQueryKeys(const QString &queryKey, int order, const ZSqlParameterAsk
     if (!sql)
         return {};
     const QString caption = query->FieldByID(FieldIdCaption)->AsString();
-    QStringList lines = CompleteUserQuery(sql->AsStrings().join(QLatin1Char('\n')), queryKey, caption).split(QLatin1Char('\n'));
-    if (!askParameters(lines, QStringLiteral("%1: %2").arg(order).arg(caption)))
+    ZStatement statement{CompleteUserQuery(sql->AsStrings().join(QLatin1Char('\n')), queryKey, caption), {}};
+    if (!askParameters(statement, QStringLiteral("%1: %2").arg(order).arg(caption)))
         return {};
     ZKeySet keys;
-    // Through the one path a user's own statement runs on: one select, read-only, rolled back.
-    DataBase->QueryUserPicturesEach(lines.join(QLatin1Char('\n')), [&keys](std::unique_ptr<ZDataRecord> picture) {
-        keys.push_back(picture->Ukey());
-        return true;
-    });
+    try {
+        // Through the one path a user's own statement runs on: one select, read-only, rolled back.
+        DataBase->QueryUserRowsEach(statement, [&keys](const ZDataRow &row) {
+            const QString key = row.ColumnText(0).value_or(QString()).trimmed();
+            if (!key.isEmpty())
+                keys.push_back(key);
+            return true;
+        });
+    } catch (const EDatabaseError &error) {
+        throw ESearchError(FormatLangText(searchevaluation::kUserQueryFailedText, {caption, QString::fromUtf8(error.what()).trimmed()}));
+    }
     NormalizeKeySet(keys);
     return keys;
+}
+
+bool HasCriterion(const ZSearchRows &rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const auto &row) {
+        if (row->Result)
+            return false;
+        // A group node is no criterion of its own: its films or trays are.
+        if (!row->Group && (row->CheckKind == ZCheckKind::None || row->Checked()))
+            return true;
+        return HasCriterion(row->Children);
+    });
 }
 
 ZKeySet CombineRowSets(const ZSearchRows &rows, bool unite)

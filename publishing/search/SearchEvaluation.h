@@ -57,8 +57,9 @@ const QStringList &CategoryStatements(uint8_t searchType);
 // The statements of the location list's three levels, country first.
 const QStringList &LocationStatements();
 
-// Asks a user query's placeholders: true when the statement may run, with the lines filled in.
-using ZSqlParameterAsker = std::function<bool(QStringList &lines, const QString &title)>;
+// Asks a user query's placeholders: true when the statement may run, with its text filled in
+// and the values of its "?" marks.
+using ZSqlParameterAsker = std::function<bool(ZStatement &statement, const QString &title)>;
 
 // The rows that run statements, by the statements they run.
 struct ZStatementRows
@@ -87,12 +88,18 @@ struct ZCategoryRows
 // are read in one pass over the pictures when more than one column is asked.
 void EvaluateCategoriesRows(const std::vector<ZCategoryRows> &categories, const ZSqlParameterAsker &askParameters);
 
-// The keys of a user query's row: the query read by key, its "%s" completed with that key, its
-// placeholders asked; empty when the query is gone or the user cancelled.
+// The keys of a user query's row, the first column of each row its select gives: the query read
+// by key, its "%s" completed with that key, its placeholders asked; empty when the query is gone
+// or the user cancelled. A statement the database refuses raises ESearchError with a message
+// that names the query, the database's own text after it.
 ZKeySet UserQueryKeys(const QString &queryKey, int order, const ZSqlParameterAsker &askParameters);
 // The statement text with each "%s" outside the placeholders replaced by the key as the text
 // of a literal (quotes doubled) and "%%" by "%"; ESearchError for any other percent sequence.
 QString CompleteUserQuery(const QString &text, const QString &key, const QString &caption);
+
+// Whether a row of the list (result rows left out, at any level) is a criterion that an
+// evaluation would run: a row without a check box or a checked one.
+bool HasCriterion(const ZSearchRows &rows);
 
 // The list's rows (result rows left out) gathered into sets and combined: united for a check
 // list's category, else intersected. "ODER" chains a row's set with the following rows'.

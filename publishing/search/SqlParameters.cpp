@@ -25,36 +25,11 @@ constexpr int kHideUserQuerySqlFlag = 4;
 constexpr int kRowStep = 25;
 constexpr int kMaxTextLength = 50;
 
-// A value as the inside of a text literal of the dialect.
-QString EscapedText(const QString &value, uint8_t dialect)
+// Whether a quote the dialect's lexer reads opens a text literal rather than an identifier:
+// MySQL's double quotes quote texts, as ours runs without ANSI_QUOTES.
+bool OpensTextLiteral(QChar quote, uint8_t dialect)
 {
-    QString escaped = value;
-    // MariaDB reads a backslash in a literal as an escape unless the session says otherwise;
-    // ours does not.
-    if (dialect == sqlMySql)
-        escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
-    return escaped;
-}
-
-// Whether the position lies inside a text literal of the statement, the placeholders before it
-// read as opaque.
-bool InsideLiteral(const QString &text, const QList<ZSqlParameterDef> &parameters, qsizetype position)
-{
-    bool inside = false;
-    qsizetype i = 0;
-    int next = 0;
-    while (i < position) {
-        if (next < parameters.size() && parameters[next].Position == i) {
-            i += parameters[next].Length;
-            ++next;
-            continue;
-        }
-        if (text.at(i) == QLatin1Char('\''))
-            inside = !inside;
-        ++i;
-    }
-    return inside;
+    return quote == QLatin1Char('\'') || (dialect == sqlMySql && quote == QLatin1Char('"'));
 }
 
 QString DefaultLabel(int number, ZSqlParameterKind kind)
@@ -70,66 +45,149 @@ const QRegularExpression &SqlParameterPattern()
     return pattern;
 }
 
-QList<ZSqlParameterDef> FindSqlParameters(const QString &text)
+QList<ZSqlParameterDef> FindSqlParameters(const QString &text, uint8_t dialect)
 {
     QList<ZSqlParameterDef> parameters;
-    QRegularExpressionMatchIterator matches = SqlParameterPattern().globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
+    const QRegularExpression &pattern = SqlParameterPattern();
+    auto add = [&](const QRegularExpressionMatch &match, ZSqlParameterPlace place, QChar quote) {
         ZSqlParameterDef parameter;
         parameter.Position = match.capturedStart();
         parameter.Length = match.capturedLength();
         parameter.Kind = match.captured(1) == QLatin1String("bool") ? ZSqlParameterKind::Bool : ZSqlParameterKind::Text;
-        const QString label = match.captured(2).mid(1);
-        parameter.Label = match.capturedLength(2) > 0 ? label
+        parameter.Label = match.capturedLength(2) > 0 ? match.captured(2).mid(1)
                                                       : sqlparameters::DefaultLabel(static_cast<int>(parameters.size()) + 1, parameter.Kind);
+        parameter.Place = place;
+        parameter.Quote = quote;
         parameters.append(parameter);
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // A placeholder in the code is read whole first: a quote in its label opens nothing.
+        if (text.at(i) == QLatin1Char('@')) {
+            const QRegularExpressionMatch here =
+                pattern.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (here.hasMatch()) {
+                add(here, ZSqlParameterPlace::Code, QChar());
+                i = here.capturedEnd();
+                continue;
+            }
+        }
+        const qsizetype end = ZDataBase::QuotedOrCommentEnd(text, i, dialect);
+        // What follows an unclosed quote or comment is no code the server would run.
+        if (end < 0)
+            break;
+        if (end == 0) {
+            ++i;
+            continue;
+        }
+        const QChar quote = text.at(i);
+        if (sqlparameters::OpensTextLiteral(quote, dialect)) {
+            QRegularExpressionMatchIterator inside = pattern.globalMatch(text.left(end - 1), i + 1);
+            while (inside.hasNext())
+                add(inside.next(), ZSqlParameterPlace::Literal, quote);
+        }
+        i = end;
     }
     return parameters;
 }
 
-QString ApplySqlParameters(const QString &text, const QList<ZSqlParameterDef> &parameters, const QList<QVariant> &values,
-                           uint8_t dialect)
+QString SqlLiteralText(const QString &value, QChar quote, uint8_t dialect)
 {
-    QString result = text;
-    // The last first, so that the positions of the earlier ones stay valid.
-    for (qsizetype n = parameters.size() - 1; n >= 0; --n) {
-        const ZSqlParameterDef &parameter = parameters[n];
-        const QVariant value = n < values.size() ? values[n] : QVariant();
-        QString inserted;
-        if (parameter.Kind == ZSqlParameterKind::Bool) {
-            inserted = value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        } else {
-            inserted = sqlparameters::EscapedText(value.toString(), dialect);
-            if (!sqlparameters::InsideLiteral(text, parameters, parameter.Position))
-                inserted = QLatin1Char('\'') + inserted + QLatin1Char('\'');
+    QString escaped;
+    escaped.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (c == quote) {
+            escaped += c;
+        } else if (dialect == sqlMySql && c == QLatin1Char('\\')) {
+            escaped += QLatin1Char('\\');
+        } else if (dialect == sqlMySql && c.isNull()) {
+            escaped += QLatin1String("\\0");
+            continue;
         }
-        result.replace(parameter.Position, parameter.Length, inserted);
+        escaped += c;
     }
-    return result;
+    return escaped;
 }
 
-bool AskSQLParameters(QStringList &lines, const QString &title)
+ZStatement ApplySqlParameters(const QString &text, const QList<ZSqlParameterDef> &parameters, const QList<QVariant> &values,
+                              uint8_t dialect, ZSqlBinding binding)
 {
-    if (FindSqlParameters(lines.join(QLatin1Char('\n'))).isEmpty())
-        return true;
-    QPointer<TDlgProcessSQLParameters> dialog =
-        TDlgOrvena::create<TDlgProcessSQLParameters>(lines, title, QApplication::activeWindow());
-    dialog->BuildParameterControls();
-    const bool applied = dialog->exec() == QDialog::Accepted;
-    if (!dialog)
-        return false;
-    if (applied)
-        lines = dialog->AppliedLines();
-    delete dialog;
+    ZStatement applied;
+    qsizetype from = 0;
+    for (qsizetype n = 0; n < parameters.size(); ++n) {
+        const ZSqlParameterDef &parameter = parameters[n];
+        const QVariant value = n < values.size() ? values[n] : QVariant();
+        applied.Text += text.mid(from, parameter.Position - from);
+        from = parameter.Position + parameter.Length;
+        // An empty entry is an empty text, never a null.
+        const QString typed = value.toString().isNull() ? QLatin1String("") : value.toString();
+        if (parameter.Kind == ZSqlParameterKind::Bool) {
+            applied.Text += value.toBool() ? QLatin1Char('1') : QLatin1Char('0');
+        } else if (parameter.Place == ZSqlParameterPlace::Literal) {
+            applied.Text += SqlLiteralText(typed, parameter.Quote, dialect);
+        } else if (binding == ZSqlBinding::Bound) {
+            applied.Text += QLatin1Char('?');
+            applied.Values.append(typed);
+        } else {
+            applied.Text += QLatin1Char('\'') + SqlLiteralText(typed, QLatin1Char('\''), dialect) + QLatin1Char('\'');
+        }
+    }
+    applied.Text += text.mid(from);
     return applied;
 }
 
+namespace sqlparameters {
+
+uint8_t CurrentDialect()
+{
+    return DataBase ? DataBase->SqlDialect() : static_cast<uint8_t>(sqlFirebird);
+}
+
+// Shows the dialog for the statement; true with the dialog's values applied as binding says.
+bool AskAndApply(const QString &text, const QString &title, ZSqlBinding binding, ZStatement &applied)
+{
+    if (FindSqlParameters(text, CurrentDialect()).isEmpty()) {
+        applied = {text, {}};
+        return true;
+    }
+    QPointer<TDlgProcessSQLParameters> dialog =
+        TDlgOrvena::create<TDlgProcessSQLParameters>(text.split(QLatin1Char('\n')), title, QApplication::activeWindow());
+    dialog->BuildParameterControls();
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return false;
+    if (ok)
+        applied = dialog->Applied(binding);
+    delete dialog;
+    return ok;
+}
+
+} // namespace sqlparameters
+
+bool AskSQLParameters(QStringList &lines, const QString &title)
+{
+    ZStatement applied;
+    if (!sqlparameters::AskAndApply(lines.join(QLatin1Char('\n')), title, ZSqlBinding::Literal, applied))
+        return false;
+    lines = applied.Text.split(QLatin1Char('\n'));
+    return true;
+}
+
+bool AskSQLParameterValues(ZStatement &statement, const QString &title)
+{
+    ZStatement applied;
+    if (!sqlparameters::AskAndApply(statement.Text, title, ZSqlBinding::Bound, applied))
+        return false;
+    statement = applied;
+    return true;
+}
+
 TDlgProcessSQLParameters::TDlgProcessSQLParameters(const QStringList &lines, const QString &title, QWidget *parent)
-    : TDlgOrvena(QStringLiteral("DlgProcessSQLParameters"), parent), FText(lines.join(QLatin1Char('\n')))
+    : TDlgOrvena(QStringLiteral("DlgProcessSQLParameters"), parent), FText(lines.join(QLatin1Char('\n'))),
+      FDialect(sqlparameters::CurrentDialect())
 {
     setWindowTitle(QStringLiteral("Parameter angeben"));
-    FParameters = FindSqlParameters(FText);
+    FParameters = FindSqlParameters(FText, FDialect);
     auto *layout = new QVBoxLayout(this);
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
@@ -198,18 +256,22 @@ void TDlgProcessSQLParameters::showEvent(QShowEvent *event)
         first->setFocus();
 }
 
+ZStatement TDlgProcessSQLParameters::Applied(ZSqlBinding binding) const
+{
+    return ApplySqlParameters(FText, FParameters, FValues, FDialect, binding);
+}
+
 void TDlgProcessSQLParameters::Action_ApplyExecute()
 {
-    QList<QVariant> values;
+    FValues.clear();
     for (int n = 0; n < FParameters.size(); ++n) {
         QObject *control = findChild<QObject *>(QStringLiteral("UD%1").arg(n + 1));
         if (auto *check = qobject_cast<QCheckBox *>(control))
-            values.append(check->isChecked());
+            FValues.append(check->isChecked());
         else if (auto *edit = qobject_cast<QLineEdit *>(control))
-            values.append(edit->text());
+            FValues.append(edit->text());
         else
-            values.append(QVariant());
+            FValues.append(QVariant());
     }
-    FApplied = ApplySqlParameters(FText, FParameters, values, DataBase ? DataBase->SqlDialect() : static_cast<uint8_t>(sqlFirebird)).split(QLatin1Char('\n'));
     accept();
 }

@@ -2,6 +2,7 @@
 // The placeholders of user-written queries ("@text;Name@", "@bool@") and the dialog that asks
 // their values before the statement runs.
 #include "OrvenaBaseDialog.h"
+#include "records/Records.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -18,6 +19,9 @@ class QScrollArea;
 const QRegularExpression &SqlParameterPattern();
 
 enum class ZSqlParameterKind : uint8_t { Text, Bool };
+// Where a placeholder stands: in the statement's code, where a value goes, or inside a text
+// literal, whose quotes surround what is typed.
+enum class ZSqlParameterPlace : uint8_t { Code, Literal };
 
 struct ZSqlParameterDef
 {
@@ -25,20 +29,37 @@ struct ZSqlParameterDef
     qsizetype Length = 0;
     ZSqlParameterKind Kind = ZSqlParameterKind::Text;
     QString Label;
+    ZSqlParameterPlace Place = ZSqlParameterPlace::Code;
+    QChar Quote; // the literal's own quote
 };
 
-// The placeholders of the text in order, numbered from 1 by their place in the list.
-QList<ZSqlParameterDef> FindSqlParameters(const QString &text);
+// The placeholders of the statement in order, numbered from 1 by their place in the list, as
+// the dialect's lexer reads it: in the code and inside text literals, never inside a comment or
+// a quoted identifier ("..." on Firebird, `...` on MySQL), whose text no value may enter.
+QList<ZSqlParameterDef> FindSqlParameters(const QString &text, uint8_t dialect);
 
-// The text with every placeholder replaced, the last first: a yes/no by "1" or "0", a text by
-// the value as the text of a literal for the dialect (inside the statement's own quotes as it
-// stands, elsewhere between quotes of its own), so that no value can change the statement.
-QString ApplySqlParameters(const QString &text, const QList<ZSqlParameterDef> &parameters,
-                           const QList<QVariant> &values, uint8_t dialect);
+// The value as the inside of a text literal of the dialect between the given quotes: the quote
+// doubled, and on MySQL, whose literals read backslash escapes, the backslash and NUL escaped.
+QString SqlLiteralText(const QString &value, QChar quote, uint8_t dialect);
 
-// True when the statement may run; its placeholders are then replaced in place. Without any the
-// dialog is not shown.
+// How a text standing in the code becomes part of the statement.
+enum class ZSqlBinding : uint8_t {
+    Bound,   // a "?" mark, the value in the statement's values
+    Literal, // a literal of its own, for callers that take the statement as text
+};
+
+// The statement with every placeholder replaced: a yes/no by "1" or "0", a text inside a
+// literal by SqlLiteralText, a text in the code as the binding says. No value can change what
+// the statement does.
+ZStatement ApplySqlParameters(const QString &text, const QList<ZSqlParameterDef> &parameters,
+                              const QList<QVariant> &values, uint8_t dialect, ZSqlBinding binding);
+
+// True when the statement may run; its placeholders are then replaced in place, texts in the
+// code as literals. Without any the dialog is not shown.
 bool AskSQLParameters(QStringList &lines, const QString &title);
+// The same for a statement that binds: its text comes in, and when true its text and values
+// go out, texts in the code as "?" marks.
+bool AskSQLParameterValues(ZStatement &statement, const QString &title);
 
 class TDlgProcessSQLParameters : public TDlgOrvena
 {
@@ -48,7 +69,8 @@ public:
 
     int ParameterCount() const { return static_cast<int>(FParameters.size()); }
     // The statement as applied; set once Action_Apply ran.
-    QStringList AppliedLines() const { return FApplied; }
+    QStringList AppliedLines() const { return Applied(ZSqlBinding::Literal).Text.split(QLatin1Char('\n')); }
+    ZStatement Applied(ZSqlBinding binding) const;
 
     QScrollArea *ScrollBox = nullptr;
     QPlainTextEdit *Memo_SQL = nullptr;
@@ -67,6 +89,7 @@ private:
 
     QString FText;
     QString FTitle;
+    uint8_t FDialect;
     QList<ZSqlParameterDef> FParameters;
-    QStringList FApplied;
+    QList<QVariant> FValues;
 };

@@ -86,15 +86,17 @@ public:
         return rows;
     }
 
-    // Runs a select the user wrote, with nothing bound, as SelectRows hands rows over: as one
-    // prepared statement, which the server parses alone (a second statement behind it is a
-    // syntax error, never run), and only when the engine takes it for a select, so neither a
-    // write nor a statement that ends the transaction reaches it. A backend that cannot make
-    // sure of that refuses.
-    virtual int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow)
+    // Runs a select the user wrote, with the values of its "?" marks bound, as SelectRows hands
+    // rows over: as one prepared statement, which the server parses alone (a second statement
+    // behind it is a syntax error, never run), and only when the engine takes it for a select,
+    // so neither a write nor a statement that ends the transaction reaches it. A backend that
+    // cannot make sure of that refuses.
+    virtual int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow,
+                                   const QVariantList &values = {})
     {
         (void)text;
         (void)onRow;
+        (void)values;
         throw EDatabaseError(QStringLiteral("This connection runs no statements the user wrote"));
     }
 

@@ -652,7 +652,8 @@ public:
 
     int64_t SelectRows(const QString &text, const QVariantList &values,
                        const std::function<bool(const ZResultColumns &)> &onRow) override;
-    int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow) override;
+    int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow,
+                           const QVariantList &values) override;
 
     // The dataset's select: in the caller's transaction, or else in a read-only one of its own
     // that is committed once every row is fetched.
@@ -889,10 +890,11 @@ int64_t ZFirebirdBackend::SelectRows(const QString &text, const QVariantList &va
 }
 
 int64_t ZFirebirdBackend::SelectUserRows(const QString &text,
-                                         const std::function<bool(const ZResultColumns &)> &onRow)
+                                         const std::function<bool(const ZResultColumns &)> &onRow,
+                                         const QVariantList &values)
 {
     int64_t rows = 0;
-    RunSelect(text, {}, [&](const ZResultColumns &row) {
+    RunSelect(text, values, [&](const ZResultColumns &row) {
         ++rows;
         return onRow(row);
     }, nullptr, true);

@@ -289,12 +289,13 @@ public:
     // MySQL prepares every statement alone and refuses a second one behind it. The ODBC dialects
     // (not run here) get the prepared statement and the text check of the caller, but no server
     // that refuses writes: SQL Server knows no read-only transaction.
-    int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow) override
+    int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow,
+                           const QVariantList &values) override
     {
         if (FDialect == sqlMySql)
             RefuseUnlessSelect(text);
         ZQtSqlDataSet result(*this);
-        result.SetStatement(text, {});
+        result.SetStatement(text, values);
         result.SetAlwaysPrepared(true);
         result.SetOnlySelect(true);
         result.Open();

@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace attributevaluetest {
 
@@ -129,5 +131,31 @@ TEST_P(AttributeValue, ASelectionOffersItsValuesByCaption)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AttributeValue, ::testing::Values(uint8_t(sqlFirebird)), BackendName);
+
+// The values offered are those the criterion tells apart: a server that folds letter case and
+// accents once offered one of "Müller", "Muller" and "MULLER", and the others could not be
+// chosen though they find other pictures.
+class AttributeKnownValues : public AttributeValue
+{
+};
+
+TEST_P(AttributeKnownValues, AreDistinctAsTheCriterionCompares)
+{
+    ZDataRecord &attribute = Attribute(atString);
+    const QStringList stored{QStringLiteral("MULLER"), QStringLiteral("Muller"), QStringLiteral("Müller"), QStringLiteral("Müller")};
+    for (const QString &value : stored)
+        AddAttributeValue(attribute, QStringLiteral("-"), value);
+    EXPECT_FALSE(Ask(attribute, [](TDlgAttributeValue &d) {
+        QTest::mouseClick(d.Btn_atString_Loaddata, Qt::LeftButton);
+        QStringList offered;
+        for (int i = 0; i < d.Combo_atString_v1->count(); ++i)
+            offered.append(d.Combo_atString_v1->itemText(i));
+        offered.sort();
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("MULLER"), QStringLiteral("Muller"), QStringLiteral("Müller")}));
+        d.Action_Cancel->trigger();
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AttributeKnownValues, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)), BackendName);
 
 } // namespace attributevaluetest

@@ -498,9 +498,11 @@ TEST_P(BildRecherche, TheBrowserGetsTheResultUntilItIsFull)
     }
     ZFakeSearchBrowser browser;
     Open();
-    // Without a row in the total list the browser stays empty.
+    // Without a row in the total list the browser stays empty, and the user is told why.
     Dialog->Action_ToBrowser->trigger();
     EXPECT_TRUE(browser.Keys.empty());
+    EXPECT_EQ(Boxes.Messages().size(), 1);
+    Boxes.Clear();
     AddCategory(stPersons);
     AddCriterion(stPersons, a.Ukey());
     Dialog->Action_ToBrowser->trigger();
@@ -529,6 +531,54 @@ TEST_P(BildRecherche, TheBrowserGetsTheResultUntilItIsFull)
     EXPECT_EQ(browser.Found, 120);
     EXPECT_EQ(Dialog->ResultRow(stUserQueries)->Keys->size(), 120U);
     EXPECT_EQ(browser.Keys.size(), 10U);
+}
+
+// A search with nothing to look for once ended without a word: the user is told why nothing
+// happened, for the whole search and for one category, and a search with a criterion runs as
+// before.
+TEST_P(BildRecherche, ASearchWithoutACriterionSaysWhy)
+{
+    ZDataRecord &a = Rows->Add("personen", QStringLiteral("A"));
+    ZDataRecord &picture = Picture(QStringLiteral("Bild"));
+    Assign(picture, a);
+    Rows->Add("qualitaeten", QStringLiteral("Gut"), [](ZDataRecord &r) { R::Int(r, "stufe", 1); });
+    ZFakeSearchBrowser browser;
+    Open();
+    const QString noCriterion = GetLangText(9001);
+    ASSERT_TRUE(noCriterion.startsWith(QStringLiteral("Die Recherche enthält kein Kriterium")));
+    auto told = [&](const QString &text) {
+        const bool once = Boxes.Messages().size() == 1 && Boxes.Messages().front().Text == text
+                          && Boxes.Messages().front().Kind == ZMessageKind::Information;
+        Boxes.Clear();
+        return once;
+    };
+
+    Dialog->Action_TestTotal->trigger();
+    EXPECT_TRUE(told(noCriterion));
+    Dialog->Action_ToBrowser->trigger();
+    EXPECT_TRUE(told(noCriterion));
+    EXPECT_EQ(browser.Fills, 0);
+
+    // Categories without a criterion row, and a check list with nothing checked.
+    AddCategory(stPersons);
+    AddCategory(stQualities);
+    Dialog->Action_TestTotal->trigger();
+    EXPECT_TRUE(told(noCriterion));
+    EXPECT_EQ(Dialog->ResultRow(stTotal), nullptr);
+    Dialog->PageControl->setCurrentWidget(Dialog->Category(stPersons).Sheet);
+    Dialog->Action_Test->trigger();
+    EXPECT_TRUE(told(QStringLiteral("Die Kategorie „Personen“ enthält kein Kriterium, es gibt nichts zu suchen. "
+                                    "Fügen Sie ein Kriterium hinzu oder haken Sie Einträge an.")));
+    EXPECT_EQ(Dialog->ResultRow(stPersons), nullptr);
+
+    AddCriterion(stPersons, a.Ukey());
+    Dialog->Action_Test->trigger();
+    Dialog->Action_ToBrowser->trigger();
+    EXPECT_TRUE(Boxes.Messages().isEmpty());
+    // The unchecked qualities join with "UND" and leave nothing, as the search combines.
+    EXPECT_EQ(browser.Fills, 1);
+    ASSERT_NE(Dialog->ResultRow(stPersons), nullptr);
+    EXPECT_EQ(*Dialog->ResultRow(stPersons)->Keys, ZKeySet{picture.Ukey()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BildRecherche, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)), BackendName);

@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 
+#include <map>
 #include <set>
 
 namespace searchevaluationtest {
@@ -38,9 +39,21 @@ std::unique_ptr<ZSearchRow> Row(const QString &key, uint8_t logicOperator = loNo
     return row;
 }
 
+// The user's values, filled in by the same rules the dialog applies.
+ZSqlParameterAsker Answer(const QList<QVariant> &values, QStringList *titles = nullptr)
+{
+    return [values, titles](ZStatement &statement, const QString &title) {
+        if (titles)
+            titles->append(title);
+        const uint8_t dialect = DataBase->SqlDialect();
+        statement = ApplySqlParameters(statement.Text, FindSqlParameters(statement.Text, dialect), values, dialect, ZSqlBinding::Bound);
+        return true;
+    };
+}
+
 ZSqlParameterAsker Never()
 {
-    return [](QStringList &, const QString &) {
+    return [](ZStatement &, const QString &) {
         ADD_FAILURE() << "no parameters were to be asked";
         return false;
     };
@@ -271,18 +284,7 @@ TEST_P(SearchEvaluation, EachCategoryFindsThePicturesOfAKeyWithAQuote)
 TEST_P(SearchEvaluation, AnAttributeRowFindsThePicturesOfItsValueOrRange)
 {
     ZDataRecord &length = Rows->Add("attributes", QStringLiteral("Länge"), [](ZDataRecord &r) { R::Int(r, "datatype", 5); });
-    auto value = [&](const ZDataRecord &picture, const QString &stored) {
-        ZDataRecord &group = Rows->Add("attrobjgroups", QString(), [&](ZDataRecord &r) {
-            R::Text(r, "objekt", picture.Ukey());
-            R::Text(r, "objtype", QStringLiteral("1000"));
-            R::Int(r, "sortpos", 1);
-        });
-        Rows->Add("attrobjdata", QString(), [&](ZDataRecord &r) {
-            R::Text(r, "objgroup", group.Ukey());
-            R::Text(r, "attribute", length.Ukey());
-            R::Text(r, "attrdata", stored);
-        });
-    };
+    auto value = [&](const ZDataRecord &picture, const QString &stored) { AddAttributeValue(length, picture.Ukey(), stored); };
     ZDataRecord &nine = Picture(QStringLiteral("9"));
     ZDataRecord &ten = Picture(QStringLiteral("10"));
     value(nine, QStringLiteral("9.000"));
@@ -534,16 +536,7 @@ TEST_P(SearchEvaluation, AUserQueryRunsReadOnlyWithItsKeyAndItsParametersAsLiter
                    r.Fields().FieldByName(QStringLiteral("sqlquery"))->SetAsStrings(text.split(QLatin1Char('\n')));
                }).Ukey();
     };
-    // The user's values, filled in by the same rules the dialog applies.
-    auto answer = [](QList<QVariant> values, QStringList *titles = nullptr) {
-        return [values, titles](QStringList &lines, const QString &title) {
-            if (titles)
-                titles->append(title);
-            const QString text = lines.join(QLatin1Char('\n'));
-            lines = ApplySqlParameters(text, FindSqlParameters(text), values, DataBase->SqlDialect()).split(QLatin1Char('\n'));
-            return true;
-        };
-    };
+    auto answer = [](QList<QVariant> values, QStringList *titles = nullptr) { return Answer(values, titles); };
     struct Case
     {
         const char *Name;
@@ -578,16 +571,134 @@ TEST_P(SearchEvaluation, AUserQueryRunsReadOnlyWithItsKeyAndItsParametersAsLiter
     // Cancelled: no statement runs, the row finds nothing.
     int asked = 0;
     EXPECT_TRUE(UserQueryKeys(query(QStringLiteral("select * from bilder where caption = '@text@'")), 1,
-                              [&asked](QStringList &, const QString &) { return ++asked, false; })
+                              [&asked](ZStatement &, const QString &) { return ++asked, false; })
                     .empty());
     EXPECT_EQ(asked, 1);
     // Any other percent sequence cannot be completed: the evaluation ends with a message.
     EXPECT_THROW(UserQueryKeys(query(QStringLiteral("select * from bilder where caption like 'R%'")), 1, Never()), ESearchError);
     // Only one select: anything else never reaches the server, and nothing was written.
-    EXPECT_THROW(UserQueryKeys(query(QStringLiteral("delete from bilder")), 1, answer({})), EDatabaseError);
+    EXPECT_THROW(UserQueryKeys(query(QStringLiteral("delete from bilder")), 1, answer({})), ESearchError);
     EXPECT_EQ(DataBase->GetTable(columndata::tBilder)->CountAll(), 3);
     // A user query deleted meanwhile finds nothing.
     EXPECT_TRUE(UserQueryKeys(QStringLiteral("gone"), 1, Never()).empty());
+}
+
+// Typed values stay values wherever the placeholder stands, on the path that binds (the search)
+// and on the one that takes the statement as text (the explorer): a quote in a comment once
+// turned the count of quotes, so "caption or 1=1" was pasted into the code bare and found
+// every picture, and on MariaDB a value with a double quote broke out of its literal.
+TEST_P(SearchEvaluation, HostileParameterValuesFindOnlyWhatTheyName)
+{
+    ZDataRecord &rome = Picture(QStringLiteral("Rom"));
+    ZDataRecord &brien = Picture(QStringLiteral("O'Brien"));
+    ZDataRecord &folder = Picture(QStringLiteral("C:\\Bilder\\"));
+    ZDataRecord &hi = Picture(QStringLiteral("say \"hi\""));
+    const bool mySql = GetParam() == sqlMySql;
+    struct Case
+    {
+        const char *Name;
+        QString Text;
+        QString Value;
+        ZKeySet Expected;
+        bool MySqlOnly = false;
+    };
+    const QString byKey = QStringLiteral("select ukey from bilder");
+    const QList<Case> cases = {
+        {"after a line comment with a quote, in the code", byKey + QStringLiteral(" -- it's\nwhere caption = @text@"),
+         QStringLiteral("caption or 1=1"), {}},
+        {"after a line comment with a quote, the value found", byKey + QStringLiteral(" -- it's\nwhere caption = @text@"), QStringLiteral("Rom"),
+         Keys({&rome})},
+        {"after a block comment with a quote, inside quotes", byKey + QStringLiteral(" /* it's */ where caption = '@text@'"),
+         QStringLiteral("' or '1'='1"), {}},
+        {"a quote typed inside quotes", byKey + QStringLiteral(" /* it's */ where caption = '@text@'"), QStringLiteral("O'Brien"),
+         Keys({&brien})},
+        {"a quote typed in the code", byKey + QStringLiteral(" where caption = @text@"), QStringLiteral("' or '1'='1"), {}},
+        {"a backslash before a quote", byKey + QStringLiteral(" where caption = '@text@'"), QStringLiteral("\\' or 1=1 -- "), {}},
+        {"a backslash typed", byKey + QStringLiteral(" where caption = '@text@'"), QStringLiteral("C:\\Bilder\\"), Keys({&folder})},
+        {"a double quote in the code", byKey + QStringLiteral(" where caption = @text@"), QStringLiteral("\""), {}},
+        {"a placeholder in a comment is none", byKey + QStringLiteral(" where caption = 'Rom' /* and caption = '@text@' */"),
+         QStringLiteral("x' or '1'='1"), Keys({&rome})},
+        {"every column of the picture, the first one its key", QStringLiteral("select * from bilder where caption = @text@"),
+         QStringLiteral("O'Brien"), Keys({&brien})},
+        {"MariaDB's double quotes, a double quote typed", byKey + QStringLiteral(" where caption = \"@text@\""),
+         QStringLiteral("\" or \"1\"=\"1"), {}, true},
+        {"MariaDB's double quotes, the value found", byKey + QStringLiteral(" where caption = \"@text@\""), QStringLiteral("say \"hi\""),
+         Keys({&hi}), true},
+        {"MariaDB's hash comment with a quote", byKey + QStringLiteral(" # it's\nwhere caption = @text@"), QStringLiteral("caption or 1=1"),
+         {}, true},
+        {"a backslash on MariaDB before the closing quote", byKey + QStringLiteral(" where caption = \"@text@\" or caption = 'Rom'"),
+         QStringLiteral("\\"), Keys({&rome}), true},
+    };
+    for (const Case &c : cases) {
+        if (c.MySqlOnly && !mySql)
+            continue;
+        SCOPED_TRACE(c.Name);
+        const QString key = Rows->Add("userqueries", QStringLiteral("Abfrage"), [&](ZDataRecord &r) {
+                                   r.Fields().FieldByName(QStringLiteral("sqlquery"))->SetAsStrings(c.Text.split(QLatin1Char('\n')));
+                               }).Ukey();
+        // A value that broke out could also break the statement: every case reports on its own.
+        try {
+            EXPECT_EQ(UserQueryKeys(key, 1, Answer({c.Value})), c.Expected);
+            // The statement as text, every value a literal of its own.
+            const ZStatement literal =
+                ApplySqlParameters(c.Text, FindSqlParameters(c.Text, GetParam()), {c.Value}, GetParam(), ZSqlBinding::Literal);
+            ZKeySet found;
+            DataBase->QueryUserRowsEach(literal, [&found](const ZDataRow &row) {
+                found.push_back(row.ColumnText(0).value_or(QString()).trimmed());
+                return true;
+            });
+            NormalizeKeySet(found);
+            EXPECT_EQ(found, c.Expected) << literal.Text.toStdString();
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+// A mistake in the user's statement is told in German with the query's name and what to look
+// at; the database's own text follows as the detail.
+TEST_P(SearchEvaluation, AUserQueryTheDatabaseRefusesNamesTheQuery)
+{
+    Picture(QStringLiteral("Rom"));
+    const QString key = Rows->Add("userqueries", QStringLiteral("Meine Urlaubsbilder"), [](ZDataRecord &r) {
+                            r.Fields().FieldByName(QStringLiteral("sqlquery"))->SetAsStrings({QStringLiteral("select ukey from bilder where kaption = 'Rom'")});
+                        }).Ukey();
+    try {
+        UserQueryKeys(key, 1, Answer({}));
+        ADD_FAILURE() << "no error";
+    } catch (const ESearchError &error) {
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Die Benutzerabfrage „Meine Urlaubsbilder“ lässt sich nicht ausführen."))) << error.what();
+        EXPECT_TRUE(message.contains(QStringLiteral("Meldung der Datenbank:\n"))) << error.what();
+        // The engine's own words name the column it does not know.
+        EXPECT_TRUE(message.contains(QStringLiteral("kaption"), Qt::CaseInsensitive)) << error.what();
+    }
+}
+
+// The attribute text criterion compares as Firebird does, whatever collation the server's
+// tables got: "Müller" finds neither "Muller" nor "MULLER" on any backend, and a range is
+// ordered by code points.
+TEST_P(SearchEvaluation, AnAttributeTextComparesLetterCaseAndAccentsOnEveryBackend)
+{
+    ZDataRecord &name = Rows->Add("attributes", QStringLiteral("Name"), [](ZDataRecord &r) { R::Int(r, "datatype", 1); });
+    std::map<QString, const ZDataRecord *> pictures;
+    for (const QString &stored : {QStringLiteral("Müller"), QStringLiteral("Muller"), QStringLiteral("MULLER"), QStringLiteral("müller")}) {
+        ZDataRecord &picture = Picture(stored);
+        pictures[stored] = &picture;
+        AddAttributeValue(name, picture.Ukey(), stored);
+    }
+    auto evaluate = [&](const QString &from, const QString &to) {
+        ZSearchRows rows;
+        rows.push_back(Row(name.Ukey()));
+        rows.back()->Value1 = from;
+        rows.back()->Value2 = to;
+        EvaluateCategoryRows(stAttributes, rows, Never());
+        return *rows.back()->Keys;
+    };
+    EXPECT_EQ(evaluate(QStringLiteral("Müller"), QString()), Keys({pictures[QStringLiteral("Müller")]}));
+    EXPECT_EQ(evaluate(QStringLiteral("MULLER"), QString()), Keys({pictures[QStringLiteral("MULLER")]}));
+    // "U" sorts before "a", "ü" after "z", "m" after "M".
+    EXPECT_EQ(evaluate(QStringLiteral("Ma"), QStringLiteral("Mz")), Keys({pictures[QStringLiteral("Muller")]}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SearchEvaluation, ::testing::Values(uint8_t(sqlFirebird), uint8_t(sqlMySql)), BackendName);

@@ -67,6 +67,21 @@ protected:
 
     using R = ZCatalogueRows;
 
+    // A value of the attribute stored for a picture, in a group of its own as the editor writes it.
+    void AddAttributeValue(const ZDataRecord &attribute, const QString &pictureKey, const QString &stored)
+    {
+        ZDataRecord &group = Rows->Add("attrobjgroups", QString(), [&](ZDataRecord &r) {
+            R::Text(r, "objekt", pictureKey);
+            R::Text(r, "objtype", QStringLiteral("1000"));
+            R::Int(r, "sortpos", 1);
+        });
+        Rows->Add("attrobjdata", QString(), [&](ZDataRecord &r) {
+            R::Text(r, "objgroup", group.Ukey());
+            R::Text(r, "attribute", attribute.Ukey());
+            R::Text(r, "attrdata", stored);
+        });
+    }
+
     QTemporaryDir FConfigDir;
     QByteArray FOldXdg;
     ZShippedTexts FTexts;
