@@ -12,6 +12,10 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QThread>
+
+#include <optional>
+#include <thread>
 
 namespace serverrestartshelltest {
 
@@ -26,6 +30,9 @@ const QByteArray kRestartDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
     <items table="filme" id="Film" sort="true">
       <images func="sql">select * from bilder where film = '${key}' order by filmpos</images>
     </items>
+  </node>
+  <node caption="Langsam">
+    <images func="sql">select * from bilder where sleep(0.3) = 0 order by filmpos</images>
   </node>
 </explorer></orvena>
 )";
@@ -239,6 +246,41 @@ TEST_F(ServerRestartShell, TheFirstListingAfterARestartListsThePictures)
     EXPECT_EQ(Browser.Keys(), Pictures);
     EXPECT_EQ(Browser.Fills, fills + 1);
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The session is cut while the listing's select runs, after the ping found it alive: the
+// listing is run once more on a new session.
+TEST_F(ServerRestartShell, AListingWhoseSessionIsCutMidwayIsRunOnceMore)
+{
+    const QString id = ReadColumn(*DataBase->Backend(), QStringLiteral("select connection_id()")).value(0);
+    ASSERT_FALSE(id.isEmpty());
+    bool killed = false;
+    const ZConnectParams params = FDatabase->Params();
+    std::thread killer([&] {
+        // A connection of this thread's own: Qt's connections belong to the thread that made them.
+        ZMariaDbAdminConnection admin(params);
+        for (int attempt = 0; attempt < 1000 && admin.Ok(); ++attempt) {
+            QVariant running;
+            if (admin.Exec(QStringLiteral("select count(*) from information_schema.processlist where id = ? and info like ?"),
+                           {id.toLongLong(), QStringLiteral("%sleep(0.3)%")}, &running)
+                && running.toInt() > 0) {
+                killed = admin.Exec(QStringLiteral("kill connection %1").arg(id.toLongLong()));
+                return;
+            }
+            QThread::msleep(5);
+        }
+    });
+    std::optional<QString> escaped;
+    try {
+        Explorer->SelectNode(Root(2));
+    } catch (const std::exception &error) {
+        escaped = QString::fromUtf8(error.what());
+    }
+    killer.join();
+    ASSERT_TRUE(killed) << "the select was never seen running";
+    EXPECT_FALSE(escaped) << escaped->toStdString();
+    EXPECT_EQ(Browser.Keys(), Pictures);
+    EXPECT_NE(ReadColumn(*DataBase->Backend(), QStringLiteral("select connection_id()")).value(0), id) << "a new session";
 }
 
 TEST_F(ServerRestartShell, AListingWhileTheServerIsDownSaysSo)
