@@ -11,6 +11,7 @@
 #include "records/Session.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QThread>
 
@@ -38,6 +39,15 @@ const QByteArray kRestartDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 const QString kPersonForm = QStringLiteral("DlgPersonEigenschaften");
+
+// Saves the dialog as it opened when ORVENA_SCREENSHOTS names a folder; the assertions stand
+// either way.
+void KeepShot(QWidget &widget, const QString &name)
+{
+    const QByteArray folder = qgetenv("ORVENA_SCREENSHOTS");
+    if (!folder.isEmpty())
+        widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
+}
 
 class ServerRestartShell : public ExplorerTest
 {
@@ -347,6 +357,7 @@ TEST_F(ViewOnlyShell, ReadOnlyPropertiesLockNothingAndLookReadOnly)
                     for (const auto &[table, key] : c.rows)
                         if (!OtherLocks(table, key))
                             held.append(QString::fromLatin1(table));
+                    KeepShot(dialog, QStringLiteral("viewonly-") + QString::fromLatin1(c.name));
                     nameEnabled = dialog.Edit_Bezeichnung->isEnabled();
                     okEnabled = dialog.Action_Okay->isEnabled();
                     cancelEnabled = dialog.Action_Cancel->isEnabled();
