@@ -49,27 +49,17 @@ protected:
     void TearDown() override
     {
         // A failed step must not leave the next test without its server.
-        if (FServer && FServer->Ok() && FPaused)
+        if (FServer && FServer->Paused())
             FServer->Resume();
         Session = nullptr;
     }
 
-    bool Pause()
-    {
-        FPaused = FServer->Pause();
-        return FPaused;
-    }
-    bool Resume()
-    {
-        const bool resumed = FServer->Resume();
-        FPaused = !resumed;
-        return resumed;
-    }
+    static bool Pause() { return FServer->Pause(); }
+    static bool Resume() { return FServer->Resume(); }
 
     static ZOwnMariaDbServer *FServer;
     ZShippedTexts FTexts;
     ZSession FSession;
-    bool FPaused = false;
 };
 
 ZOwnMariaDbServer *ServerRestart::FServer = nullptr;

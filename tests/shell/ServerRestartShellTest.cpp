@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -85,7 +86,8 @@ protected:
 
     void TearDown() override
     {
-        if (FServer && FServer->Ok() && FPaused)
+        // A failed step must not leave the next test without its server.
+        if (FServer && FServer->Paused())
             FServer->Resume();
         SetEntityEditor(nullptr);
         SetPropertyDialogFactory(nullptr);
@@ -94,17 +96,8 @@ protected:
         FDatabase.reset();
     }
 
-    bool Pause()
-    {
-        FPaused = FServer->Pause();
-        return FPaused;
-    }
-    bool Resume()
-    {
-        const bool resumed = FServer->Resume();
-        FPaused = !resumed;
-        return resumed;
-    }
+    static bool Pause() { return FServer->Pause(); }
+    static bool Resume() { return FServer->Resume(); }
 
     ZExplorerNode *PersonNode(const QString &caption) const { return ChildByCaption(Root(0), caption); }
     ZExplorerNode *FilmNode() const { return ChildByCaption(Root(1), QStringLiteral("(0001) Urlaub")); }
@@ -116,6 +109,25 @@ protected:
         QAction *action = Explorer->PopupAction(QStringLiteral("Pop_Eigenschaften"));
         ASSERT_NE(action, nullptr);
         action->trigger();
+    }
+
+    // Anna's properties from the explorer's popup, with the script acting on the open dialog.
+    void EditAnna(const std::function<void(TDlgEigenschaften &)> &act)
+    {
+        ZDialogScript script(act, kPersonForm);
+        ASSERT_NO_FATAL_FAILURE(OpenProperties(PersonNode(QStringLiteral("Anna"))));
+        ASSERT_TRUE(script.Fired());
+    }
+
+    // OK as the user clicks it; a dialog it leaves open is cancelled, so the test goes on.
+    // Whether OK closed it.
+    static bool OkCloses(TDlgEigenschaften &dialog)
+    {
+        dialog.Action_Okay->trigger();
+        if (!dialog.isVisible())
+            return true;
+        dialog.Action_Cancel->trigger();
+        return false;
     }
 
     // Anna's row as a fresh session reads it.
@@ -150,7 +162,6 @@ protected:
     ZDataRecord *Anna = nullptr;
     ZDataRecord *Film = nullptr;
     QStringList Pictures;
-    bool FPaused = false;
 };
 
 ZOwnMariaDbServer *ServerRestartShell::FServer = nullptr;
@@ -158,21 +169,12 @@ ZOwnMariaDbServer *ServerRestartShell::FServer = nullptr;
 TEST_F(ServerRestartShell, AnEditOpenAcrossARestartSavesOnOk)
 {
     bool closed = false;
-    {
-        ZDialogScript script(
-            [&](TDlgEigenschaften &dialog) {
-                dialog.Edit_Bezeichnung->setText(QStringLiteral("Anne"));
-                ASSERT_TRUE(Pause());
-                ASSERT_TRUE(Resume());
-                dialog.Action_Okay->trigger();
-                closed = !dialog.isVisible();
-                if (!closed)
-                    dialog.Action_Cancel->trigger();
-            },
-            kPersonForm);
-        ASSERT_NO_FATAL_FAILURE(OpenProperties(PersonNode(QStringLiteral("Anna"))));
-        ASSERT_TRUE(script.Fired());
-    }
+    ASSERT_NO_FATAL_FAILURE(EditAnna([&](TDlgEigenschaften &dialog) {
+        dialog.Edit_Bezeichnung->setText(QStringLiteral("Anne"));
+        ASSERT_TRUE(Pause());
+        ASSERT_TRUE(Resume());
+        closed = OkCloses(dialog);
+    }));
     EXPECT_TRUE(closed) << MessageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(DataBase->InTransaction());
@@ -183,25 +185,16 @@ TEST_F(ServerRestartShell, OkWhileTheServerIsDownKeepsTheEntriesAndSavesWhenItIs
 {
     QString whileDown;
     bool closed = false;
-    {
-        ZDialogScript script(
-            [&](TDlgEigenschaften &dialog) {
-                dialog.Edit_Bezeichnung->setText(QStringLiteral("Anne"));
-                ASSERT_TRUE(Pause());
-                dialog.Action_Okay->trigger();
-                whileDown = MessageTexts().join(QLatin1Char('\n'));
-                EXPECT_TRUE(dialog.isVisible()) << "no save while the server is away";
-                EXPECT_EQ(dialog.Edit_Bezeichnung->text(), QStringLiteral("Anne"));
-                ASSERT_TRUE(Resume());
-                dialog.Action_Okay->trigger();
-                closed = !dialog.isVisible();
-                if (!closed)
-                    dialog.Action_Cancel->trigger();
-            },
-            kPersonForm);
-        ASSERT_NO_FATAL_FAILURE(OpenProperties(PersonNode(QStringLiteral("Anna"))));
-        ASSERT_TRUE(script.Fired());
-    }
+    ASSERT_NO_FATAL_FAILURE(EditAnna([&](TDlgEigenschaften &dialog) {
+        dialog.Edit_Bezeichnung->setText(QStringLiteral("Anne"));
+        ASSERT_TRUE(Pause());
+        dialog.Action_Okay->trigger();
+        whileDown = MessageTexts().join(QLatin1Char('\n'));
+        EXPECT_TRUE(dialog.isVisible()) << "no save while the server is away";
+        EXPECT_EQ(dialog.Edit_Bezeichnung->text(), QStringLiteral("Anne"));
+        ASSERT_TRUE(Resume());
+        closed = OkCloses(dialog);
+    }));
     // The message of a server that cannot be reached, in German with what to do.
     EXPECT_TRUE(whileDown.startsWith(GetLangText(9102).section(QLatin1Char('%'), 0, 0))) << whileDown.toStdString();
     EXPECT_TRUE(closed) << MessageTexts().join(QLatin1Char('\n')).toStdString();
@@ -213,28 +206,18 @@ TEST_F(ServerRestartShell, AChangeOfAnotherUserMeanwhileIsToldAndTheTypedValueKe
     QString told;
     QString shown;
     bool closed = false;
-    {
-        ZDialogScript script(
-            [&](TDlgEigenschaften &dialog) {
-                dialog.Edit_Bezeichnung->setText(QStringLiteral("Anne"));
-                ASSERT_TRUE(Pause());
-                ASSERT_TRUE(Resume());
-                // The other user's save lands while this dialog's lock is gone.
-                OtherUserRenamesAnna(QStringLiteral("Anni"));
-                dialog.Action_Okay->trigger();
-                told = MessageTexts().join(QLatin1Char('\n'));
-                shown = dialog.Edit_Bezeichnung->text();
-                if (!dialog.isVisible())
-                    return;
-                dialog.Action_Okay->trigger();
-                closed = !dialog.isVisible();
-                if (!closed)
-                    dialog.Action_Cancel->trigger();
-            },
-            kPersonForm);
-        ASSERT_NO_FATAL_FAILURE(OpenProperties(PersonNode(QStringLiteral("Anna"))));
-        ASSERT_TRUE(script.Fired());
-    }
+    ASSERT_NO_FATAL_FAILURE(EditAnna([&](TDlgEigenschaften &dialog) {
+        dialog.Edit_Bezeichnung->setText(QStringLiteral("Anne"));
+        ASSERT_TRUE(Pause());
+        ASSERT_TRUE(Resume());
+        // The other user's save lands while this dialog's lock is gone.
+        OtherUserRenamesAnna(QStringLiteral("Anni"));
+        dialog.Action_Okay->trigger();
+        told = MessageTexts().join(QLatin1Char('\n'));
+        shown = dialog.Edit_Bezeichnung->text();
+        if (dialog.isVisible())
+            closed = OkCloses(dialog);
+    }));
     ASSERT_EQ(Boxes.Messages().size(), 1) << told.toStdString();
     EXPECT_EQ(Boxes.Messages()[0].Kind, ZMessageKind::Warning);
     EXPECT_TRUE(told.contains(QStringLiteral("kurt"))) << "who";

@@ -66,9 +66,19 @@ public:
     const ZConnectParams &Params() const { return FParams; }
 
     // Stops the server and keeps its data; every session on it is cut.
-    bool Pause() { return Run(QStringLiteral("pause")); }
+    bool Pause()
+    {
+        FPaused = Run(QStringLiteral("pause"));
+        return FPaused;
+    }
     // Starts it again on its data at the same port.
-    bool Resume() { return Run(QStringLiteral("resume")); }
+    bool Resume()
+    {
+        FPaused = !Run(QStringLiteral("resume"));
+        return !FPaused;
+    }
+    // Stopped by Pause and not started again.
+    bool Paused() const { return FPaused; }
 
 private:
     bool Run(const QString &command)
@@ -110,6 +120,7 @@ private:
     ZConnectParams FParams;
     QString FError;
     bool FStarted = false;
+    bool FPaused = false;
 };
 
 // In a test body: skips without mariadbd (fails on CI) and fails when the server did not start.
