@@ -103,7 +103,7 @@ TEST_F(ServerRestart, EveryOutageSpeaksGermanWithTheLibrarysText)
         QList<int> codes;
         int text;
         QString named; // what the text names of the connection
-        const char *detail; // a piece of the library's own text
+        const char *detail; // words of the library's own text
     };
     ZConnectParams wrongPassword = params;
     wrongPassword.Password += QStringLiteral("-falsch");
