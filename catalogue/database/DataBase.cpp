@@ -679,6 +679,8 @@ int64_t ZDataBase::ExecuteTraced(const QString &traceName, const ZStatement &sta
     return RunTraced(traceName, statement.Text, kExecSqlSlot, [&](int64_t &rows) {
         CheckNotAborted();
         PingMySql();
+        if (FTransactionDepth > 0 && (FFirstWriteDepth == 0 || FTransactionDepth < FFirstWriteDepth))
+            FFirstWriteDepth = FTransactionDepth;
         rows = backend.Execute(statement.Text, statement.Values);
     });
 }

@@ -159,6 +159,13 @@ public:
     void RollbackTransaction();
     bool InTransaction() const { return FTransactionDepth > 0; }
     int TransactionDepth() const { return FTransactionDepth; }
+    // After the server dropped the session of an open transaction (a restart): the row locks
+    // went with it. When the levels still open wrote nothing (what the ended inner levels wrote
+    // is theirs to write again), a new transaction on a new session takes its place at the same
+    // depth and true comes back: the caller locks its rows again and re-reads them. False, with
+    // nothing changed, when there is nothing to renew (MySQL only) or a write would be lost;
+    // raises EDatabaseError while the server is still out of reach.
+    bool RenewLostTransaction();
     // Locks the matching rows for the rest of the transaction; true when locked or nothing
     // matched; false at once when another session holds one. Never raises; outside a
     // transaction it is an internal error. On a local file always true.
@@ -457,6 +464,8 @@ private:
     bool FDeleting = false;
     int FTransactionDepth = 0;
     bool FTransactionAborted = false;
+    // The lowest depth at which the open transaction ran a write; 0 for none.
+    int FFirstWriteDepth = 0;
     // The outcome of the open transaction, told to the records that save in it.
     ZWriteTicket FWriteTicket;
     std::unique_ptr<ZBackend> FLockBackend;

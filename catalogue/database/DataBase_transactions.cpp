@@ -52,6 +52,7 @@ void ZDataBase::BeginTransaction()
     backend.StartTransaction();
     FTransactionDepth = 1;
     FTransactionAborted = false;
+    FFirstWriteDepth = 0;
     FWriteTicket = std::make_shared<ZWriteOutcome>(ZWriteOutcome::Open);
     ShowIndicator(true);
 }
@@ -103,6 +104,29 @@ void ZDataBase::RollbackTransaction()
     FTransactionAborted = --FTransactionDepth > 0;
     if (FTransactionDepth == 0)
         ShowIndicator(false);
+}
+
+bool ZDataBase::RenewLostTransaction()
+{
+    if (FTransactionDepth == 0 || !FBackend || FSqlDialect != sqlMySql)
+        return false;
+    if (FFirstWriteDepth > 0 && FFirstWriteDepth <= FTransactionDepth)
+        return false;
+    // The lost session's transaction: the server has dropped it, nothing is left to undo.
+    try {
+        FBackend->Rollback();
+    } catch (const std::exception &) {
+    }
+    Settle(FWriteTicket, ZWriteOutcome::RolledBack);
+    DropCommitActions();
+    FTransactionAborted = false;
+    FFirstWriteDepth = 0;
+    // Outside its transaction the ping opens a new session, or says why it cannot.
+    FBackend->Ping();
+    MonitorSql(QStringLiteral("start transaction"), QString());
+    FBackend->StartTransaction();
+    FWriteTicket = std::make_shared<ZWriteOutcome>(ZWriteOutcome::Open);
+    return true;
 }
 
 void ZDataBase::CheckNotAborted() const
@@ -172,6 +196,10 @@ ZBackend &ZDataBase::LockConnection()
         case sqlMySql: FLockBackend = OpenMySqlDatabase(backend.Params()); break;
         default: FLockBackend = OpenOdbcDatabase(FSqlDialect, backend.Params()); break;
         }
+    } else {
+        // It is never inside a transaction, so a session the server dropped (a restart) is
+        // simply opened again, as the main connection is before its statements.
+        FLockBackend->Ping();
     }
     return *FLockBackend;
 }

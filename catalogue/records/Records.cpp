@@ -308,6 +308,24 @@ QString ZDataRecord::StoredText(int index) const
     return i < FStoredTexts.size() && FStoredTexts[i] ? *FStoredTexts[i] : FFields.GetField(index)->AsCopyText();
 }
 
+QList<int> ZDataRecord::RowChangesSince(const ZDataRecord &current) const
+{
+    QList<int> changed;
+    if (!KnowsStoredRow() || current.FFields.Count() != FFields.Count())
+        return changed;
+    for (int i = 0; i < FFields.Count(); ++i) {
+        // What a save of this session wrote and committed is the row's now, not another's change.
+        const auto at = static_cast<size_t>(i);
+        const QString read = at < FWrittenTexts.size() && FWrittenTexts[at] && FLastSave
+                                     && *FLastSave == ZWriteOutcome::Committed
+                                 ? *FWrittenTexts[at]
+                                 : StoredText(i);
+        if (current.FFields.GetField(i)->AsCopyText() != read)
+            changed.append(i);
+    }
+    return changed;
+}
+
 bool ZDataRecord::ChangedSinceRead(int index) const
 {
     // A record that never came from a row (built in memory, or copied as a new row) writes every field.

@@ -309,6 +309,10 @@ public:
     virtual bool LockReferencingRows();
     virtual bool LockWithReferences();
     virtual bool LockForEdit();
+    // The positions of the fields whose text in current (the same row read again) differs from
+    // what this record's row held when it was read: what another session has changed since.
+    // Empty for a record that knows no row or a row of another layout.
+    QList<int> RowChangesSince(const ZDataRecord &current) const;
 
 protected:
     ZDataRecord(ZRecordContext *database, const QString &typeCode);

@@ -13,6 +13,7 @@
 #include "database/UserFieldControls.h"
 #include "entities/Volume.h"
 #include "records/ColumnTable.h"
+#include "records/RecordLock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +36,9 @@ namespace {
 
 // A row that should be there after a save is missing: another session deleted it.
 constexpr int kRowLostText = 9800;
+constexpr int kEditLostWithWritesText = 9105;
+constexpr int kChangedMeanwhileText = 9106;
+constexpr int kAnotherUserText = 9107;
 constexpr int kRangeErrorText = 288;
 
 ZPropertyDialogHost *&InstalledHost()
@@ -388,6 +392,11 @@ void TDlgEigenschaften::SetViewOnly()
 {
     Action_Okay->setEnabled(false);
     Action_Apply->setEnabled(false);
+    // The look of the picture dialogs: what may not be changed does not look changeable. The
+    // pages stay to be leafed through; what a member builds on them later is disabled with them.
+    for (int i = 0; i < MainPageControl->count(); ++i)
+        MainPageControl->widget(i)->setEnabled(false);
+    Sheet_Benutzerdaten->setEnabled(false);
 }
 
 void TDlgEigenschaften::PrepareForRecord()
@@ -546,6 +555,8 @@ bool TDlgEigenschaften::Save(bool closing)
 {
     if (!ValidateInput())
         return false;
+    if (FEditLost && !RegainLostEdit())
+        return false;
     ZEntry &record = *FEditedRecord;
     const bool isNew = IsNewRecord();
     const bool userData = record.GetTypeCode() == QLatin1String("8888");
@@ -583,6 +594,16 @@ bool TDlgEigenschaften::Save(bool closing)
                 record.FieldByID(FieldIdUkey)->Clear();
             else
                 FWriteAgain = true;
+            // The server dropped the session of the transaction the dialog was opened in: the
+            // lock is gone, and a new session takes it again before the record is written.
+            const auto *lost = dynamic_cast<const EDatabaseError *>(&error);
+            if (lost && lost->Kind() == ZDbErrorKind::ConnectionLost && DataBase->InTransaction()) {
+                FEditLost = true;
+                cursor.Restore();
+                if (RegainLostEdit())
+                    return Save(closing);
+                return false;
+            }
             ShowErrorMessage(QString::fromUtf8(error.what()));
             return false;
         }
@@ -606,6 +627,55 @@ bool TDlgEigenschaften::Save(bool closing)
         ShowErrorMessage(QString::fromUtf8(error.what()));
     }
     return true;
+}
+
+bool TDlgEigenschaften::RegainLostEdit()
+{
+    ZEntry &record = *FEditedRecord;
+    try {
+        if (!DataBase->RenewLostTransaction()) {
+            ShowErrorMessage(GetLangText(kEditLostWithWritesText));
+            return false;
+        }
+        FEditLost = false;
+        if (IsNewRecord())
+            return true;
+        SaveToRecord();
+        // The row as this dialog read it, before the lock's re-read takes the newer values.
+        std::unique_ptr<ZDataRecord> asRead = record.Table()->CreateRecord();
+        asRead->CopyFieldTexts(record);
+        if (!TryLockForEdit(record))
+            return false;
+        const std::vector<std::unique_ptr<ZDataRecord>> current =
+            DataBase->SelectByKey(record.Table()->RegistryIndex(), QStringLiteral("ukey"), record.Ukey());
+        if (current.size() != 1) {
+            ShowErrorMessage(FormatLangText(kRowLostText, {record.GetDisplayText()}));
+            return false;
+        }
+        const ZDataRecord &row = *current.front();
+        QStringList changes;
+        for (const int i : asRead->RowChangesSince(row)) {
+            const ZField *field = row.GetFields().GetField(i);
+            // A stamp says only that someone saved, not what.
+            if (field->Id() == FieldIdUpdated || field->Id() == FieldIdCreated || field->Id() == FieldIdCreator
+                || field->Id() == FieldIdEditor)
+                continue;
+            changes.append(field->ColumnName() + QStringLiteral(": ") + field->AsDisplayText());
+        }
+        if (changes.isEmpty())
+            return true;
+        // The lock's re-read took the newer values into every field that was not typed over.
+        LoadFromRecord();
+        const QString editor = TextOf(row, FieldIdEditor).trimmed();
+        ShowWarningMessage(FormatLangText(kChangedMeanwhileText,
+                                          {editor.isEmpty() ? GetLangText(kAnotherUserText) : editor,
+                                           record.GetDisplayText(), changes.join(QLatin1Char('\n'))}));
+        return false;
+    } catch (const std::exception &error) {
+        FEditLost = true;
+        ShowErrorMessage(QString::fromUtf8(error.what()));
+        return false;
+    }
 }
 
 void TDlgEigenschaften::MinMaxError(TBDBEdit *sender, const QString &min, const QString &max)

@@ -232,6 +232,11 @@ private:
     void BuildDescribed();
     // OK and Apply share it; closing marks OK's extra steps.
     bool Save(bool closing);
+    // After the server dropped the session of the edit's transaction: a new transaction, the
+    // record locked and read again. True when the save may go on; false when the server is still
+    // out of reach, the record is held elsewhere, or another user changed it meanwhile (the form
+    // then shows the newer values beside what was typed, and says so).
+    bool RegainLostEdit();
     // A range edit that still has the focus with an invalid text keeps it: OK does nothing.
     bool FocusLeavesCurrentControl();
     void WireCombo(TRecordComboBox *combo, bool location);
@@ -250,6 +255,8 @@ private:
     // A save that failed after the record took the form's values: the next one writes it even
     // though the record no longer counts its fields as changed.
     bool FWriteAgain = false;
+    // The server dropped the session the edit's lock was held on; the next save takes it again.
+    bool FEditLost = false;
     bool FUserFieldsAllowed = false;
     bool FLoadAborted = false;
 };

@@ -185,6 +185,8 @@ public:
     // None: the node whose pictures the browser shows.
     void ShowNodePictures(ZExplorerNode *node = nullptr);
     void RunNodePictureQuery(const ExplorerNodeData &node, ZXmlNode images);
+    // The node's select, tried once more when the server had dropped the session.
+    void ListNodePictures(const ExplorerNodeData &node, ZXmlNode images);
     // Takes the record over: it reaches the browser or is freed. False once the browser holds
     // the most pictures it shows, so the caller stops reading.
     bool AddFilteredPictureToBrowser(std::unique_ptr<ZBild> picture);

@@ -61,7 +61,7 @@ void TDlgExplorer::ShowNodePictures(ZExplorerNode *node)
         }
     } end{this};
     if (func == QLatin1String("sql")) {
-        RunNodePictureQuery(data, images);
+        ListNodePictures(data, images);
     } else if (func == QLatin1String("UserQuery") || func == QLatin1String("Hardware")
                || func == QLatin1String("GalleryObject")) {
         if (FNodeSearch)
@@ -75,6 +75,20 @@ void TDlgExplorer::RelistShownNode()
 {
     if (FSink && FNodeListingFill >= 0 && FSink->FillCount() == FNodeListingFill)
         ShowNodePictures();
+}
+
+void TDlgExplorer::ListNodePictures(const ExplorerNodeData &node, ZXmlNode images)
+{
+    try {
+        RunNodePictureQuery(node, images);
+    } catch (const EDatabaseError &error) {
+        // A session the server dropped (a restart) is opened again by the next statement: once,
+        // and only while nothing of the listing has reached the browser. What fails then, or
+        // otherwise, goes on to the error box.
+        if (error.Kind() != ZDbErrorKind::ConnectionLost || FListed > 0 || !DataBase || DataBase->InTransaction())
+            throw;
+        RunNodePictureQuery(node, images);
+    }
 }
 
 void TDlgExplorer::RunNodePictureQuery(const ExplorerNodeData &node, ZXmlNode images)

@@ -533,12 +533,19 @@ void TDlgExplorer::Pop_EigenschaftenClick()
     auto *entry = dynamic_cast<ZEntry *>(record.get());
     if (!entry)
         return;
-    ZCommandTransaction transaction;
-    if (!TryLockForEdit(*entry))
-        return;
     record.release();
+    std::unique_ptr<ZEntry> edited(entry);
     QString key;
-    EditEntity(std::unique_ptr<ZEntry>(entry), key);
+    // A dialog that opens read-only writes nothing, so it holds no lock: a colleague who only
+    // looks at a film must not keep the others from editing it and its pictures.
+    if (!HasRight(edited->GetTypeCode(), kRightEdit)) {
+        EditEntity(std::move(edited), key);
+        return;
+    }
+    ZCommandTransaction transaction;
+    if (!TryLockForEdit(*edited))
+        return;
+    EditEntity(std::move(edited), key);
     if (!key.isEmpty())
         transaction.Commit();
 }

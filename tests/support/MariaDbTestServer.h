@@ -132,9 +132,10 @@ private:
 class ZMariaDbTestDatabase
 {
 public:
-    ZMariaDbTestDatabase() : FName(QStringLiteral("orvena_t_") + QUuid::createUuid().toString(QUuid::Id128))
+    // On the run's shared server, or on another (a test's own server).
+    explicit ZMariaDbTestDatabase(const std::optional<ZConnectParams> &server = MariaDbTestParams())
+        : FName(QStringLiteral("orvena_t_") + QUuid::createUuid().toString(QUuid::Id128))
     {
-        const std::optional<ZConnectParams> server = MariaDbTestParams();
         if (!server) {
             FError = QStringLiteral("no test MariaDB");
             return;

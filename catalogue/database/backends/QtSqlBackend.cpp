@@ -3,6 +3,7 @@
 // into the kinds the catalogue acts on.
 #include "QtSqlBackend.h"
 
+#include "Language.h"
 #include "MessageBoxes.h"
 #include "fields/Fields.h"
 
@@ -34,6 +35,16 @@ constexpr int kMyConnectionError = 2002;
 constexpr int kMyConnHostError = 2003;
 constexpr int kMyServerGoneError = 2006;
 constexpr int kMyServerLost = 2013;
+constexpr int kMyAccessDenied = 1045;
+constexpr int kMyDatabaseAccessDenied = 1044;
+constexpr int kMyUnknownDatabase = 1049;
+
+// The German texts of a server that cannot be reached or refuses the connection.
+constexpr int kLostConnectionText = 9100;
+constexpr int kServerGoneText = 9101;
+constexpr int kCannotConnectText = 9102;
+constexpr int kUnknownDatabaseText = 9103;
+constexpr int kAccessDeniedText = 9104;
 
 // Native codes of the two ODBC servers (SQL Server's error numbers, Oracle's ORA- numbers).
 constexpr int kMsDuplicateKey = 2627;
@@ -118,16 +129,20 @@ QString RepairedMessage(const QString &message)
     return decoded;
 }
 
-EDatabaseError MakeError(uint8_t dialect, const QSqlError &error)
+EDatabaseError MakeError(uint8_t dialect, const QSqlError &error, const ZConnectParams &params)
 {
     QString message = error.databaseText().trimmed();
     if (message.isEmpty())
         message = error.driverText().trimmed();
     if (message.isEmpty())
         message = error.text().trimmed();
-    if (dialect == sqlMySql)
-        message = RepairedMessage(message);
     const QList<int> codes = NativeCodes(error);
+    if (dialect == sqlMySql) {
+        message = RepairedMessage(message);
+        const QString outage = MySqlOutageText(codes.value(0), params, message);
+        if (!outage.isEmpty())
+            message = outage;
+    }
     for (const int code : codes) {
         const ZDbErrorKind kind = ErrorKind(dialect, code);
         if (kind != ZDbErrorKind::Other)
@@ -337,16 +352,21 @@ public:
         // Whether or not the server took it, the transaction is over.
         FInTransaction = false;
         if (!ok)
-            throw MakeError(FDialect, FDb.lastError());
+            throw MakeError(FDialect, FDb.lastError(), FParams);
     }
 
     void Rollback() override
     {
+        // A session whose reconnect failed is closed: its transaction went with the old one.
+        if (!FDb.isOpen()) {
+            FInTransaction = false;
+            return;
+        }
         const bool ok = FDb.rollback();
         FInTransaction = false;
         if (ok)
             return;
-        EDatabaseError error = MakeError(FDialect, FDb.lastError());
+        EDatabaseError error = MakeError(FDialect, FDb.lastError(), FParams);
         // A session the server has dropped took its transaction with it: there is nothing left
         // to roll back, and the caller is usually unwinding from that very loss.
         if (error.Kind() != ZDbErrorKind::ConnectionLost)
@@ -362,8 +382,8 @@ public:
         // A reconnect that failed before leaves the connection closed; each ping tries again.
         if (!FDb.isOpen()) {
             if (FInTransaction)
-                throw EDatabaseError(QStringLiteral("The connection to the server is closed"),
-                                     ZDbErrorKind::ConnectionLost);
+                throw EDatabaseError(MySqlOutageText(kMyServerLost, FParams, QString()), ZDbErrorKind::ConnectionLost,
+                                     kMyServerLost);
             OpenSession();
             return;
         }
@@ -410,7 +430,7 @@ public:
             }
         }
         if (!ok)
-            throw MakeError(FDialect, query.lastError());
+            throw MakeError(FDialect, query.lastError(), FParams);
         return query;
     }
 
@@ -432,7 +452,7 @@ private:
         for (const QString &statement : statements.Before)
             Run(statement, {});
         if (!FDb.transaction())
-            throw MakeError(FDialect, FDb.lastError());
+            throw MakeError(FDialect, FDb.lastError(), FParams);
         FInTransaction = true;
         try {
             for (const QString &statement : statements.First)
@@ -455,7 +475,7 @@ private:
     void OpenSession()
     {
         if (!FDb.open())
-            throw MakeError(FDialect, FDb.lastError());
+            throw MakeError(FDialect, FDb.lastError(), FParams);
         FInTransaction = false;
         if (FDialect == sqlMySql)
             DisallowMultiStatements();
@@ -546,7 +566,7 @@ void ZQtSqlDataSet::Open()
     if (query.lastError().isValid()) {
         const QSqlError error = query.lastError();
         Close();
-        throw MakeError(FBackend.ErrorDialect(), error);
+        throw MakeError(FBackend.ErrorDialect(), error, FBackend.Params());
     }
     FActive = true;
 }
@@ -666,6 +686,23 @@ ZTransactionStatements TransactionStatements(uint8_t dialect, bool readOnly)
         return {{}, {readOnly ? QStringLiteral("SET TRANSACTION READ ONLY")
                               : QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")}};
     default: return {};
+    }
+}
+
+QString MySqlOutageText(int code, const ZConnectParams &params, const QString &detail)
+{
+    switch (code) {
+    case kMyServerLost: return FormatLangText(kLostConnectionText, {detail});
+    case kMyServerGoneError: return FormatLangText(kServerGoneText, {detail});
+    case kMyConnectionError:
+    case kMyConnHostError:
+        return FormatLangText(kCannotConnectText,
+                              {params.Host.isEmpty() ? QStringLiteral("localhost") : params.Host,
+                               params.Port > 0 ? params.Port : MYSQL_PORT, detail});
+    case kMyUnknownDatabase: return FormatLangText(kUnknownDatabaseText, {params.Database, detail});
+    case kMyAccessDenied:
+    case kMyDatabaseAccessDenied: return FormatLangText(kAccessDeniedText, {params.User, detail});
+    default: return QString();
     }
 }
 

@@ -14,6 +14,13 @@
 // EDatabaseError with the server's message when the connection fails.
 std::unique_ptr<ZBackend> OpenMySqlDatabase(const ZConnectParams &params);
 
+// What the user reads when the MySQL/MariaDB server cannot be reached or refuses the connection:
+// the German text for the client library's or server's error number (lost connection, server
+// gone away, no connection to host and port, unknown database, access denied) with what to do,
+// and the library's own text as detail; empty for every other number. Every error of the QMYSQL
+// backend carries it as its message.
+QString MySqlOutageText(int code, const ZConnectParams &params, const QString &detail);
+
 // QODBC for dialect 2 (MS SQL Server) or 3 (Oracle) with params.ConnectString, an ODBC
 // connection string; a User or Password in params are added to it. Raises EDatabaseError when the
 // driver is missing or the connection fails; any other dialect is an internal error.
