@@ -27,8 +27,6 @@ public:
     // After the run: the button reads text 266 and the call returns when the user presses it,
     // presses Escape or closes the window; at once when the window is not shown.
     void WaitForClose();
-    // Whether the run has ended and the window waits to be closed.
-    bool Waiting() const { return FWaiting; }
 
     void setVisible(bool visible) override;
 

@@ -194,7 +194,7 @@ TEST_P(GalleryRunWindow, TheWindowAnswersWhileTheOwnerIsDisabled)
             GalleryRunWindowTest::SaveScreen("gallery-run-during.png");
             GalleryRunWindowTest::Act(*window, c.How);
             stayedVisible = window->isVisible();
-        } else if (!actedAtEnd && window->Waiting()) {
+        } else if (!actedAtEnd && window->Btn_Cancel->text() == GetLangText(266)) {
             actedAtEnd = true;
             GalleryRunWindowTest::SaveScreen("gallery-run-end.png");
             GalleryRunWindowTest::Act(*window, c.How);
