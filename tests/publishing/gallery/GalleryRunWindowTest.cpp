@@ -1,6 +1,7 @@
 // The run's window on a real owner: the maintenance dialog (shown modally, as "Pflegen..." runs
-// it) and a main window with the explorer's "Erzeugen..." and its run options. The button,
-// Escape and the close button work during the run and at its end, while the owner is disabled.
+// it) and a shown main window with GenerateGallery and its run options (the program's own main
+// window and explorer popup: tests/shell/ExplorerGalleryRunTest.cpp). The button, Escape and the
+// close button work during the run and at its end, while the owner is disabled.
 // With ORVENA_SCREENSHOT_DIR set, gallery-run-during.png and gallery-run-end.png go there.
 #include "GalleryTestSupport.h"
 
@@ -133,14 +134,7 @@ protected:
         GalleryCatalogueTest::SetUp();
         if (HasFatalFailure())
             return;
-        for (int i = 1; i <= 6; ++i)
-            AddPicture(i, QStringLiteral("Bild %1").arg(i), 160, 120);
-        WriteListStylesheet(QStringLiteral("index.xsl"));
-        const QString album = AddObject(QStringLiteral("Album"), ZGalleryObject::KindXslFolder, {}, 1, [](ZDataRecord &r) {
-            r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("album"));
-            r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
-        });
-        AddFilmSource(album);
+        AddFilmAlbum(6);
     }
 };
 
@@ -242,14 +236,7 @@ class GalleryRunWindowHidden : public GalleryCatalogueTest
 // on a window nobody can see, and the other windows are usable again.
 TEST_F(GalleryRunWindowHidden, StopsTheRunAndIsNotWaitedOn)
 {
-    for (int i = 1; i <= 4; ++i)
-        AddPicture(i, QStringLiteral("Bild %1").arg(i), 160, 120);
-    WriteListStylesheet(QStringLiteral("index.xsl"));
-    const QString album = AddObject(QStringLiteral("Album"), ZGalleryObject::KindXslFolder, {}, 1, [](ZDataRecord &r) {
-        r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("album"));
-        r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
-    });
-    AddFilmSource(album);
+    AddFilmAlbum(4);
     QMainWindow owner;
     owner.show();
     bool hidden = false;
