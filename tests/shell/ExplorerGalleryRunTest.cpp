@@ -181,7 +181,8 @@ TEST_F(ExplorerGalleryRun, ErzeugenAsksTheOptionsAndTheRunWindowAnswersOnTheDisa
             return;
         formDisabledMeanwhile = formDisabledMeanwhile || !Form->isEnabled();
         windowEnabledMeanwhile = window->isEnabled();
-        if (!shotDuring && !window->Logging->toPlainText().isEmpty()) {
+        // A few lines in, the window has been drawn.
+        if (!shotDuring && window->Logging->blockCount() >= 6) {
             shotDuring = true;
             ExplorerGalleryRunTest::SaveScreen("explorer-gallery-run-during.png");
         }
