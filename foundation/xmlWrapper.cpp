@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -78,6 +82,66 @@ xsltSecurityPrefsPtr SecurityPrefs()
     return prefs;
 }
 
+// Takes what libxml2 and libxslt report through their generic error handlers while it lives,
+// and puts the previous handlers back when it goes: the handlers are process-wide, so none of
+// ours may stay behind. libxslt writes a report in pieces (the place, then the text).
+class ZXsltReportCapture
+{
+public:
+    explicit ZXsltReportCapture(QByteArray *report)
+        : FReport(report), FXmlHandler(xmlGenericError), FXmlContext(xmlGenericErrorContext),
+          FXsltHandler(xsltGenericError), FXsltContext(xsltGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(this, &ZXsltReportCapture::Take);
+        xsltSetGenericErrorFunc(this, &ZXsltReportCapture::Take);
+    }
+    ~ZXsltReportCapture()
+    {
+        xmlSetGenericErrorFunc(FXmlContext, FXmlHandler);
+        xsltSetGenericErrorFunc(FXsltContext, FXsltHandler);
+        if (FReport)
+            *FReport = FText.trimmed();
+    }
+    ZXsltReportCapture(const ZXsltReportCapture &) = delete;
+    ZXsltReportCapture &operator=(const ZXsltReportCapture &) = delete;
+
+    static void Take(void *self, const char *format, ...)
+    {
+        char line[2048];
+        va_list args;
+        va_start(args, format);
+        const int length = vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        if (length > 0)
+            static_cast<ZXsltReportCapture *>(self)->FText.append(line, std::min<int>(length, sizeof line - 1));
+    }
+
+private:
+    QByteArray *FReport;
+    QByteArray FText;
+    xmlGenericErrorFunc FXmlHandler;
+    void *FXmlContext;
+    xmlGenericErrorFunc FXsltHandler;
+    void *FXsltContext;
+};
+
+ZXmlErrorPlace &FirstParseError()
+{
+    static ZXmlErrorPlace first;
+    return first;
+}
+
+void TakeFirstParseError(void *, xmlErrorPtr error)
+{
+    ZXmlErrorPlace &first = FirstParseError();
+    if (!error || error->level < XML_ERR_ERROR || !first.Message.isEmpty())
+        return;
+    if (error->file)
+        first.File = QFile::decodeName(error->file);
+    first.Line = std::max(0, error->line);
+    first.Message = error->message ? QByteArray(error->message).trimmed() : QByteArray("?");
+}
+
 } // namespace
 
 // ---- documents ----
@@ -91,7 +155,16 @@ ZXmlDocument ParseXmlFile(const QString &fileName, int options)
     if (options & xpoSubstituteEntities)
         parseOptions |= XML_PARSE_NOENT;
     xmlResetLastError();
-    return xmlReadFile(LibraryFileName(fileName).constData(), nullptr, parseOptions);
+    FirstParseError() = ZXmlErrorPlace();
+    // The handler is process-wide: it stands in for the one call only.
+    const xmlStructuredErrorFunc previous = xmlStructuredError;
+    void *previousContext = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(nullptr, &TakeFirstParseError);
+    xmlDocPtr document = xmlReadFile(LibraryFileName(fileName).constData(), nullptr, parseOptions);
+    xmlSetStructuredErrorFunc(previousContext, previous);
+    if (document)
+        FirstParseError() = ZXmlErrorPlace();
+    return document;
 }
 
 QByteArray GetXmlLastError()
@@ -100,6 +173,11 @@ QByteArray GetXmlLastError()
     if (!error || !error->message)
         return {};
     return QByteArray(error->message).trimmed();
+}
+
+ZXmlErrorPlace GetXmlParseErrorPlace()
+{
+    return FirstParseError();
 }
 
 void FreeXmlDocument(ZXmlDocument document)
@@ -255,10 +333,11 @@ void MoveXmlNode(ZXmlNode node, ZXmlNode parent)
 
 // ---- XSLT ----
 
-ZXsltStylesheet ParseStylesheetDoc(ZXmlDocument document)
+ZXsltStylesheet ParseStylesheetDoc(ZXmlDocument document, QByteArray *report)
 {
     if (!document)
         return nullptr;
+    const ZXsltReportCapture capture(report);
     // xsl:import and xsl:include are checked against the default rights while compiling; ours
     // stand in for the call only, so no process-wide setting is left behind.
     xsltSecurityPrefsPtr previous = xsltGetDefaultSecurityPrefs();
@@ -286,10 +365,11 @@ bool StylesheetStripsSpace(ZXsltStylesheet stylesheet)
     return false;
 }
 
-ZXmlDocument ApplyStylesheet(ZXsltStylesheet stylesheet, ZXmlDocument document)
+ZXmlDocument ApplyStylesheet(ZXsltStylesheet stylesheet, ZXmlDocument document, QByteArray *report)
 {
     if (!stylesheet || !document)
         return nullptr;
+    const ZXsltReportCapture capture(report);
     xsltTransformContextPtr context = xsltNewTransformContext(stylesheet, document);
     if (!context)
         return nullptr;

@@ -37,6 +37,16 @@ enum ZXmlParseOption : int {
 ZXmlDocument ParseXmlFile(const QString &fileName, int options = xpoNone);
 // The message of the libraries' last error, without its line end; empty when there was none.
 QByteArray GetXmlLastError();
+// Where the last ParseXmlFile failed: its first error, since those after it follow from it, with
+// the file (empty when none was named) and the line (0 when unknown); empty after a parse that
+// succeeded.
+struct ZXmlErrorPlace
+{
+    QString File;
+    int Line = 0;
+    QByteArray Message;
+};
+ZXmlErrorPlace GetXmlParseErrorPlace();
 // Frees the document with all its nodes; none is allowed.
 void FreeXmlDocument(ZXmlDocument document);
 // A new empty document of version "1.0".
@@ -99,8 +109,9 @@ void MoveXmlNode(ZXmlNode node, ZXmlNode parent);
 
 // Compiles a stylesheet from a parsed document. The stylesheet takes the document over, also
 // when compiling fails (then the document is freed and none returned). xsl:import and
-// xsl:include may read local files, never the network.
-ZXsltStylesheet ParseStylesheetDoc(ZXmlDocument document);
+// xsl:include may read local files, never the network. What the libraries report meanwhile goes
+// into report when one is given (their own lines with file, line and element), else nowhere.
+ZXsltStylesheet ParseStylesheetDoc(ZXmlDocument document, QByteArray *report = nullptr);
 // Frees the stylesheet and its document; none is allowed.
 void FreeStylesheet(ZXsltStylesheet stylesheet);
 // Whether applying the stylesheet or one it imports removes blank text nodes from the document
@@ -108,8 +119,8 @@ void FreeStylesheet(ZXsltStylesheet stylesheet);
 bool StylesheetStripsSpace(ZXsltStylesheet stylesheet);
 // The transformation result, or none; no stylesheet parameters. The stylesheet may read local
 // files (document()) but reaches no network and writes no files: results are saved by the
-// caller (SaveXsltResult).
-ZXmlDocument ApplyStylesheet(ZXsltStylesheet stylesheet, ZXmlDocument document);
+// caller (SaveXsltResult). Reports go into report as with ParseStylesheetDoc.
+ZXmlDocument ApplyStylesheet(ZXsltStylesheet stylesheet, ZXmlDocument document, QByteArray *report = nullptr);
 // Writes the result through the stylesheet's output settings (method, encoding, indentation);
 // compression 0 writes plain text, 1 to 9 gzip. With omitDoctype no DOCTYPE line is written
 // (the result keeps its document type). Returns the bytes written, or -1.

@@ -17,6 +17,7 @@
 #include "entities/Users.h"
 #include "gallery/GalerieExecParam.h"
 #include "gallery/GalleryChoice.h"
+#include "gallery/GalleryCommands.h"
 #include "gallery/OrvenaGallery.h"
 #include "records/TableNumbers.h"
 #include "records/Tables.h"
@@ -42,7 +43,6 @@ using namespace entrysupport;
 
 namespace {
 
-constexpr int kLockedText = 375;
 constexpr int kBaseCaptionText = 683;
 constexpr int kCopyCaptionText = 702;
 constexpr int kRoleKind = Qt::UserRole;
@@ -668,14 +668,9 @@ void MaintainGallery(const QString &galleryKey)
 {
     if (!DataBase)
         return;
-    std::unique_ptr<ZSperre> lock;
-    if (!DataBase->LocalFile()) {
-        lock = ZSperre::CreateLock(*DataBase, galleryKey);
-        if (!lock || !lock->Held()) {
-            ShowLangFatal(kLockedText);
-            return;
-        }
-    }
+    const std::unique_ptr<ZSperre> lock = LockGallery(galleryKey);
+    if (!lock)
+        return;
     QPointer<TDlgGaleriePflegen> dialog =
         TDlgOrvena::create<TDlgGaleriePflegen>(galleryKey, !HasRight(QStringLiteral("0044"), 2), QApplication::activeWindow());
     dialog->LoadTree();

@@ -23,8 +23,10 @@ constexpr int kCloseText = 266;
 
 } // namespace
 
-TDlgGalerieProgress::TDlgGalerieProgress(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgGalerieProgress"), parent)
+TDlgGalerieProgress::TDlgGalerieProgress(QWidget *owner) : ZProgressForm(QStringLiteral("DlgGalerieProgress"), owner)
 {
+    // Closing the window is one of the three ways to cancel the run.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Galerie erzeugen"));
     resize(520, 420);
     auto *layout = new QVBoxLayout(this);
@@ -108,9 +110,22 @@ void TDlgGalerieProgress::WaitForClose()
 {
     ClearCancel();
     Btn_Cancel->setText(GetLangText(kCloseText));
+    // A hidden window could never be closed by the user: the wait would never end.
+    if (!isVisible())
+        return;
+    FWaiting = true;
     QEventLoop loop;
     connect(this, &TDlgGalerieProgress::CancelRequested, &loop, &QEventLoop::quit);
     loop.exec();
+    FWaiting = false;
+}
+
+void TDlgGalerieProgress::setVisible(bool visible)
+{
+    ZProgressForm::setVisible(visible);
+    // Hidden by whatever means, the window is closed: a run stops, a wait ends.
+    if (!visible)
+        RequestCancel();
 }
 
 void TDlgGalerieProgress::RequestCancel()
@@ -128,18 +143,19 @@ void TDlgGalerieProgress::reject()
 void TDlgGalerieProgress::closeEvent(QCloseEvent *event)
 {
     RequestCancel();
-    event->accept();
+    // During the run the window stays: it shows the run stopping, its error box and then the
+    // button that closes it. Once the run has ended, closing is the way out.
+    if (FWaiting)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void ZOrvenaGallery::Generate(QWidget *owner)
 {
+    // Showing the window disables every other window of the program, the owner among them, and
+    // hiding it enables them again (ZProgressForm).
     QPointer<TDlgGalerieProgress> window = TDlgOrvena::create<TDlgGalerieProgress>(owner);
-    QList<QPointer<QWidget>> disabled;
-    for (QWidget *other : QApplication::topLevelWidgets())
-        if (other != window && other->isVisible() && other->isEnabled()) {
-            other->setEnabled(false);
-            disabled.append(other);
-        }
     window->show();
     try {
         Run(*window);
@@ -152,8 +168,7 @@ void ZOrvenaGallery::Generate(QWidget *owner)
     if (window)
         window->WaitForClose();
     FProgress = nullptr;
-    for (const QPointer<QWidget> &other : disabled)
-        if (other)
-            other->setEnabled(true);
+    if (window)
+        window->hide();
     delete window;
 }

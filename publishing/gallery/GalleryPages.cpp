@@ -22,6 +22,9 @@ namespace {
 constexpr int kTransformLogText = 725;
 constexpr int kTransformFailedText = 726;
 constexpr int kWriteFailedText = 8900;
+constexpr int kXsltReportText = 8000;
+constexpr int kXmlReportText = 8001;
+constexpr int kNoReportText = 8002;
 
 QByteArray GalleryNumber(int value)
 {
@@ -38,6 +41,15 @@ bool GalleryIsMenuKind(int kind)
 QString GalleryStylesheetKey(const ZGalleryObject &object, const QString &xslFile)
 {
     return object.Ukey() + QLatin1Char('\n') + xslFile;
+}
+
+// Text 726 names the stylesheet only; the user needs what the library found and where, in its
+// own words (file, line, element, text) on the following lines.
+EGalleryError GalleryStylesheetError(const QString &xslFile, const QByteArray &report)
+{
+    const QString reason = report.isEmpty() ? GetLangText(kNoReportText)
+                                            : FormatLangText(kXsltReportText, {QString::fromUtf8(report)});
+    return EGalleryError(FormatLangText(kTransformFailedText, {QDir::toNativeSeparators(xslFile)}) + QLatin1Char('\n') + reason);
 }
 
 } // namespace
@@ -315,8 +327,12 @@ ZXmlDocumentPtr ZOrvenaGallery::NewImagePageDocument(const ZGalleryObject &objec
 ZXmlDocumentPtr ZOrvenaGallery::LoadStylesheet(const ZGalleryObject &object, const QString &xslFile)
 {
     ZXmlDocumentPtr document(ParseXmlFile(xslFile, xpoNone));
-    if (!document)
-        throw EGalleryError(QString::fromUtf8(GetXmlLastError()));
+    if (!document) {
+        const ZXmlErrorPlace error = GetXmlParseErrorPlace();
+        const QString file = QDir::toNativeSeparators(error.File.isEmpty() ? xslFile : error.File);
+        throw EGalleryError(FormatLangText(kTransformFailedText, {QDir::toNativeSeparators(xslFile)}) + QLatin1Char('\n') +
+                            FormatLangText(kXmlReportText, {file, error.Line, QString::fromUtf8(error.Message)}));
+    }
     ZXmlNode root = GetRootElement(document.get());
     if (!root)
         return document;
@@ -391,9 +407,10 @@ ZXsltStylesheet ZOrvenaGallery::CompiledStylesheet(const ZGalleryObject &object,
     auto found = FStylesheets.find(key);
     if (found != FStylesheets.end())
         return found->second.get();
-    ZXsltStylesheetPtr stylesheet(ParseStylesheetDoc(LoadStylesheet(object, xslFile).release()));
+    QByteArray report;
+    ZXsltStylesheetPtr stylesheet(ParseStylesheetDoc(LoadStylesheet(object, xslFile).release(), &report));
     if (!stylesheet)
-        throw EGalleryError(FormatLangText(kTransformFailedText, {QDir::toNativeSeparators(xslFile)}));
+        throw GalleryStylesheetError(xslFile, report);
     return FStylesheets.emplace(key, std::move(stylesheet)).first->second.get();
 }
 
@@ -414,9 +431,10 @@ void ZOrvenaGallery::TransformAndSave(const ZGalleryObject &object, ZXmlDocument
     Log(kTransformLogText, {QDir::toNativeSeparators(pageFile)});
     const QString xslFile = StylesheetFileOf(xslName);
     ZXsltStylesheet stylesheet = CompiledStylesheet(object, xslFile);
-    const ZXmlDocumentPtr result(ApplyStylesheet(stylesheet, document));
+    QByteArray report;
+    const ZXmlDocumentPtr result(ApplyStylesheet(stylesheet, document, &report));
     if (!result)
-        throw EGalleryError(FormatLangText(kTransformFailedText, {QDir::toNativeSeparators(xslFile)}));
+        throw GalleryStylesheetError(xslFile, report);
     const bool omitDoctype = FGallery->Fields().FieldByName(QStringLiteral("suppdoctype"))->AsBoolean();
     WriteGalleryFile(pageFile, [&](const QString &partial) {
         return SaveXsltResult(partial, result.get(), stylesheet, omitDoctype, 0) >= 0;

@@ -415,7 +415,8 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     InstalledExplorerCommands().SortFilmPictures = SortFilmPictures;
     InstalledExplorerCommands().EditObjectAttributes = EditObjectAttributes;
     InstalledExplorerCommands().OpenExportDefinition = OpenExportDefinition;
-    InstalledExplorerCommands().GenerateGallery = [](const QString &key) { GenerateGallery(key); };
+    // The run belongs to the main window, whichever window is active when the popup is used.
+    InstalledExplorerCommands().GenerateGallery = [&form](const QString &key) { GenerateGallery(key, &form); };
     InstalledExplorerCommands().MaintainGallery = MaintainGallery;
     form.SetActionHandler(actExplorerRefresh, RefreshExplorer);
     form.SetActionHandler(actExplorerFullCollapse, [] {

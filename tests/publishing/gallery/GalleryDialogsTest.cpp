@@ -78,14 +78,7 @@ TEST_F(GalleryDialogs, EscapeSetsTheCancelFlagAndClosingDoesToo)
 // an error box; then the button reads "Schließen" and a press ends the wait.
 TEST_F(GalleryDialogs, CancelledRunWaitsForTheCloseButton)
 {
-    for (int i = 1; i <= 6; ++i)
-        AddPicture(i, QStringLiteral("Bild %1").arg(i), 160, 120);
-    WriteListStylesheet(QStringLiteral("index.xsl"));
-    const QString album = AddObject(QStringLiteral("Album"), ZGalleryObject::KindXslFolder, {}, 1, [](ZDataRecord &r) {
-        r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("album"));
-        r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
-    });
-    AddFilmSource(album);
+    AddFilmAlbum(6);
 
     QString buttonAtEnd;
     bool escaped = false;

@@ -113,6 +113,21 @@ protected:
                           "</xsl:choose></xsl:for-each></body></html></xsl:template>\n</xsl:stylesheet>\n");
     }
 
+    // Film 12 with the pictures and a top-level stylesheet page "album" that shows it through
+    // index.xsl; returns the page's key.
+    QString AddFilmAlbum(int pictures)
+    {
+        for (int i = 1; i <= pictures; ++i)
+            AddPicture(i, QStringLiteral("Bild %1").arg(i), 160, 120);
+        WriteListStylesheet(QStringLiteral("index.xsl"));
+        const QString album = AddObject(QStringLiteral("Album"), ZGalleryObject::KindXslFolder, {}, 1, [](ZDataRecord &r) {
+            r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("album"));
+            r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+        });
+        AddFilmSource(album);
+        return album;
+    }
+
     // Every file below the output folder, relative, sorted.
     QStringList OutputFiles() const
     {
