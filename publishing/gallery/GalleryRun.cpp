@@ -303,7 +303,7 @@ void ZOrvenaGallery::BuildGalleryPage(const ZGalleryObject &object, const QStrin
     MakeFolder(pageFolder, 730);
     Log(740);
     int sourceCount = 0;
-    std::vector<std::unique_ptr<ZBild>> list = const_cast<ZGalleryObject &>(object).GetPictureList(sourceCount);
+    std::vector<std::unique_ptr<ZBild>> list = object.GetPictureList(sourceCount);
     const int count = int(list.size());
     Log(741, {count});
     QStringList keys;

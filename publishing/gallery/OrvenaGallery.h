@@ -132,8 +132,6 @@ public:
     void TransformAndSave(const ZGalleryObject &object, ZXmlDocument document, const QString &xslName,
                           const QString &pageFile, const QString &xmlFile, bool saveXml);
 
-    void SetProgress(ZGalleryProgress *progress) { FProgress = progress; }
-
 private:
     void Log(const QString &text);
     void Log(int number, const QVariantList &args = {});
