@@ -43,6 +43,55 @@ QByteArray LibraryFileName(const QString &fileName)
     return QFile::encodeName(path);
 }
 
+// What may stand in a document. XML 1.0 allows tab, line feed, carriage return and every
+// character from U+0020 on except the surrogate halves, U+FFFE and U+FFFF; any other character
+// makes a saved document unreadable for every parser whatever its encoding (raw in UTF-8, a
+// character reference such as "&#1;" in a code page such as Windows-1252). Catalogue texts may
+// hold any of them, so every text, value and attribute put into a document here loses them: they
+// are dropped, and bytes that are no UTF-8 become U+FFFD.
+bool IsXmlChar(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    return (c < 0xD800 || (c > 0xDFFF && c < 0xFFFE)) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString XmlCharsOnly(const QString &text)
+{
+    QString kept;
+    bool changed = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        qsizetype length = 1;
+        bool allowed = IsXmlChar(unit);
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            length = 2;
+            allowed = true;
+        }
+        if (!allowed && !changed) {
+            kept = text.left(i);
+            changed = true;
+        } else if (allowed && changed) {
+            kept += QStringView(text).mid(i, length);
+        }
+        i += length - 1;
+    }
+    return changed ? kept : text;
+}
+
+QByteArray XmlCharsOnly(const QByteArray &utf8)
+{
+    bool clean = QUtf8StringView(utf8).isValidUtf8();
+    for (qsizetype i = 0; clean && i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x20)
+            clean = IsXmlChar(byte);
+        else if (byte == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF)
+            clean = static_cast<unsigned char>(utf8[i + 2]) < 0xBE; // U+FFFE, U+FFFF
+    }
+    return clean ? utf8 : XmlCharsOnly(QString::fromUtf8(utf8)).toUtf8();
+}
+
 bool IsElementNamed(const xmlNode *node, const QByteArray &name)
 {
     return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, Chars(name)) == 0;
@@ -300,17 +349,17 @@ ZXmlNode AddChildElement(ZXmlNode parent, const QByteArray &name)
 
 ZXmlNode AddTextElement(ZXmlNode parent, const QByteArray &name, const QByteArray &text)
 {
-    return xmlNewChild(parent, nullptr, Chars(name), Chars(text));
+    return xmlNewChild(parent, nullptr, Chars(name), Chars(XmlCharsOnly(text)));
 }
 
 ZXmlNode AddPlainTextElement(ZXmlNode parent, const QByteArray &name, const QString &text)
 {
-    return xmlNewTextChild(parent, nullptr, Chars(name), Chars(text.toUtf8()));
+    return xmlNewTextChild(parent, nullptr, Chars(name), Chars(XmlCharsOnly(text).toUtf8()));
 }
 
 void AddAttribute(ZXmlNode element, const QByteArray &name, const QByteArray &value)
 {
-    xmlNewProp(element, Chars(name), Chars(value));
+    xmlNewProp(element, Chars(name), Chars(XmlCharsOnly(value)));
 }
 
 ZXmlNode CopyXmlNode(ZXmlNode node, bool recursive)

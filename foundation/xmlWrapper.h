@@ -5,6 +5,9 @@
 //
 // Names, values and texts are byte strings: what goes in is handed on unchanged, what comes out
 // is the library's UTF-8, unconverted. Only XmlEscape converts (from Windows-1252 to UTF-8).
+// One exception keeps every built document well-formed: the characters XML 1.0 forbids (controls
+// other than tab, line feed and carriage return, U+FFFE, U+FFFF, lone surrogates) are dropped
+// from every text and attribute value that goes in, and bytes that are no UTF-8 become U+FFFD.
 // File names are the program's own paths and may hold any character.
 //
 // No routine changes a process-wide switch of the libraries: every parse states its own options,

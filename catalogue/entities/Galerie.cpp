@@ -462,7 +462,7 @@ QString ZGalleryObject::PicturesOfSource(const QString &sourceType)
     return templates.value(sourceType);
 }
 
-std::vector<std::unique_ptr<ZBild>> ZGalleryObject::GetPictureList(int &sourceCount)
+std::vector<std::unique_ptr<ZBild>> ZGalleryObject::GetPictureList(int &sourceCount) const
 {
     ZDataBase &database = DataBaseOf(*this, "7A0D3F6B9E2C45A8B1D4E7A0C3F6B952");
     std::vector<std::unique_ptr<ZBild>> pictures;

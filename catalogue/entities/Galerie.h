@@ -123,7 +123,7 @@ public:
     static QString PicturesOfSource(const QString &sourceType);
     // The pictures of every source in source order, each source's sorted; a picture reached
     // through two sources comes twice. Owned by the caller.
-    std::vector<std::unique_ptr<ZBild>> GetPictureList(int &sourceCount);
+    std::vector<std::unique_ptr<ZBild>> GetPictureList(int &sourceCount) const;
     // The keys of the pictures of all sources, sorted, each once.
     QStringList GetPictureKeys();
     // The record becomes the object's last picture source.

@@ -279,11 +279,6 @@ void TDlgHardwareEigenschaften::SetSheetVisible(QWidget *sheet, bool visible)
     MainPageControl->setTabVisible(MainPageControl->indexOf(sheet), visible);
 }
 
-bool TDlgHardwareEigenschaften::SheetVisible(QWidget *sheet) const
-{
-    return MainPageControl->isTabVisible(MainPageControl->indexOf(sheet));
-}
-
 void TDlgHardwareEigenschaften::LoadFromRecord()
 {
     ZEntry &hardware = *EditedRecord();

@@ -85,7 +85,6 @@ public:
 
 private:
     void SetSheetVisible(QWidget *sheet, bool visible);
-    bool SheetVisible(QWidget *sheet) const;
     // The failure's message, its tab in front, its control focused; false.
     bool Fail(int text, QWidget *sheet, QWidget *control, const QVariantList &args = {});
     int FKind = 0;

@@ -58,9 +58,20 @@ EGalleryError GalleryStylesheetError(const QString &xslFile, const QByteArray &r
 // complete, so a cancelled or failed run never leaves half a page behind.
 void WriteGalleryFile(const QString &target, const std::function<bool(const QString &partial)> &write)
 {
-    const QString partial = target + QStringLiteral(".part");
+    // One spelling of the path for writing, renaming and removing: the XML library resolves "."
+    // and ".." in the names it is given, the C library does not, and a temporary file written
+    // under one spelling and removed under the other would stay behind.
+    const QString file = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    const QString partial = file + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!write(partial) || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+    bool written = false;
+    try {
+        written = write(partial) && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) == 0;
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (!written) {
         QFile::remove(partial);
         throw EGalleryError(FormatLangText(kWriteFailedText, {QDir::toNativeSeparators(target)}));
     }
@@ -96,6 +107,53 @@ QString IndexPageName(int page, const QString &ext)
 QString ImagePageName(int position, const QString &ext)
 {
     return QStringLiteral("image%1.%2").arg(position, 4, 10, QLatin1Char('0')).arg(ext);
+}
+
+QStringList ZOrvenaGallery::RootKeys() const
+{
+    const QString base = ReferenceKey(*FGallery, ZGallery::FieldBaseObject);
+    return ObjectByKey(base) ? QStringList{base} : FChildren.value(QStringLiteral("-"));
+}
+
+QString ZOrvenaGallery::FileNameOf(const ZGalleryObject &object) const
+{
+    return GalleryPathSegment(object.FieldByID(ZGalleryObject::FieldFileName)->AsString());
+}
+
+void ZOrvenaGallery::CheckNames() const
+{
+    QSet<QString> seen;
+    const std::function<void(const QString &)> check = [&](const QString &key) {
+        const ZGalleryObject *object = ObjectByKey(key);
+        if (!object || seen.contains(key))
+            return;
+        seen.insert(key);
+        OutputFolderOf(*object);
+        ExtensionOf(*object);
+        const QString indexXsl = object->FieldByID(ZGalleryObject::FieldXslIndexFile)->AsString();
+        const QString imageXsl = object->FieldByID(ZGalleryObject::FieldXslImageFile)->AsString();
+        switch (object->ObjectType()) {
+        case ZGalleryObject::KindXslFolder:
+            for (const QString &xsl : {indexXsl, imageXsl})
+                if (!xsl.isEmpty())
+                    StylesheetFileOf(xsl);
+            break;
+        case ZGalleryObject::KindXslPage:
+            StylesheetFileOf(indexXsl);
+            FileNameOf(*object);
+            break;
+        case ZGalleryObject::KindHtmlPage:
+            SourceOf(*object);
+            FileNameOf(*object);
+            break;
+        case ZGalleryObject::KindResource: SourceOf(*object); break;
+        default: break;
+        }
+        for (const QString &child : FChildren.value(key))
+            check(child);
+    };
+    for (const QString &key : RootKeys())
+        check(key);
 }
 
 ZXmlDocumentPtr ZOrvenaGallery::NewPageDocument(const QString &pageFolder)
@@ -180,9 +238,9 @@ void ZOrvenaGallery::AddMenuItems(const ZGalleryObject &page, const ZGalleryObje
         if (!child || !GalleryIsMenuKind(child->ObjectType()))
             continue;
         const QString folder = OutputFolderOf(*child);
-        const QString target = child->ObjectType() == ZGalleryObject::KindXslFolder
-                                   ? folder + IndexPageName(1, ExtensionOf(*child))
-                                   : folder + child->GetFileName();
+        const QString target = folder + (child->ObjectType() == ZGalleryObject::KindXslFolder
+                                             ? IndexPageName(1, ExtensionOf(*child))
+                                             : FileNameOf(*child) + QLatin1Char('.') + ExtensionOf(*child));
         ZXmlNode item = AddChildElement(menu, "item");
         AddTextElement(item, "level", GalleryNumber(level));
         if (child->Ukey() == page.Ukey())

@@ -125,7 +125,7 @@ void ZOrvenaGallery::LoadTree()
 QString ZOrvenaGallery::ExtensionOf(const ZGalleryObject &object) const
 {
     const auto found = FExtensions.find(object.Ukey());
-    return found == FExtensions.end() ? object.GetFileExtension() : found->second;
+    return GalleryPathSegment(found == FExtensions.end() ? object.GetFileExtension() : found->second);
 }
 
 const ZGalleryObject *ZOrvenaGallery::ObjectByKey(const QString &key) const
@@ -169,6 +169,7 @@ double ZOrvenaGallery::Run(ZGalleryProgress &progress)
     timer.start();
     Log(732);
     LoadTree();
+    CheckNames();
     progress.SetCounter(ZGalleryProgress::Objects, 0, int(FObjects.size()));
     PrepareFolders();
     const QString css = FGallery->GetCssFileName();
@@ -189,14 +190,9 @@ double ZOrvenaGallery::Run(ZGalleryProgress &progress)
         CollectPictures();
         progress.SetCounter(ZGalleryProgress::Images, 0, int(FEntries.size()));
     }
-    const QString baseKey = ReferenceKey(*FGallery, ZGallery::FieldBaseObject);
-    if (const ZGalleryObject *base = ObjectByKey(baseKey)) {
-        BuildObject(*base, FOutputFolder);
-    } else {
-        for (const QString &key : FChildren.value(QStringLiteral("-")))
-            if (const ZGalleryObject *object = ObjectByKey(key))
-                BuildObject(*object, FOutputFolder);
-    }
+    for (const QString &key : RootKeys())
+        if (const ZGalleryObject *object = ObjectByKey(key))
+            BuildObject(*object, FOutputFolder);
     reading.Commit();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     Log(736, {seconds});
@@ -307,7 +303,7 @@ void ZOrvenaGallery::BuildGalleryPage(const ZGalleryObject &object, const QStrin
     MakeFolder(pageFolder, 730);
     Log(740);
     int sourceCount = 0;
-    std::vector<std::unique_ptr<ZBild>> list = const_cast<ZGalleryObject &>(object).GetPictureList(sourceCount);
+    std::vector<std::unique_ptr<ZBild>> list = object.GetPictureList(sourceCount);
     const int count = int(list.size());
     Log(741, {count});
     QStringList keys;
@@ -465,7 +461,7 @@ void ZOrvenaGallery::CopyHtmlPage(const ZGalleryObject &object, const QString &f
         Log(748, {QDir::toNativeSeparators(source)});
         return;
     }
-    const QString name = object.GetFileName();
+    const QString name = FileNameOf(object) + QLatin1Char('.') + ExtensionOf(object);
     Log(749, {name});
     CopyInto(source, folder + name);
 }
@@ -474,7 +470,7 @@ void ZOrvenaGallery::BuildXslPage(const ZGalleryObject &object, const QString &f
 {
     const QString xsl = object.FieldByID(ZGalleryObject::FieldXslIndexFile)->AsString();
     Log(750, {CaptionOf(&object), xsl});
-    const QString name = GalleryPathSegment(object.FieldByID(ZGalleryObject::FieldFileName)->AsString());
+    const QString name = FileNameOf(object);
     ZXmlDocumentPtr document = NewPageDocument(folder);
     AddMenu(object, AddChildElement(GetRootElement(document.get()), "menu"));
     TransformAndSave(object, document.get(), xsl, folder + name + QLatin1Char('.') + ExtensionOf(object),

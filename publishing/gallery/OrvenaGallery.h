@@ -107,7 +107,8 @@ public:
     // Reads the gallery's object tree; Run does it itself.
     void LoadTree();
     const ZGalleryObject *ObjectByKey(const QString &key) const;
-    // The object's page extension, read once per tree.
+    // The object's page extension, read once per tree; one that is no clean path segment raises
+    // EDatabaseError.
     QString ExtensionOf(const ZGalleryObject &object) const;
     // Where the object's pages are written: the output folder for the base object and for
     // top-level objects, below it by the directories of gallery pages and folders.
@@ -130,8 +131,6 @@ public:
     // Transforms into the page file and, when wanted, saves the document as the XML file.
     void TransformAndSave(const ZGalleryObject &object, ZXmlDocument document, const QString &xslName,
                           const QString &pageFile, const QString &xmlFile, bool saveXml);
-
-    void SetProgress(ZGalleryProgress *progress) { FProgress = progress; }
 
 private:
     void Log(const QString &text);
@@ -162,6 +161,15 @@ private:
     void BuildXslPage(const ZGalleryObject &object, const QString &folder);
     void BuildFolder(const ZGalleryObject &object, const QString &folder);
     QString SourceOf(const ZGalleryObject &object) const;
+    // What the run builds into the output folder: the base object, else every top-level object.
+    QStringList RootKeys() const;
+    // The file name of an HTML or XSL page without its extension.
+    QString FileNameOf(const ZGalleryObject &object) const;
+    // Every name of the objects the run builds that goes into a path (folders, file names,
+    // extensions, stylesheets, resources) is one clean segment, checked before anything is
+    // written: a refused name leaves the output folder as it was. A name that is none raises
+    // EDatabaseError with its text.
+    void CheckNames() const;
     void CopyInto(const QString &source, const QString &target);
 
     const ZGalleryObject *ParentOf(const ZGalleryObject &object) const;

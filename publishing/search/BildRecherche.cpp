@@ -382,12 +382,6 @@ ZSearchCategory *TDlgBildRecherche::CategoryOfSheet(const QWidget *sheet)
     return nullptr;
 }
 
-bool TDlgBildRecherche::IsUniteSheet(const QWidget *sheet)
-{
-    const ZSearchCategory *category = CategoryOfSheet(sheet);
-    return category && category->Unite;
-}
-
 QWidget *TDlgBildRecherche::ActivePage() const
 {
     return FLoading && FLoadingSheet ? FLoadingSheet : PageControl->currentWidget();

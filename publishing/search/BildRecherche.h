@@ -66,7 +66,6 @@ public:
     // Lookups in the category table.
     ZSearchCategory &Category(uint8_t searchType);
     ZSearchCategory *CategoryOfSheet(const QWidget *sheet);
-    bool IsUniteSheet(const QWidget *sheet);
 
     // The editing actions.
     void Action_NewInquiryExecute();

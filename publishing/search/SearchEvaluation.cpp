@@ -206,21 +206,6 @@ ZSearchTimings &SearchTimings()
     return timings;
 }
 
-bool IsUniteCategory(uint8_t searchType)
-{
-    switch (searchType) {
-    case stQualities:
-    case stFilmkinds:
-    case stFilms:
-    case stFilmtypes:
-    case stSlideTrays:
-    case stProcesses:
-    case stLocations:
-    case stVolumes: return true;
-    default: return false;
-    }
-}
-
 const QStringList &LocationStatements()
 {
     static const QStringList statements = {

@@ -49,8 +49,6 @@ private:
     QElapsedTimer FTimer;
 };
 
-// Whether the category's sets are united (the check lists) instead of intersected.
-bool IsUniteCategory(uint8_t searchType);
 // The category's statements: each selects the criterion's key and the picture's for the keys
 // put in place of "%1" as "?" marks; none for attributes, user queries and the total list.
 const QStringList &CategoryStatements(uint8_t searchType);

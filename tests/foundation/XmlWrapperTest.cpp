@@ -366,6 +366,64 @@ TEST_F(XmlWrapperTest, SaveFailuresReturnMinusOne)
     EXPECT_EQ(SaveXmlFile(path(QStringLiteral("x.xml")), document.get(), "no-such-encoding"), -1);
 }
 
+// Catalogue texts may hold any character; a document with one that XML 1.0 forbids is saved
+// all the same (raw in UTF-8, as "&#1;" in a code page) and then no parser reads it back.
+TEST_F(XmlWrapperTest, CharactersXmlForbidsAreDroppedSoEverySavedDocumentReadsBack)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;         // through AddPlainTextElement
+        QByteArray bytes;     // through AddTextElement and AddAttribute
+        const char16_t *kept; // what reads back from both
+    };
+    const QString pair = QString(QChar(0xD83D)) + QChar(0xDE00);
+    const Case cases[] = {
+        {"controls go", QStringLiteral("a\x01" "b\x0B" "c\x1F" "d\x7F"), "a\x01" "b\x0B" "c\x1F" "d\x7F", u"abcd\x7F"},
+        {"tab, line feed and carriage return stay", QStringLiteral("a\tb\nc\rd"), "a\tb\nc\rd", u"a\tb\nc\rd"},
+        {"U+FFFE and U+FFFF go", QString::fromUtf16(u"a\uFFFEb\uFFFFc\uFFFDd"), "a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c\xEF\xBF\xBD" "d",
+         u"abc\uFFFDd"},
+        {"lone surrogates go, a pair stays", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + pair,
+         "a\xED\xA0\x80" "b" + pair.toUtf8(), nullptr},
+        {"umlauts, the euro sign and C1 controls stay", QString::fromUtf16(u"\u00C4\u20AC\u0085"), "\xC3\x84\xE2\x82\xAC\xC2\x85",
+         u"\u00C4\u20AC\u0085"},
+        {"bytes that are no UTF-8", QStringLiteral("ab"), "a\xFF" "b", nullptr},
+    };
+    for (const Case &c : cases) {
+        for (const QByteArray encoding : {QByteArray("UTF-8"), QByteArray("WINDOWS-1252"), QByteArray("ISO-8859-1")}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + encoding.constData());
+            DocumentPtr document(NewXmlDocument());
+            ZXmlNode root = NewDocElement(document.get(), "r");
+            SetRootElement(document.get(), root);
+            AddPlainTextElement(root, "plain", QStringLiteral("<") + c.text + QStringLiteral(">"));
+            AddAttribute(AddTextElement(root, "escaped", "&lt;" + c.bytes + "&gt;"), "value", c.bytes);
+            const QString file = path(QStringLiteral("forbidden.xml"));
+            ASSERT_GT(SaveXmlFile(file, document.get(), encoding), 0);
+            const DocumentPtr back(ParseXmlFile(file));
+            ASSERT_TRUE(back) << GetXmlLastError().constData();
+            ZXmlNode plain = FindChildElement(GetRootElement(back.get()), "plain");
+            ZXmlNode escaped = FindChildElement(GetRootElement(back.get()), "escaped");
+            ASSERT_TRUE(plain && escaped);
+            const QString plainText = QString::fromUtf8(GetNodeText(plain));
+            const QString escapedText = QString::fromUtf8(GetNodeText(escaped));
+            if (c.kept) {
+                const QString kept = QString::fromUtf16(c.kept);
+                EXPECT_EQ(plainText, QStringLiteral("<") + kept + QStringLiteral(">"));
+                EXPECT_EQ(escapedText, QStringLiteral("<") + kept + QStringLiteral(">"));
+                EXPECT_EQ(Attribute(escaped, "value"), kept);
+            } else {
+                // What stands in for what went is the library's choice; the ends stay.
+                EXPECT_TRUE(plainText.startsWith(QStringLiteral("<a")) && plainText.endsWith(QLatin1Char('>')));
+                EXPECT_TRUE(escapedText.startsWith(QStringLiteral("<a")) && escapedText.endsWith(QLatin1Char('>')));
+            }
+            if (c.text.endsWith(pair)) {
+                EXPECT_TRUE(plainText.endsWith(pair + QLatin1Char('>')));
+                EXPECT_TRUE(escapedText.endsWith(pair + QLatin1Char('>')));
+            }
+        }
+    }
+}
+
 TEST_F(XmlWrapperTest, CopiesOutliveTheirSourceDocument)
 {
     DocumentPtr source = parse("<r><t a=\"1\"><u>deep</u></t></r>");

@@ -23,6 +23,29 @@ TEST(GalleryWebPath, RelativeToThePageFolder)
     EXPECT_EQ(ToWebPath(QStringLiteral("/o/"), QStringLiteral("/o/")), QStringLiteral("./"));
 }
 
+// The XML library resolves ".." in the names it writes to and rename() does not: a page written
+// through a folder that does not exist stayed behind as its ".part" file. A writer that throws
+// left its temporary file too.
+TEST(GalleryWriteFile, NoTemporaryFileStaysBehind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    EXPECT_THROW(WriteGalleryFile(folder + QStringLiteral("thrown.html"),
+                                  [](const QString &partial) -> bool {
+                                      QFile file(partial);
+                                      if (file.open(QIODevice::WriteOnly))
+                                          file.write("half");
+                                      throw std::runtime_error("stopped");
+                                  }),
+                 std::runtime_error);
+    const ZXmlDocumentPtr document(NewXmlDocument());
+    SetRootElement(document.get(), NewDocElement(document.get(), "orvena"));
+    WriteGalleryFile(folder + QStringLiteral("missing/../page.xml"),
+                     [&](const QString &partial) { return SaveXmlFile(partial, document.get(), "UTF-8") >= 0; });
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("page.xml")});
+}
+
 class GalleryPages : public GalleryCatalogueTest
 {
 };

@@ -287,6 +287,200 @@ TEST_F(GalleryRun, FolderNamesThatLeaveTheirFolderAreRefused)
     }
 }
 
+namespace GalleryRunTest {
+
+// Every file and folder below the folder, relative, sorted, leaving out what lies below skip.
+QStringList EverythingBelow(const QString &folder, const QString &skip)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.startsWith(skip))
+            found.append(path.mid(folder.size()));
+    }
+    found.sort();
+    return found;
+}
+
+} // namespace GalleryRunTest
+
+// A name from the catalogue that would take a path out of the output folder: before the run
+// writes anything, for gallery pages, XSL pages and every other kind alike. Without the check
+// an extension of path parts wrote an index page beside the output folder, and its temporary
+// ".part" file stayed there when the rename failed.
+TEST_F(GalleryRun, NamesThatWouldLeaveTheOutputFolderRefuseTheRunAndWriteNothing)
+{
+    using GalleryRunTest::EverythingBelow;
+    // Four levels deep, so three steps up still land in the test's own folder.
+    const QString out = FFiles.filePath(QStringLiteral("one/two/three/out")) + QLatin1Char('/');
+    SetGalleryColumn("outputfolder", [&](ZField &f) { f.SetAsString(out); });
+    for (int i = 1; i <= 2; ++i)
+        FPictures.append(AddPicture(i, QStringLiteral("Bild %1").arg(i), 160, 120));
+    WriteListStylesheet(QStringLiteral("index.xsl"));
+    WriteListStylesheet(QStringLiteral("image.xsl"));
+    WriteSource(QStringLiteral("about.htm"), "<p>about</p>");
+    WriteSource(QStringLiteral("logo.png"), "png");
+
+    enum Where { Gallery, Page, XslPage, HtmlPage, Folder, Resource };
+    struct NameCase
+    {
+        const char *name;
+        Where where;
+        const char *column;
+        QString value;
+    };
+    // Within the columns' widths (extension 10, directory 30, file name 50 characters).
+    const NameCase cases[] = {
+        {"gallery's extension climbing out", Gallery, "fileextension", QStringLiteral("/../../x")},
+        {"gallery's extension behind a name", Gallery, "fileextension", QStringLiteral("h/../../x")},
+        {"gallery's extension with backslashes", Gallery, "fileextension", QStringLiteral("h\\..\\..\\x")},
+        {"gallery's extension an absolute path", Gallery, "fileextension", QStringLiteral("/tmp/x")},
+        {"gallery's extension two dots", Gallery, "fileextension", QStringLiteral("..")},
+        {"gallery's extension one dot", Gallery, "fileextension", QStringLiteral(".")},
+        {"page's extension climbing out", Page, "fileextension", QStringLiteral("/../../x")},
+        {"page's directory two dots", Page, "directory", QStringLiteral("..")},
+        {"page's directory climbing out", Page, "directory", QStringLiteral("../../x")},
+        {"page's directory two parts", Page, "directory", QStringLiteral("a/b")},
+        {"page's directory absolute", Page, "directory", QStringLiteral("/tmp/x")},
+        {"page's directory empty", Page, "directory", QString()},
+        {"page's directory one dot", Page, "directory", QStringLiteral(".")},
+        {"page's stylesheet outside the source folder", Page, "xslindexfile", QStringLiteral("../xsl/index.xsl")},
+        {"XSL page's extension climbing out", XslPage, "fileextension", QStringLiteral("/../../x")},
+        {"XSL page's file name climbing out", XslPage, "filename", QStringLiteral("../../x")},
+        {"XSL page's file name absolute", XslPage, "filename", QStringLiteral("/tmp/x")},
+        {"XSL page's file name empty", XslPage, "filename", QString()},
+        {"XSL page's file name two dots", XslPage, "filename", QStringLiteral("..")},
+        {"HTML page's file name climbing out", HtmlPage, "filename", QStringLiteral("../../x")},
+        {"HTML page's extension climbing out", HtmlPage, "fileextension", QStringLiteral("x/../../x")},
+        {"HTML page's source outside the source folder", HtmlPage, "resname", QStringLiteral("../xsl/about.htm")},
+        {"folder's directory climbing out", Folder, "directory", QStringLiteral("../../x")},
+        {"folder's directory with a backslash", Folder, "directory", QStringLiteral("..\\x")},
+        {"folder's directory absolute", Folder, "directory", QStringLiteral("/tmp/x")},
+        {"resource outside the source folder", Resource, "resname", QStringLiteral("../xsl/logo.png")},
+    };
+    // The tree with the case's name put in; the keys of its top-level objects.
+    const auto makeTree = [&](const NameCase *c) {
+        const auto put = [c](Where where) {
+            return [c, where](ZDataRecord &r) {
+                if (c && c->where == where)
+                    r.Fields().FieldByName(QString::fromLatin1(c->column))->SetAsString(c->value);
+            };
+        };
+        SetGalleryColumn("fileextension", [&](ZField &f) { f.SetAsString(QStringLiteral("html")); });
+        if (c && c->where == Gallery)
+            SetGalleryColumn(c->column, [&](ZField &f) { f.SetAsString(c->value); });
+        QStringList top;
+        top.append(AddObject(QStringLiteral("Album"), ZGalleryObject::KindXslFolder, {}, 1, [&](ZDataRecord &r) {
+            r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("album"));
+            r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+            r.FieldByID(ZGalleryObject::FieldXslImageFile)->SetAsString(QStringLiteral("image.xsl"));
+            r.FieldByID(ZGalleryObject::FieldSaveXmlFiles)->SetAsBoolean(true);
+            put(Page)(r);
+        }));
+        AddFilmSource(top.last());
+        top.append(AddObject(QStringLiteral("Seite"), ZGalleryObject::KindXslPage, {}, 2, [&](ZDataRecord &r) {
+            r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+            r.FieldByID(ZGalleryObject::FieldFileName)->SetAsString(QStringLiteral("seite"));
+            r.FieldByID(ZGalleryObject::FieldSaveXmlFiles)->SetAsBoolean(true);
+            put(XslPage)(r);
+        }));
+        top.append(AddObject(QStringLiteral("Über"), ZGalleryObject::KindHtmlPage, {}, 3, [&](ZDataRecord &r) {
+            r.FieldByID(ZGalleryObject::FieldResName)->SetAsString(QStringLiteral("about.htm"));
+            r.FieldByID(ZGalleryObject::FieldFileName)->SetAsString(QStringLiteral("about"));
+            put(HtmlPage)(r);
+        }));
+        top.append(AddObject(QStringLiteral("Ordner"), ZGalleryObject::KindFolder, {}, 4, [&](ZDataRecord &r) {
+            r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("sub"));
+            put(Folder)(r);
+        }));
+        AddObject(QStringLiteral("Logo"), ZGalleryObject::KindResource, top.last(), 1, [&](ZDataRecord &r) {
+            r.FieldByID(ZGalleryObject::FieldResName)->SetAsString(QStringLiteral("logo.png"));
+            put(Resource)(r);
+        });
+        return top;
+    };
+    const auto removeTree = [&](const QStringList &top) {
+        for (const QString &key : top)
+            FDb->GetTable(columndata::tGalleryobjects)->FindByUkey(key)->DeleteRecord();
+    };
+
+    // The same tree with sound names writes its pages, so each refusal below is the name's.
+    const QString outPath = out.chopped(1);
+    ASSERT_TRUE(QDir().mkpath(FFiles.filePath(QStringLiteral("one/two/three"))));
+    const QStringList before = EverythingBelow(FFiles.path(), outPath);
+    QStringList tree = makeTree(nullptr);
+    {
+        ZRecordingProgress progress;
+        ZOrvenaGallery gallery(*FDb, FGallery);
+        ASSERT_NO_THROW(gallery.Run(progress));
+    }
+    const QStringList written = EverythingBelow(out, QStringLiteral("\n"));
+    for (const char *file : {"album/index.html", "album/image0001.html", "seite.html", "about.html", "sub/logo.png"})
+        EXPECT_TRUE(written.contains(QString::fromLatin1(file))) << file;
+    removeTree(tree);
+    ASSERT_TRUE(QDir(out).removeRecursively());
+
+    for (const NameCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        tree = makeTree(&c);
+        ZRecordingProgress progress;
+        ZOrvenaGallery gallery(*FDb, FGallery);
+        try {
+            gallery.Run(progress);
+            ADD_FAILURE() << "the run was not refused";
+        } catch (const std::exception &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), FormatLangText(9860, {c.value}));
+        }
+        EXPECT_EQ(EverythingBelow(FFiles.path(), outPath), before);
+        EXPECT_EQ(EverythingBelow(out, QStringLiteral("\n")), QStringList());
+        removeTree(tree);
+        QDir(out).removeRecursively();
+    }
+}
+
+// Captions and titles may hold characters XML 1.0 forbids. Saved raw (UTF-8) or as character
+// references (a code page), they made page documents that no parser reads back.
+TEST_F(GalleryRun, CharactersXmlForbidsLeaveEveryPageDocumentWellFormedInEachCodePage)
+{
+    MakeAlbum();
+    const QString caption = QStringLiteral("Strand\x01" "bild\x0B") + QChar(0xFFFE) + QStringLiteral(" am Meer") + QChar(0xFFFF);
+    FDb->ExecSql(QStringLiteral("update bilder set caption = ? where ukey = ?"), {}, {caption, FPictures[0]});
+    SetGalleryColumn("caption", [](ZField &f) { f.SetAsString(QStringLiteral("Urlaub\x02\x1F am Meer")); });
+    WriteSource(QStringLiteral("image.xsl"),
+                "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                "<xsl:output method=\"html\" encoding=\"UTF-8\"/>"
+                "<xsl:template match=\"/\"><p><xsl:value-of select=\"orvena/images/this/data/caption\"/></p></xsl:template>"
+                "</xsl:stylesheet>\n");
+    for (const char *codePage : {"UTF-8", "WINDOWS-1252", "ISO-8859-1"}) {
+        SCOPED_TRACE(codePage);
+        SetGalleryColumn("codepage", [&](ZField &f) { f.SetAsString(QString::fromLatin1(codePage)); });
+        ASSERT_TRUE(QDir(FOut).removeRecursively());
+        ZRecordingProgress progress;
+        Run(progress);
+        int documents = 0;
+        for (const QString &file : OutputFiles()) {
+            if (!file.endsWith(QLatin1String(".xml")))
+                continue;
+            ++documents;
+            EXPECT_TRUE(ReadAll(FOut + file).startsWith("<?xml version=\"1.0\" encoding=\"" + QByteArray(codePage) + "\"?>"))
+                << file.toStdString();
+            EXPECT_NE(ZXmlDocumentPtr(ParseXmlFile(FOut + file)), nullptr) << file.toStdString() << ": " << GetXmlLastError().constData();
+        }
+        EXPECT_EQ(documents, 12);
+        const ZXmlDocumentPtr page(ParseXmlFile(FOut + QStringLiteral("album/image0001.xml")));
+        ASSERT_NE(page, nullptr);
+        ZXmlNode shown = FindChildElement(FindChildElement(FindChildElement(GetRootElement(page.get()), "images"), "this"), "data");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(QString::fromUtf8(GetNodeText(FindChildElement(shown, "caption"))), QStringLiteral("Strandbild am Meer"));
+        EXPECT_EQ(QString::fromUtf8(GetNodeText(FindChildElement(FindChildElement(GetRootElement(page.get()), "gallery"), "title"))),
+                  QStringLiteral("Urlaub am Meer"));
+        EXPECT_TRUE(ReadAll(FOut + QStringLiteral("album/image0001.html")).contains("<p>Strandbild am Meer</p>"));
+        EXPECT_TRUE(ReadAll(FOut + QStringLiteral("album/index.html")).contains("<title>Urlaub am Meer</title>"));
+    }
+}
+
 TEST_F(GalleryRun, ZeroLinesOrPicturesPerLineCountAsOne)
 {
     MakeAlbum([](ZDataRecord &r) {
