@@ -87,6 +87,26 @@ TEST_F(CalibrateMapTest, PicturesSmallerThanTheDetailAreRefused)
     ASSERT_EQ(prompter.Messages().size(), 2);
     EXPECT_EQ(prompter.Messages()[0].Text, GetLangText(598));
     EXPECT_EQ(dialog.Picture().width(), 200) << "the refused picture leaves the loaded one";
+
+    // The refused names used to be recorded beside the shown picture's size, so a save wrote
+    // one file's name with the other's size.
+    dialog.Rb_Ref1->click();
+    dialog.SetCurrentPoint({20, 30});
+    Enter(*dialog.Latitude, 47, 30, 0, 1);
+    Enter(*dialog.Longitude, 10, 0, 0, 1);
+    dialog.Btn_SetValueClick();
+    dialog.Rb_Ref2->click();
+    dialog.SetCurrentPoint({180, 170});
+    Enter(*dialog.Latitude, 46, 0, 0, 1);
+    Enter(*dialog.Longitude, 16, 0, 0, 1);
+    dialog.Btn_SetValueClick();
+    dialog.Edit_Caption->setText(QStringLiteral("Quadrat"));
+    prompter.AnswerText(QStringLiteral("quadrat"));
+    ASSERT_TRUE(dialog.SaveMap());
+    const ZIniFile saved(FMaps.filePath(QStringLiteral("quadrat.omap")));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Graphic"), QStringLiteral("FileName"), {}), QStringLiteral("square.jpg"));
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Graphic"), QStringLiteral("Width"), 0), 200);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Graphic"), QStringLiteral("Height"), 0), 200);
 }
 
 TEST_F(CalibrateMapTest, ReferencesAreSetOnlyFromValidCoordinates)
@@ -159,28 +179,6 @@ TEST_F(CalibrateMapTest, SavingChecksCaptionAndPixelAndKeepsForeignKeys)
     EXPECT_EQ(reopened.CurrentPoint(), QPoint(100, 120)) << "reference 1 chosen and shown";
     EXPECT_EQ(reopened.Latitude->Degrees->GetAsInteger(), 47);
     EXPECT_TRUE(reopened.Action_SaveMap->isEnabled());
-}
-
-// A refused picture used to leave its name recorded beside the shown picture's size, so the
-// save wrote one file's name with the other's size.
-TEST_F(CalibrateMapTest, ARefusedPictureLeavesNameAndSizeOfTheShownOne)
-{
-    Picture("alpen.jpg", 1200, 900);
-    Picture("klein.jpg", 150, 600);
-    ZScriptedPrompter prompter;
-    TDlgCalibrateMap dialog(FMaps.path());
-    ASSERT_TRUE(dialog.LoadPicture(QStringLiteral("alpen.jpg")));
-    SetAlps(dialog);
-    EXPECT_FALSE(dialog.LoadPicture(QStringLiteral("klein.jpg")));
-    EXPECT_FALSE(dialog.LoadPicture(QStringLiteral("fehlt.jpg")));
-    EXPECT_EQ(dialog.Label_Picture->text(), QStringLiteral("alpen.jpg"));
-    dialog.Edit_Caption->setText(QStringLiteral("Alpen Nord"));
-    prompter.AnswerText(QStringLiteral("alpen"));
-    ASSERT_TRUE(dialog.SaveMap());
-    const ZIniFile saved(FMaps.filePath(QStringLiteral("alpen.omap")));
-    EXPECT_EQ(saved.ReadString(QStringLiteral("Graphic"), QStringLiteral("FileName"), {}), QStringLiteral("alpen.jpg"));
-    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Graphic"), QStringLiteral("Width"), 0), 1200);
-    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Graphic"), QStringLiteral("Height"), 0), 900);
 }
 
 // A calibration file with a value the writer never writes is refused before anything of it is
