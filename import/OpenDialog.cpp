@@ -307,7 +307,13 @@ bool ExecuteOpenPictures(QStringList &files, ZVolume *volume, const QString &sta
 {
     if (!DataBase)
         return false;
-    const QString root = volume ? volume->ResolveVolumePath() : QString();
+    return ExecuteOpenPicturesIn(files, volume ? volume->ResolveVolumePath() : QString(), startFolder);
+}
+
+bool ExecuteOpenPicturesIn(QStringList &files, const QString &root, const QString &startFolder)
+{
+    if (!DataBase)
+        return false;
     QPointer<TDlgOpenDialog> dialog = TDlgOrvena::create<TDlgOpenDialog>(root, QApplication::activeWindow());
     dialog->StatusCount_->setText(FormatLangText(kOpenFileCountText, {0}));
     dialog->FillFileTypes();

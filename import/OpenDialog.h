@@ -81,3 +81,5 @@ private:
 // "Öffnen" the list is replaced by the chosen files and the result is true. Without an open
 // catalogue nothing is shown and the result is false.
 bool ExecuteOpenPictures(QStringList &files, ZVolume *volume, const QString &startFolder);
+// The same with the top of the tree given as a folder; empty for the whole file system.
+bool ExecuteOpenPicturesIn(QStringList &files, const QString &root, const QString &startFolder);

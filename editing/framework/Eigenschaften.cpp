@@ -70,7 +70,32 @@ QColor ToQColor(int64_t value)
 constexpr int64_t kNoColour = 0x1FFFFFFF;
 constexpr int kNoColourText = 8806;
 
-void SelectColour(QComboBox *box, int64_t value)
+// A label's name must not end in "_": the translation leaves such components alone.
+QString LabelNameOf(const QString &controlName)
+{
+    QString name = QStringLiteral("Label_") + controlName;
+    while (name.endsWith(QLatin1Char('_')))
+        name.chop(1);
+    return name;
+}
+
+QString MemoText(ZField &field)
+{
+    return field.AsStrings().join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void AddColourChoices(QComboBox *box)
+{
+    for (const ZNamedColour &colour : kColours) {
+        QPixmap swatch(16, 16);
+        swatch.fill(ToQColor(colour.Value));
+        box->addItem(swatch, QString::fromUtf8(colour.Name), QVariant::fromValue<qlonglong>(colour.Value));
+    }
+}
+
+void SelectColourNumber(QComboBox *box, int64_t value)
 {
     int index = box->findData(QVariant::fromValue<qlonglong>(value));
     if (index < 0) {
@@ -87,22 +112,6 @@ void SelectColour(QComboBox *box, int64_t value)
     }
     box->setCurrentIndex(index);
 }
-
-// A label's name must not end in "_": the translation leaves such components alone.
-QString LabelNameOf(const QString &controlName)
-{
-    QString name = QStringLiteral("Label_") + controlName;
-    while (name.endsWith(QLatin1Char('_')))
-        name.chop(1);
-    return name;
-}
-
-QString MemoText(ZField &field)
-{
-    return field.AsStrings().join(QLatin1Char('\n'));
-}
-
-} // namespace
 
 void SetPropertyDialogHost(ZPropertyDialogHost *host)
 {
@@ -331,11 +340,7 @@ void TDlgEigenschaften::BuildDescribed()
         }
         case ZControlKind::Colour: {
             auto *box = new QComboBox(Sheet_Allgemein);
-            for (const ZNamedColour &colour : kColours) {
-                QPixmap swatch(16, 16);
-                swatch.fill(ToQColor(colour.Value));
-                box->addItem(swatch, QString::fromUtf8(colour.Name), QVariant::fromValue<qlonglong>(colour.Value));
-            }
+            AddColourChoices(box);
             widget = box;
             break;
         }
@@ -363,7 +368,7 @@ void TDlgEigenschaften::SetNumber(const QString &name, int value)
 void TDlgEigenschaften::SetColour(const QString &name, int64_t value)
 {
     if (auto *box = Control<QComboBox>(name))
-        SelectColour(box, value);
+        SelectColourNumber(box, value);
 }
 
 int TDlgEigenschaften::Number(const QString &name) const
@@ -461,7 +466,7 @@ void TDlgEigenschaften::LoadDescribed()
             break;
         }
         case ZControlKind::Memo: static_cast<QPlainTextEdit *>(bound.Widget)->setPlainText(MemoText(*field)); break;
-        case ZControlKind::Colour: SelectColour(static_cast<QComboBox *>(bound.Widget), field->AsInt64()); break;
+        case ZControlKind::Colour: SelectColourNumber(static_cast<QComboBox *>(bound.Widget), field->AsInt64()); break;
         }
     }
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,12 @@ class QToolButton;
 class TBDBEdit;
 class TRecordComboBox;
 class ZVolume;
+
+// The colours the family's colour boxes offer, as stored colour numbers with their names.
+void AddColourChoices(QComboBox *box);
+// Selects the stored colour number; one the box lacks is added, named by its number or as "no
+// colour".
+void SelectColourNumber(QComboBox *box, int64_t value);
 
 // What the dialogs need of the main window, which installs it at start; tests install a fake.
 class ZPropertyDialogHost

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -80,6 +81,9 @@ QLabel *NewGeoLabel(const char *name, const QString &text, QWidget *parent)
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
+
+// The system's window-text colour, the label colour of a new display parameter set.
+constexpr int32_t kWindowTextColour = -16777208;
 
 QString ShapeName(int shape)
 {
@@ -270,6 +274,16 @@ TDlgGeoProjektionEigenschaften::TDlgGeoProjektionEigenschaften(const ZDialogDesc
     Btn_TextFont = new QPushButton(QStringLiteral("..."), Sheet_Allgemein);
     Btn_TextFont->setObjectName(QStringLiteral("Btn_TextFont"));
     AddGeneralRow(Label_TextFont, Panel_TextFont, Btn_TextFont);
+    Label_TextColor = NewGeoLabel("Label_TextColor", QStringLiteral("Schriftfarbe"), Sheet_Allgemein);
+    Cb_TextColor = new QComboBox(Sheet_Allgemein);
+    Cb_TextColor->setObjectName(QStringLiteral("Cb_TextColor"));
+    {
+        QPixmap swatch(16, 16);
+        swatch.fill(palette().color(QPalette::WindowText));
+        Cb_TextColor->addItem(swatch, QStringLiteral("Fenstertext"), QVariant::fromValue<qlonglong>(kWindowTextColour));
+    }
+    AddColourChoices(Cb_TextColor);
+    AddGeneralRow(Label_TextColor, Cb_TextColor);
 
     Label_TextPosition = NewGeoLabel("Label_TextPosition", QStringLiteral("Position"), Sheet_Allgemein);
     auto *positions = new QWidget(Sheet_Allgemein);
@@ -287,6 +301,7 @@ TDlgGeoProjektionEigenschaften::TDlgGeoProjektionEigenschaften(const ZDialogDesc
 
     connect(Edit_Bezeichnung, &QLineEdit::textChanged, this, &TDlgGeoProjektionEigenschaften::Edit_BezeichnungChange);
     connect(Btn_TextFont, &QPushButton::clicked, this, &TDlgGeoProjektionEigenschaften::Btn_TextFontClick);
+    connect(Cb_TextColor, &QComboBox::currentIndexChanged, this, &TDlgGeoProjektionEigenschaften::Cb_TextColorChange);
     if (auto *colour = Control<QComboBox>(QStringLiteral("Cb_TextBkColor")))
         connect(colour, &QComboBox::currentIndexChanged, this, &TDlgGeoProjektionEigenschaften::Cb_TextBkColorChange);
     if (auto *none = Control<QCheckBox>(QStringLiteral("Cb_TextBkNone")))
@@ -296,7 +311,7 @@ TDlgGeoProjektionEigenschaften::TDlgGeoProjektionEigenschaften(const ZDialogDesc
 void TDlgGeoProjektionEigenschaften::ApplyFont()
 {
     QFont font = Panel_TextFont->font();
-    int32_t colour = -16777208;
+    int32_t colour = kWindowTextColour;
     FontFromText(FFontText, font, colour);
     Panel_TextFont->setFont(font);
     QPalette palette = Panel_TextFont->palette();
@@ -314,6 +329,14 @@ void TDlgGeoProjektionEigenschaften::LoadFromRecord()
         button->setChecked(true);
     FFontText = set.FieldByID(ZGeoProjektion::FieldTextFont)->AsString();
     ApplyFont();
+    {
+        // Showing the stored colour is no choice: the font text stays as stored.
+        QFont font;
+        int32_t colour = kWindowTextColour;
+        FontFromText(FFontText, font, colour);
+        const QSignalBlocker quiet(Cb_TextColor);
+        SelectColourNumber(Cb_TextColor, colour);
+    }
     Panel_TextFont->setText(Edit_Bezeichnung->text());
     const QString position = set.FieldByID(ZGeoProjektion::FieldTextPosition)->AsString();
     auto digit = [&position](int i) {
@@ -343,11 +366,22 @@ void TDlgGeoProjektionEigenschaften::Edit_BezeichnungChange()
 void TDlgGeoProjektionEigenschaften::Btn_TextFontClick()
 {
     QFont font = Panel_TextFont->font();
-    int32_t colour = -16777208;
+    int32_t colour = kWindowTextColour;
     FontFromText(FFontText, font, colour);
     if (!FontDialog || !FontDialog(font, this))
         return;
     FFontText = FontToText(font, colour);
+    ApplyFont();
+}
+
+void TDlgGeoProjektionEigenschaften::Cb_TextColorChange()
+{
+    if (Cb_TextColor->currentIndex() < 0)
+        return;
+    QFont font = Panel_TextFont->font();
+    int32_t colour = kWindowTextColour;
+    FontFromText(FFontText, font, colour);
+    FFontText = FontToText(font, static_cast<int32_t>(Cb_TextColor->currentData().toLongLong()));
     ApplyFont();
 }
 

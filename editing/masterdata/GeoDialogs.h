@@ -80,6 +80,9 @@ public:
     QLabel *Label_TextFont = nullptr;
     QLabel *Panel_TextFont = nullptr;
     QPushButton *Btn_TextFont = nullptr;
+    // The label's colour, which the font text holds: Qt's font dialog has no colour of its own.
+    QLabel *Label_TextColor = nullptr;
+    QComboBox *Cb_TextColor = nullptr;
     QLabel *Label_TextPosition = nullptr;
     QComboBox *Cb_TextPosition_Horz = nullptr;
     QComboBox *Cb_TextPosition_Vert = nullptr;
@@ -91,6 +94,7 @@ public:
     void SaveToRecord() override;
     void Edit_BezeichnungChange();
     void Btn_TextFontClick();
+    void Cb_TextColorChange();
     void Cb_TextBkColorChange();
     QString HeldFontText() const { return FFontText; }
 

@@ -5,12 +5,12 @@
 #include "PrgConfig.h"
 #include "entities/Bild.h"
 #include "maps/DistanceTable.h"
+#include "maps/MapForms.h"
 
 #include <QAction>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
@@ -110,15 +110,10 @@ void TDlgBerechneEntfernungen::FitToGrid()
 
 void ExecuteDistanceTable(const std::vector<std::shared_ptr<ZBild>> &pictures)
 {
-    QPointer<TDlgBerechneEntfernungen> dialog = TDlgOrvena::create<TDlgBerechneEntfernungen>(ActiveOwnerForm());
+    auto *dialog = TDlgOrvena::create<TDlgBerechneEntfernungen>(ActiveOwnerForm());
     dialog->FillDistanceTable(pictures);
     // The layout places the grid below the tool bar only once it has run.
     dialog->layout()->activate();
     dialog->FitToGrid();
-    dialog->exec();
-    if (!dialog)
-        return;
-    if (Config)
-        Config->SaveFormPosition(dialog);
-    delete dialog;
+    RunMapDialog(dialog);
 }

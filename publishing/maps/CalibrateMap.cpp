@@ -1,5 +1,6 @@
 #include "maps/CalibrateMap.h"
 
+#include "maps/MapForms.h"
 #include "masterdata/CoordinateEdits.h"
 #include "Format.h"
 #include "Fortschrittanzeige.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -47,6 +47,7 @@ constexpr int kSaveTitleText = 630;
 constexpr int kSavePromptText = 631;
 constexpr int kOverwriteText = 632;
 constexpr int kPictureNotReadText = 8805;
+constexpr int kPictureOutsideMapFolderText = 8252;
 constexpr int kDetail = 200;
 constexpr int kHalf = 100;
 const QString kCalibrationMask = QStringLiteral("*.omap;");
@@ -291,8 +292,6 @@ QRect TDlgCalibrateMap::ShownRect() const
 
 bool TDlgCalibrateMap::LoadPicture(const QString &fileName)
 {
-    FPictureName = fileName;
-    Label_Picture->setText(Label_Picture->fontMetrics().elidedText(fileName, Qt::ElideMiddle, std::max(60, Label_Picture->width())));
     ZBitmap bitmap;
     try {
         LoadImageFile(QDir(FMapsDir).filePath(fileName), bitmap);
@@ -307,6 +306,10 @@ bool TDlgCalibrateMap::LoadPicture(const QString &fileName)
         ShowLangError(kPictureTooSmallText);
         return false;
     }
+    // Name and picture change together only now: a refused file leaves the shown picture the
+    // one a save names and measures.
+    FPictureName = fileName;
+    Label_Picture->setText(Label_Picture->fontMetrics().elidedText(fileName, Qt::ElideMiddle, std::max(60, Label_Picture->width())));
     FPicture = bitmap.ToQImage();
     StatusPanel[0]->setText(FormatText(QStringLiteral("%d x %d"), {FPicture.width(), FPicture.height()}));
     Sb_Horz->setRange(-kHalf, FPicture.width() - kHalf);
@@ -437,17 +440,24 @@ bool TDlgCalibrateMap::SaveMap()
     return true;
 }
 
-void TDlgCalibrateMap::OpenMap(const QString &fileName)
+bool TDlgCalibrateMap::OpenMap(const QString &fileName)
 {
+    const ZIniFile ini(QDir(FMapsDir).filePath(fileName));
+    ZMapFileFault fault;
+    ZMapCalibration calibration = ReadMapCalibration(ini, &fault);
+    if (fault.IsSet()) {
+        ShowMapFileFault(fileName, fault);
+        return false;
+    }
     FMapName = fileName;
     Label_Map->setText(Label_Map->fontMetrics().elidedText(fileName, Qt::ElideMiddle, std::max(60, Label_Map->width())));
-    const ZIniFile ini(QDir(FMapsDir).filePath(fileName));
-    FCalibration = ReadMapCalibration(ini);
+    FCalibration = std::move(calibration);
     Edit_Caption->setText(FCalibration.Caption);
     UpdateCaptions();
     LoadPicture(FCalibration.FileName);
     ChooseReference(0);
     Action_SaveMap->setEnabled(true);
+    return true;
 }
 
 void TDlgCalibrateMap::Action_OpenMapExecute()
@@ -460,26 +470,21 @@ void TDlgCalibrateMap::Action_OpenMapExecute()
 void TDlgCalibrateMap::Action_OpenPictureExecute()
 {
     QStringList files;
-    if (!ExecuteOpenPictures(files, nullptr, FMapsDir) || files.isEmpty())
+    if (!ExecuteOpenPicturesIn(files, FMapsDir, FMapsDir) || files.isEmpty())
         return;
-    // Only the name counts: a file chosen in a subfolder is looked for in the map folder.
-    LoadPicture(QFileInfo(files.first()).fileName());
+    // The calibration file names its picture without a folder, so it must lie in the map folder
+    // itself; one in a subfolder is refused with that reason rather than looked for beside it.
+    const QFileInfo chosen(files.first());
+    if (QFileInfo(chosen.absolutePath()).canonicalFilePath() != QFileInfo(FMapsDir).canonicalFilePath()) {
+        ShowErrorMessage(FormatText(GetLangText(kPictureOutsideMapFolderText), {chosen.fileName(), QDir::toNativeSeparators(FMapsDir)}));
+        return;
+    }
+    LoadPicture(chosen.fileName());
 }
 
 void ExecuteCalibrateMap()
 {
-    if (!DataBase)
-        return;
-    const QString mapsDir = DataBase->GetMapsDir();
-    if (mapsDir.isEmpty()) {
-        ShowLangWarningCancel(kNoMapFolderText);
-        return;
-    }
-    QPointer<TDlgCalibrateMap> dialog = TDlgOrvena::create<TDlgCalibrateMap>(mapsDir, ActiveOwnerForm());
-    dialog->exec();
-    if (!dialog)
-        return;
-    if (Config)
-        Config->SaveFormPosition(dialog);
-    delete dialog;
+    const QString mapsDir = MapFolderOrWarn();
+    if (!mapsDir.isEmpty())
+        RunMapDialog(TDlgOrvena::create<TDlgCalibrateMap>(mapsDir, ActiveOwnerForm()));
 }

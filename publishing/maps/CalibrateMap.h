@@ -55,9 +55,12 @@ public:
     void Btn_SetValueClick();
     // Asks the name and writes the file; false when nothing was written.
     bool SaveMap();
-    // Reads a calibration file of the map folder into the dialog.
-    void OpenMap(const QString &fileName);
+    // Reads a calibration file of the map folder into the dialog; false (with the message shown
+    // and nothing changed) for a file with a faulty value.
+    bool OpenMap(const QString &fileName);
     void ChooseReference(int index);
+    // "Bild importieren": the picture open dialog inside the map folder.
+    void Action_OpenPictureExecute();
 
     const ZMapCalibration &Calibration() const { return FCalibration; }
     QString MapFileName() const { return FMapName; }
@@ -71,7 +74,6 @@ private:
     friend class ZCalibrationOverview;
     friend class ZCalibrationDetail;
     void Action_OpenMapExecute();
-    void Action_OpenPictureExecute();
     void ScrollChanged();
     void UpdateCaptions();
     QRect ShownRect() const;

@@ -14,6 +14,7 @@
 #include "entities/Geo.h"
 #include "fields/Fields.h"
 #include "maps/MapFile.h"
+#include "maps/MapForms.h"
 #include "records/ColumnTable.h"
 #include "records/TableNumbers.h"
 #include "records/Tables.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
-#include <QPointer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -144,7 +144,12 @@ void TDlgLandkarten::SelectionChanged()
 bool TDlgLandkarten::ImportMapFile(const QString &fileName)
 {
     const ZIniFile ini(QDir(FMapsDir).filePath(fileName));
-    const ZMapCalibration calibration = ReadMapCalibration(ini);
+    ZMapFileFault fault;
+    const ZMapCalibration calibration = ReadMapCalibration(ini, &fault);
+    if (fault.IsSet()) {
+        ShowMapFileFault(fileName, fault);
+        return false;
+    }
     ZMapEdges edges;
     int refusal = 0;
     if (!ini.Loaded() || !ComputeMapEdges(calibration, edges, refusal)) {
@@ -205,19 +210,10 @@ void TDlgLandkarten::Action_RemoveExecute()
 
 void ExecuteMapImport()
 {
-    if (!DataBase)
+    const QString mapsDir = MapFolderOrWarn();
+    if (mapsDir.isEmpty())
         return;
-    const QString mapsDir = DataBase->GetMapsDir();
-    if (mapsDir.isEmpty()) {
-        ShowLangWarningCancel(kNoMapFolderText);
-        return;
-    }
-    QPointer<TDlgLandkarten> dialog = TDlgOrvena::create<TDlgLandkarten>(mapsDir, ActiveOwnerForm());
+    auto *dialog = TDlgOrvena::create<TDlgLandkarten>(mapsDir, ActiveOwnerForm());
     dialog->FillList();
-    dialog->exec();
-    if (!dialog)
-        return;
-    if (Config)
-        Config->SaveFormPosition(dialog);
-    delete dialog;
+    RunMapDialog(dialog);
 }

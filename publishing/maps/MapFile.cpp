@@ -16,13 +16,61 @@ QString ReferenceSection(int index)
     return QStringLiteral("Reference %1").arg(index + 1);
 }
 
-double ShiftedDegrees(const QString &text)
+// Reads the calibration file's keys and remembers the first value that is not what the writer
+// writes.
+class ZStrictReader
 {
-    ZCoordField field(nullptr, QStringLiteral("coordinate"), 0);
-    if (!field.SetCoordText(text))
-        return 0;
-    return field.GetShiftedDegrees();
-}
+public:
+    ZStrictReader(const ZIniFile &ini, ZMapFileFault *fault) : FIni(ini), FFault(fault) {}
+
+    bool Failed() const { return FFailed; }
+
+    QString Text(const QString &section, const char *key)
+    {
+        return FIni.ReadString(section, QString::fromLatin1(key), QString());
+    }
+
+    // Only decimal digits with an optional sign: the ini reader's hexadecimal forms and a
+    // number that does not fit are no pixel count.
+    int Integer(const QString &section, const char *key, int low, int high)
+    {
+        const QString name = QString::fromLatin1(key);
+        if (!FIni.ValueExists(section, name))
+            return 0;
+        const QString value = FIni.ReadString(section, name, QString());
+        bool ok = false;
+        const qlonglong number = value.trimmed().toLongLong(&ok, 10);
+        if (!ok || number < low || number > high) {
+            Fail(section, name, value);
+            return 0;
+        }
+        return static_cast<int>(number);
+    }
+
+    QString Coordinate(const QString &section, const char *key, bool latitude)
+    {
+        const QString name = QString::fromLatin1(key);
+        const QString value = FIni.ReadString(section, name, ZCoordField::EmptyText);
+        double shifted = 0;
+        if (value != ZCoordField::EmptyText && !ShiftedCoordinate(value, latitude, shifted))
+            Fail(section, name, value);
+        return value;
+    }
+
+    void Fail(const QString &section, const QString &key, const QString &value)
+    {
+        if (FFailed)
+            return;
+        FFailed = true;
+        if (FFault)
+            *FFault = {section, key, value};
+    }
+
+private:
+    const ZIniFile &FIni;
+    ZMapFileFault *FFault;
+    bool FFailed = false;
+};
 
 } // namespace
 
@@ -31,20 +79,42 @@ bool ZMapReference::IsSet() const
     return !Latitude.isEmpty() && Latitude != ZCoordField::EmptyText;
 }
 
-ZMapCalibration ReadMapCalibration(const ZIniFile &ini)
+bool ShiftedCoordinate(const QString &text, bool latitude, double &shifted)
 {
+    if (!ZCoordField::IsCoordText(text))
+        return false;
+    const QChar hemisphere = text.at(text.size() - 1);
+    const bool ofAxis = latitude ? hemisphere == QLatin1Char('S') || hemisphere == QLatin1Char('N')
+                                 : hemisphere == QLatin1Char('W') || hemisphere == QLatin1Char('E');
+    if (!ofAxis)
+        return false;
+    ZCoordField field(nullptr, QStringLiteral("coordinate"), 0);
+    field.SetCoordText(text);
+    shifted = field.GetShiftedDegrees();
+    return true;
+}
+
+ZMapCalibration ReadMapCalibration(const ZIniFile &ini, ZMapFileFault *fault)
+{
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    ZStrictReader read(ini, fault);
     ZMapCalibration calibration;
-    calibration.Caption = ini.ReadString(kMisc, QStringLiteral("Caption"), QString());
-    calibration.FileName = ini.ReadString(kGraphic, QStringLiteral("FileName"), QString());
-    calibration.Width = ini.ReadInteger(kGraphic, QStringLiteral("Width"), 0);
-    calibration.Height = ini.ReadInteger(kGraphic, QStringLiteral("Height"), 0);
+    calibration.Caption = read.Text(kMisc, "Caption");
+    calibration.FileName = read.Text(kGraphic, "FileName");
+    // The picture is looked for in the map folder: a name with a folder part would reach out of it.
+    if (calibration.FileName.contains(QLatin1Char('/')) || calibration.FileName.contains(QLatin1Char('\\'))
+        || calibration.FileName == QStringLiteral(".") || calibration.FileName == QStringLiteral(".."))
+        read.Fail(kGraphic, QStringLiteral("FileName"), calibration.FileName);
+    calibration.Width = read.Integer(kGraphic, "Width", 0, kLargest);
+    calibration.Height = read.Integer(kGraphic, "Height", 0, kLargest);
     for (int i = 0; i < 2; ++i) {
         ZMapReference &reference = calibration.Reference[i];
         const QString section = ReferenceSection(i);
-        reference.Latitude = ini.ReadString(section, QStringLiteral("Latitude"), ZCoordField::EmptyText);
-        reference.Longitude = ini.ReadString(section, QStringLiteral("Longitude"), ZCoordField::EmptyText);
-        reference.X = ini.ReadInteger(section, QStringLiteral("X"), 0);
-        reference.Y = ini.ReadInteger(section, QStringLiteral("Y"), 0);
+        reference.Latitude = read.Coordinate(section, "Latitude", true);
+        reference.Longitude = read.Coordinate(section, "Longitude", false);
+        // The cross-hair runs from the first to one past the last pixel of each axis.
+        reference.X = read.Integer(section, "X", 0, calibration.Width > 0 ? calibration.Width : kLargest);
+        reference.Y = read.Integer(section, "Y", 0, calibration.Height > 0 ? calibration.Height : kLargest);
     }
     return calibration;
 }
@@ -85,44 +155,47 @@ bool ComputeMapEdges(const ZMapCalibration &calibration, ZMapEdges &edges, int &
     }
     const ZMapReference &r1 = calibration.Reference[0];
     const ZMapReference &r2 = calibration.Reference[1];
-    auto set = [](const ZMapReference &r) {
-        return r.IsSet() && !r.Longitude.isEmpty() && r.Longitude != ZCoordField::EmptyText;
-    };
-    if (!set(r1) || !set(r2)) {
+    double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+    if (!ShiftedCoordinate(r1.Latitude, true, lat1) || !ShiftedCoordinate(r1.Longitude, false, lon1)
+        || !ShiftedCoordinate(r2.Latitude, true, lat2) || !ShiftedCoordinate(r2.Longitude, false, lon2)) {
         textNumber = kMapReferenceMissingText;
         return false;
     }
-    // The fixed-width text sorts as its shifted value; with equal texts the second counts as
-    // the southern (western) one.
-    const bool firstSouth = r1.Latitude < r2.Latitude;
+    // Ordered by their values, not by their texts; with equal values the second counts as the
+    // southern (western) one.
+    const bool firstSouth = lat1 < lat2;
     const ZMapReference &south = firstSouth ? r1 : r2;
     const ZMapReference &north = firstSouth ? r2 : r1;
-    const bool firstWest = r1.Longitude < r2.Longitude;
+    const double latS = firstSouth ? lat1 : lat2;
+    const double latN = firstSouth ? lat2 : lat1;
+    const bool firstWest = lon1 < lon2;
     const ZMapReference &west = firstWest ? r1 : r2;
     const ZMapReference &east = firstWest ? r2 : r1;
-
-    const double latS = ShiftedDegrees(south.Latitude);
-    const double latN = ShiftedDegrees(north.Latitude);
-    const double lonW = ShiftedDegrees(west.Longitude);
-    const double lonE = ShiftedDegrees(east.Longitude);
+    const double lonW = firstWest ? lon1 : lon2;
+    const double lonE = firstWest ? lon2 : lon1;
     if (latS == latN || lonW == lonE || south.Y == north.Y || west.X == east.X) {
         textNumber = kMapReferencesInLineText;
         return false;
     }
-    const double kLat = (latN - latS) / std::abs(north.Y - south.Y);
-    const double bottom = latS - kLat * (calibration.Height - south.Y);
+    // Pixel differences in double: two positions far apart must not overflow an int.
+    const double kLat = (latN - latS) / std::abs(double(north.Y) - double(south.Y));
+    const double bottom = latS - kLat * (double(calibration.Height) - south.Y);
     const double top = bottom + kLat * calibration.Height;
-    const double kLon = (lonE - lonW) / (east.X - west.X);
+    const double kLon = (lonE - lonW) / (double(east.X) - double(west.X));
     const double left = lonW - kLon * west.X;
     const double right = left + kLon * calibration.Width;
     const double perDegree = calibration.Width / std::abs(right - left);
+    if (!std::isfinite(bottom) || !std::isfinite(top) || !std::isfinite(left) || !std::isfinite(right)) {
+        textNumber = kMapReferencesInLineText;
+        return false;
+    }
 
     edges.MinLatitude = bottom;
     edges.MaxLatitude = top;
     edges.MinLongitude = left;
     edges.MaxLongitude = right;
     // A map a few pixels across a hundredth of a second would overflow the column.
-    edges.PixPerDegree = perDegree >= std::numeric_limits<int>::max()
+    edges.PixPerDegree = !std::isfinite(perDegree) || perDegree >= std::numeric_limits<int>::max()
                              ? std::numeric_limits<int>::max()
                              : static_cast<int>(perDegree);
     return true;

@@ -25,10 +25,26 @@ struct ZMapCalibration
     ZMapReference Reference[2];
 };
 
-// Missing keys read as empty texts, the empty coordinate and 0.
-ZMapCalibration ReadMapCalibration(const ZIniFile &ini);
+// The first value of a calibration file that cannot be taken as it stands.
+struct ZMapFileFault
+{
+    QString Section;
+    QString Key;
+    QString Value;
+    bool IsSet() const { return !Key.isEmpty(); }
+};
+
+// Missing keys read as empty texts, the empty coordinate and 0. A value that is there must be
+// what the writer writes: a bare file name, decimal integers (sizes not negative, pixels inside
+// the picture), coordinate texts of their own axis; the first that is not fills fault (when
+// given), and the calibration is then not to be used.
+ZMapCalibration ReadMapCalibration(const ZIniFile &ini, ZMapFileFault *fault = nullptr);
 // The keys in the file's order; other sections and keys of the file stay as they are.
 void WriteMapCalibration(ZIniFile &ini, const ZMapCalibration &calibration);
+
+// The shifted degrees of a coordinate text of the axis (latitude "S"/"N", longitude "W"/"E");
+// false for the empty coordinate and for any text that is not one.
+bool ShiftedCoordinate(const QString &text, bool latitude, double &shifted);
 
 // The bare file name a typed name is saved under: any folder part dropped, ".omap" appended
 // unless the name already ends in it (in any letter case). Empty when nothing is left.
@@ -56,3 +72,4 @@ constexpr int kNoMapFolderText = 629;
 constexpr int kMapNoPictureSizeText = 8800;
 constexpr int kMapReferenceMissingText = 8801;
 constexpr int kMapReferencesInLineText = 8802;
+constexpr int kMapFileFaultText = 8250;

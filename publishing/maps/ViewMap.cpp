@@ -1,6 +1,7 @@
 #include "maps/ViewMap.h"
 
 #include "maps/MapFile.h"
+#include "maps/MapForms.h"
 
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -367,19 +367,33 @@ void TDlgViewMap::ZoomComboChange()
         SetZoom(percent);
 }
 
-// ---- the entry routine ----
+// ---- what the view shows, and the entry routine ----
 
 namespace {
 
-double Shifted(const ZDataRecord &record, uint32_t fieldId)
+// A coordinate of the row in shifted degrees; false for an unset one and for a stored text that
+// is no coordinate of its axis, which then never reaches the field's own arithmetic.
+bool ShiftedOf(const ZDataRecord &record, uint32_t fieldId, bool latitude, double &shifted)
 {
-    const auto *field = dynamic_cast<const ZCoordField *>(record.FieldByID(fieldId));
-    return field ? field->GetShiftedDegrees() : 0;
+    const ZField *field = record.FieldByID(fieldId);
+    shifted = 0;
+    return field && ShiftedCoordinate(field->AsStorageText(), latitude, shifted);
 }
 
-QString DisplayText(const ZDataRecord &record, uint32_t fieldId)
+ZGeoPoint RowPosition(const ZDataRecord &record, uint32_t latitudeId, uint32_t longitudeId, bool *set = nullptr)
 {
-    return record.FieldByID(fieldId)->AsDisplayText();
+    ZGeoPoint point;
+    const bool latitude = ShiftedOf(record, latitudeId, true, point.Latitude);
+    const bool longitude = ShiftedOf(record, longitudeId, false, point.Longitude);
+    if (set)
+        *set = latitude && longitude;
+    return point;
+}
+
+QString DisplayTextOf(const ZDataRecord &record, uint32_t fieldId, bool latitude)
+{
+    double shifted = 0;
+    return ShiftedOf(record, fieldId, latitude, shifted) ? record.FieldByID(fieldId)->AsDisplayText() : QString();
 }
 
 // The display styles by key, each read once.
@@ -415,89 +429,93 @@ template <class Each> void ForEachRow(std::unique_ptr<ZResultSet> rows, const Ea
 
 } // namespace
 
+ZMapViewData GatherMapViewData(ZDataBase &database, const ZCustomising *settings, const QString &mapsDir,
+                               const std::vector<std::shared_ptr<ZBild>> &pictures)
+{
+    ZMapViewData data;
+    ZStyleCache styles(database);
+    ZMarkerStyle defaultStyle;
+    const ZMarkerStyle *configured = settings ? styles.Find(settings->GetString(kDefaultStyleSetting)) : nullptr;
+    if (configured)
+        defaultStyle = *configured;
+    else if (std::unique_ptr<ZDataRecord> fresh = database.GetTable(tGeoprojektionen)->CreateRecord())
+        defaultStyle = StyleFromRecord(*fresh);
+
+    ForEachRow(database.GetTable(tLandkarten)->SelectAll(false), [&](ZDataRecord &map) {
+        ZMapEntry entry;
+        entry.Caption = map.FieldByID(FieldIdCaption)->AsString();
+        entry.FileName = QDir(mapsDir).filePath(map.FieldByID(ZLandkarte::FieldGraphic)->AsString());
+        const ZGeoPoint low = RowPosition(map, ZLandkarte::FieldMinLatitude, ZLandkarte::FieldMinLongitude);
+        const ZGeoPoint high = RowPosition(map, ZLandkarte::FieldMaxLatitude, ZLandkarte::FieldMaxLongitude);
+        entry.Area = {low.Latitude, high.Latitude, low.Longitude, high.Longitude,
+                      map.FieldByID(ZLandkarte::FieldPixPerDegree)->AsInteger()};
+        data.Maps.push_back(entry);
+    });
+
+    // Towns with a style and both coordinates set: the coordinates are tested as numbers, since
+    // a text that merely sorts above the empty value need not be a position at all.
+    ForEachRow(database.GetTable(tStaedte)->SelectWhere(QStringLiteral("projektion <> ?"), false, {QStringLiteral("-")}),
+               [&](ZDataRecord &town) {
+                   bool set = false;
+                   const ZGeoPoint position = RowPosition(town, ZStadt::FieldLatitude, ZStadt::FieldLongitude, &set);
+                   if (!set)
+                       return;
+                   if (const ZMarkerStyle *style = styles.Find(town.FieldByID(ZStadt::FieldProjektion)->AsString()))
+                       data.Places.push_back({position, town.FieldByID(FieldIdCaption)->AsString(), *style});
+               });
+    std::map<QString, QString> groupStyles;
+    ForEachRow(database.GetTable(tGeogroups)->SelectAll(false), [&](ZDataRecord &group) {
+        groupStyles[group.Ukey()] = group.FieldByID(ZGeoGroup::FieldProjektion)->AsString();
+    });
+    ForEachRow(database.GetTable(tGeoobjekte)->SelectAll(false), [&](ZDataRecord &object) {
+        const auto group = groupStyles.find(object.FieldByID(ZGeoObjekt::FieldGeoGroup)->AsString());
+        const ZMarkerStyle *style = group != groupStyles.end() ? styles.Find(group->second) : nullptr;
+        if (!style)
+            style = styles.Find(object.FieldByID(ZGeoObjekt::FieldProjektion)->AsString());
+        if (style)
+            data.Places.push_back({RowPosition(object, ZGeoObjekt::FieldLatitude, ZGeoObjekt::FieldLongitude),
+                                   object.FieldByID(FieldIdCaption)->AsString(), *style});
+    });
+
+    for (const std::shared_ptr<ZBild> &picture : pictures) {
+        if (!picture)
+            continue;
+        ZMapPicture entry;
+        const ZMarkerStyle *own = styles.Find(picture->FieldByID(ZBild::FieldProjektion)->AsString());
+        entry.Marker = {RowPosition(*picture, ZBild::FieldLatitude, ZBild::FieldLongitude),
+                        picture->FieldByID(FieldIdCaption)->AsString(), own ? *own : defaultStyle};
+        entry.LatitudeText = DisplayTextOf(*picture, ZBild::FieldLatitude, true);
+        entry.LongitudeText = DisplayTextOf(*picture, ZBild::FieldLongitude, false);
+        // The database hands out one thumbnail bitmap that the next load overwrites: copied here.
+        entry.Thumbnail = database.LoadThumbnailOrPlaceholder(*picture).ToQImage();
+        data.Pictures.push_back(std::move(entry));
+    }
+    if (settings) {
+        data.ThumbnailSize = QSize(settings->GetInteger(kThumbnailWidthSetting), settings->GetInteger(kThumbnailHeightSetting));
+        data.Highlight = ColourFromNumber(settings->GetInteger(kHighlightColourSetting));
+    }
+    return data;
+}
+
 void ExecuteViewMap(const std::vector<std::shared_ptr<ZBild>> &pictures)
 {
-    if (!DataBase)
+    const QString mapsDir = MapFolderOrWarn();
+    if (mapsDir.isEmpty())
         return;
-    const QString mapsDir = DataBase->GetMapsDir();
-    if (mapsDir.isEmpty()) {
-        ShowLangWarningCancel(kNoMapFolderText);
-        return;
-    }
-    QPointer<TDlgViewMap> dialog = TDlgOrvena::create<TDlgViewMap>(ActiveOwnerForm());
+    auto *dialog = TDlgOrvena::create<TDlgViewMap>(ActiveOwnerForm());
     {
         ZWaitCursor hourglass;
-        ZStyleCache styles(*DataBase);
-        ZMarkerStyle defaultStyle;
-        const ZMarkerStyle *configured = Customising ? styles.Find(Customising->GetString(kDefaultStyleSetting)) : nullptr;
-        if (configured)
-            defaultStyle = *configured;
-        else if (std::unique_ptr<ZDataRecord> fresh = DataBase->GetTable(tGeoprojektionen)->CreateRecord())
-            defaultStyle = StyleFromRecord(*fresh);
-
-        std::vector<ZMapEntry> maps;
-        ForEachRow(DataBase->GetTable(tLandkarten)->SelectAll(false), [&](ZDataRecord &map) {
-            ZMapEntry entry;
-            entry.Caption = map.FieldByID(FieldIdCaption)->AsString();
-            entry.FileName = QDir(mapsDir).filePath(map.FieldByID(ZLandkarte::FieldGraphic)->AsString());
-            entry.Area = {Shifted(map, ZLandkarte::FieldMinLatitude), Shifted(map, ZLandkarte::FieldMaxLatitude),
-                          Shifted(map, ZLandkarte::FieldMinLongitude), Shifted(map, ZLandkarte::FieldMaxLongitude),
-                          map.FieldByID(ZLandkarte::FieldPixPerDegree)->AsInteger()};
-            maps.push_back(entry);
-        });
-        dialog->SetMaps(std::move(maps));
-
-        std::vector<ZMapMarker> places;
-        ForEachRow(DataBase->GetTable(tStaedte)->SelectWhere(
-                       QStringLiteral("(projektion <> '-') and (latitude > '000:00:0000:0') and (longitude > '000:00:0000:0')"), false),
-                   [&](ZDataRecord &town) {
-                       if (const ZMarkerStyle *style = styles.Find(town.FieldByID(ZStadt::FieldProjektion)->AsString()))
-                           places.push_back({{Shifted(town, ZStadt::FieldLatitude), Shifted(town, ZStadt::FieldLongitude)}, town.FieldByID(FieldIdCaption)->AsString(), *style});
-                   });
-        std::map<QString, QString> groupStyles;
-        ForEachRow(DataBase->GetTable(tGeogroups)->SelectAll(false), [&](ZDataRecord &group) {
-            groupStyles[group.Ukey()] = group.FieldByID(ZGeoGroup::FieldProjektion)->AsString();
-        });
-        ForEachRow(DataBase->GetTable(tGeoobjekte)->SelectAll(false), [&](ZDataRecord &object) {
-            const auto group = groupStyles.find(object.FieldByID(ZGeoObjekt::FieldGeoGroup)->AsString());
-            const ZMarkerStyle *style = group != groupStyles.end() ? styles.Find(group->second) : nullptr;
-            if (!style)
-                style = styles.Find(object.FieldByID(ZGeoObjekt::FieldProjektion)->AsString());
-            if (style)
-                places.push_back({{Shifted(object, ZGeoObjekt::FieldLatitude), Shifted(object, ZGeoObjekt::FieldLongitude)},
-                                  object.FieldByID(FieldIdCaption)->AsString(), *style});
-        });
-        dialog->SetPlaces(std::move(places));
-
-        std::vector<ZMapPicture> shown;
-        for (const std::shared_ptr<ZBild> &picture : pictures) {
-            if (!picture)
-                continue;
-            ZMapPicture entry;
-            const ZMarkerStyle *own = styles.Find(picture->FieldByID(ZBild::FieldProjektion)->AsString());
-            entry.Marker = {{Shifted(*picture, ZBild::FieldLatitude), Shifted(*picture, ZBild::FieldLongitude)},
-                            picture->FieldByID(FieldIdCaption)->AsString(), own ? *own : defaultStyle};
-            entry.LatitudeText = DisplayText(*picture, ZBild::FieldLatitude);
-            entry.LongitudeText = DisplayText(*picture, ZBild::FieldLongitude);
-            entry.Thumbnail = DataBase->LoadThumbnailOrPlaceholder(*picture).ToQImage();
-            shown.push_back(std::move(entry));
-        }
-        const QSize thumbnailSize = Customising ? QSize(Customising->GetInteger(kThumbnailWidthSetting),
-                                                        Customising->GetInteger(kThumbnailHeightSetting))
-                                                : QSize();
-        dialog->SetPictures(std::move(shown), thumbnailSize);
-        if (Customising)
-            dialog->SetHighlightColour(ColourFromNumber(Customising->GetInteger(kHighlightColourSetting)));
+        ZMapViewData data = GatherMapViewData(*DataBase, Customising, mapsDir, pictures);
+        dialog->SetMaps(std::move(data.Maps));
+        dialog->SetPlaces(std::move(data.Places));
+        dialog->SetPictures(std::move(data.Pictures), data.ThumbnailSize);
+        if (data.Highlight)
+            dialog->SetHighlightColour(*data.Highlight);
     }
     dialog->ChooseBestMap();
     dialog->LoadMapPicture();
     dialog->FillThumbnails();
     dialog->show();
     dialog->ThumbViewer->setCurrentRow(0);
-    dialog->exec();
-    if (!dialog)
-        return;
-    if (Config)
-        Config->SaveFormPosition(dialog);
-    delete dialog;
+    RunMapDialog(dialog);
 }

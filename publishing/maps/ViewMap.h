@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -20,6 +21,8 @@ class QLabel;
 class QListWidget;
 class QStatusBar;
 class ZBild;
+class ZCustomising;
+class ZDataBase;
 
 struct ZMapEntry
 {
@@ -105,6 +108,22 @@ private:
     int FZoom = 100;
     int FBeeps = 0;
 };
+
+// What the view shows, read from the catalogue.
+struct ZMapViewData
+{
+    std::vector<ZMapEntry> Maps;       // every map row, in the table's order
+    std::vector<ZMapMarker> Places;    // the towns with a style and both coordinates, then the
+                                       // geo objects in their group's style or their own
+    std::vector<ZMapPicture> Pictures; // the given pictures in their order, each with its thumbnail
+    QSize ThumbnailSize;               // empty without settings
+    std::optional<QColor> Highlight;
+};
+
+// The maps, places and pictures of the view; settings may be null (no thumbnail size, default
+// style and highlight of their own then).
+ZMapViewData GatherMapViewData(ZDataBase &database, const ZCustomising *settings, const QString &mapsDir,
+                               const std::vector<std::shared_ptr<ZBild>> &pictures);
 
 // The view for the given pictures with positions over the catalogue's maps, towns and geo
 // objects; the message 629 instead when the catalogue has no map folder.

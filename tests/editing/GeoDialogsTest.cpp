@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QPushButton>
+#include <QTest>
 
 namespace geodialogstest {
 
@@ -175,6 +177,52 @@ TEST_F(PropertyDialogTest, DisplayParameterSetsStoreShapeFontAndPosition)
         EXPECT_TRUE(font.contains(QStringLiteral("DejaVu Sans"))) << font.toStdString();
         EXPECT_TRUE(font.contains(QStringLiteral("Size=11"))) << font.toStdString();
     }
+}
+
+// The label's colour is part of the font text; Qt's font dialog has no colour, so the box beside
+// it chooses one, and the font dialog keeps it.
+TEST_F(PropertyDialogTest, TheLabelColourIsChosenBesideTheFontAndKept)
+{
+    ZScriptedPrompter prompter;
+    TDlgGeoProjektionEigenschaften::FontDialog = [](QFont &font, QWidget *) {
+        font = QFont(QStringLiteral("DejaVu Sans"), 11);
+        return true;
+    };
+    QString before;
+    ZDialogScript script([&](TDlgEigenschaften &dialog) {
+        auto &set = dynamic_cast<TDlgGeoProjektionEigenschaften &>(dialog);
+        before = set.Cb_TextColor->currentText();
+        dialog.Edit_Bezeichnung->setText(QStringLiteral("Rote Schrift"));
+        // Down through the box as a user does: window text, the sixteen colours from black, red tenth.
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(set.Cb_TextColor, Qt::Key_Down);
+        EXPECT_EQ(set.Cb_TextColor->currentText(), QStringLiteral("Rot"));
+        EXPECT_EQ(set.Panel_TextFont->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QTest::mouseClick(set.Btn_TextFont, Qt::LeftButton);
+        EXPECT_TRUE(dialog.Action_OkayExecute());
+    });
+    QString key;
+    NewEntityOfType(QStringLiteral("0040"), key);
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(before, QStringLiteral("Fenstertext")) << "a new set's label has the window text's colour";
+    const QString font = Column(tGeoprojektionen, key, QStringLiteral("textfont"));
+    EXPECT_TRUE(font.contains(QStringLiteral("Color=255"))) << font.toStdString();
+    EXPECT_TRUE(font.contains(QStringLiteral("Size=11"))) << font.toStdString();
+
+    QString shown;
+    QColor panel;
+    QString untouched;
+    ZDialogScript again([&](TDlgEigenschaften &dialog) {
+        auto &set = dynamic_cast<TDlgGeoProjektionEigenschaften &>(dialog);
+        shown = set.Cb_TextColor->currentText();
+        panel = set.Panel_TextFont->palette().color(QPalette::WindowText);
+        untouched = set.HeldFontText();
+        dialog.Action_CancelExecute();
+    });
+    RunPropertyDialog(ReadEntry(tGeoprojektionen, key));
+    EXPECT_EQ(shown, QStringLiteral("Rot"));
+    EXPECT_EQ(panel, QColor(255, 0, 0));
+    EXPECT_EQ(untouched, font) << "showing the stored colour changes nothing";
 }
 
 // A new set's label has no background: the colour box said so by the stored number.

@@ -1,6 +1,7 @@
 // The main window's map commands: the administration's calibration, map import and display
 // parameters, through the publishing and editing layers' dialogs on a real catalogue.
 #include "DialogTestSupport.h"
+#include "maps/MapForms.h"
 #include "masterdata/GeoDialogs.h"
 #include "Language.h"
 #include "PictureTestSupport.h"
@@ -58,7 +59,8 @@ TEST_F(MapCommands, WithoutAMapFolderCalibrationAndImportOnlyWarn)
         FForm->Action(command)->trigger();
         ASSERT_EQ(prompter.Messages().size(), 1);
         EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Warning);
-        EXPECT_EQ(prompter.Messages()[0].Text, GetLangText(629));
+        EXPECT_EQ(prompter.Messages()[0].Text, NoMapFolderMessage());
+        EXPECT_TRUE(prompter.Messages()[0].Text.startsWith(GetLangText(629)));
     }
 }
 

@@ -1,9 +1,15 @@
 #include "maps/CalibrateMap.h"
 
+#include "maps/MapForms.h"
 #include "masterdata/CoordinateEdits.h"
+#include "CatalogueFixture.h"
+#include "DialogTestSupport.h"
+#include "OpenDialog.h"
 #include "ScriptedPrompter.h"
 #include "ShippedLanguage.h"
 
+#include "Format.h"
+#include "GloVar.h"
 #include "IniFile.h"
 #include "Language.h"
 #include "OrvenaEdit.h"
@@ -14,8 +20,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,6 +87,26 @@ TEST_F(CalibrateMapTest, PicturesSmallerThanTheDetailAreRefused)
     ASSERT_EQ(prompter.Messages().size(), 2);
     EXPECT_EQ(prompter.Messages()[0].Text, GetLangText(598));
     EXPECT_EQ(dialog.Picture().width(), 200) << "the refused picture leaves the loaded one";
+
+    // The refused names used to be recorded beside the shown picture's size, so a save wrote
+    // one file's name with the other's size.
+    dialog.Rb_Ref1->click();
+    dialog.SetCurrentPoint({20, 30});
+    Enter(*dialog.Latitude, 47, 30, 0, 1);
+    Enter(*dialog.Longitude, 10, 0, 0, 1);
+    dialog.Btn_SetValueClick();
+    dialog.Rb_Ref2->click();
+    dialog.SetCurrentPoint({180, 170});
+    Enter(*dialog.Latitude, 46, 0, 0, 1);
+    Enter(*dialog.Longitude, 16, 0, 0, 1);
+    dialog.Btn_SetValueClick();
+    dialog.Edit_Caption->setText(QStringLiteral("Quadrat"));
+    prompter.AnswerText(QStringLiteral("quadrat"));
+    ASSERT_TRUE(dialog.SaveMap());
+    const ZIniFile saved(FMaps.filePath(QStringLiteral("quadrat.omap")));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Graphic"), QStringLiteral("FileName"), {}), QStringLiteral("square.jpg"));
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Graphic"), QStringLiteral("Width"), 0), 200);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Graphic"), QStringLiteral("Height"), 0), 200);
 }
 
 TEST_F(CalibrateMapTest, ReferencesAreSetOnlyFromValidCoordinates)
@@ -151,6 +179,88 @@ TEST_F(CalibrateMapTest, SavingChecksCaptionAndPixelAndKeepsForeignKeys)
     EXPECT_EQ(reopened.CurrentPoint(), QPoint(100, 120)) << "reference 1 chosen and shown";
     EXPECT_EQ(reopened.Latitude->Degrees->GetAsInteger(), 47);
     EXPECT_TRUE(reopened.Action_SaveMap->isEnabled());
+}
+
+// A calibration file with a value the writer never writes is refused before anything of it is
+// taken over.
+TEST_F(CalibrateMapTest, OpeningAFaultyCalibrationFileChangesNothing)
+{
+    Picture("alpen.jpg", 1200, 900);
+    {
+        QFile file(FMaps.filePath(QStringLiteral("kaputt.omap")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Misc]\r\nCaption=Kaputt\r\n[Graphic]\r\nFileName=alpen.jpg\r\nWidth=1200\r\nHeight=900\r\n"
+                   "[Reference 1]\r\nLatitude=137:30:0000:N\r\nLongitude=190:00:0000:E\r\nX=zehn\r\nY=120\r\n");
+    }
+    ZScriptedPrompter prompter;
+    TDlgCalibrateMap dialog(FMaps.path());
+    EXPECT_FALSE(dialog.OpenMap(QStringLiteral("kaputt.omap")));
+    EXPECT_TRUE(dialog.MapFileName().isEmpty());
+    EXPECT_TRUE(dialog.Edit_Caption->text().isEmpty());
+    EXPECT_FALSE(dialog.Action_SaveMap->isEnabled());
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Text, FormatText(GetLangText(kMapFileFaultText),
+                                                      {QStringLiteral("kaputt.omap"), QStringLiteral("zehn"),
+                                                       QStringLiteral("Reference 1"), QStringLiteral("X")}));
+}
+
+// "Bild importieren" keeps to the map folder: the chooser opens there and cannot leave it, and a
+// picture of a subfolder is refused with the reason instead of a failed load of a file that is
+// not where the calibration would look for it.
+TEST_F(CalibrateMapTest, PicturesAreChosenInsideTheMapFolder)
+{
+    std::unique_ptr<ZDataBase> db = OpenFirebirdCatalogue(QStringLiteral("calibrate"));
+    ASSERT_NE(db, nullptr);
+    DataBase = db.get();
+    Picture("alpen.jpg", 1200, 900);
+    ASSERT_TRUE(QDir(FMaps.path()).mkpath(QStringLiteral("alt")));
+    Picture("alt/alt.jpg", 1200, 900);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const auto canonical = [](const QString &folder) { return QFileInfo(folder).canonicalFilePath(); };
+
+    ZScriptedPrompter prompter;
+    TDlgCalibrateMap dialog(FMaps.path());
+    dialog.show();
+    QString startedAt;
+    QString outside;
+    WhenShown<TDlgOpenDialog>([&](TDlgOpenDialog &d) {
+        startedAt = d.CurrentFolder();
+        d.BrowseTo(elsewhere.path());
+        outside = d.CurrentFolder();
+        d.BrowseTo(FMaps.filePath(QStringLiteral("alt")));
+        ASSERT_EQ(d.ListedNames(), QStringList{QStringLiteral("alt.jpg")});
+        d.ListView->item(0)->setSelected(true);
+        d.Action_Open->trigger();
+    });
+    dialog.Action_OpenPicture->trigger();
+    EXPECT_EQ(canonical(startedAt), canonical(FMaps.path()));
+    EXPECT_EQ(canonical(outside), canonical(FMaps.path())) << "the tree keeps to the map folder";
+    EXPECT_TRUE(dialog.Picture().isNull());
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Text,
+              FormatText(GetLangText(8252), {QStringLiteral("alt.jpg"), QDir::toNativeSeparators(FMaps.path())}));
+
+    WhenShown<TDlgOpenDialog>([&](TDlgOpenDialog &d) {
+        const int row = static_cast<int>(d.ListedNames().indexOf(QStringLiteral("alpen.jpg")));
+        ASSERT_GE(row, 0);
+        d.ListView->item(row)->setSelected(true);
+        d.Action_Open->trigger();
+    });
+    dialog.Action_OpenPicture->trigger();
+    EXPECT_EQ(dialog.Picture().width(), 1200);
+    EXPECT_EQ(prompter.Messages().size(), 1);
+    DataBase = nullptr;
+}
+
+// Without a map volume the warning says where the map folder is set.
+TEST(MapFolderMessage, SaysWhereTheFolderIsSet)
+{
+    ZShippedTexts texts;
+    const QString message = NoMapFolderMessage();
+    EXPECT_TRUE(message.startsWith(GetLangText(629)));
+    EXPECT_TRUE(message.contains(QStringLiteral("Bildordner"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Landkarten"))) << message.toStdString();
 }
 
 TEST_F(CalibrateMapTest, Screenshot)

@@ -3,7 +3,10 @@
 #include "CatalogueFixture.h"
 #include "ScriptedPrompter.h"
 
+#include "Format.h"
 #include "GloVar.h"
+#include "Language.h"
+#include "ShippedLanguage.h"
 #include "IniFile.h"
 #include "PrgConfig.h"
 #include "entities/Geo.h"
@@ -119,6 +122,69 @@ TEST_F(MapListTest, DegenerateFileIsRefusedWithAMessageAndWritesNothing)
     EXPECT_EQ(Rows(), 0);
     ASSERT_EQ(prompter.Messages().size(), 3);
     EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+}
+
+// A value the writer never writes used to be taken as 0 or as a coordinate out of order, which
+// imported maps with swapped or empty edges.
+TEST_F(MapListTest, FaultyValuesAreRefusedNamingFileAndKey)
+{
+    struct Case
+    {
+        const char *name;
+        const char *section;
+        const char *key;
+        const char *value;
+    } cases[] = {
+        {"latitude not a coordinate", "Reference 1", "Latitude", "siebenundvierzig"},
+        {"latitude with a longitude's letter", "Reference 1", "Latitude", "190:00:0000:E"},
+        {"longitude with a latitude's letter", "Reference 2", "Longitude", "136:00:0000:N"},
+        {"unknown hemisphere", "Reference 2", "Latitude", "136:00:0000:X"},
+        {"minutes out of range", "Reference 1", "Latitude", "137:60:0000:N"},
+        {"seconds out of range", "Reference 1", "Longitude", "190:00:6000:E"},
+        {"north below the equator", "Reference 1", "Latitude", "080:00:0000:N"},
+        {"short text", "Reference 2", "Latitude", "136:0:0:N"},
+        {"X not a number", "Reference 1", "X", "hundert"},
+        {"Y with a letter", "Reference 2", "Y", "8O0"},
+        {"X hexadecimal", "Reference 1", "X", "0x64"},
+        {"X overflows", "Reference 2", "X", "99999999999"},
+        {"X left of the picture", "Reference 1", "X", "-1"},
+        {"X right of the picture", "Reference 2", "X", "1201"},
+        {"Y below the picture", "Reference 2", "Y", "901"},
+        {"width not a number", "Graphic", "Width", "breit"},
+        {"height negative", "Graphic", "Height", "-900"},
+        {"width overflows", "Graphic", "Width", "4294967296"},
+        {"picture in another folder", "Graphic", "FileName", "../alpen.jpg"},
+    };
+    ZShippedTexts texts;
+    TDlgLandkarten dialog(FMaps.path());
+    for (const Case &c : cases) {
+        const QString file = QStringLiteral("kaputt.omap");
+        {
+            ZIniFile ini(FMaps.filePath(file));
+            WriteMapCalibration(ini, Alps(false));
+            ini.WriteString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+            ASSERT_TRUE(ini.UpdateFile());
+        }
+        ZScriptedPrompter prompter;
+        EXPECT_FALSE(dialog.ImportMapFile(file)) << c.name;
+        ASSERT_EQ(prompter.Messages().size(), 1) << c.name;
+        EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error) << c.name;
+        EXPECT_EQ(prompter.Messages()[0].Text,
+                  FormatText(GetLangText(kMapFileFaultText), {file, QString::fromLatin1(c.value), QString::fromLatin1(c.section),
+                                                              QString::fromLatin1(c.key)}))
+            << c.name;
+    }
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(dialog.ListView->topLevelItemCount(), 0);
+
+    // The cross-hair reaches one past the last pixel; a map there is still a map.
+    ZMapCalibration edge = Alps(false);
+    edge.Reference[1].X = 1200;
+    edge.Reference[1].Y = 900;
+    WriteFile(QStringLiteral("rand.omap"), edge);
+    ZScriptedPrompter prompter;
+    EXPECT_TRUE(dialog.ImportMapFile(QStringLiteral("rand.omap")));
+    EXPECT_EQ(Rows(), 1);
 }
 
 TEST_F(MapListTest, RemoveDeletesTheSelectedRowsAfterTheQuestion)

@@ -3,7 +3,19 @@
 #include "maps/BerechneEntfernungen.h"
 #include "maps/DistanceTable.h"
 
+#include "CatalogueFixture.h"
 #include "ScriptedPrompter.h"
+
+#include "GloVar.h"
+#include "database/Customising.h"
+#include "database/CustomisingLoad.h"
+#include "entities/Bild.h"
+#include "entities/Geo.h"
+#include "fields/Fields.h"
+#include "imaging/Bitmap.h"
+#include "records/ColumnTable.h"
+#include "records/Session.h"
+#include "records/TableNumbers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,6 +102,108 @@ protected:
     std::unique_ptr<TDlgViewMap> FDialog;
 };
 
+// The view's data read from a real catalogue: styles, maps, towns, geo objects and pictures with
+// their thumbnails in the catalogue's own store.
+class ViewMapCatalogueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FPreviousSession = Session;
+        Session = &FSession;
+        FDb = OpenFirebirdCatalogue(QStringLiteral("viewmap"));
+        ASSERT_NE(FDb, nullptr);
+        DataBase = FDb.get();
+        LoadCustomising();
+        ASSERT_NE(Customising, nullptr);
+        const QString catalogue = FDb->DatabaseFileName();
+        const QString store = QFileInfo(catalogue).completeBaseName() + QStringLiteral("_store");
+        ASSERT_TRUE(QDir(QFileInfo(catalogue).absolutePath()).mkpath(store));
+        QString made;
+        CreateInternalVolume(*FDb, InternalThumbVolumeKey, store, made);
+        FDb->ReloadStoreVolumes();
+        ASSERT_FALSE(FDb->GetThumbnailsDir().isEmpty());
+        // The store files of a picture lie in its film's folder.
+        FFilm = FDb->GetTable(columndata::tFilme)->CreateRecord();
+        FFilm->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        FFilm->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Film 7"));
+        FFilm->Fields().FieldByName(QStringLiteral("nummer"))->SetAsInteger(7);
+        FFilm->InsertRecord();
+    }
+    void TearDown() override
+    {
+        DataBase = nullptr;
+        LoadCustomising(); // frees it without a database
+        Session = FPreviousSession;
+    }
+
+    static void Set(ZDataRecord &record, const char *column, const QString &value)
+    {
+        record.Fields().FieldByName(QString::fromLatin1(column))->SetAsString(value);
+    }
+
+    // A display parameter set whose symbol colour tells it apart.
+    QString AddStyle(const QString &caption, int colourNumber)
+    {
+        return AddCaptionedRow(*FDb, columndata::tGeoprojektionen, caption, [&](ZDataRecord &r) {
+            r.Fields().FieldByName(QStringLiteral("symbolcolor"))->SetAsInt64(colourNumber);
+        });
+    }
+
+    QString AddPlace(int table, const QString &caption, const QString &style, const QString &latitude,
+                     const QString &longitude, const QString &group = QStringLiteral("-"))
+    {
+        return AddCaptionedRow(*FDb, table, caption, [&](ZDataRecord &r) {
+            Set(r, "projektion", style);
+            if (!latitude.isEmpty())
+                Set(r, "latitude", latitude);
+            if (!longitude.isEmpty())
+                Set(r, "longitude", longitude);
+            if (table == columndata::tGeoobjekte)
+                Set(r, "geogroup", group);
+        });
+    }
+
+    // A picture with its coordinates and a thumbnail of one colour in the store.
+    std::shared_ptr<ZBild> AddPicture(const QString &caption, QRgb colour, const QString &style = QStringLiteral("-"))
+    {
+        std::unique_ptr<ZDataRecord> record = FDb->GetTable(columndata::tBilder)->CreateRecord();
+        std::shared_ptr<ZBild> picture(dynamic_cast<ZBild *>(record.release()));
+        picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        picture->FieldByID(FieldIdCaption)->SetAsString(caption);
+        picture->FieldByID(ZBild::FieldLatitude)->SetAsString(QStringLiteral("137:30:0000:N"));
+        picture->FieldByID(ZBild::FieldLongitude)->SetAsString(QStringLiteral("190:00:0000:E"));
+        picture->FieldByID(ZBild::FieldProjektion)->SetAsString(style);
+        picture->FieldByID(ZBild::FieldFilm)->SetAsDataRecord(FFilm.get());
+        picture->InsertRecord();
+        ZBitmap thumb(80, 60);
+        thumb.Fill(colour);
+        FDb->WriteThumbnail(*picture, thumb);
+        return picture;
+    }
+
+    ZSession FSession; // all rights
+    ZSession *FPreviousSession = nullptr;
+    std::unique_ptr<ZDataBase> FDb;
+    std::unique_ptr<ZDataRecord> FFilm;
+};
+
+const ZMapMarker *PlaceNamed(const ZMapViewData &data, const char *caption)
+{
+    for (const ZMapMarker &place : data.Places)
+        if (place.Caption == QString::fromUtf8(caption))
+            return &place;
+    return nullptr;
+}
+
+// Which of red, green and blue leads: the store's JPEG and the load's corrections move the
+// exact values, not that.
+int Strongest(QColor colour)
+{
+    const int channels[] = {colour.red(), colour.green(), colour.blue()};
+    return static_cast<int>(std::max_element(std::begin(channels), std::end(channels)) - std::begin(channels));
+}
+
 } // namespace viewmaptest
 
 using namespace viewmaptest;
@@ -153,6 +267,91 @@ TEST_F(ViewMapFixture, MapWithoutExtentIsRefusedNotDivided)
     EXPECT_TRUE(FDialog->MarkerItems().empty());
     ASSERT_EQ(prompter.Messages().size(), 1);
     EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+}
+
+TEST_F(ViewMapCatalogueTest, GathersStylesMapsPlacesAndOneThumbnailPerPicture)
+{
+    using namespace columndata;
+    const QString red = AddStyle(QStringLiteral("Rot"), 0x0000FF);
+    const QString blue = AddStyle(QStringLiteral("Blau"), 0xFF0000);
+    const QString fallback = AddStyle(QStringLiteral("Vorgabe"), 0x00FF00);
+    Customising->SetString(30001, fallback);
+    Customising->SetInteger(10008, 90);
+    Customising->SetInteger(10007, 70);
+    Customising->SetInteger(10018, 0x00FFFF);
+
+    AddCaptionedRow(*FDb, tLandkarten, QStringLiteral("Alpen"), [](ZDataRecord &r) {
+        Set(r, "graphic", QStringLiteral("alpen.png"));
+        Set(r, "minlatitude", QStringLiteral("135:00:0000:N"));
+        Set(r, "maxlatitude", QStringLiteral("139:00:0000:N"));
+        Set(r, "minlongitude", QStringLiteral("185:00:0000:E"));
+        Set(r, "maxlongitude", QStringLiteral("197:00:0000:E"));
+        r.Fields().FieldByName(QStringLiteral("pixperdegree"))->SetAsInteger(100);
+    });
+
+    // The towns' coordinate filter: only a town with a style and two real coordinates is drawn.
+    AddPlace(tStaedte, QStringLiteral("Wien"), red, QStringLiteral("138:12:0000:N"), QStringLiteral("196:22:0000:E"));
+    AddPlace(tStaedte, QStringLiteral("ohne Stil"), QStringLiteral("-"), QStringLiteral("138:00:0000:N"), QStringLiteral("196:00:0000:E"));
+    AddPlace(tStaedte, QStringLiteral("ohne Breite"), red, QString(), QStringLiteral("196:00:0000:E"));
+    AddPlace(tStaedte, QStringLiteral("ohne Länge"), red, QStringLiteral("138:00:0000:N"), QString());
+    AddPlace(tStaedte, QStringLiteral("Stil fehlt"), NewRecordKey(), QStringLiteral("138:00:0000:N"), QStringLiteral("196:00:0000:E"));
+    // Texts that sort above the empty coordinate but are none: a text comparison lets them pass.
+    const QString broken = AddPlace(tStaedte, QStringLiteral("kaputt"), red, QStringLiteral("138:00:0000:N"), QStringLiteral("196:00:0000:E"));
+    const QString swapped = AddPlace(tStaedte, QStringLiteral("vertauscht"), red, QStringLiteral("138:00:0000:N"), QStringLiteral("196:00:0000:E"));
+    FDb->ExecSql(QStringLiteral("update staedte set latitude = ? where ukey = ?"), {}, {QStringLiteral("1"), broken});
+    FDb->ExecSql(QStringLiteral("update staedte set longitude = ? where ukey = ?"), {}, {QStringLiteral("138:00:0000:N"), swapped});
+
+    const QString group = AddCaptionedRow(*FDb, tGeogroups, QStringLiteral("Gipfel"),
+                                          [&](ZDataRecord &r) { Set(r, "projektion", blue); });
+    const QString plainGroup = AddCaptionedRow(*FDb, tGeogroups, QStringLiteral("Hütten"));
+    AddPlace(tGeoobjekte, QStringLiteral("Großglockner"), red, QStringLiteral("137:04:3000:N"), QStringLiteral("192:41:3000:E"), group);
+    AddPlace(tGeoobjekte, QStringLiteral("Pass"), red, QStringLiteral("137:00:0000:N"), QStringLiteral("190:00:0000:E"));
+    AddPlace(tGeoobjekte, QStringLiteral("Hütte"), red, QStringLiteral("136:30:0000:N"), QStringLiteral("191:00:0000:E"), plainGroup);
+    AddPlace(tGeoobjekte, QStringLiteral("ohne Stil"), QStringLiteral("-"), QStringLiteral("137:00:0000:N"), QStringLiteral("190:00:0000:E"));
+
+    const std::vector<std::shared_ptr<ZBild>> pictures{AddPicture(QStringLiteral("Bergsee"), qRgb(200, 30, 30), blue),
+                                                       AddPicture(QStringLiteral("Gletscher"), qRgb(30, 200, 30)),
+                                                       AddPicture(QStringLiteral("Alm"), qRgb(30, 30, 200))};
+
+    ZScriptedPrompter prompter;
+    const ZMapViewData data = GatherMapViewData(*FDb, Customising, QStringLiteral("/karten/"), pictures);
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+
+    ASSERT_EQ(data.Maps.size(), 1u);
+    EXPECT_EQ(data.Maps[0].FileName, QStringLiteral("/karten/alpen.png"));
+    EXPECT_DOUBLE_EQ(data.Maps[0].Area.MinLatitude, 135.0);
+    EXPECT_DOUBLE_EQ(data.Maps[0].Area.MaxLongitude, 197.0);
+    EXPECT_EQ(data.Maps[0].Area.PixPerDegree, 100);
+
+    // The one town first, then the three geo objects with a style.
+    ASSERT_EQ(data.Places.size(), 4u);
+    EXPECT_EQ(data.Places[0].Caption, QStringLiteral("Wien"));
+    EXPECT_NEAR(data.Places[0].Position.Latitude, 138.2, 1e-9);
+    EXPECT_NEAR(data.Places[0].Position.Longitude, 196.0 + 22.0 / 60, 1e-9);
+    EXPECT_EQ(data.Places[0].Style.Color, QColor(255, 0, 0));
+    ASSERT_NE(PlaceNamed(data, "Großglockner"), nullptr);
+    EXPECT_EQ(PlaceNamed(data, "Großglockner")->Style.Color, QColor(0, 0, 255)) << "the group's style wins";
+    ASSERT_NE(PlaceNamed(data, "Pass"), nullptr);
+    EXPECT_EQ(PlaceNamed(data, "Pass")->Style.Color, QColor(255, 0, 0));
+    ASSERT_NE(PlaceNamed(data, "Hütte"), nullptr);
+    EXPECT_EQ(PlaceNamed(data, "Hütte")->Style.Color, QColor(255, 0, 0)) << "a group without a style leaves the own";
+
+    ASSERT_EQ(data.Pictures.size(), 3u);
+    EXPECT_EQ(data.Pictures[0].Marker.Caption, QStringLiteral("Bergsee"));
+    EXPECT_EQ(data.Pictures[0].Marker.Style.Color, QColor(0, 0, 255));
+    EXPECT_EQ(data.Pictures[1].Marker.Style.Color, QColor(0, 255, 0)) << "the configured default style";
+    EXPECT_NEAR(data.Pictures[2].Marker.Position.Latitude, 137.5, 1e-9);
+    EXPECT_FALSE(data.Pictures[2].LatitudeText.isEmpty());
+    // Each picture keeps its own thumbnail, although the database reuses one bitmap.
+    const QRgb colours[] = {qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200)};
+    for (size_t i = 0; i < 3; ++i) {
+        const QImage &thumb = data.Pictures[i].Thumbnail;
+        ASSERT_FALSE(thumb.isNull()) << i;
+        EXPECT_EQ(Strongest(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2)), Strongest(QColor(colours[i]))) << i;
+    }
+    EXPECT_EQ(data.ThumbnailSize, QSize(90, 70));
+    ASSERT_TRUE(data.Highlight.has_value());
+    EXPECT_EQ(*data.Highlight, QColor(255, 255, 0));
 }
 
 TEST_F(ViewMapFixture, Screenshots)
