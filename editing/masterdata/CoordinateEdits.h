@@ -24,7 +24,6 @@ public:
     TBDBFloatEdit *Seconds = nullptr;
     QComboBox *Direction = nullptr;
 
-    bool IsLatitude() const { return FLatitude; }
     // The field's parts; an unset field shows 0, 0, 0.00 and north or east.
     void Show(const ZCoordField &field);
     // The unsigned decimal degrees typed, judged before any field caps them.

@@ -1,8 +1,9 @@
 #pragma once
-// The group dialogs of export definitions, films and slide trays, and the base form for the
-// kinds whose own dialogs are still to come.
+// The group dialogs of export definitions, films and slide trays, the favourite's dialog, and
+// name-only forms for the gallery kinds until the publishing layer registers their own.
 
 void RegisterGruppenDialogs();
-// Kinds of the dialog family without a dialog of their own yet edit their name and user fields
-// in the base form, under their own form name; their own registration replaces it.
+// The gallery kinds edit their name and user fields in the base form, under their own form name,
+// until the publishing layer's registration at start replaces them: this layer cannot reach the
+// file choice their dialogs use.
 void RegisterInterimDialogs();

@@ -412,7 +412,7 @@ QString ZExportRun::WaterMarkText(const ZBild &picture) const
     return ExpandedWaterMark(picture, FOptions.WaterMarkText);
 }
 
-ZWriteDecision ZExportRun::Decide(const QString &path)
+ZWriteDecision ZExportRun::WriteDecisionFor(const QString &path)
 {
     return FHtmlOnly ? ZReplaceProtocol::WriteWhenMissing(path) : FReplace.MayWriteFile(path);
 }
@@ -441,7 +441,7 @@ bool ZExportRun::ExportPicture(int index, bool preview)
     (preview ? entry.PreviewSize : entry.MainSize) = QSize(bitmap.Width(), bitmap.Height());
     if (OnFile)
         OnFile(path);
-    const ZWriteDecision decision = Decide(path);
+    const ZWriteDecision decision = WriteDecisionFor(path);
     if (decision == ZWriteDecision::EndRun)
         return false;
     if (decision == ZWriteDecision::Write) {
@@ -477,7 +477,7 @@ bool ZExportRun::CopyOriginal(int index)
     entry.MainSize = QSize(picture.FieldByID(ZBild::FieldWidth)->AsInteger(), picture.FieldByID(ZBild::FieldHeight)->AsInteger());
     if (OnFile)
         OnFile(path);
-    const ZWriteDecision decision = Decide(path);
+    const ZWriteDecision decision = WriteDecisionFor(path);
     if (decision == ZWriteDecision::EndRun)
         return false;
     if (decision == ZWriteDecision::Skip)

@@ -89,11 +89,8 @@ public:
 
     // What the run wrote, in order, for the caller's report and the tests.
     const QStringList &WrittenFiles() const { return FWritten; }
-    // The main and preview size of each entry as written (empty for others).
+    // The size of each entry's main picture as written (empty for entries that are no picture).
     QSize MainSize(int entry) const { return FEntries[size_t(entry)].MainSize; }
-    // The base file name (without folder) a picture entry's main file gets.
-    QString MainFileName(int entry) const { return FEntries[size_t(entry)].MainName; }
-    QString PageFileName(int entry) const { return FEntries[size_t(entry)].PageName; }
 
 private:
     struct Entry
@@ -115,7 +112,7 @@ private:
     void AddIndexEntry(int index);
     QString PictureLink(int index, int step) const;
     QString WaterMarkText(const ZBild &picture) const;
-    ZWriteDecision Decide(const QString &path);
+    ZWriteDecision WriteDecisionFor(const QString &path);
     bool WritePage(const QString &path, const QString &page);
 
     ZDataBase &FDataBase;

@@ -343,12 +343,6 @@ int TDlgGaleriePflegen::NextChildPosition(QTreeWidgetItem *node) const
     return node->child(node->childCount() - 1)->data(0, kRolePosition).toInt() + 1000;
 }
 
-int TDlgGaleriePflegen::PositionOf(const QString &objectKey) const
-{
-    const std::unique_ptr<ZGalleryObject> object = LoadGalleryObject(objectKey);
-    return object ? object->FieldByID(ZGalleryObject::FieldPosition)->AsInteger() : 0;
-}
-
 void TDlgGaleriePflegen::SetPosition(const QString &objectKey, int position)
 {
     std::unique_ptr<ZGalleryObject> object = LoadGalleryObject(objectKey);

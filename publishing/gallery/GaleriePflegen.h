@@ -256,7 +256,6 @@ private:
     void UpdateGalleryExplorerNodes();
     // A resource file: any file with "resoutside", else one of the gallery's source folder.
     bool ChooseResource(QString &name);
-    int PositionOf(const QString &objectKey) const;
     void SetPosition(const QString &objectKey, int position);
 
     QString FGalleryKey;

@@ -15,7 +15,7 @@ namespace {
 
 // By hand from the picture operations: a brightness shift is value x 255 div 100; grey is
 // (21 R + 71 G + 8 B) div 100.
-int Shifted(int value, int percent)
+int BrightnessShifted(int value, int percent)
 {
     return std::clamp(value + percent * 255 / 100, 0, 255);
 }
@@ -50,9 +50,9 @@ QRgb Expected(const ZCorrectionCase &row, QRgb pixel, bool exposureFirst)
             r = g = b = Grey(r, g, b);
     };
     auto exposure = [&] {
-        r = Shifted(Shifted(r, row.Red), row.Brightness);
-        g = Shifted(Shifted(g, row.Green), row.Brightness);
-        b = Shifted(Shifted(b, row.Blue), row.Brightness);
+        r = BrightnessShifted(BrightnessShifted(r, row.Red), row.Brightness);
+        g = BrightnessShifted(BrightnessShifted(g, row.Green), row.Brightness);
+        b = BrightnessShifted(BrightnessShifted(b, row.Blue), row.Brightness);
     };
     if (exposureFirst) {
         exposure();

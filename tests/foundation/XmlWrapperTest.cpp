@@ -390,8 +390,8 @@ TEST_F(XmlWrapperTest, CharactersXmlForbidsAreDroppedSoEverySavedDocumentReadsBa
         {"bytes that are no UTF-8", QStringLiteral("ab"), "a\xFF" "b", nullptr},
     };
     for (const Case &c : cases) {
-        for (const QByteArray encoding : {QByteArray("UTF-8"), QByteArray("WINDOWS-1252"), QByteArray("ISO-8859-1")}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + encoding.constData());
+        for (const char *encoding : {"UTF-8", "WINDOWS-1252", "ISO-8859-1"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + encoding);
             DocumentPtr document(NewXmlDocument());
             ZXmlNode root = NewDocElement(document.get(), "r");
             SetRootElement(document.get(), root);

@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<ZDataBase> FDb;
 };
 
-double Shifted(ZDataRecord &map, uint32_t id)
+double ShiftedDegrees(ZDataRecord &map, uint32_t id)
 {
     return dynamic_cast<ZCoordField &>(*map.FieldByID(id)).GetShiftedDegrees();
 }
@@ -96,10 +96,10 @@ TEST_F(MapListTest, ImportWritesTheEdgesAndEveryImportIsANewRow)
         ZDataRecord &map = *dialog.RowRecord(row);
         EXPECT_EQ(map.FieldByID(ZLandkarte::FieldGraphic)->AsString(), QStringLiteral("alpen.jpg"));
         // Stored to hundredths of a second.
-        EXPECT_NEAR(Shifted(map, ZLandkarte::FieldMinLatitude), 136.0 - 1.5 / 680 * 100, 1.0 / 360000);
-        EXPECT_NEAR(Shifted(map, ZLandkarte::FieldMaxLatitude), 136.0 - 1.5 / 680 * 100 + 1.5 / 680 * 900, 1.0 / 360000);
-        EXPECT_NEAR(Shifted(map, ZLandkarte::FieldMinLongitude), 189.4, 1.0 / 360000);
-        EXPECT_NEAR(Shifted(map, ZLandkarte::FieldMaxLongitude), 196.6, 1.0 / 360000);
+        EXPECT_NEAR(ShiftedDegrees(map, ZLandkarte::FieldMinLatitude), 136.0 - 1.5 / 680 * 100, 1.0 / 360000);
+        EXPECT_NEAR(ShiftedDegrees(map, ZLandkarte::FieldMaxLatitude), 136.0 - 1.5 / 680 * 100 + 1.5 / 680 * 900, 1.0 / 360000);
+        EXPECT_NEAR(ShiftedDegrees(map, ZLandkarte::FieldMinLongitude), 189.4, 1.0 / 360000);
+        EXPECT_NEAR(ShiftedDegrees(map, ZLandkarte::FieldMaxLongitude), 196.6, 1.0 / 360000);
         EXPECT_EQ(map.FieldByID(ZLandkarte::FieldPixPerDegree)->AsInteger(), 166);
     }
     EXPECT_EQ(dialog.ListView->topLevelItem(0)->text(0), QStringLiteral("Alpen Nord"));
