@@ -379,7 +379,8 @@ bool TDlgReorganisieren::StoreSettings()
     if (settings.SaveCustomising(error))
         return true;
     settings = before;
-    ShowErrorMessage(error);
+    constexpr int kSettingsNotSavedText = 9263;
+    ShowLangLibraryError(kSettingsNotSavedText, error);
     return false;
 }
 

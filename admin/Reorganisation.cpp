@@ -240,7 +240,8 @@ ZReorgResult RunReorganisation(ZDataBase &database, const QStringList &filmKeys,
             database.CommitTransaction();
         } catch (const std::exception &error) {
             database.RollbackTransaction();
-            ShowFatalMessage(QString::fromUtf8(error.what()));
+            constexpr int kReorgFailedText = 9254;
+            ShowLangLibraryFatal(kReorgFailedText, ErrorDetail(error));
             result.Outcome = ZReorgOutcome::Failed;
             return result;
         }

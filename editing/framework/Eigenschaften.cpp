@@ -583,7 +583,8 @@ bool TDlgEigenschaften::Save(bool closing)
                 record.FieldByID(FieldIdUkey)->Clear();
             else
                 FWriteAgain = true;
-            ShowErrorMessage(QString::fromUtf8(error.what()));
+            constexpr int kNotSavedText = 9264;
+            ShowLangLibraryError(kNotSavedText, ErrorDetail(error));
             return false;
         }
     }
@@ -603,7 +604,8 @@ bool TDlgEigenschaften::Save(bool closing)
         else if (written)
             record.UpdateExplorerNodes();
     } catch (const std::exception &error) {
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        constexpr int kSavedNotShownText = 9265;
+        ShowLangLibraryError(kSavedNotShownText, ErrorDetail(error));
     }
     return true;
 }
