@@ -177,7 +177,7 @@ void ZUpdateTablesForm::ExecuteTimerTimer()
     }
     constexpr int kUpdateFailedText = 9259;
     if (stopped)
-        ShowLangLibraryError(kUpdateFailedText, error);
+        ShowLangLibraryInfo(kUpdateFailedText, error);
     FRunning = false;
     // Unattended: never leave a modal dialog standing, whatever the outcome.
     if (!Action_Close->isEnabled() && isVisible())

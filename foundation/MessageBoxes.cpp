@@ -85,6 +85,11 @@ void ShowLangLibraryFatal(int textNumber, const QString &detail)
     ShowLibraryFatal(GetLangText(textNumber), detail);
 }
 
+void ShowLangLibraryInfo(int textNumber, const QString &detail)
+{
+    ShowWithDetail(ZMessageKind::Information, GetLangText(textNumber), detail, mbOK);
+}
+
 QString ErrorDetail(const std::exception &error)
 {
     return QString::fromUtf8(error.what());

@@ -46,6 +46,8 @@ void ShowLangLibraryErrorFmt(int textNumber, const QVariantList &args, const QSt
 // The same as a severe error, with Cancel only.
 void ShowLibraryFatal(const QString &what, const QString &detail);
 void ShowLangLibraryFatal(int textNumber, const QString &detail);
+// The same as information, where a stopped run is told rather than an error.
+void ShowLangLibraryInfo(int textNumber, const QString &detail);
 // The detail of an exception: its what() as UTF-8.
 QString ErrorDetail(const std::exception &error);
 
