@@ -53,10 +53,18 @@ constexpr int kLibraryDetailText = 9250;
 void ShowWithDetail(ZMessageKind kind, const QString &what, const QString &detail, int buttons)
 {
     const QString trimmed = detail.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty()) {
         Prompter().message(kind, what, buttons);
+        return;
+    }
+    // Without its texts the box still says something: the library's own words.
+    QString shown = FormatLangText(kLibraryDetailText, {trimmed});
+    if (shown.isEmpty())
+        shown = trimmed;
+    if (what.isEmpty())
+        Prompter().message(kind, shown, buttons);
     else
-        Prompter().messageWithDetail(kind, what, FormatLangText(kLibraryDetailText, {trimmed}), buttons);
+        Prompter().messageWithDetail(kind, what, shown, buttons);
 }
 } // namespace
 
