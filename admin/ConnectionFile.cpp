@@ -12,12 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kPasswordTooLongText = 9650;
-constexpr int kCannotWriteText = 9651;
 
 struct ZKindLines
 {
@@ -107,20 +108,23 @@ void WriteConnectionFile(const QString &fileName, ZConnectionKind kind, bool fro
 
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    bool written = fd >= 0;
-    if (written) {
+    // The system's reason of the first failure: the callers put it below their own sentence.
+    int failure = fd >= 0 ? 0 : errno;
+    if (fd >= 0) {
         // An existing file keeps its mode on open: narrow it before the credential goes in.
-        written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+            failure = errno;
         qsizetype offset = 0;
-        while (written && offset < content.size()) {
+        while (failure == 0 && offset < content.size()) {
             const ssize_t n = ::write(fd, content.constData() + offset, size_t(content.size() - offset));
             if (n < 0)
-                written = false;
+                failure = errno;
             else
                 offset += n;
         }
-        written = ::close(fd) == 0 && written;
+        if (::close(fd) != 0 && failure == 0)
+            failure = errno;
     }
-    if (!written)
-        throw std::runtime_error(FormatLangText(kCannotWriteText, {fileName}).toStdString());
+    if (failure != 0)
+        throw std::runtime_error(std::strerror(failure));
 }

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -124,7 +125,8 @@ void ZConnectionFileForm::Action_TestConnectionExecute()
         ShowLangInfo(kConnectionWorksText);
     } catch (const std::exception &error) {
         QApplication::restoreOverrideCursor();
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        constexpr int kConnectFailedText = 9260;
+        ShowLangLibraryError(kConnectFailedText, ErrorDetail(error));
     }
 }
 
@@ -144,7 +146,8 @@ bool ZConnectionFileForm::Action_SaveExecute()
         WriteConnectionFile(fileName, FKind, false, Values());
         return true;
     } catch (const std::exception &error) {
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        constexpr int kFileNotSavedText = 9261;
+        ShowLangLibraryErrorFmt(kFileNotSavedText, {QDir::toNativeSeparators(fileName)}, ErrorDetail(error));
         return false;
     }
 }

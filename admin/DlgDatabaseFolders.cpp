@@ -4,12 +4,14 @@
 #include "FormParts.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
+#include "Language.h"
 #include "ObjectTypes.h"
 #include "OrvenaListView.h"
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
 #include "records/ColumnTable.h"
 #include "records/Session.h"
+#include "Tools.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int tDateiformate = 58;
 constexpr uint32_t kExtensions = 101;
+constexpr int kSetUpFolderText = 9270;
 
 bool MayAdminister()
 {
@@ -85,11 +88,13 @@ TDlgDatabaseVerzeichnisse::TDlgDatabaseVerzeichnisse(ZDataBase &database, QWidge
         const QString name = QString::fromLatin1(row.Name);
         grid->addWidget(NewLabel(QStringLiteral("Lbl_") + name, QString::fromUtf8(row.Label), this), line, 0);
         row.Edit = NewEdit(QStringLiteral("Edit_") + name, this);
-        row.Edit->setReadOnly(true);
+        // The dialog stores nothing: only the buttons, which set up the internal volumes, change
+        // a folder, so the fields must not look as if they took typing.
+        ShowAsChosenOnly(row.Edit);
         row.Edit->setMaxLength(255);
         row.Edit->setText(row.Folder);
         row.Edit->setMinimumWidth(320);
-        row.Button = NewPushButton(QStringLiteral("Btn_") + name, QStringLiteral("..."), this);
+        row.Button = NewPushButton(QStringLiteral("Btn_") + name, GetLangText(kSetUpFolderText), this);
         QLineEdit *edit = row.Edit;
         connect(row.Button, &QPushButton::clicked, this, [edit, fetch = row.Fetch] {
             QString path;

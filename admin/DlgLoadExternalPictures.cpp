@@ -127,7 +127,8 @@ void TDlgLoadExternalPictures::Action_ExecuteExecute()
         return;
     } catch (const std::exception &error) {
         progress->RestoreApplication();
-        ShowFatalMessage(QString::fromUtf8(error.what()));
+        constexpr int kReloadFailedText = 9253;
+        ShowLangLibraryFatal(kReloadFailedText, ErrorDetail(error));
         return;
     }
     progress->RestoreApplication();

@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kRunQuestionText = 49;
 constexpr int kFolderMissingText = 455;
+constexpr int kReorgSetUpFolderText = 9270;
 constexpr int kAllVolumesText = 461;
 constexpr int kUnrepairedText = 9923;
 constexpr int kExifFlag = 3;
@@ -229,6 +230,9 @@ TDlgReorganisieren::TDlgReorganisieren(QWidget *parent) : TDlgOrvena(QStringLite
                 edit->setText(path);
         });
     };
+    // Without a caption the buttons were empty squares beside the folders.
+    for (QToolButton *button : {Btn_PictureDir, Btn_PreviewDir, Btn_ThumbDir})
+        button->setText(GetLangText(kReorgSetUpFolderText));
     pickVolume(Btn_PictureDir, Edit_PictureDir, InternalPictureVolumeKey);
     pickVolume(Btn_PreviewDir, Edit_PreviewDir, InternalPreviewVolumeKey);
     pickVolume(Btn_ThumbDir, Edit_ThumbDir, InternalThumbVolumeKey);
@@ -336,6 +340,8 @@ void TDlgReorganisieren::FillFilms()
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         FilmModel->appendRow({number, NewCell(film.FieldByID(1)->AsString()), count});
     }
+    for (int column = 0; column < FilmModel->columnCount(); ++column)
+        Lv_Filme->resizeColumnToContents(column);
 }
 
 QStringList TDlgReorganisieren::CheckedFilms() const
@@ -379,7 +385,8 @@ bool TDlgReorganisieren::StoreSettings()
     if (settings.SaveCustomising(error))
         return true;
     settings = before;
-    ShowErrorMessage(error);
+    constexpr int kSettingsNotSavedText = 9263;
+    ShowLangLibraryError(kSettingsNotSavedText, error);
     return false;
 }
 

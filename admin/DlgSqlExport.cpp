@@ -35,6 +35,8 @@ constexpr int kDirectQuestionText = 49;
 constexpr int kExportDoneText = 255;
 constexpr int kExportProgressText = 339;
 constexpr int kDataProgressMaximum = 500;
+constexpr int kServerExportFailedText = 9257;
+constexpr int kBrowseFileText = 9271;
 
 ZDataBase &ExportedDatabase()
 {
@@ -121,7 +123,7 @@ TDlgMySQLExport::TDlgMySQLExport(const QString &formName, uint8_t dialect, QWidg
     Tab_Skript = new QWidget(PageControl);
     Tab_Skript->setObjectName(QStringLiteral("Tab_Skript"));
     Edit_Skript = NewEdit(QStringLiteral("Edit_Skript"), Tab_Skript);
-    Btn_Skript = NewPushButton(QStringLiteral("Btn_Skript"), QStringLiteral("..."), Tab_Skript);
+    Btn_Skript = NewPushButton(QStringLiteral("Btn_Skript"), GetLangText(kBrowseFileText), Tab_Skript);
     auto *scriptLayout = new QGridLayout(Tab_Skript);
     AddFieldRows(scriptLayout, Tab_Skript, {{QStringLiteral("Lbl_Skript"), QStringLiteral("Ausgabedatei"), Edit_Skript}});
     scriptLayout->addWidget(Btn_Skript, 0, 2);
@@ -291,7 +293,8 @@ void TDlgMySQLExport::ExportToScript()
         WriteSqlDumpScript(ExportedDatabase(), FDialect, entries, options, Edit_Skript->text().trimmed(), StampText(),
                            progress.Callbacks());
     } catch (const std::exception &error) {
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        constexpr int kScriptFailedText = 9256;
+        ShowLangLibraryError(kScriptFailedText, ErrorDetail(error));
         return;
     }
     ShowLangInfo(kExportDoneText);
@@ -327,9 +330,9 @@ void TDlgMySQLExport::ExportToServer()
                                        options.ExportData);
         ExportSqlToServer(ExportedDatabase(), *target, entries, options, progress.Callbacks());
     } catch (const ESqlExportDataError &error) {
-        ShowFatalMessage(QString::fromUtf8(error.what()));
+        ShowLangLibraryFatal(kServerExportFailedText, ErrorDetail(error));
     } catch (const std::exception &error) {
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        ShowLangLibraryError(kServerExportFailedText, ErrorDetail(error));
     }
 }
 
@@ -339,7 +342,7 @@ TDlgFirebirdExport::TDlgFirebirdExport(QWidget *parent)
     setWindowTitle(QStringLiteral("Firebird - Export"));
     Btn_Datenbank = new QToolButton(Grp_Anmeldung);
     Btn_Datenbank->setObjectName(QStringLiteral("Btn_Datenbank"));
-    Btn_Datenbank->setText(QStringLiteral("..."));
+    Btn_Datenbank->setText(GetLangText(kBrowseFileText));
     auto *grid = static_cast<QGridLayout *>(Grp_Anmeldung->layout());
     grid->addWidget(Btn_Datenbank, 1, 2);
     connect(Btn_Datenbank, &QToolButton::clicked, this, [this] { Btn_DatenbankClick(); });

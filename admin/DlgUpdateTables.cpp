@@ -170,13 +170,14 @@ void ZUpdateTablesForm::ExecuteTimerTimer()
             // Its box has been shown.
         } catch (const std::exception &failure) {
             stopped = true;
-            error = QString::fromUtf8(failure.what());
+            error = ErrorDetail(failure);
         }
         flush();
         ReleaseAfterRun();
     }
+    constexpr int kUpdateFailedText = 9259;
     if (stopped)
-        ShowInfo(error);
+        ShowLangLibraryInfo(kUpdateFailedText, error);
     FRunning = false;
     // Unattended: never leave a modal dialog standing, whatever the outcome.
     if (!Action_Close->isEnabled() && isVisible())
@@ -330,12 +331,13 @@ void TDlgADOUpdateTables::Action_ConnectExecute()
         } catch (const std::exception &failure) {
             FConnection.reset();
             failed = true;
-            error = QString::fromUtf8(failure.what());
+            error = ErrorDetail(failure);
         }
         updateConnectActions();
     }
+    constexpr int kConnectFailedText = 9260;
     if (failed)
-        ShowErrorMessage(error);
+        ShowLangLibraryError(kConnectFailedText, error);
 }
 
 ZBackend *TDlgADOUpdateTables::ConnectForRun()

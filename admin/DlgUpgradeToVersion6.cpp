@@ -242,11 +242,12 @@ void TDlgUpgradeToVersion6::Action_AusfuehrenExecute()
                 FSettings.Remove(key);
         } catch (const std::exception &failure) {
             failed = true;
-            error = QString::fromUtf8(failure.what());
+            error = ErrorDetail(failure);
         }
     }
+    constexpr int kUpgradeFailedText = 9258;
     if (failed) {
-        ShowFatalMessage(error);
+        ShowLangLibraryFatal(kUpgradeFailedText, error);
         return;
     }
     FSettings.SetBool2Flag(kUpgradedFlag, true);
@@ -255,7 +256,7 @@ void TDlgUpgradeToVersion6::Action_AusfuehrenExecute()
     } catch (const std::exception &failure) {
         // Not stored: the catalogue is not marked as upgraded, and the open asks again.
         FSettings.SetBool2Flag(kUpgradedFlag, false);
-        ShowFatalMessage(QString::fromUtf8(failure.what()));
+        ShowLangLibraryFatal(kUpgradeFailedText, ErrorDetail(failure));
         return;
     }
     accept();

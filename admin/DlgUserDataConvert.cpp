@@ -124,7 +124,8 @@ void TDlgUserDataConvert::Action_ExecuteExecute()
             setEnabled(true);
             Action_Execute->setEnabled(true);
             Action_Close->setEnabled(true);
-            ShowErrorMessage(QString::fromUtf8(error.what()));
+            constexpr int kConvertFailedText = 9255;
+            ShowLangLibraryError(kConvertFailedText, ErrorDetail(error));
         }
     }
     if (!done)

@@ -310,7 +310,8 @@ bool CheckServerDatabaseEmpty(ZNewDatabaseKind kind, const ZConnectionValues &va
         }
         return true;
     } catch (const std::exception &error) {
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        constexpr int kServerCheckFailedText = 9252;
+        ShowLangLibraryError(kServerCheckFailedText, ErrorDetail(error));
         return false;
     }
 }

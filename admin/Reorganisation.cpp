@@ -238,9 +238,16 @@ ZReorgResult RunReorganisation(ZDataBase &database, const QStringList &filmKeys,
             film->FieldByID(ZFilm::FieldSize)->SetAsInteger(static_cast<int>(run.Bytes / kMebibyte));
             film->UpdateRecord();
             database.CommitTransaction();
-        } catch (const std::exception &error) {
+        } catch (const EFolderError &error) {
+            // Our own sentence already names the folder and the film.
             database.RollbackTransaction();
             ShowFatalMessage(QString::fromUtf8(error.what()));
+            result.Outcome = ZReorgOutcome::Failed;
+            return result;
+        } catch (const std::exception &error) {
+            database.RollbackTransaction();
+            constexpr int kReorgFailedText = 9254;
+            ShowLangLibraryFatal(kReorgFailedText, ErrorDetail(error));
             result.Outcome = ZReorgOutcome::Failed;
             return result;
         }

@@ -47,6 +47,62 @@ void ShowLangErrorFmt(int textNumber, const QVariantList &args)
     ShowErrorMessage(FormatLangText(textNumber, args));
 }
 
+namespace {
+constexpr int kLibraryDetailText = 9250;
+
+void ShowWithDetail(ZMessageKind kind, const QString &what, const QString &detail, int buttons)
+{
+    const QString trimmed = detail.trimmed();
+    if (trimmed.isEmpty()) {
+        Prompter().message(kind, what, buttons);
+        return;
+    }
+    // Without its texts the box still says something: the library's own words.
+    QString shown = FormatLangText(kLibraryDetailText, {trimmed});
+    if (shown.isEmpty())
+        shown = trimmed;
+    if (what.isEmpty())
+        Prompter().message(kind, shown, buttons);
+    else
+        Prompter().messageWithDetail(kind, what, shown, buttons);
+}
+} // namespace
+
+void ShowLibraryError(const QString &what, const QString &detail)
+{
+    ShowWithDetail(ZMessageKind::Error, what, detail, mbOK);
+}
+
+void ShowLangLibraryError(int textNumber, const QString &detail)
+{
+    ShowLibraryError(GetLangText(textNumber), detail);
+}
+
+void ShowLangLibraryErrorFmt(int textNumber, const QVariantList &args, const QString &detail)
+{
+    ShowLibraryError(FormatLangText(textNumber, args), detail);
+}
+
+void ShowLibraryFatal(const QString &what, const QString &detail)
+{
+    ShowWithDetail(ZMessageKind::SevereError, what, detail, mbCancel);
+}
+
+void ShowLangLibraryFatal(int textNumber, const QString &detail)
+{
+    ShowLibraryFatal(GetLangText(textNumber), detail);
+}
+
+void ShowLangLibraryInfo(int textNumber, const QString &detail)
+{
+    ShowWithDetail(ZMessageKind::Information, GetLangText(textNumber), detail, mbOK);
+}
+
+QString ErrorDetail(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
 void ShowFatalMessage(const QString &text)
 {
     Prompter().message(ZMessageKind::SevereError, text, mbCancel);

@@ -37,6 +37,20 @@ void ShowLangWarning(int textNumber);
 void ShowWarningCancel(const QString &text);
 void ShowLangWarningCancel(int textNumber);
 
+// A failure a library, the file system or the database engine reported in its own words,
+// mostly English: what says in German what failed and what to do, the library's text follows
+// as detail (left out when empty). The one way such texts reach the user.
+void ShowLibraryError(const QString &what, const QString &detail);
+void ShowLangLibraryError(int textNumber, const QString &detail);
+void ShowLangLibraryErrorFmt(int textNumber, const QVariantList &args, const QString &detail);
+// The same as a severe error, with Cancel only.
+void ShowLibraryFatal(const QString &what, const QString &detail);
+void ShowLangLibraryFatal(int textNumber, const QString &detail);
+// The same as information, where a stopped run is told rather than an error.
+void ShowLangLibraryInfo(int textNumber, const QString &detail);
+// The detail of an exception: its what() as UTF-8.
+QString ErrorDetail(const std::exception &error);
+
 // Raised after the internal-error box; what() is "#INTERNAL ERROR\n" followed by the id.
 class EInternalError : public std::runtime_error
 {

@@ -1,5 +1,7 @@
 #include "OrvenaApplication.h"
 
+#include "MessageBoxes.h"
+
 #include "Language.h"
 #include "Prompter.h"
 
@@ -30,7 +32,8 @@ bool OrvenaApplication::notify(QObject *receiver, QEvent *event)
 
 void ShowUnhandledException(const std::exception &error)
 {
-    Prompter().message(ZMessageKind::Error, QString::fromUtf8(error.what()), mbOK);
+    constexpr int kUnexpectedFailureText = 9251;
+    ShowLangLibraryError(kUnexpectedFailureText, ErrorDetail(error));
 }
 
 void ShowUnhandledException()

@@ -25,6 +25,26 @@ class QtPrompter final : public ZPrompter
 public:
     ZModalResult message(ZMessageKind kind, const QString &text, int buttons) override
     {
+        return show(kind, text, QString(), buttons);
+    }
+    ZModalResult messageWithDetail(ZMessageKind kind, const QString &text, const QString &detail, int buttons) override
+    {
+        return show(kind, text, detail, buttons);
+    }
+    ZConfirmAnswer confirm(const QString &key, bool withUpdate) override;
+    void internalError(const QString &id) override;
+    QString browse(const ZBrowseRequest &request) override;
+    QString saveFile(const ZSaveRequest &request) override;
+    QStringList openFiles(const ZOpenFilesRequest &request) override;
+    ZOpenFileAnswer openFile(const ZOpenFileRequest &request) override;
+    void recordLocked(const ZRecordLockedInfo &info) override;
+    bool askText(const ZTextRequest &request, QString &answer) override;
+
+private:
+    // The detail goes in the box's smaller second text, not Qt's details button, whose
+    // caption would be English.
+    static ZModalResult show(ZMessageKind kind, const QString &text, const QString &detail, int buttons)
+    {
         QMessageBox::Icon icon = QMessageBox::Information;
         switch (kind) {
         case ZMessageKind::Confirmation: icon = QMessageBox::Question; break;
@@ -35,6 +55,8 @@ public:
         }
         QPointer<QMessageBox> box = new QMessageBox(icon, ApplicationTitle(), text,
                                                     QMessageBox::NoButton, ActiveOwnerForm());
+        if (!detail.isEmpty())
+            box->setInformativeText(detail);
         // German captions whatever the system locale says.
         struct Def { int flag; QMessageBox::ButtonRole role; const char *caption; ZModalResult result; };
         static const Def defs[] = {
@@ -57,14 +79,6 @@ public:
         delete box;
         return result;
     }
-    ZConfirmAnswer confirm(const QString &key, bool withUpdate) override;
-    void internalError(const QString &id) override;
-    QString browse(const ZBrowseRequest &request) override;
-    QString saveFile(const ZSaveRequest &request) override;
-    QStringList openFiles(const ZOpenFilesRequest &request) override;
-    ZOpenFileAnswer openFile(const ZOpenFileRequest &request) override;
-    void recordLocked(const ZRecordLockedInfo &info) override;
-    bool askText(const ZTextRequest &request, QString &answer) override;
 };
 
 ZConfirmAnswer QtPrompter::confirm(const QString &key, bool withUpdate)
@@ -164,6 +178,11 @@ QtPrompter g_qtPrompter;
 ZPrompter *g_prompter = nullptr;
 
 } // namespace
+
+ZModalResult ZPrompter::messageWithDetail(ZMessageKind kind, const QString &text, const QString &detail, int buttons)
+{
+    return message(kind, detail.isEmpty() ? text : text + QStringLiteral("\n\n") + detail, buttons);
+}
 
 ZConfirmAnswer ZPrompter::confirm(const QString &key, bool /*withUpdate*/)
 {

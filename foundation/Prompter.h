@@ -88,6 +88,9 @@ public:
     virtual ~ZPrompter() = default;
     // Shows a modal message box of the kind with the buttons; returns the button pressed.
     virtual ZModalResult message(ZMessageKind kind, const QString &text, int buttons) = 0;
+    // The same box with a detail below the text: what a library or the engine said, for
+    // whoever looks further. By default the detail follows the text after an empty line.
+    virtual ZModalResult messageWithDetail(ZMessageKind kind, const QString &text, const QString &detail, int buttons);
     // Shows the are-you-sure dialog for the action key; withUpdate shows the check box
     // Chk_NoPixUpdate too. A prompter that does not know the dialog answers it as a Yes/No
     // message with the key as text and both boxes unticked.

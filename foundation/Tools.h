@@ -141,6 +141,9 @@ bool CheckRequiredEdit(QLineEdit *edit);
 // The reverse sense for a file name: false when the edit holds text; otherwise error 195, its
 // tab page to the front, the focus into it, and true.
 bool IsEmptyFileEdit(QLineEdit *edit);
+// An edit that only a chooser fills: read-only, and drawn on the window's colour so that it
+// does not invite typing that would be dropped. It still takes the focus, to copy from.
+void ShowAsChosenOnly(QLineEdit *edit);
 
 // ---- shell file operations ----
 // Our own operations (platform/ShellOps.h) with the shell's questions and error boxes going

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -96,4 +97,12 @@ bool CheckRequiredEdit(QLineEdit *edit)
 bool IsEmptyFileEdit(QLineEdit *edit)
 {
     return ReportIfEmpty(edit, kFileNameMissingText);
+}
+
+void ShowAsChosenOnly(QLineEdit *edit)
+{
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
 }

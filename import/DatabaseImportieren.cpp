@@ -547,6 +547,7 @@ bool TDlgDatabaseImportieren::Action_OkayExecute()
     // settings in memory go back to what they were, and the dialog stays open.
     const ZCustomising before = settings;
     QString error;
+    bool thrown = false;
     DataBase->BeginTransaction();
     try {
         if (StoreSettings(settings, error)) {
@@ -556,11 +557,16 @@ bool TDlgDatabaseImportieren::Action_OkayExecute()
             return true;
         }
     } catch (const std::exception &failure) {
-        error = QString::fromUtf8(failure.what());
+        error = ErrorDetail(failure);
+        thrown = true;
     }
     DataBase->RollbackTransaction();
     settings = before;
-    ShowErrorMessage(error);
+    constexpr int kSettingsNotSavedText = 9263;
+    if (thrown)
+        ShowLangLibraryError(kSettingsNotSavedText, error);
+    else
+        ShowErrorMessage(error);
     return false;
 }
 

@@ -51,6 +51,7 @@ constexpr int kAutoFilmCaptionText = 623;
 constexpr int kFilmClosedText = 625;
 constexpr int kCopyCancelledText = 626;
 constexpr int kNoFillableFilmText = 628;
+constexpr int kImportFailedText = 9262;
 constexpr int kNameTakenText = 9980;
 constexpr int kUnreadablePictureText = 69;
 constexpr int kUnreadableSummaryText = 8517;
@@ -1084,7 +1085,7 @@ ZOrvenaImport::ZFileOutcome ZOrvenaImport::ImportFile(ZFilm &film, const QString
             film.DetachPicture(*picture);
             return ZFileOutcome::TransferFailed;
         }
-        ShowErrorMessage(QString::fromStdString(error.what()));
+        ShowLangLibraryErrorFmt(kImportFailedText, {QDir::toNativeSeparators(file)}, ErrorDetail(error));
         throw;
     }
     if (transfer)
@@ -1099,7 +1100,7 @@ ZOrvenaImport::ZFileOutcome ZOrvenaImport::ImportFile(ZFilm &film, const QString
         picture->UpdateRecord();
         Step(ZImportStep::Updated, file);
     } catch (const std::exception &error) {
-        ShowErrorMessage(QString::fromStdString(error.what()));
+        ShowLangLibraryErrorFmt(kImportFailedText, {QDir::toNativeSeparators(file)}, ErrorDetail(error));
         throw;
     }
     if (settings.GetBool1Flag(kDeleteSourceFlag) && picture->GetFullFileName().isEmpty()) {

@@ -61,11 +61,18 @@ void SelectRowOfKey(QTreeWidget &list, const QString &key)
         }
 }
 
+namespace {
+void FitTargetColumns(QTreeWidget &list)
+{
+    for (int column = 0; column < list.columnCount(); ++column)
+        list.resizeColumnToContents(column);
+}
+} // namespace
+
 void SortAndSelectFirstRow(QTreeWidget &list)
 {
     list.sortByColumn(0, Qt::AscendingOrder);
-    for (int column = 0; column < list.columnCount(); ++column)
-        list.resizeColumnToContents(column);
+    FitTargetColumns(list);
     if (QTreeWidgetItem *first = list.topLevelItem(0))
         SelectRowOfKey(list, first->data(0, Qt::UserRole).toString());
 }
@@ -119,6 +126,9 @@ ZTable *TargetTable(const char *name)
 void ResortAndSelect(QTreeWidget &list, const QString &key)
 {
     list.sortByColumn(list.sortColumn(), list.header()->sortIndicatorOrder());
+    // A row made from the choice may be wider than the columns sized for the first rows,
+    // or for none in a new catalogue.
+    FitTargetColumns(list);
     SelectRowOfKey(list, key);
 }
 

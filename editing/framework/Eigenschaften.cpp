@@ -609,7 +609,8 @@ bool TDlgEigenschaften::Save(bool closing)
                     return Save(closing);
                 return false;
             }
-            ShowErrorMessage(QString::fromUtf8(error.what()));
+            constexpr int kNotSavedText = 9264;
+            ShowLangLibraryError(kNotSavedText, ErrorDetail(error));
             return false;
         }
     }
@@ -629,7 +630,8 @@ bool TDlgEigenschaften::Save(bool closing)
         else if (written)
             record.UpdateExplorerNodes();
     } catch (const std::exception &error) {
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        constexpr int kSavedNotShownText = 9265;
+        ShowLangLibraryError(kSavedNotShownText, ErrorDetail(error));
     }
     return true;
 }

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -201,14 +202,15 @@ TDlgRolleEigenschaften::TDlgRolleEigenschaften(const ZDialogDesc &desc, QWidget 
     Chk_Aktive = bd::NewCheck(Sheet_Allgemein, "Chk_Aktive", "Aktiv");
     AddGeneralRow(nullptr, Chk_Aktive);
     Edit_XMLMenu = bd::NewEdit(Sheet_Allgemein, "Edit_XMLMenu", 50);
-    Edit_XMLMenu->setReadOnly(true);
+    // Name and checksum come from the chosen file together: a typed name would not match.
+    ShowAsChosenOnly(Edit_XMLMenu);
     Label_XMLMenu = bd::NewLabel(Sheet_Allgemein, "Label_XMLMenu", "XML - Menü", Edit_XMLMenu);
-    Btn_GetXMLMenu = new QPushButton(QStringLiteral("..."), Sheet_Allgemein);
+    constexpr int kBrowseButtonText = 9271;
+    Btn_GetXMLMenu = new QPushButton(GetLangText(kBrowseButtonText), Sheet_Allgemein);
     Btn_GetXMLMenu->setObjectName(QStringLiteral("Btn_GetXMLMenu"));
-    Btn_GetXMLMenu->setMaximumWidth(32);
     AddGeneralRow(Label_XMLMenu, Edit_XMLMenu, Btn_GetXMLMenu);
     Edit_XMLMenuCrc = bd::NewEdit(Sheet_Allgemein, "Edit_XMLMenuCrc", 8);
-    Edit_XMLMenuCrc->setReadOnly(true);
+    ShowAsChosenOnly(Edit_XMLMenuCrc);
     Label_XMLMenuCrc = bd::NewLabel(Sheet_Allgemein, "Label_XMLMenuCrc", "XML Checksumme", Edit_XMLMenuCrc);
     AddGeneralRow(Label_XMLMenuCrc, Edit_XMLMenuCrc);
     // Delete, without Shift, Ctrl or Alt, forgets the menu file: the edits themselves are read-only.
@@ -344,7 +346,8 @@ void TDlgRolleEigenschaften::Btn_GetXMLMenuClick()
     QString crc;
     QString error;
     if (!GetFileCrc32(bd::kMenuFileKiB, file, crc, error)) {
-        ShowErrorMessage(error);
+        constexpr int kMenuFileUnreadableText = 9269;
+        ShowLangLibraryErrorFmt(kMenuFileUnreadableText, {QDir::toNativeSeparators(file)}, error);
         return;
     }
     Edit_XMLMenu->setText(QFileInfo(file).fileName().toLower());

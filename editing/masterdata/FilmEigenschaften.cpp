@@ -341,7 +341,8 @@ bool TDlgFilmEigenschaften::ValidateInput()
         try {
             path = volume->ResolveVolumePath();
         } catch (const std::exception &error) {
-            ShowErrorMessage(QString::fromUtf8(error.what()));
+            constexpr int kFilmVolumePathText = 9266;
+            ShowLangLibraryError(kFilmVolumePathText, ErrorDetail(error));
             return false;
         }
         if (!QFileInfo(path).isDir() && AskYesNoLangFmt(kFilmFolderMissingText, {QDir::toNativeSeparators(path)}) != mrYes)

@@ -40,6 +40,9 @@ constexpr int kChooseFolderText = 8302;
 constexpr int kPathRequiredText = 8303;
 constexpr int kDriveLabelLength = 24;
 constexpr int kChosenPathLength = 1000;
+constexpr int kVolumePathFailedText = 9266;
+constexpr int kBrowseFolderText = 9271;
+constexpr int kPathIsFileText = 9272;
 
 const ZDialogDesc kVolume{"2100", "DlgVolumeEigenschaften", "VOLUME", {}};
 
@@ -71,9 +74,9 @@ TDlgVolumeEigenschaften::TDlgVolumeEigenschaften(const ZDialogDesc &desc, QWidge
     auto *pathLayout = new QHBoxLayout(pathRow);
     pathLayout->setContentsMargins(0, 0, 0, 0);
     Edit_Path = Named(new QLineEdit(pathRow), "Edit_Path");
-    Edit_Path->setReadOnly(true);
+    // A typed path is taken as well as a chosen one; the check on OK tells what is wrong with it.
     Edit_Path->setMinimumWidth(320);
-    Btn_GetPath = Named(new QPushButton(QStringLiteral("..."), pathRow), "Btn_GetPath");
+    Btn_GetPath = Named(new QPushButton(GetLangText(kBrowseFolderText), pathRow), "Btn_GetPath");
     Btn_GetPath->setAutoDefault(false);
     pathLayout->addWidget(Edit_Path, 1);
     pathLayout->addWidget(Btn_GetPath);
@@ -296,7 +299,7 @@ void TDlgVolumeEigenschaften::Btn_GetPathClick()
         try {
             root = RootFolder();
         } catch (const std::exception &error) {
-            ShowErrorMessage(QString::fromUtf8(error.what()));
+            ShowLangLibraryError(kVolumePathFailedText, ErrorDetail(error));
             return;
         }
     } else {
@@ -320,10 +323,16 @@ bool TDlgVolumeEigenschaften::ValidateInput()
 {
     if (!CheckRequiredEdit(Edit_Bezeichnung))
         return false;
-    Edit_Path->setText(Edit_Path->text().trimmed());
+    QString typed = Edit_Path->text().trimmed();
+    // A chosen folder ends in a separator; a typed one gets it, so that the paths of volumes
+    // based on this one are composed right.
+    if (!typed.isEmpty() && !typed.endsWith(QLatin1Char('/')) && !typed.endsWith(QLatin1Char('\\')))
+        typed += QLatin1Char('/');
+    Edit_Path->setText(typed);
     const QString path = Edit_Path->text();
     if (path.isEmpty()) {
         ShowLangError(kPathRequiredText);
+        Edit_Path->setFocus();
         return false;
     }
     // The column would cut a longer path, and the volume would point elsewhere.
@@ -354,7 +363,7 @@ bool TDlgVolumeEigenschaften::ValidateInput()
         try {
             fullPath = (current ? current->ResolveVolumePath() : base->ResolveVolumePath()) + path;
         } catch (const std::exception &error) {
-            ShowErrorMessage(QString::fromUtf8(error.what()));
+            ShowLangLibraryError(kVolumePathFailedText, ErrorDetail(error));
             return false;
         }
         break;
@@ -363,8 +372,17 @@ bool TDlgVolumeEigenschaften::ValidateInput()
     case ZVolume::PathDatabaseFolder: fullPath = CatalogueFolder() + path; break;
     default: fullPath = path; break;
     }
-    return QFileInfo(fullPath).isDir()
-        || AskYesNoLangFmt(kVolumeFolderMissingText, {QDir::toNativeSeparators(fullPath)}) == mrYes;
+    // Without its separator, or a file would read as missing rather than as no folder.
+    QString bare = fullPath;
+    while (bare.size() > 1 && (bare.endsWith(QLatin1Char('/')) || bare.endsWith(QLatin1Char('\\'))))
+        bare.chop(1);
+    const QFileInfo target(bare);
+    if (target.exists() && !target.isDir()) {
+        ShowLangErrorFmt(kPathIsFileText, {QDir::toNativeSeparators(target.absoluteFilePath())});
+        Edit_Path->setFocus();
+        return false;
+    }
+    return target.isDir() || AskYesNoLangFmt(kVolumeFolderMissingText, {QDir::toNativeSeparators(fullPath)}) == mrYes;
 }
 
 void TDlgVolumeEigenschaften::SaveToRecord()

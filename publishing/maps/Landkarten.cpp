@@ -101,6 +101,8 @@ TDlgLandkarten::TDlgLandkarten(const QString &mapsDir, QWidget *parent)
     ListView->setHeaderLabels({QStringLiteral("Landkarte"), QStringLiteral("Norden"), QStringLiteral("Süden"),
                                QStringLiteral("Westen"), QStringLiteral("Osten")});
     ListView->header()->resizeSection(0, 200);
+    for (int column = 1; column < ListView->columnCount(); ++column)
+        ListView->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     layout->addWidget(ListView, 1);
     connect(ListView, &QTreeWidget::itemSelectionChanged, this, &TDlgLandkarten::SelectionChanged);
     SelectionChanged();

@@ -176,6 +176,8 @@ TDlgSucheImportdatum::TDlgSucheImportdatum(QWidget *parent) : TDlgOrvena(QString
         auto *calendar = new QCalendarWidget(this);
         calendar->setObjectName(QString::fromLatin1(name));
         calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+        // All six weeks in the font's height: a smaller grid cut off the last row.
+        calendar->setMinimumSize(calendar->sizeHint());
         // No mark on today: the chosen day is the only one that stands out.
         calendar->setDateTextFormat(QDate::currentDate(), QTextCharFormat());
         connect(calendar, &QCalendarWidget::selectionChanged, this, &TDlgSucheImportdatum::UpdateLabels);

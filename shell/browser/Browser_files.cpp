@@ -208,7 +208,8 @@ void TDlgBrowser::RefreshFiles()
         entries = ListFolderFiles(FFileFolder, filter, DataBase);
     } catch (const std::exception &error) {
         // The catalogue's lookup failed: the folder is shown unfiltered rather than not at all.
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        constexpr int kUnfilteredText = 9267;
+        ShowLangLibraryError(kUnfilteredText, ErrorDetail(error));
         filter.FilterDuplicates = false;
         entries = ListFolderFiles(FFileFolder, filter, nullptr);
     }

@@ -203,7 +203,8 @@ bool TDlgDatabaseOptionen::Save()
     if (FSaveTo->SaveCustomising(error))
         return true;
     *FSaveTo = before;
-    ShowErrorMessage(error);
+    constexpr int kSettingsNotSavedText = 9263;
+    ShowLangLibraryError(kSettingsNotSavedText, error);
     return false;
 }
 

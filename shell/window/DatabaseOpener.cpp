@@ -303,7 +303,8 @@ void ZDatabaseOpener::CloseDatabase(bool rebuildMenus)
             try {
                 FConnection->DeleteRecord();
             } catch (const std::exception &error) {
-                ShowErrorMessage(QString::fromUtf8(error.what()));
+                constexpr int kConnectionNotRemovedText = 9268;
+                ShowLangLibraryError(kConnectionNotRemovedText, ErrorDetail(error));
             }
             FConnection.reset();
         }

@@ -8,6 +8,7 @@
 #include "GloVar.h"
 #include "Language.h"
 #include "ScriptedPrompter.h"
+#include "ShippedLanguage.h"
 #include "database/CustomisingLoad.h"
 #include "entities/Users.h"
 #include "records/ColumnTable.h"
@@ -15,6 +16,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -254,6 +257,31 @@ TEST_F(AdminListsTest, FileFormatsAreSavedAnewAndTheEditDialogTakesOnlyExtension
     EXPECT_FALSE(edit.Action_Okay->isEnabled());
     edit.Edit_Bezeichung->setText(QStringLiteral("JPEG"));
     EXPECT_TRUE(edit.Action_Okay->isEnabled());
+}
+
+// The folders looked like edits that took typing, which the dialog then dropped: it stores
+// nothing, only its buttons set up the store volumes.
+TEST_F(AdminListsTest, TheStoreFoldersLookReadOnlyAndTheirButtonsSayWhatTheyDo)
+{
+    const ZShippedTexts texts;
+    auto db = OpenFirebirdCatalogue(QStringLiteral("folders"));
+    ASSERT_NE(db, nullptr);
+    TDlgDatabaseVerzeichnisse dialog(*db);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const std::pair<QLineEdit *, QPushButton *> rows[] = {{dialog.Edit_PictureDir, dialog.Btn_PictureDir},
+                                                          {dialog.Edit_PreviewDir, dialog.Btn_PreviewDir},
+                                                          {dialog.Edit_ThumbDir, dialog.Btn_ThumbDir},
+                                                          {dialog.Edit_MapsDir, dialog.Btn_MapsDir}};
+    for (const auto &[edit, button] : rows) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        const QString shown = edit->text();
+        QTest::keyClicks(edit, QStringLiteral("/tmp/getippt"));
+        EXPECT_EQ(edit->text(), shown);
+        EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Window));
+        EXPECT_EQ(button->text(), GetLangText(9270));
+        EXPECT_FALSE(button->text().isEmpty());
+    }
 }
 
 TEST_F(AdminListsTest, TheAdministratorsRoutinesDoNothingWithoutAllRights)

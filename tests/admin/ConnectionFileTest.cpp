@@ -181,6 +181,28 @@ TEST(ConnectionFile, TheDialogSavesUnderTheChosenNameWithTheKindsExtension)
     EXPECT_TRUE(prompter.Messages().isEmpty());
 }
 
+// The file system's English reason was the whole box; now it stands below the German sentence.
+TEST(ConnectionFile, AFileThatCannotBeWrittenIsToldInGermanWithTheSystemsReasonBelow)
+{
+    const ZShippedTexts texts;
+    QTemporaryDir dir;
+    ZScriptedPrompter prompter;
+    std::unique_ptr<TDlgFirebirdCreateConnectionFile> dialog(TDlgOrvena::create<TDlgFirebirdCreateConnectionFile>());
+    dialog->Edit_Host->setText(QStringLiteral("server"));
+    dialog->Edit_Datenbank->setText(QStringLiteral("/daten/bilder.fdb"));
+    const QString target = dir.filePath(QStringLiteral("fehlt/archiv.fbc"));
+    prompter.AnswerSave(target);
+    EXPECT_FALSE(dialog->Action_SaveExecute());
+    EXPECT_FALSE(QFile::exists(target));
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+    const QString lead = FormatLangText(9261, {QDir::toNativeSeparators(target)}) + QStringLiteral("\n\n")
+                         + FormatLangText(9250, {QString()});
+    const QString &text = prompter.Messages()[0].Text;
+    EXPECT_TRUE(text.startsWith(lead)) << text.toStdString();
+    EXPECT_GT(text.size(), lead.size()) << "the system's reason is missing";
+}
+
 TEST(ConnectionFile, AMySqlFileWrittenByTheDialogOpensTheServerCatalogue)
 {
     ORVENA_REQUIRE_MARIADB();

@@ -7,6 +7,7 @@
 #include "GloVar.h"
 #include "MariaDbTestServer.h"
 #include "ScriptedPrompter.h"
+#include "ShippedLanguage.h"
 #include "database/DataBase.h"
 #include "database/backends/FirebirdBackend.h"
 #include "database/backends/QtSqlBackend.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -219,6 +221,49 @@ TEST_F(DlgUpdateTablesTest, AdoFailedConnectShowsTheErrorAndTheUnattendedRunStil
     EXPECT_FALSE(dialog->ExecuteUnattended());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(prompter.Messages().size(), 1); // the connect has said why
+}
+
+// The engine's own text was the whole box, in English; now it stands below what failed and what to do.
+TEST_F(DlgUpdateTablesTest, AFailedConnectOrRunSaysInGermanWhatFailedWithTheEnginesTextBelow)
+{
+    const ZShippedTexts texts;
+    SetEmbeddedFirebirdFolder(FirebirdTestFolder());
+    struct Case
+    {
+        const char *Name;
+        std::function<void()> Run;
+        ZMessageKind Kind;
+        int Sentence;
+    };
+    const Case cases[] = {
+        {"a run whose database is missing",
+         [] {
+             auto dialog = FirebirdDialog(NewTestDatabasePath(QStringLiteral("missing")));
+             ZModalGuard guard(dialog.get());
+             dialog->ExecuteUnattended();
+         },
+         ZMessageKind::Information, 9259},
+        {"a connect through a driver that is not there",
+         [] {
+             std::unique_ptr<TDlgOracleUpdateTables> dialog(TDlgOrvena::create<TDlgOracleUpdateTables>());
+             dialog->Edit_Verbindung->setText(QStringLiteral("Provider=OraOLEDB.Oracle;Data Source=nowhere;User ID=u;Password=p"));
+             dialog->Action_ConnectExecute();
+         },
+         ZMessageKind::Error, 9260},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZScriptedPrompter prompter;
+        c.Run();
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages()[0].Kind, c.Kind);
+        const QString sentence = GetLangText(c.Sentence);
+        ASSERT_FALSE(sentence.isEmpty());
+        const QString detailLead = QStringLiteral("\n\n") + FormatLangText(9250, {QString()});
+        const QString &text = prompter.Messages()[0].Text;
+        EXPECT_TRUE(text.startsWith(sentence + detailLead)) << text.toStdString();
+        EXPECT_GT(text.size(), (sentence + detailLead).size()) << "the engine's text is missing";
+    }
 }
 
 TEST_F(DlgUpdateTablesTest, UnattendedMySqlRunBuildsTheSchemaAndAWrongPasswordLeavesTheDatabaseEmpty)

@@ -9,6 +9,7 @@
 #include "records/Session.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -137,15 +138,45 @@ public:
         EXPECT_TRUE(record->FieldByID(FieldIdUkey)->IsNull());
         record->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
         record->FieldByID(ZFilm::FieldNummer)->SetAsInteger(Number);
+        if (!Caption.isEmpty())
+            record->FieldByID(FieldIdCaption)->SetAsString(Caption);
         if (!Volume.isEmpty())
             record->FieldByID(ZFilm::FieldVolume)->LoadStorageText(Volume);
         record->InsertRecord();
         return record->Ukey();
     }
     int Number = 0;
+    QString Caption;
     QString Volume;
     QString PresetVolume;
 };
+
+// The columns were sized once, for an empty list in a new catalogue, and a film made from the
+// choice showed as "Kame…".
+TEST_F(ImportTargets, ANewFilmsRowFitsItsColumns)
+{
+    ZNewFilmEditor editor;
+    editor.Number = 1;
+    editor.Caption = QStringLiteral("Kamerafilm vom Sommerurlaub in den Bergen");
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDlgFilmAuswaehlen *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->List->topLevelItemCount(), 0);
+        dialog->Action_NewFilm->trigger();
+        ASSERT_EQ(dialog->List->topLevelItemCount(), 1);
+        const QTreeWidgetItem *row = dialog->List->topLevelItem(0);
+        const QFontMetrics metrics(dialog->List->font());
+        for (int column = 0; column < dialog->List->columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_GE(dialog->List->columnWidth(column), metrics.horizontalAdvance(row->text(column)));
+        }
+        checked = true;
+        dialog->Action_Cancel->trigger();
+    });
+    EXPECT_EQ(ExecuteChooseFilm(1, {}), QString());
+    EXPECT_TRUE(checked);
+}
 
 TEST_F(ImportTargets, ANewFilmIsListedAndChosenUnlessItLiesOnAVolumeThatIsNoCandidate)
 {

@@ -239,7 +239,8 @@ TEST_F(PropertyDialogTest, AFilmsStorageReplacesItsPicturesOwnAndAFailedSaveLeav
     const QString shownAs = record->GetDisplayText();
     EXPECT_TRUE(RunPropertyDialog(std::move(record)).isEmpty());
     ASSERT_EQ(prompter.Texts().size(), 1);
-    EXPECT_EQ(prompter.Texts().front(), FormatLangText(9800, {shownAs}));
+    EXPECT_EQ(prompter.Texts().front(),
+              GetLangText(9264) + QStringLiteral("\n\n") + FormatLangText(9250, {FormatLangText(9800, {shownAs})}));
     EXPECT_EQ(locations(), QStringList{attic});
     EXPECT_FALSE(FDb->InTransaction());
 

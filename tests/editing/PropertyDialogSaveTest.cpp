@@ -311,7 +311,8 @@ TEST_F(PropertyDialogTest, AFailedSaveRollsBackWhatItWroteAndTheDialogStaysUsabl
     EXPECT_TRUE(RunPropertyDialog(ReadEntry(tDiamagazine, tray)).isEmpty());
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(prompter.Texts().size(), 2);
-    EXPECT_EQ(prompter.Texts()[0], FormatLangText(9800, {shownAs}));
+    // What failed and what to do, the database's reason below it.
+    EXPECT_EQ(prompter.Texts()[0], GetLangText(9264) + QStringLiteral("\n\n") + FormatLangText(9250, {FormatLangText(9800, {shownAs})}));
     EXPECT_EQ(ReadColumn(*FDb->Backend(), QStringLiteral("select lagerort from bilder")), QStringList{location});
     EXPECT_EQ(ReadColumn(*FDb->Backend(), QStringLiteral("select ablage from bilder")), QStringList{QStringLiteral("Ordner 3")});
     EXPECT_FALSE(FDb->InTransaction());

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,7 +21,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace volumedialog {
 
@@ -253,7 +256,6 @@ TEST_F(VolumeDialogTest, APathIsCheckedForItsLengthItsFormAndItsFolder)
             if (c.Chosen.isEmpty()) {
                 volume.Rb_RelativVolume->click();
                 SelectComboKey(volume.Cb_BaseVolume_, base);
-                // The edit takes its text from the folder dialog only; a stored path need not.
                 volume.Edit_Path->setText(c.Relative);
             } else {
                 volume.Btn_GetPath->click();
@@ -270,6 +272,66 @@ TEST_F(VolumeDialogTest, APathIsCheckedForItsLengthItsFormAndItsFolder)
         if (c.Saved) {
             EXPECT_EQ(Column(tVolumes, key, QStringLiteral("path")), c.Chosen.isEmpty() ? c.Relative : c.Chosen);
         }
+    }
+}
+
+// The path edit looked like one but was read-only, so a typed path was dropped without a word.
+TEST_F(VolumeDialogTest, ATypedPathIsStoredWithItsSeparatorOrRefusedInGerman)
+{
+    const QString base = AddVolume("Basis", Folder(QStringLiteral("basis")));
+    const QString existing = Folder(QStringLiteral("getippt"));
+    const QString file = FRoot.path() + QStringLiteral("/datei.jpg");
+    {
+        QFile touch(file);
+        ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    }
+    struct Case
+    {
+        const char *Name;
+        bool BelowBase;
+        QString Typed;
+        QList<ZModalResult> Answers;
+        QStringList Texts;
+        QString Stored; // empty: not saved
+    };
+    const QString existingBare = existing.chopped(1);
+    const Case cases[] = {
+        {"an existing folder without its separator", false, QStringLiteral("  ") + existingBare + QStringLiteral(" "), {},
+         {}, existing},
+        {"an existing folder with its separator", false, existing, {}, {}, existing},
+        {"a file, not a folder", false, file, {}, {FormatLangText(9272, {QDir::toNativeSeparators(file)})}, QString()},
+        {"a missing folder below a volume, accepted", true, QStringLiteral("neu"), {mrYes},
+         {FormatLangText(239, {QDir::toNativeSeparators(FRoot.path() + QStringLiteral("/basis/neu/"))})},
+         QStringLiteral("neu/")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZScriptedPrompter prompter(c.Answers);
+        ZDialogScript script([&](TDlgEigenschaften &dialog) {
+            TDlgVolumeEigenschaften &volume = Volume(dialog);
+            EXPECT_FALSE(volume.Edit_Path->isReadOnly());
+            EXPECT_EQ(volume.Btn_GetPath->text(), GetLangText(9271));
+            QTest::keyClicks(dialog.Edit_Bezeichnung, QString::fromLatin1(c.Name));
+            if (c.BelowBase) {
+                volume.Rb_RelativVolume->click();
+                SelectComboKey(volume.Cb_BaseVolume_, base);
+            }
+            volume.Edit_Path->clear();
+            QTest::keyClicks(volume.Edit_Path, c.Typed);
+            EXPECT_EQ(volume.Edit_Path->text(), c.Typed);
+            QTest::mouseClick(dialog.Button_Okay, Qt::LeftButton);
+            if (c.Stored.isEmpty()) {
+                EXPECT_TRUE(dialog.isVisible());
+                dialog.Action_CancelExecute();
+            }
+        });
+        QString key;
+        NewEntityOfType(QStringLiteral("2100"), key);
+        EXPECT_TRUE(script.Fired());
+        EXPECT_EQ(prompter.Texts(), c.Texts);
+        EXPECT_EQ(key.isEmpty(), c.Stored.isEmpty());
+        if (!key.isEmpty())
+            EXPECT_EQ(Column(tVolumes, key, QStringLiteral("path")), c.Stored);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@ namespace message_boxes_test {
 const char kSource[] =
     "constant,00100,\"Frage?\"\n"
     "constant,00101,\"Film %s hat %d Bilder\"\n"
+    "constant,09250,\"Einzelheiten: %s\"\n"
     "DlgSindSieSicher,Caption,\"Sind Sie sicher?\"\n"
     "DlgSindSieSicher,Label1,\"Wirklich löschen?\"\n"
     "DlgSindSieSicher,Btn_Ja,\"&Ja\"\n"
@@ -99,6 +101,24 @@ TEST_F(MessageBoxes, EveryRoutineShowsItsKindButtonsAndText)
         {"ShowLangWarning", [] { return None([] { ShowLangWarning(100); }); }, K::Warning, mbOK, q, mrNone},
         {"ShowWarningCancel", [&] { return None([&] { ShowWarningCancel(t); }); }, K::Warning, mbCancel, t, mrNone},
         {"ShowLangWarningCancel", [] { return None([] { ShowLangWarningCancel(100); }); }, K::Warning, mbCancel, q, mrNone},
+        // What a library said stays below our sentence, trimmed; without it the sentence stands alone.
+        {"ShowLibraryError", [&] { return None([&] { ShowLibraryError(t, QStringLiteral(" No space left on device\n")); }); },
+         K::Error, mbOK, t + QStringLiteral("\n\nEinzelheiten: No space left on device"), mrNone},
+        {"ShowLangLibraryError", [] { return None([] { ShowLangLibraryError(100, QStringLiteral("Permission denied")); }); },
+         K::Error, mbOK, q + QStringLiteral("\n\nEinzelheiten: Permission denied"), mrNone},
+        {"ShowLangLibraryErrorFmt", [&] { return None([&] { ShowLangLibraryErrorFmt(101, args, QStringLiteral("lock conflict")); }); },
+         K::Error, mbOK, fmt + QStringLiteral("\n\nEinzelheiten: lock conflict"), mrNone},
+        {"ShowLibraryFatal", [&] { return None([&] { ShowLibraryFatal(t, QStringLiteral("I/O error")); }); },
+         K::SevereError, mbCancel, t + QStringLiteral("\n\nEinzelheiten: I/O error"), mrNone},
+        {"ShowLangLibraryFatal", [] { return None([] { ShowLangLibraryFatal(100, QStringLiteral("I/O error")); }); },
+         K::SevereError, mbCancel, q + QStringLiteral("\n\nEinzelheiten: I/O error"), mrNone},
+        {"ShowLangLibraryInfo", [] { return None([] { ShowLangLibraryInfo(100, QStringLiteral("I/O error")); }); },
+         K::Information, mbOK, q + QStringLiteral("\n\nEinzelheiten: I/O error"), mrNone},
+        {"library error without detail", [&] { return None([&] { ShowLibraryError(t, QStringLiteral("  ")); }); }, K::Error,
+         mbOK, t, mrNone},
+        // Without the sentence's text the library's words still fill the box.
+        {"library error without its text", [] { return None([] { ShowLangLibraryError(4711, QStringLiteral("I/O error")); }); },
+         K::Error, mbOK, QStringLiteral("Einzelheiten: I/O error"), mrNone},
         // A missing language text shows an empty box rather than failing.
         {"missing text number", [] { return None([] { ShowLangError(4711); }); }, K::Error, mbOK, QString(), mrNone},
     };
@@ -377,6 +397,23 @@ TEST_F(MessageBoxes, InternalErrorBoxOffersTheIdAndTheMailLink)
 
 // The application object cannot be made in this binary, which has its QApplication already; a
 // small program of its own throws from slots under it and reports what the prompter saw.
+// The real box keeps the library's text apart, in its smaller second text, and its buttons German.
+TEST_F(MessageBoxes, LibraryErrorBoxShowsTheDetailBelowTheSentence)
+{
+    bool shown = false;
+    WhenShown<QMessageBox>([&](QMessageBox *box) {
+        shown = true;
+        EXPECT_EQ(box->text(), QStringLiteral("Frage?"));
+        EXPECT_EQ(box->informativeText(), QStringLiteral("Einzelheiten: Permission denied"));
+        EXPECT_TRUE(box->detailedText().isEmpty());
+        ASSERT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->buttons().first()->text(), QStringLiteral("OK"));
+        box->buttons().first()->click();
+    });
+    ShowLangLibraryError(100, QStringLiteral("Permission denied"));
+    EXPECT_TRUE(shown);
+}
+
 TEST(OrvenaApplicationNotify, ExceptionsFromSlotsEndInTheErrorBoxNotInTerminate)
 {
     QProcess probe;
@@ -386,9 +423,14 @@ TEST(OrvenaApplicationNotify, ExceptionsFromSlotsEndInTheErrorBoxNotInTerminate)
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
     EXPECT_EQ(probe.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString unexpected = QStringLiteral("message|error|ok|Der Vorgang wurde wegen eines unerwarteten Fehlers "
+                                              "abgebrochen.\\nVersuchen Sie es erneut; tritt der Fehler wieder auf, "
+                                              "notieren Sie bitte die Meldung darunter.\\n\\nEinzelheiten: ");
     const QStringList expected{
         QStringLiteral("internalError|0123456789ABCDEF0123456789ABCDEF"),
-        QStringLiteral("message|error|ok|#INTERNAL ERROR\\n0123456789ABCDEF0123456789ABCDEF"),
+        unexpected + QStringLiteral("#INTERNAL ERROR\\n0123456789ABCDEF0123456789ABCDEF"),
+        // A library's English reaches the user only below a German sentence.
+        unexpected + QStringLiteral("No space left on device"),
         QStringLiteral("message|error|ok|Unbekannter Fehler"),
         QStringLiteral("loop ended"),
     };

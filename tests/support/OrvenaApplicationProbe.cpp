@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <stdexcept>
 
 #include "Language.h"
 #include "LanguageSource.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     PrintingPrompter prompter;
     SetPrompter(&prompter);
     QTimer::singleShot(0, &app, [] { ShowInternalError("0123456789ABCDEF0123456789ABCDEF"); });
+    QTimer::singleShot(0, &app, [] { throw std::runtime_error("No space left on device"); });
     QTimer::singleShot(0, &app, [] { throw 42; });
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     const int result = app.exec();
