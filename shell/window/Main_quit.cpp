@@ -1,12 +1,15 @@
 #include "window/Main.h"
 
 #include "ProgramEnd.h"
+#include "window/MenuBuilder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,15 +30,28 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || !(QApplication::activeModalWidget() || !FForm.isEnabled()))
             return QObject::eventFilter(watched, event);
-        const QAction *quit = FForm.Action(actQuit);
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        if (!quit || quit->shortcut().isEmpty() || QKeySequence(key->keyCombination()) != quit->shortcut())
+        const QKeySequence pressed(static_cast<const QKeyEvent *>(event)->keyCombination());
+        if (!IsQuitKey(pressed))
             return QObject::eventFilter(watched, event);
         FForm.RequestQuit();
         return true;
     }
 
 private:
+    // The keys are the menu entries' of the definition, bound to the window's action.
+    bool IsQuitKey(const QKeySequence &pressed) const
+    {
+        const QAction *quit = FForm.Action(actQuit);
+        if (!quit)
+            return false;
+        if (quit->shortcut() == pressed)
+            return true;
+        const QList<ZBarItem *> items = FForm.findChildren<ZBarItem *>();
+        return std::any_of(items.begin(), items.end(), [&](const ZBarItem *item) {
+            return item->Target() == quit && !item->shortcut().isEmpty() && item->shortcut() == pressed;
+        });
+    }
+
     TMainForm &FForm;
 };
 

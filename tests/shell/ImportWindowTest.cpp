@@ -255,6 +255,8 @@ TEST_F(ImportWindowTest, CtrlQUnderAModalDialogRejectsItAndClosesTheWindow)
         ASSERT_NE(dialog, nullptr);
         ran = true;
         QObject::connect(dialog, &QDialog::finished, [&result](int code) { result = code; });
+        // Should the keys do nothing, the dialog ends otherwise and the case fails, not hangs.
+        QTimer::singleShot(5000, dialog, [dialog] { static_cast<QDialog *>(dialog)->done(QDialog::Accepted); });
         QTest::keyClick(dialog->ImageList, Qt::Key_Q, Qt::ControlModifier);
     });
     Form->Action(actImportImages)->trigger();
