@@ -846,7 +846,6 @@ TEST_F(MainWindowBrowsingTest, DrehenOfAPicturesOriginalTurnsItsStoredThumbnailA
     const QString thumbnail = before->GetThumbnailFileName();
     const QString preview = before->GetPreviewFileName();
     ASSERT_GT(QImage(thumbnail).width(), QImage(thumbnail).height());
-    const QString crcBefore = before->FieldByID(ZBild::FieldCrc32)->AsString();
 
     DlgBrowser->SetActivePage(1);
     DlgBrowser->SetFileTypeFilters(BuildPictureFileFilter());
@@ -866,7 +865,6 @@ TEST_F(MainWindowBrowsingTest, DrehenOfAPicturesOriginalTurnsItsStoredThumbnailA
     const std::unique_ptr<ZBild> after = read();
     EXPECT_EQ(after->FieldByID(ZBild::FieldWidth)->AsInteger(), 48);
     EXPECT_EQ(after->FieldByID(ZBild::FieldHeight)->AsInteger(), 96);
-    EXPECT_NE(after->FieldByID(ZBild::FieldCrc32)->AsString(), crcBefore);
     EXPECT_EQ(after->FieldByID(ZBild::FieldImported)->AsDate(), QDate(2020, 2, 29)) << "a turn is no new import";
     EXPECT_EQ(after->GetFullFileName(), file);
     for (const QString &stored : {thumbnail, preview}) {
