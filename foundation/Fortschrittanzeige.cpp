@@ -1,4 +1,5 @@
 #include "Fortschrittanzeige.h"
+#include "ProgramEnd.h"
 
 #include "Language.h"
 #include "OrvenaApplication.h"
@@ -353,7 +354,7 @@ void SetProgressPath(const QString &path)
 bool ProgressCancelled()
 {
     const TDlgFortschrittanzeige *dlg = ProgressWindow();
-    return dlg && dlg->Cancelled;
+    return ProgramEndRequested() || (dlg && dlg->Cancelled);
 }
 
 void CloseProgress()
@@ -601,7 +602,7 @@ void StepBatchProgressPath(const QString &filmText, const QString &path)
 bool BatchCancelled()
 {
     const TDlgReorgAnzeige *dlg = BatchProgressWindow();
-    return dlg && dlg->Cancelled;
+    return ProgramEndRequested() || (dlg && dlg->Cancelled);
 }
 
 void ResetBatchCancel()

@@ -5,6 +5,7 @@
 #include "FilmAuswaehlen.h"
 #include "ImportJournal.h"
 #include "Fortschrittanzeige.h"
+#include "ProgramEnd.h"
 #include "GloVar.h"
 #include "Language.h"
 #include "MessageBoxes.h"
@@ -478,7 +479,8 @@ bool ZOrvenaImport::CancelConfirmed()
 {
     if (!BatchCancelled())
         return false;
-    if (AskYesNoLang(kCancelQuestionText) == mrYes) {
+    // The program is ending: nobody is there to answer.
+    if (ProgramEndRequested() || AskYesNoLang(kCancelQuestionText) == mrYes) {
         FResult.Cancelled = true;
         return true;
     }

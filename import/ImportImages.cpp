@@ -1,5 +1,7 @@
 #include "ImportImages.h"
 
+#include "ByteSize.h"
+
 #include "ActionButtons.h"
 #include "AskCopyOrMovePix.h"
 #include "FilmAuswaehlen.h"
@@ -51,11 +53,13 @@ constexpr int kNoFilmText = 753;
 constexpr int kDialogNoVolumeText = 754;
 constexpr int kFilmPanelText = 755;
 constexpr int kVolumePanelText = 756;
-constexpr int kSelectionText = 757;
-constexpr int kOneSelectedText = 8522;
+constexpr int kSelectionText = 9213;
+constexpr int kOneSelectedText = 9214;
 constexpr int kFilmWithoutVolumeText = 758;
 constexpr int kFileCountText = 751;
 constexpr int kOneFileText = 8521;
+constexpr int kWithoutPictureText = 9211;
+constexpr int kOneWithoutPictureText = 9212;
 constexpr int kOpenImagesFilterText = 9510;
 constexpr int kNoStoredCopyFlag = 2;
 constexpr int kCrcFlag = 17;
@@ -188,39 +192,13 @@ QString ImportRowText(const ZImportRow &row, int column)
         row.Totals(files, bytes);
         if (column == 1)
             return FormatText(QStringLiteral("%.0n"), {files});
-        return FolderSizeText(bytes);
+        return FormatByteSize(bytes);
     }
     case 3: return data.IsFolder ? CopyStateText(data.CopyState) : QString();
     case 4: return data.Modified;
     case 5: return data.IsFolder ? data.Path : QStringLiteral("./") + data.Name;
     default: return QString();
     }
-}
-
-QString FolderSizeText(int64_t bytes)
-{
-    if (bytes < kMiB)
-        return FormatText(QStringLiteral("%.1n KB"), {double(bytes) / 1024.0});
-    if (bytes < 1073741824)
-        return FormatText(QStringLiteral("%.1n MB"), {double(bytes) / double(kMiB)});
-    return FormatText(QStringLiteral("%.1n GB"), {double(bytes) / 1073741824.0});
-}
-
-QString FileSizeText(int64_t bytes)
-{
-    const int64_t kib = bytes / 1024;
-    return FormatText(QStringLiteral("%.0n KB"), {double(kib < 1 ? 1 : kib)});
-}
-
-QString TotalSizeText(int64_t bytes)
-{
-    if (bytes == 0)
-        return QStringLiteral("0 KB");
-    if (bytes < 1024)
-        return QStringLiteral("1 KB");
-    if (bytes < 104857600)
-        return FormatText(QStringLiteral("%.0n KB"), {double(bytes / 1024)});
-    return FormatText(QStringLiteral("%.1n MB"), {double(bytes) / double(kMiB)});
 }
 
 QString CopyStateText(uint8_t state)
@@ -405,7 +383,7 @@ TDlgImportImages::TDlgImportImages(QWidget *parent) : TDlgOrvena(QStringLiteral(
     for (QAction *action : {Action_Clear, Action_FileCopy, Action_FileMove, Action_FileRelative})
         action->setEnabled(false);
     StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel0_"))->setText(FormatLangText(kFileCountText, {0}));
-    StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1_"))->setText(TotalSizeText(0));
+    StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1_"))->setText(FormatByteSize(0));
     UpdateFilmPanel();
     UpdateVolumePanel();
     if (Config) {
@@ -644,9 +622,26 @@ void TDlgImportImages::SetFileCount(int count)
     if (count == FFileCount)
         return;
     FFileCount = count;
-    if (auto *panel = StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel0_")))
-        panel->setText(FormatLangText(CountLangText(count, kOneFileText, kFileCountText), {count}));
+    ShowFileCount();
     UpdateFilmPanel();
+}
+
+void TDlgImportImages::ShowFileCount()
+{
+    auto *panel = StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel0_"));
+    if (!panel)
+        return;
+    QString text = FormatLangText(CountLangText(FFileCount, kOneFileText, kFileCountText), {FFileCount});
+    if (!FWithoutPictureData.empty()) {
+        const int left = int(FWithoutPictureData.size());
+        text = FormatLangText(CountLangText(left, kOneWithoutPictureText, kWithoutPictureText), {text, left});
+    }
+    panel->setText(text);
+}
+
+QStringList TDlgImportImages::WithoutPictureData() const
+{
+    return QStringList(FWithoutPictureData.begin(), FWithoutPictureData.end());
 }
 
 void TDlgImportImages::SetTotalSize(int64_t size)
@@ -655,7 +650,7 @@ void TDlgImportImages::SetTotalSize(int64_t size)
         return;
     FTotalSize = size;
     if (auto *panel = StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1_")))
-        panel->setText(TotalSizeText(size));
+        panel->setText(FormatByteSize(size));
     UpdateVolumePanel();
 }
 
@@ -681,7 +676,7 @@ void TDlgImportImages::UpdateSelectionPanel()
         }
     }
     if (auto *panel = StatusBar->findChild<QLabel *>(QStringLiteral("StatusPanel2_")))
-        panel->setText(files > 0 ? FormatLangText(CountLangText(files, kOneSelectedText, kSelectionText), {files, qlonglong(bytes / kMiB)}) : QString());
+        panel->setText(files > 0 ? FormatLangText(CountLangText(files, kOneSelectedText, kSelectionText), {files, FormatByteSize(bytes)}) : QString());
 }
 
 void TDlgImportImages::UpdatePreview()

@@ -42,7 +42,7 @@ struct ZImportNodeData
     uint8_t CopyState = 0; // folder rows: the import copy mode 0, 2, 3, 4, 5 or 6
     QString Name;
     QString Path;     // folders without a trailing separator
-    QString SizeText; // files: "%.0n KB", at least "1 KB"
+    QString SizeText; // files: FormatByteSize
     int64_t Size = 0;
     QString Modified;
 };
@@ -81,12 +81,6 @@ private:
 
 // The tree's columns: "Name", "Bilder", "Größe", "Methode", "Geändert", "Herkunft".
 QString ImportRowText(const ZImportRow &row, int column);
-// A folder's bytes: "%.1n KB" below 1 MiB, "%.1n MB" below 1 GiB, else "%.1n GB".
-QString FolderSizeText(int64_t bytes);
-// A file's size: whole kilobytes, truncated, at least "1 KB".
-QString FileSizeText(int64_t bytes);
-// The status bar's total: "0 KB", "1 KB" below 1024 bytes, whole KB below 100 MiB, else "%.1n MB".
-QString TotalSizeText(int64_t bytes);
 // The "Methode" text of a copy state; another state is an internal error.
 QString CopyStateText(uint8_t state);
 // The index in the program's image list of a row's icon in the column; -1 for none.
@@ -142,6 +136,9 @@ public:
     bool Filling() const { return FFilling; }
 
     int FileCount() const { return FFileCount; }
+    // The files the fills left out because they hold no picture their reader can make out,
+    // sorted; the status bar counts them beside the listed ones.
+    QStringList WithoutPictureData() const;
     int64_t TotalSize() const { return FTotalSize; }
     int TopLevelRowCount() const;
     // The row of the path (a folder without trailing separator); nullptr when none.
@@ -211,6 +208,7 @@ private:
     void UpdateSelectionPanel();
     void UpdatePreview();
     void SetFileCount(int count);
+    void ShowFileCount();
     void SetTotalSize(int64_t size);
     void SetBarColor(QProgressBar *bar, QColor &last, const QColor &color);
     int64_t TotalSizeMB() const;
@@ -235,6 +233,7 @@ private:
     // The paths of all file rows and the top-level folder rows by path; a row leaves them when
     // it is freed.
     QHash<QString, ZImportRow *> FListedFiles;
+    std::set<QString> FWithoutPictureData;
     QMap<QString, ZImportRow *> FFolderIndex;
 };
 

@@ -1,6 +1,8 @@
 // Filling the import dialog's tree, the duplicate filter, removing rows and the import run.
 #include "ImportImages.h"
 
+#include "ByteSize.h"
+
 #include "DlgSindSieSicher.h"
 #include "Fortschrittanzeige.h"
 #include "Import.h"
@@ -52,7 +54,7 @@ ZImportNodeData NodeData(const QFileInfo &info, bool folder)
     data.Modified = QLocale(QLocale::German).toString(info.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm"));
     if (!folder) {
         data.Size = info.size();
-        data.SizeText = FileSizeText(data.Size);
+        data.SizeText = FormatByteSize(data.Size);
     }
     return data;
 }
@@ -152,6 +154,20 @@ void TDlgImportImages::SetRowActionsEnabled(bool enabled)
 
 // ---- filling ----
 
+namespace {
+
+bool HoldsPictureData(const QString &path)
+{
+    try {
+        const ZImageInfo info = ReadImageInfo(path);
+        return info.Width > 0 && info.Height > 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
 bool TDlgImportImages::FillCancelled() const
 {
     return FClosed || (FProgressShown && ProgressCancelled());
@@ -247,6 +263,15 @@ void TDlgImportImages::AddFile(ZImportRow *row, const QString &path)
     if (!FindFormatByExtension(path))
         return;
     if (IsListedOrDuplicate(path)) {
+        if (FProgressShown)
+            StepProgress();
+        return;
+    }
+    // A file whose reader cannot make out a picture would only be refused by the import after
+    // the user chose it; its header is read now, the pixels are left to the import.
+    if (!HoldsPictureData(path)) {
+        if (FWithoutPictureData.insert(QDir::cleanPath(path)).second)
+            ShowFileCount();
         if (FProgressShown)
             StepProgress();
         return;

@@ -1,6 +1,7 @@
 // The 46 columns of the picture lists: title, display text, sort key and alignment.
 #include "entities/Bild.h"
 
+#include "ByteSize.h"
 #include "Language.h"
 #include "PrgConfig.h"
 #include "entities/Film.h"
@@ -187,7 +188,7 @@ QString ZColumnReader::Text(int column) const
     case 38: return ReferenceCaption(P, ZBild::FieldObjektiv);
     case 39: {
         const int64_t size = F(ZBild::FieldSize).AsInt64();
-        return size >= 1 ? QLocale().toString(double(size) / 1024.0, 'f', 0) + QStringLiteral(" KB") : QString();
+        return size >= 1 ? FormatByteSize(size) : QString();
     }
     case 40: return VolumeCaption();
     case 41: return SortNumberText(ZBild::FieldSortOrder1);

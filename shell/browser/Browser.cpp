@@ -422,8 +422,12 @@ void TDlgBrowser::SetActivePage(int page)
 {
     if (page != 0 && page != 1)
         ShowInternalError("7C41E0B95D2A4F6C8B13A9E07D6F5C24");
+    const bool changed = PageControl->currentIndex() != page;
     PageControl->setCurrentIndex(page);
     UpdateMainActions();
+    // The count of the page left would stand for the page shown.
+    if (changed)
+        ShowPageCount();
     // Without settings the pages show their designed views: thumbnails, the file report.
     const int style = Config ? (page == 0 ? Config->GetBrowserViewStyle() : Config->GetSystemBrowserViewStyle())
                              : (page == 0 ? 0 : 3);

@@ -157,6 +157,8 @@ public:
     int ActivePage() const;
     // 0 or 1; any other page is an internal error.
     void SetActivePage(int page);
+    // The status text of the page shown: its picture count, or the count of the files listed.
+    void ShowPageCount();
 
     // ---- thumbnails ----
     // The picture area of a cell: customising keys 10008 (width) and 10007 (height), 120 x 120

@@ -231,7 +231,18 @@ void TDlgBrowser::FilesListed()
     if (ActivePage() != kFilePage)
         return;
     UpdateMainActions();
-    if (MainForm)
+    ShowPageCount();
+}
+
+void TDlgBrowser::ShowPageCount()
+{
+    if (!MainForm)
+        return;
+    if (ActivePage() != kFilePage)
+        MainForm->ShowPictureCount(FModel->Count());
+    else if (FFileFolder.isEmpty())
+        MainForm->SetStatus(0, QString());
+    else
         MainForm->SetStatus(0, FormatLangText(CountLangText(FFileModel->Count(), kOneFileListedText, kFilesListedText),
                                              {static_cast<double>(FFileModel->Count())}));
 }

@@ -1,6 +1,7 @@
 #include "browser/FileListModel.h"
 
 #include "ExifReader.h"
+#include "ByteSize.h"
 #include "Language.h"
 #include "imaging/Bitmap.h"
 #include "imaging/FormatRegistry.h"
@@ -264,7 +265,7 @@ QVariant ZFileListModel::data(const QModelIndex &index, int role) const
     const ZFileListEntry &file = FRows[index.row()].File;
     switch (column) {
     case ColName: return file.Name;
-    case ColSize: return QLocale().toString((file.Size + 1023) / 1024) + QStringLiteral(" KB");
+    case ColSize: return FormatByteSize(file.Size);
     case ColModified: return QLocale().toString(file.Modified, QLocale::ShortFormat);
     default: break;
     }

@@ -174,6 +174,9 @@ void TDlgImageProperties::ShowPicture(ZBild &picture)
             Lbl_Leitzahl->setText(QString::number(type->FieldByID(kFilmTypeIso)->AsInteger()));
             Lbl_BilderProFilm->setText(QString::number(type->FieldByID(kFilmTypePhotos)->AsInteger()));
             maker = captions.Add(Hersteller, Text(*type, kFilmTypeMaker));
+        } else {
+            // A film of no type still holds its number of pictures, which the type would have given.
+            Lbl_BilderProFilm->setText(QString::number(film->FieldByID(ZFilm::FieldMaxPics)->AsInteger()));
         }
     }
 

@@ -84,6 +84,7 @@ TMainForm::TMainForm(QWidget *parent)
 
     TranslateForm(this);
     FormCreate();
+    InstallQuitKeys();
 }
 
 TMainForm::~TMainForm()

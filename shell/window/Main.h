@@ -148,6 +148,12 @@ public:
     void SaveBarLayout();
     void SaveDockLayout();
 
+    // The quit command, its keys under a dialog and a termination signal: the running work
+    // stops after its current unit (see RequestProgramEnd), the modal dialogs are rejected, and
+    // then the window closes by its normal path. Main_quit.cpp.
+    void RequestQuit();
+    bool QuitRequested() const { return FQuitRequested; }
+
     // Always allows closing; sets Closing. The commands that replace the open database call it
     // too and clear Closing again.
     bool FormCloseQuery();
@@ -171,6 +177,8 @@ private:
     void FormShow();
     void FormDestroy();
     void AutoOpenTimerTimer();
+    void InstallQuitKeys();
+    void ContinueQuit();
 
     QDockWidget *createDockPanel(const char *name);
     void arrangeDesignedDocks();
@@ -200,6 +208,7 @@ private:
     // The hosts of the docked forms, in the order of the dock panels above.
     QList<QWidget *> FDockedForms;
     bool FShown = false;
+    bool FQuitRequested = false;
     // The explorer's part of the window's width, kept through resizes of the window and moved
     // by the user's drag of the separator; 0 until a restored layout has been measured.
     double FExplorerShare = 0.0;

@@ -12,6 +12,7 @@
 #include "OrvenaApplication.h"
 #include "PrgConfig.h"
 #include "Prompter.h"
+#include "ProgramEnd.h"
 #include "TerminationSignals.h"
 #include "browser/ThumbCache.h"
 #include "Tools.h"
@@ -76,11 +77,13 @@ ZMainDatabase::ZMainDatabase(TMainForm &form, std::unique_ptr<ZOpenServices> ser
     SetFirebirdSignalHandler([] {});
     QObject *context = FSignalContext.get();
     SetTerminationSignalHandler([this, context] {
+        // The work running now stops after its current picture, not after the next ones.
+        RequestProgramEnd();
         QMetaObject::invokeMethod(
             context,
             [this] {
                 if (FForm)
-                    FForm->close();
+                    FForm->RequestQuit();
             },
             Qt::QueuedConnection);
     });

@@ -44,6 +44,7 @@
 #include "OrvenaListView.h"
 #include "panels/Panels.h"
 #include "window/PictureActions.h"
+#include "window/PictureFiles.h"
 #include "PrgConfig.h"
 #include "RotateJPGLossless.h"
 #include "search/BildRecherche.h"
@@ -348,10 +349,13 @@ void InstallMainViews(TMainForm &form, ZMainDatabase &controller)
     system->LinkFileList(browser);
     browser->SetFileTypeFilters(BuildPictureFileFilter());
     browser->RotateJpgLossless = ExecuteRotateJPGLossless;
-    // A turned file shows its new state in the list and in the panels showing it.
+    // A turned file shows its new state in the list and in the panels showing it, and the
+    // pictures it is the original of get store files made of it as it is now.
     SetRotatedFileHandler([](const QString &file) {
         if (DlgBrowser)
             DlgBrowser->RefreshFile(file);
+        if (DataBase)
+            ReloadPicturesOfFile(file, DlgBrowser);
     });
     QObject::connect(&form, &TMainForm::BrowserActionsUpdated, browser, &TDlgBrowser::ApplyBrowserActionStates);
 

@@ -107,7 +107,7 @@ void TMainForm::RunAction(ZAppAction command)
 {
     switch (command) {
     case actQuit:
-        close();
+        RequestQuit();
         return;
     case actNew:
         if (FDatabaseCommands)

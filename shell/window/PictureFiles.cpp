@@ -1,6 +1,7 @@
 #include "window/PictureFiles.h"
 
 #include "browser/Browser.h"
+#include "browser/ThumbCache.h"
 #include "DirectoryBrowser.h"
 #include "GloVar.h"
 #include "MessageBoxes.h"
@@ -10,7 +11,9 @@
 #include "entities/Volume.h"
 #include "fields/Fields.h"
 #include "records/RecordLock.h"
+#include "records/TableNumbers.h"
 #include "records/Tables.h"
+#include "store/PictureStore.h"
 #include "entities/EntrySupport.h"
 
 #include <QDir>
@@ -87,6 +90,63 @@ bool HasOwnFile(const ZBild &picture)
 QString PictureOriginalFile(const ZBild &picture)
 {
     return HasOwnFile(picture) ? picture.GetFullFileName() : picture.GetPixFileName();
+}
+
+std::vector<std::shared_ptr<ZBild>> PicturesOfFile(const QString &file)
+{
+    std::vector<std::shared_ptr<ZBild>> pictures;
+    if (!DataBase || file.isEmpty())
+        return pictures;
+    const QString full = QFileInfo(file).absoluteFilePath();
+    const QString canonical = QFileInfo(full).canonicalFilePath();
+    // The names a picture may keep for the file: the whole path, or the rest after a volume's
+    // folder, as the import cuts it.
+    QStringList names{full};
+    const std::unique_ptr<ZResultSet> volumes = DataBase->GetTable(columndata::tVolumes)->SelectAll(true);
+    while (volumes->Next())
+        if (const auto *volume = dynamic_cast<const ZVolume *>(volumes->Current())) {
+            const QString folder = volume->ResolveVolumePath();
+            if (!folder.isEmpty() && full.startsWith(folder) && !names.contains(full.mid(folder.size())))
+                names.append(full.mid(folder.size()));
+        }
+    for (const QString &name : std::as_const(names)) {
+        std::unique_ptr<ZResultSet> rows = PictureTable().SelectWhere(QStringLiteral("filename = ?"), false, {name});
+        while (rows->Next()) {
+            auto *picture = dynamic_cast<ZBild *>(rows->Current());
+            if (!picture)
+                continue;
+            const QString named = picture->GetFullFileName();
+            if (named == full || (!canonical.isEmpty() && QFileInfo(named).canonicalFilePath() == canonical))
+                pictures.push_back(std::shared_ptr<ZBild>(picture));
+            else
+                delete picture;
+        }
+    }
+    return pictures;
+}
+
+void ReloadPicturesOfFile(const QString &file, TDlgBrowser *browser)
+{
+    for (const std::shared_ptr<ZBild> &picture : PicturesOfFile(file)) {
+        try {
+            entrysupport::ZWriteLevel level(*DataBase);
+            if (!TryLockForEdit(*picture))
+                continue;
+            const QDate imported = picture->FieldByID(ZBild::FieldImported)->AsDate();
+            picture->LoadPictureFile(picture->GetFullFileName(), 1);
+            picture->FieldByID(ZBild::FieldImported)->SetAsDate(imported);
+            picture->UpdateRecord();
+            level.Commit();
+        } catch (const EPictureSkipped &) {
+            // Told of already; the picture keeps what it had.
+            continue;
+        }
+        // The new store files exist from the commit on.
+        if (ThumbnailCache)
+            ThumbnailCache->RemoveEntry(picture->Ukey());
+        if (browser)
+            browser->RefreshPicture(*picture);
+    }
 }
 
 ZPictureDeletion DeletePicture(ZBild &picture, bool deleteFiles, TDlgBrowser *browser)

@@ -15,8 +15,10 @@
 #include "Tools.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QAction>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -239,14 +241,26 @@ TEST_F(ImportImagesTest, SubfoldersBecomeChildRowsOnlyWhenScannedAndReachTheEngi
     EXPECT_FALSE(dialog->Action_Import->isEnabled());
 }
 
+// Files cut inside their picture data: the header the list reads is whole, so only the import's
+// decode finds them unreadable.
 TEST_F(ImportImagesTest, UnreadableFilesLeaveTheListAfterTheRunWithOneBoxForAll)
 {
     const QString in = Folder(QStringLiteral("in"));
     Pictures(in, 2);
+    QImage noise(96, 96, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 53) % 256));
+    QByteArray whole;
+    {
+        QBuffer buffer(&whole);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(noise.save(&buffer, "JPG", 95));
+    }
     for (const char *name : {"/kaputt1.jpg", "/kaputt2.jpg", "/kaputt3.jpg"}) {
         QFile bad(in + QLatin1String(name));
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-        bad.write("not a picture");
+        bad.write(whole.left(whole.size() / 2));
     }
     Store.Settings->SetBool1Flag(2, true);
     ASSERT_TRUE(Store.Settings->SaveCustomising());
@@ -262,6 +276,85 @@ TEST_F(ImportImagesTest, UnreadableFilesLeaveTheListAfterTheRunWithOneBoxForAll)
     EXPECT_TRUE(Prompter.Texts().last().startsWith(FormatLangText(8517, {3, QString()})));
     EXPECT_EQ(dialog->FileCount(), 0);
     EXPECT_EQ(dialog->TopLevelRowCount(), 0);
+}
+
+// Files that carry a picture's extension but no picture a reader can make out (empty, text,
+// a header of another kind cut short) are left out as the list fills and counted beside the
+// listed files; listed, the import would refuse them only after "Importieren".
+TEST_F(ImportImagesTest, FilesWithoutPictureDataAreLeftOutOfTheListAndCounted)
+{
+    const QString in = Folder(QStringLiteral("in"));
+    const QStringList pictures = Pictures(in, 3);
+    struct Damaged
+    {
+        const char *Name;
+        QByteArray Bytes;
+    };
+    const QList<Damaged> damaged{
+        {"/leer.jpg", QByteArray()},
+        {"/text.jpg", QByteArray("kein Bild, nur Text")},
+        {"/png-kopf.png", QByteArray("\x89PNG\r\n\x1a\n", 8)},
+        {"/nur-soi.jpg", QByteArray("\xff\xd8\xff", 3)},
+    };
+    for (const Damaged &file : damaged) {
+        QFile bad(in + QLatin1String(file.Name));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(file.Bytes);
+    }
+    const QString film = Store.AddFilm(10);
+    auto dialog = NewDialog();
+    dialog->SetFilm(film);
+    Fill(*dialog, {in});
+    EXPECT_EQ(dialog->FileCount(), 3);
+    EXPECT_EQ(dialog->ListedFilePaths(), pictures);
+    QStringList left;
+    for (const Damaged &file : damaged)
+        left.append(in + QLatin1String(file.Name));
+    left.sort();
+    EXPECT_EQ(dialog->WithoutPictureData(), left);
+    const auto *count = dialog->findChild<QLabel *>(QStringLiteral("StatusPanel0_"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), FormatLangText(9211, {FormatLangText(751, {3}), 4}));
+
+    // Listed again they are not counted twice.
+    Fill(*dialog, {in});
+    EXPECT_EQ(dialog->WithoutPictureData().size(), 4);
+
+    Prompter.Answer(mrYes); // IMPORT_IMAGES
+    dialog->ActionImportExecute();
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from bilder where film = '%1'").arg(film)), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(Prompter.Messages().size(), 1) << Prompter.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// One file of 1.6 MiB reads the same in its row, its folder's row, the total and the selection;
+// they showed "1.638 KB", "1,6 MB", "1.638 KB" and "1 MB".
+TEST_F(ImportImagesTest, OneFilesSizeReadsTheSameInEveryColumnAndPanel)
+{
+    const QString in = Folder(QStringLiteral("in"));
+    const QString path = in + QStringLiteral("/gross.jpg");
+    ASSERT_TRUE(WriteQtPicture(path, 40, 30, "JPG"));
+    {
+        // Bytes after the picture's end: the size is the file's, the picture stays readable.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(1677722));
+    }
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    auto dialog = NewDialog();
+    Fill(*dialog, {in});
+    ASSERT_EQ(dialog->FileCount(), 1);
+    const QString size = QStringLiteral("1,6 MB");
+    EXPECT_EQ(dialog->RowText(path, 2), size) << "the file's row";
+    EXPECT_EQ(dialog->RowText(in, 2), size) << "the folder's row";
+    const auto *total = dialog->findChild<QLabel *>(QStringLiteral("StatusPanel1_"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text(), size);
+    dialog->ImageList->setCurrentItem(dialog->RowItem(path));
+    const auto *selection = dialog->findChild<QLabel *>(QStringLiteral("StatusPanel2_"));
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->text(), FormatLangText(9214, {1, size}));
 }
 
 TEST_F(ImportImagesTest, ClosingKeepsTheListForTheNextOpening)
@@ -433,9 +526,11 @@ TEST_F(ImportImagesTest, AVolumeWithAMaximumSizeRefusesAListThatDoesNotFit)
     // 1 MB used of 1 MB: the small file still fits (rounded to 0 MB), the bar is at its end.
     EXPECT_EQ(dialog->Pb_Volume->maximum(), 2);
     EXPECT_TRUE(dialog->Action_Import->isEnabled());
+    // A picture padded to a megabyte: a file of no picture data would not be listed at all.
+    ASSERT_TRUE(WriteQtPicture(in + QStringLiteral("/big.jpg"), 8, 6, "JPG"));
     QFile big(in + QStringLiteral("/big.jpg"));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    big.write(QByteArray(1024 * 1024, 'x'));
+    ASSERT_TRUE(big.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(big.resize(1024 * 1024));
     big.close();
     Fill(*dialog, {in + QStringLiteral("/big.jpg")});
     EXPECT_FALSE(dialog->Action_Import->isEnabled());

@@ -202,7 +202,7 @@ QString DisplayOf(const ZBild &picture, int column)
     case 29: return picture.FieldByID(ZBild::FieldVergroesserung)->AsDisplayText();
     case 30: return picture.FieldByID(ZBild::FieldLabBlende)->AsDisplayText();
     case 31: return picture.FieldByID(ZBild::FieldLabZeit)->AsDisplayText();
-    case 39: return QLocale().toString(5120.0, 'f', 0) + QStringLiteral(" KB");
+    case 39: return QLocale().toString(5.0, 'f', 1) + QStringLiteral(" MB"); // 5 MiB, as every size shows
     case 44: return picture.FieldByID(ZBild::FieldLatitude)->AsDisplayText();
     case 45: return picture.FieldByID(ZBild::FieldLongitude)->AsDisplayText();
     default: return QString();

@@ -3,12 +3,14 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "ByteSize.h"
 #include "Language.h"
 #include "ScriptedPrompter.h"
 #include "ShippedLanguage.h"
@@ -34,6 +36,36 @@ TEST(FileSizeOf, SizesBeyondFourGigabytesMissingFilesAndFolders)
     EXPECT_EQ(FileSizeOf(large.fileName()), fiveGiB);
     EXPECT_EQ(FileSizeOf(dir.filePath(QStringLiteral("fehlt.jpg"))), 0);
     EXPECT_EQ(FileSizeOf(dir.path()), 0) << "a folder is no file";
+}
+
+// One routine for every size the program shows; the lists and panels rounded one file's size
+// three ways ("1,6 MB", "1 MB", "1.600 KB").
+TEST(FormatByteSize, OneRoundingForEveryRange)
+{
+    struct Case
+    {
+        const char *Name;
+        int64_t Bytes;
+        const char *Expected;
+    };
+    const Case cases[] = {
+        {"nothing", 0, "0 KB"},
+        {"one byte is a kilobyte started", 1, "1 KB"},
+        {"just one kilobyte", 1024, "1 KB"},
+        {"a byte more rounds up", 1025, "2 KB"},
+        {"below a megabyte", 1023 * 1024, "1.023 KB"},
+        {"just under a megabyte is no 1.024 KB", 1024 * 1024 - 1, "1,0 MB"},
+        {"one file of 1.6 MiB", 1677722, "1,6 MB"},
+        {"rounded to one decimal", 1024 * 1024 * 5 / 4 + 60000, "1,3 MB"},
+        {"just under a gigabyte is no 1.024,0 MB", (int64_t(1) << 30) - 1, "1,0 GB"},
+        {"five gigabytes", int64_t(5) << 30, "5,0 GB"},
+    };
+    // As a German user sees them.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatByteSize(c.Bytes), QString::fromUtf8(c.Expected)) << c.Name;
+    QLocale::setDefault(before);
 }
 
 struct FitCase

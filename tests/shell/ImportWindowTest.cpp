@@ -17,6 +17,7 @@
 #include "system/SystemExplorer.h"
 #include "FirebirdTestEnv.h"
 #include "window/ImportCommands.h"
+#include "Import.h"
 #include "ImportImages.h"
 #include "window/Main.h"
 #include "window/MainCommands.h"
@@ -31,6 +32,8 @@
 #include "DialogTestSupport.h"
 
 #include <QAction>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
@@ -38,6 +41,9 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
 #include <QTreeView>
 
 namespace {
@@ -182,6 +188,82 @@ TEST_F(ImportWindowTest, AFolderImportedFromTheWindowShowsInTheBrowser)
     EXPECT_EQ(DlgBrowser->PictureCount(), kGenerated + kImported);
     DlgBrowser->ShowThumbnailView();
     SaveScreenshot(*Form, QStringLiteral("import-result.png"));
+}
+
+// A termination signal while the import runs in its modal dialog: the picture under way is
+// finished, no other one begins, the dialog is rejected and the window closes its normal way,
+// with the film's counter matching its rows. The signal used to wait for the whole import.
+TEST_F(ImportWindowTest, ATerminationSignalDuringTheImportEndsItAfterThePictureAndClosesTheWindow)
+{
+    const QString film = GeneratedFilm();
+    ASSERT_FALSE(film.isEmpty());
+    DataBase->ExecSql(QStringLiteral("update filme set maxpics = ? where ukey = ?"), {}, {36, film});
+    DataBase->ClearFilmCache();
+    int imported = 0;
+    SetImportedFileHandler([&imported](const QString &) {
+        if (++imported == 1) {
+            EXPECT_EQ(::kill(::getpid(), SIGTERM), 0);
+        }
+    });
+    const auto restore = qScopeGuard([] { SetImportedFileHandler({}); });
+    bool ran = false;
+    int result = -1;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDlgImportImages *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        QObject::connect(dialog, &QDialog::finished, [&result](int code) { result = code; });
+        dialog->AddPendingPaths({FPictures});
+        dialog->ImportTimerTimer();
+        dialog->SetFilm(film);
+        ASSERT_EQ(dialog->FileCount(), kImported);
+        Prompter.Answer(mrYes); // IMPORT_IMAGES
+        dialog->ActionImportExecute();
+    });
+    Form->Action(actImportImages)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(result, int(QDialog::Rejected)) << "the dialog was left open";
+    EXPECT_GE(imported, 1);
+    EXPECT_LE(imported, 2) << "pictures begun after the signal were imported";
+    QTRY_VERIFY_WITH_TIMEOUT(!Form->isVisible(), 10000);
+    EXPECT_TRUE(Closing);
+    EXPECT_EQ(Prompter.Messages().size(), 1) << Prompter.Texts().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_NE(DataBase, nullptr) << "the window closes the catalogue itself when it goes";
+    auto number = [](const QString &select, const QString &key) {
+        int value = -1;
+        DataBase->RunSelect(QStringLiteral("test"), {select, {key}}, [&value](const ZDataRow &row) {
+            value = row.ColumnText(0).value_or(QString()).trimmed().toInt();
+            return false;
+        });
+        return value;
+    };
+    const int rows = number(QStringLiteral("select count(*) from bilder where film = ?"), film);
+    EXPECT_EQ(rows, kGenerated + imported);
+    EXPECT_EQ(number(QStringLiteral("select bilder from filme where ukey = ?"), film), rows)
+        << "the film's counter does not match its rows";
+}
+
+// Ctrl+Q under a modal dialog: the window's shortcut does not reach past the dialog, so the
+// dialog itself passes it on; the dialog is rejected and the window closes.
+TEST_F(ImportWindowTest, CtrlQUnderAModalDialogRejectsItAndClosesTheWindow)
+{
+    bool ran = false;
+    int result = -1;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDlgImportImages *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        QObject::connect(dialog, &QDialog::finished, [&result](int code) { result = code; });
+        // Should the keys do nothing, the dialog ends otherwise and the case fails, not hangs.
+        QTimer::singleShot(5000, dialog, [dialog] { static_cast<QDialog *>(dialog)->done(QDialog::Accepted); });
+        QTest::keyClick(dialog->ImageList, Qt::Key_Q, Qt::ControlModifier);
+    });
+    Form->Action(actImportImages)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(result, int(QDialog::Rejected));
+    QTRY_VERIFY_WITH_TIMEOUT(!Form->isVisible(), 10000);
+    EXPECT_TRUE(Closing);
 }
 
 // The import's ways in keep the states they were given while the role could import; each checks

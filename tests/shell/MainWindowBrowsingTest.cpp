@@ -39,6 +39,8 @@
 #include "RotateJPGLossless.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
+#include "window/StatusBar.h"
+#include "system/SystemExplorer.h"
 #include "pictures/Standort.h"
 #include "browser/ThumbCache.h"
 #include "database/Customising.h"
@@ -59,6 +61,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -804,6 +807,114 @@ TEST_F(MainWindowBrowsingTest, DrehenTurnsTheSelectedJpegAndTheListShowsItTurned
               QLocale().toString(turned.lastModified(), QLocale::ShortFormat))
         << "the list kept the time of the file before the turn";
     EXPECT_EQ(Form->PanelFile, file);
+}
+
+// A file turned on the file page that is a catalogued picture's original is the same picture
+// turned: its thumbnail and preview in the store are made again from the turned file, and the
+// record and the browser's row take its new size. Without it they showed the picture as it was
+// until its original was loaded again by hand.
+TEST_F(MainWindowBrowsingTest, DrehenOfAPicturesOriginalTurnsItsStoredThumbnailAndPreview)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("links-rot.jpg"));
+    ZBitmap bitmap(96, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 96; ++x)
+            bitmap.SetPixel(x, y, x < 48 ? qRgb(220, 20, 20) : qRgb(20, 20, 220));
+    SaveJpegFile(bitmap, file, 95);
+
+    // The film's last picture (off the first page, so no other case sees it) gets the file as
+    // its original, as an import that leaves the files where they are makes it.
+    ClickFilmNode();
+    const QString key = DlgBrowser->Picture(kPictures - 1)->Ukey();
+    auto read = [&key] {
+        std::unique_ptr<ZDataRecord> record = DataBase->GetTable(tBilder)->FindByUkey(key);
+        return std::unique_ptr<ZBild>(dynamic_cast<ZBild *>(record.release()));
+    };
+    {
+        std::unique_ptr<ZBild> picture = read();
+        ASSERT_NE(picture, nullptr);
+        DataBase->BeginTransaction();
+        picture->LoadPictureFile(file, 1);
+        picture->FieldByID(ZBild::FieldImported)->SetAsDate(QDate(2020, 2, 29));
+        picture->UpdateRecord();
+        DataBase->CommitTransaction();
+    }
+    const std::unique_ptr<ZBild> before = read();
+    ASSERT_EQ(before->GetFullFileName(), file);
+    const QString thumbnail = before->GetThumbnailFileName();
+    const QString preview = before->GetPreviewFileName();
+    ASSERT_GT(QImage(thumbnail).width(), QImage(thumbnail).height());
+
+    DlgBrowser->SetActivePage(1);
+    DlgBrowser->SetFileTypeFilters(BuildPictureFileFilter());
+    DlgBrowser->SetFileFolder(folder.path());
+    ASSERT_EQ(DlgBrowser->FileCount(), 1);
+    DlgBrowser->ActionSelectAllImages->trigger();
+    ASSERT_TRUE(DlgBrowser->ActionRotateJPGLossless->isEnabled());
+    FPrompter->AnswerConfirm({mrYes, false, false});
+    OnNextDialog<TDlgRotateJPGLossless>([](TDlgRotateJPGLossless &dialog) {
+        dialog.SetItemIndex(0); // a quarter turn clockwise: the left half goes to the top
+        dialog.Action_ExecuteExecute();
+    });
+    DlgBrowser->ActionRotateJPGLossless->trigger();
+    ASSERT_EQ(ReadImageInfo(file).Width, 48) << "the file was not turned";
+    EXPECT_TRUE(FPrompter->Messages().isEmpty()) << FPrompter->Messages().value(0).Text.toStdString();
+
+    const std::unique_ptr<ZBild> after = read();
+    EXPECT_EQ(after->FieldByID(ZBild::FieldWidth)->AsInteger(), 48);
+    EXPECT_EQ(after->FieldByID(ZBild::FieldHeight)->AsInteger(), 96);
+    EXPECT_EQ(after->FieldByID(ZBild::FieldImported)->AsDate(), QDate(2020, 2, 29)) << "a turn is no new import";
+    EXPECT_EQ(after->GetFullFileName(), file);
+    for (const QString &stored : {thumbnail, preview}) {
+        const QImage image(stored);
+        ASSERT_FALSE(image.isNull()) << stored.toStdString();
+        EXPECT_LT(image.width(), image.height()) << stored.toStdString() << " was not made again";
+        const QColor top = image.pixelColor(image.width() / 2, image.height() / 4);
+        const QColor bottom = image.pixelColor(image.width() / 2, image.height() * 3 / 4);
+        EXPECT_GT(top.red(), 150) << stored.toStdString();
+        EXPECT_LT(top.blue(), 100) << stored.toStdString();
+        EXPECT_GT(bottom.blue(), 150) << stored.toStdString();
+        EXPECT_LT(bottom.red(), 100) << stored.toStdString();
+    }
+    EXPECT_EQ(DlgBrowser->Picture(kPictures - 1)->FieldByID(ZBild::FieldWidth)->AsInteger(), 48)
+        << "the browser's row kept the size before the turn";
+    ASSERT_NE(ThumbnailCache, nullptr);
+    const ZBitmap *cached = nullptr;
+    if (ThumbnailCache->GetThumb(key, cached))
+        EXPECT_LT(cached->Width(), cached->Height()) << "the cache keeps the thumbnail before the turn";
+}
+
+// The status bar counts what the browser's page shows: the files on the file page, the pictures
+// again once the explorer tree takes the focus back. It kept the file count before.
+TEST_F(MainWindowBrowsingTest, TheStatusBarCountsWhatTheBrowsersPageShows)
+{
+    ClickFilmNode();
+    QLabel *status = Form->StatusBar->StatusText;
+    const QString pictures = FormatLangText(8, {double(kPictures)});
+    ASSERT_EQ(status->text(), pictures);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ZBitmap bitmap(16, 16);
+    bitmap.Fill(qRgb(40, 200, 40));
+    for (const char *name : {"eins.jpg", "zwei.jpg"})
+        SaveJpegFile(bitmap, folder.filePath(QLatin1String(name)), 90);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(DlgSystemExplorer->VShellTree, &in);
+    ASSERT_EQ(DlgBrowser->ActivePage(), 1);
+    DlgBrowser->SetFileFolder(folder.path());
+    ASSERT_EQ(DlgBrowser->FileCount(), 2);
+    EXPECT_EQ(status->text(), FormatLangText(7, {2.0}));
+
+    QApplication::sendEvent(DlgExplorer->VTree, &in);
+    ASSERT_EQ(DlgBrowser->ActivePage(), 0);
+    EXPECT_EQ(status->text(), pictures) << "the file page's count stood for the pictures";
+
+    // Back on the file page, its count again.
+    QApplication::sendEvent(DlgSystemExplorer->VShellTree, &in);
+    EXPECT_EQ(status->text(), FormatLangText(7, {2.0}));
 }
 
 // The location and shooting-data commands run their real dialogs on the selected picture, and

@@ -197,6 +197,20 @@ protected:
     QString Film;
 };
 
+// A film of no film type still says how many pictures it holds: the film's own number, which
+// the type would have given. The row stood empty.
+TEST_F(PanelsCatalogueTest, TheFilmsPicturesShowWithoutAFilmType)
+{
+    const QString film = Store->AddFilm(8, QString(), [](ZFilm &row) { row.FieldByID(ZFilm::FieldMaxPics)->SetAsInteger(24); });
+    const std::shared_ptr<ZBild> picture = Read(Store->AddPicture(film, 1));
+    ASSERT_NE(picture, nullptr);
+    Form->SetPanelsPicture(picture);
+    Activate(Form->dxPanelProperties);
+    auto *properties = Panel<TDlgImageProperties>();
+    EXPECT_TRUE(properties->Lbl_Filmtyp->text().isEmpty());
+    EXPECT_EQ(properties->Lbl_BilderProFilm->text(), QStringLiteral("24"));
+}
+
 TEST_F(PanelsCatalogueTest, TheFivePanelsShowThePictureOnceTheirTabsComeToTheFront)
 {
     // "make" in lower case: the tags are matched without regard to case. Model's row has no
