@@ -330,8 +330,9 @@ TEST_F(VolumeDialogTest, ATypedPathIsStoredWithItsSeparatorOrRefusedInGerman)
         EXPECT_TRUE(script.Fired());
         EXPECT_EQ(prompter.Texts(), c.Texts);
         EXPECT_EQ(key.isEmpty(), c.Stored.isEmpty());
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             EXPECT_EQ(Column(tVolumes, key, QStringLiteral("path")), c.Stored);
+        }
     }
 }
 

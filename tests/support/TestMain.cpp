@@ -53,8 +53,9 @@ int main(int argc, char **argv)
     const ::testing::UnitTest &run = *::testing::UnitTest::GetInstance();
     if (run.skipped_test_count() > 0 && run.successful_test_count() == 0 && run.failed_test_count() == 0)
         std::printf("Every test of this run was skipped.\n");
+    // CTest lists the tests to register them; a listing runs none, though gtest counts them.
     const QString results = qEnvironmentVariable("ORVENA_TEST_RESULTS_DIR");
-    if (!results.isEmpty())
+    if (!results.isEmpty() && !GTEST_FLAG_GET(list_tests))
         WriteRunResults(results);
     return result;
 }
