@@ -882,8 +882,9 @@ TEST_F(MainWindowBrowsingTest, DrehenOfAPicturesOriginalTurnsItsStoredThumbnailA
         << "the browser's row kept the size before the turn";
     ASSERT_NE(ThumbnailCache, nullptr);
     const ZBitmap *cached = nullptr;
-    if (ThumbnailCache->GetThumb(key, cached))
+    if (ThumbnailCache->GetThumb(key, cached)) {
         EXPECT_LT(cached->Width(), cached->Height()) << "the cache keeps the thumbnail before the turn";
+    }
 }
 
 // The status bar counts what the browser's page shows: the files on the file page, the pictures
