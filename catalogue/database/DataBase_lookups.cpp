@@ -349,6 +349,8 @@ void ZDataBase::AddExplorerNodes(ZExplorerNode *parent, ZTable &table, ZXmlNode 
 
 int ZDataBase::CountConnections()
 {
+    if (IsServer())
+        RemoveDeadSessions();
     return GetTable(tVerbindungen)->CountAll();
 }
 
