@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
+#include "DialogTestSupport.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
@@ -251,7 +252,8 @@ TEST_P(TwoUsers, ACrashedSessionsRowsGiveWayOnlyOnceItsConnectionsAreGone)
     lock.release();
     crashed.release();
 
-    EXPECT_EQ(FA->SessionAlive(sessionC.SessionKey), std::optional<bool>(false));
+    // The server ends a killed session when its thread next looks, not at once.
+    EXPECT_TRUE(WaitUntil([&] { return FA->SessionAlive(sessionC.SessionKey) == std::optional<bool>(false); }));
     EXPECT_EQ(FA->SessionAlive(FSessionA.SessionKey), std::optional<bool>(true));
     EXPECT_TRUE(takeLockAsB());
     EXPECT_EQ(FA->CountConnections(), 0);
