@@ -57,6 +57,8 @@ QWidget *NewPage(QStackedWidget *stack, const QString &name)
     return page;
 }
 
+constexpr int kPortHintText = 9336;
+
 // Host, database, user and password of a server page.
 void FillServerPage(QWidget *page, const QString &prefix, QLineEdit *&host, QLineEdit *&database, QLineEdit *&user,
                     QLineEdit *&password)
@@ -72,7 +74,12 @@ void FillServerPage(QWidget *page, const QString &prefix, QLineEdit *&host, QLin
                   {label(2), QStringLiteral("Datenbank"), database},
                   {label(3), QStringLiteral("Benutzername"), user},
                   {label(4), QStringLiteral("Passwort"), password}});
-    grid->setRowStretch(4, 1);
+    // The host field takes the port too ("host:port", SetHostAndPort); without the hint nobody
+    // would find where a server on another port is given.
+    QLabel *portHint = NewLabel(QStringLiteral("Lbl_%1_Port_").arg(prefix), GetLangText(kPortHintText), page);
+    portHint->setWordWrap(true);
+    grid->addWidget(portHint, 4, 1);
+    grid->setRowStretch(5, 1);
 }
 
 QLineEdit *FillConnectPage(QWidget *page, const QString &prefix)

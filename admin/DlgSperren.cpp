@@ -13,6 +13,7 @@
 #include "records/Session.h"
 
 #include <QAction>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
@@ -25,6 +26,8 @@ namespace {
 constexpr int tSperren = 41;
 constexpr int tVerbindungen = 43;
 constexpr int kDeleteLockText = 9656;
+constexpr int kDeleteConnectionText = 9331;
+constexpr int kOwnConnectionText = 9332;
 
 QString FieldText(const ZDataRecord &record, const char *column)
 {
@@ -108,6 +111,13 @@ void ZRowListForm::Action_RefreshExecute()
         for (const QString &text : RowTexts(*rows->Current()))
             items.append(NewCell(text));
         items[0]->setData(rows->Current()->FieldByID(FieldIdUkey)->AsString(), Qt::UserRole);
+        if (IsOwnRow(*rows->Current())) {
+            for (QStandardItem *item : items) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+        }
         FModel->appendRow(items);
     }
     for (int column = 0; column + 1 < FModel->columnCount(); ++column)
@@ -178,9 +188,25 @@ QStringList TDlgVerbindungen::RowTexts(const ZDataRecord &record) const
     return {CreatedText(record), creator ? creator->AsString() : QString(), FieldText(record, "host")};
 }
 
-bool TDlgVerbindungen::ConfirmDelete(const ZDataRecord &)
+bool TDlgVerbindungen::IsOwnRow(const ZDataRecord &record) const
 {
-    return ConfirmAction(QStringLiteral("CONNECTION_DELETE"));
+    return Session && record.FieldByID(102)->AsString() == Session->SessionKey;
+}
+
+bool TDlgVerbindungen::ConfirmDelete(const ZDataRecord &record)
+{
+    // Without its row this session would not count for a maintenance run that must be alone.
+    if (IsOwnRow(record)) {
+        ShowLangError(kOwnConnectionText);
+        return false;
+    }
+    const QString key = QStringLiteral("CONNECTION_DELETE");
+    if (ReadConfirmation(key) == 1)
+        return true;
+    const ZField *creator = record.FieldByID(FieldIdCreator);
+    return AskYesNo(FormatLangText(kDeleteConnectionText, {creator ? creator->AsString() : QString(),
+                                                           FieldText(record, "host"), CreatedText(record)}))
+        == mrYes;
 }
 
 void TDlgVerbindungen::done(int result)

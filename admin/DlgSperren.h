@@ -35,6 +35,8 @@ protected:
     virtual QStringList RowTexts(const ZDataRecord &record) const = 0;
     // True when the user agreed to delete the row.
     virtual bool ConfirmDelete(const ZDataRecord &record) = 0;
+    // A row of this session, shown in bold.
+    virtual bool IsOwnRow(const ZDataRecord &) const { return false; }
     ZDataBase &FDataBase;
 
 private:
@@ -63,6 +65,7 @@ public:
 protected:
     QStringList RowTexts(const ZDataRecord &record) const override;
     bool ConfirmDelete(const ZDataRecord &record) override;
+    bool IsOwnRow(const ZDataRecord &record) const override;
     void done(int result) override;
 };
 

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -35,6 +36,13 @@ constexpr int kNewSettingsNotSavedText = 9322;
 constexpr int kRoleCaptionText = 427;
 constexpr int kAdminCaptionText = 428;
 constexpr int kNotEmptyText = 454;
+constexpr int kCreateDatabaseQuestionText = 9337;
+constexpr int kCreateDatabaseRefusedText = 9338;
+constexpr int kDatabaseNameText = 9339;
+// The server's "unknown database", and its "access denied" to a database the account has no
+// rights on, which tells nothing about whether it exists.
+constexpr int kMyUnknownDatabase = 1049;
+constexpr int kMyDatabaseAccessDenied = 1044;
 constexpr int kFolderNotMadeText = 9653;
 constexpr int kCannotOpenText = 9654;
 constexpr int kTablesIncompleteText = 8516;
@@ -293,6 +301,35 @@ QString NewDatabasePath(const ZNewDatabaseRequest &request)
     return request.Folder + request.Name + NewDatabaseExtension(request.Kind);
 }
 
+namespace {
+
+// Whether the MySQL database the values name exists now: created on the user's word, where the
+// account may create databases; otherwise the user hears what the server's administrator must do.
+bool OfferToCreateMySqlDatabase(const ZConnectionValues &values)
+{
+    const QString name = values.Database.trimmed();
+    // An identifier cannot be a bound value: only a plain name goes into the statement.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!plainName.match(name).hasMatch()) {
+        ShowErrorMessage(FormatLangText(kDatabaseNameText, {name}));
+        return false;
+    }
+    if (AskYesNo(FormatLangText(kCreateDatabaseQuestionText, {name})) != mrYes)
+        return false;
+    ZConnectParams params = ServerParams(values);
+    params.Database.clear();
+    try {
+        std::unique_ptr<ZBackend> server = OpenMySqlDatabase(params);
+        server->Execute(QStringLiteral("CREATE DATABASE `") + name + QStringLiteral("` CHARACTER SET utf8mb4"), {});
+        return true;
+    } catch (const std::exception &error) {
+        ShowErrorMessage(FormatLangText(kCreateDatabaseRefusedText, {name, params.User, QString::fromUtf8(error.what())}));
+        return false;
+    }
+}
+
+} // namespace
+
 bool CheckServerDatabaseEmpty(ZNewDatabaseKind kind, const ZConnectionValues &values)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -309,11 +346,27 @@ bool CheckServerDatabaseEmpty(ZNewDatabaseKind kind, const ZConnectionValues &va
             return false;
         }
         return true;
+    } catch (const EDatabaseError &error) {
+        if (kind == ZNewDatabaseKind::MySql && error.Code() == kMyDatabaseAccessDenied) {
+            ShowErrorMessage(FormatLangText(kCreateDatabaseRefusedText, {values.Database.trimmed(), values.User.trimmed(),
+                                                                         QString::fromUtf8(error.what())}));
+            return false;
+        }
+        if (kind != ZNewDatabaseKind::MySql || error.Code() != kMyUnknownDatabase) {
+            ShowErrorMessage(QString::fromUtf8(error.what()));
+            return false;
+        }
     } catch (const std::exception &error) {
         constexpr int kServerCheckFailedText = 9252;
         ShowLangLibraryError(kServerCheckFailedText, ErrorDetail(error));
         return false;
     }
+    QApplication::restoreOverrideCursor();
+    const bool created = OfferToCreateMySqlDatabase(values);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A new database holds no tables; checked all the same, through the connection the wizard
+    // will use.
+    return created && CheckServerDatabaseEmpty(kind, values);
 }
 
 void CreateNewDatabase(const ZNewDatabaseRequest &request)

@@ -493,6 +493,10 @@ void ZDataBase::AttachBackend(std::unique_ptr<ZBackend> backend, bool localFile)
     FSqlDialect = FBackend->Dialect();
     FLocalFile = localFile;
     FFirebird = FSqlDialect == sqlFirebird;
+    // Other sessions ask the server by this mark whether this one still runs before they take
+    // over its lock and connection rows.
+    if (!localFile && Session)
+        FBackend->SetSessionMark(Session->SessionKey);
     // The facade's selects take the statement path too; it pings before it opens.
     FQuery = std::make_unique<ZQuery>(FSqlDialect, &FBackend->DataSet(), [this] { PingMySql(); },
                                       [this](ZDataSet &dataSet, const QString &text) {

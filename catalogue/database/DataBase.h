@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -176,6 +177,15 @@ public:
     int64_t ExecuteOnLockConnection(const QString &traceName, const ZStatement &statement);
     // Deletes this session's lock rows (closing, destruction); errors are ignored.
     void DeleteSessionLocks();
+    // Whether the program session of the key still has a connection to the server: true or
+    // false where the server can tell (MySQL: the session's server lock; Firebird: its
+    // attachments' context variable, seen only by an account that sees every attachment),
+    // nothing where it cannot. This session counts as alive.
+    std::optional<bool> SessionAlive(const QString &sessionKey);
+    // Removes the connection and lock rows of the sessions the server knows to be gone, as a
+    // crash leaves them; the number of sessions removed. lockName: only the session that holds
+    // that lock. Errors raise EDatabaseError.
+    int RemoveDeadSessions(const QString &lockName = QString());
 
     // ---- opening, closing and converting ----
     // The administration layer above asks the conversion question and runs the table update of
@@ -381,6 +391,8 @@ public:
     // onlyImportableFilms: rows of table filme get a node only while the film can take pictures.
     void AddExplorerNodes(ZExplorerNode *parent, ZTable &table, ZXmlNode element, const QString &condition,
                           const QVariantList &values = {}, bool onlyImportableFilms = false);
+    // The connection rows of live sessions: the rows of sessions known to be gone are removed
+    // first, so nobody waits for them.
     int CountConnections();
     void DeleteExifAttrValues(const QString &objectKey);
     QStringList GetExifAttrGroups();

@@ -366,6 +366,8 @@ void ZDataBase::AddExplorerNodes(ZExplorerNode *parent, ZTable &table, ZXmlNode 
 
 int ZDataBase::CountConnections()
 {
+    if (IsServer())
+        RemoveDeadSessions();
     return GetTable(tVerbindungen)->CountAll();
 }
 

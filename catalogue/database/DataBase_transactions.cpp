@@ -226,3 +226,75 @@ void ZDataBase::DeleteSessionLocks()
         // The rows of a session that cannot reach its server any more stay for the lock list.
     }
 }
+
+std::optional<bool> ZDataBase::SessionAlive(const QString &sessionKey)
+{
+    if (!IsServer())
+        return std::nullopt;
+    if (Session && sessionKey == Session->SessionKey)
+        return true;
+    // Asked on the lock connection, outside any transaction: Firebird's monitoring tables show
+    // a snapshot that a transaction keeps to its end.
+    ZBackend &connection = LockConnection();
+    const auto firstColumn = [&](const QString &text, const QVariantList &values) {
+        QVariant value;
+        connection.SelectRows(text, values, [&value](const ZResultColumns &row) {
+            value = row.FieldValue(0);
+            return false;
+        });
+        return value;
+    };
+    switch (FSqlDialect) {
+    case sqlMySql: return !firstColumn(QStringLiteral("select is_used_lock(?)"), {SessionMarkLockName(sessionKey)}).isNull();
+    case sqlFirebird: {
+        // Other accounts' attachments are hidden from an ordinary account; only the owner, SYSDBA
+        // and the administrator role see them all and may take a missing mark for a gone session.
+        const QVariant seesAll = firstColumn(
+            QStringLiteral("select count(*) from mon$database where current_user = 'SYSDBA' "
+                           "or current_role = 'RDB$ADMIN' or current_user = trim(mon$owner)"),
+            {});
+        if (seesAll.toInt() == 0)
+            return std::nullopt;
+        return firstColumn(QStringLiteral("select count(*) from mon$context_variables "
+                                          "where mon$variable_name = '%1' and mon$variable_value = ?")
+                               .arg(QLatin1String(kFirebirdSessionMarkName)),
+                           {sessionKey})
+                   .toInt()
+               > 0;
+    }
+    default: return std::nullopt;
+    }
+}
+
+int ZDataBase::RemoveDeadSessions(const QString &lockName)
+{
+    if (!IsServer())
+        return 0;
+    const QString session = ZField::QuoteIdentifier(FSqlDialect, FSpezialFields->SessionColumnName());
+    QStringList keys;
+    const auto collect = [&keys](const ZResultColumns &row) {
+        const QString key = row.FieldText(0);
+        if (!key.isEmpty() && !keys.contains(key))
+            keys.append(key);
+        return true;
+    };
+    if (!lockName.isEmpty()) {
+        LockConnection().SelectRows(QStringLiteral("select ") + session + QStringLiteral(" from sperren where lockkey = ?"),
+                                    {lockName}, collect);
+    } else {
+        for (const QString &table : {QStringLiteral("verbindungen"), QStringLiteral("sperren")})
+            LockConnection().SelectRows(QStringLiteral("select distinct ") + session + QStringLiteral(" from ") + table, {},
+                                        collect);
+    }
+    int removed = 0;
+    for (const QString &key : keys) {
+        if (SessionAlive(key) != false)
+            continue;
+        for (const QString &table : {QStringLiteral("sperren"), QStringLiteral("verbindungen")})
+            ExecuteOnLockConnection(table, {QStringLiteral("delete from ") + table + QStringLiteral(" where ") + session
+                                                + QStringLiteral(" = ?"),
+                                            {key}});
+        ++removed;
+    }
+    return removed;
+}

@@ -1,9 +1,11 @@
 // Users, roles, rights, connection rows and lock rows.
+#include "Language.h"
 #include "ObjectTypes.h"
 #include "database/DataBase.h"
 #include "entities/Users.h"
 #include "records/ColumnTable.h"
 #include "records/Session.h"
+#include "records/TableNumbers.h"
 
 namespace {
 constexpr uint32_t kConnectionSession = 102;
@@ -12,6 +14,8 @@ constexpr uint32_t kLockKey = 101;
 constexpr uint32_t kLockSession = 102;
 constexpr uint32_t kLockUser = 103;
 constexpr uint32_t kLockHost = 104;
+constexpr int kLockHolderText = 9333;
+constexpr int kLockHolderUnknownText = 9334;
 } // namespace
 
 ZVerbindung::ZVerbindung(ZRecordContext *database) : ZEntry(database, QStringLiteral("0018"))
@@ -47,14 +51,18 @@ bool ZSperre::TryLock()
     if (FHeld || !FOwner || !FOwner->IsServer())
         return FHeld = true;
     const ZStatement insert = BuildInsertStatement(FOwner->SqlDialect(), ZSqlTextMode::Bound);
-    try {
-        FOwner->ExecuteOnLockConnection(TableName(), insert);
-    } catch (const EDatabaseError &error) {
-        if (error.Kind() == ZDbErrorKind::DuplicateKey)
+    for (int attempt = 0;; ++attempt) {
+        try {
+            FOwner->ExecuteOnLockConnection(TableName(), insert);
+            return FHeld = true;
+        } catch (const EDatabaseError &error) {
+            if (error.Kind() != ZDbErrorKind::DuplicateKey)
+                throw;
+        }
+        // The row of a session that crashed would otherwise hold the name for good.
+        if (attempt > 0 || FOwner->RemoveDeadSessions(FieldByID(kLockKey)->AsString()) == 0)
             return false;
-        throw;
     }
-    return FHeld = true;
 }
 
 bool ZSperre::RemoveAbandoned(ZDataBase &database, const QString &name)
@@ -65,6 +73,18 @@ bool ZSperre::RemoveAbandoned(ZDataBase &database, const QString &name)
     const QString text = QStringLiteral("delete from sperren where lockkey = ? and ") + session
                          + QStringLiteral(" not in (select ") + session + QStringLiteral(" from verbindungen)");
     return database.ExecuteOnLockConnection(QStringLiteral("sperren"), {text, {name}}) > 0;
+}
+
+QString ZSperre::HolderText(ZDataBase &database, const QString &name)
+{
+    if (!database.IsServer())
+        return QString();
+    const std::unique_ptr<ZResultSet> rows = database.GetTable(columndata::tSperren)->SelectWhere(QStringLiteral("lockkey = ?"), true, {name});
+    if (!rows->Next())
+        return GetLangText(kLockHolderUnknownText);
+    ZDataRecord &row = *rows->Current();
+    return FormatLangText(kLockHolderText, {name, row.FieldByID(kLockUser)->AsString(), row.FieldByID(kLockHost)->AsString(),
+                                            row.FieldByID(FieldIdCreated)->AsDisplayText()});
 }
 
 void ZSperre::Release()

@@ -78,6 +78,9 @@ public:
     // rights may; true when a row went.
     static bool RemoveAbandoned(ZDataBase &database, const QString &name);
     void Release();
+    // Who holds the lock of the name, since when, and where to remove a row a gone session left,
+    // for the message that follows a lock not taken; empty on a local file.
+    static QString HolderText(ZDataBase &database, const QString &name);
 
 private:
     ZDataBase *FOwner = nullptr;

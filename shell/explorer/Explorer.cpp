@@ -15,6 +15,7 @@
 #include "database/DataBase.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QTreeView>
@@ -121,9 +122,41 @@ bool TDlgExplorer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == VTree && event->type() == QEvent::FocusIn)
         VTreeEnter();
+    if (watched == VTree->viewport())
+        NoteClickOnListedNode(event);
     if (watched == VTree->viewport() && ViewportEvent(event))
         return true;
     return TDlgOrvena::eventFilter(watched, event);
+}
+
+// A click on the node whose pictures are listed lists them anew: on a shared catalogue another
+// user may have changed them since, and no focus change would show it.
+void TDlgExplorer::NoteClickOnListedNode(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = VTree->indexAt(mouse->position().toPoint());
+        FPressedOnListedNode = mouse->button() == Qt::LeftButton && index.isValid() && index == VTree->currentIndex();
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if ((mouse->position().toPoint() - FDragStart).manhattanLength() >= QApplication::startDragDistance())
+            FPressedOnListedNode = false;
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool again = FPressedOnListedNode && mouse->button() == Qt::LeftButton
+                           && VTree->indexAt(mouse->position().toPoint()) == VTree->currentIndex();
+        FPressedOnListedNode = false;
+        if (again)
+            VTreeChange(Model->NodeOf(VTree->currentIndex()));
+        break;
+    }
+    default: break;
+    }
 }
 
 // ---- building ----

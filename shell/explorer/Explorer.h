@@ -338,6 +338,8 @@ private:
     // The node is marked as one whose record is gone.
     void MarkMissing(ZExplorerNode *node);
     bool ViewportEvent(QEvent *event);
+    void NoteClickOnListedNode(QEvent *event);
+    bool FPressedOnListedNode = false;
     void CreatePopup();
     // The entries whose command no layer installed stay hidden.
     void HideMissingCommands(const QString &typeCode);

@@ -227,6 +227,9 @@ bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)
         }
         RegisterUserFileFormats(db);
         FHost.FileFormatsChanged();
+        // A maintenance run that crashed would bar every login for good.
+        if (db.IsServer())
+            db.RemoveDeadSessions(QStringLiteral("LOGIN_DISABLED"));
         if (db.IsServer()
             && db.GetTable(kLocksTable)->CountWhere(QStringLiteral("lockkey = ?"), {QStringLiteral("LOGIN_DISABLED")}) > 0) {
             ShowErrorMessage(GetLangText(kLoginDisabledText));

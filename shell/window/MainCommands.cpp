@@ -28,6 +28,8 @@
 #include "UserFileFormats.h"
 #include "DlgLogin.h"
 #include "records/Session.h"
+#include "records/TableNumbers.h"
+#include "Language.h"
 #include "ViewEXIFData.h"
 #include "BilddateienUmbenennen.h"
 #include "database/CustomisingLoad.h"
@@ -85,13 +87,33 @@ void OpenManual()
         ShowLangErrorFmt(kManualNotOpenedText, {QDir::toNativeSeparators(path)});
 }
 
+namespace {
+
+// The sessions a maintenance run waits for: user, computer and start of each but this one.
+QString OtherSessionsText(ZDataBase &database)
+{
+    QStringList lines;
+    const std::unique_ptr<ZResultSet> rows = database.GetTable(columndata::tVerbindungen)->SelectWhere(QStringLiteral("ukey <> '-' order by created"), true);
+    while (rows->Next()) {
+        ZDataRecord &row = *rows->Current();
+        if (Session && row.FieldByID(102)->AsString() == Session->SessionKey)
+            continue;
+        lines << QStringLiteral("%1, %2, %3").arg(row.FieldByID(FieldIdCreator)->AsString(), row.FieldByID(103)->AsString(),
+                                                  row.FieldByID(FieldIdCreated)->AsDisplayText());
+    }
+    return FormatLangText(9335, {lines.join(QLatin1Char('\n'))});
+}
+
+} // namespace
+
 bool RunUnderLock(const QString &lockName, const std::function<void()> &command)
 {
     if (!DataBase)
         return false;
     std::unique_ptr<ZSperre> lock = ZSperre::CreateLock(*DataBase, lockName);
     if (!lock->Acquire()) {
-        ShowLangError(kLockHeldText);
+        const QString holder = ZSperre::HolderText(*DataBase, lockName);
+        ShowErrorMessage(holder.isEmpty() ? GetLangText(kLockHeldText) : GetLangText(kLockHeldText) + QLatin1Char('\n') + holder);
         return false;
     }
     command();
@@ -108,7 +130,7 @@ bool RunMaintenance(TMainForm &form, const std::function<void()> &command)
     const bool locked = RunUnderLock(QStringLiteral("LOGIN_DISABLED"), [&] {
         alone = !DataBase->IsServer() || DataBase->CountConnections() == 1;
         if (!alone) {
-            ShowLangError(kOtherSessionsConnectedText);
+            ShowErrorMessage(GetLangText(kOtherSessionsConnectedText) + QLatin1Char('\n') + OtherSessionsText(*DataBase));
             return;
         }
         command();

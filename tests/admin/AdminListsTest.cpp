@@ -7,6 +7,7 @@
 #include "DlgSperren.h"
 #include "GloVar.h"
 #include "Language.h"
+#include "OrvenaListView.h"
 #include "ScriptedPrompter.h"
 #include "ShippedLanguage.h"
 #include "database/CustomisingLoad.h"
@@ -15,6 +16,8 @@
 #include "records/Session.h"
 
 #include <QAction>
+#include <QFont>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -207,8 +210,13 @@ TEST_F(AdminListsTest, LockAndConnectionRowsOfOneSessionAreDeletedFromAnother)
     EXPECT_TRUE(ZSperre::CreateLock(second, QStringLiteral("USER_MANAGEMENT"))->Held());
     prompter.Clear();
 
+    // The rows of another session: the own one is never deleted (below).
+    ZSession other;
+    other.UserShortSign = QStringLiteral("KL");
+    Session = &other;
     for (int i = 0; i < 3; ++i)
         first->GetTable(tVerbindungen)->CreateRecord()->InsertRecord();
+    Session = &FSession;
     TDlgVerbindungen connections(second);
     connections.Action_RefreshExecute();
     ASSERT_EQ(connections.RowCount(), 3);
@@ -219,11 +227,78 @@ TEST_F(AdminListsTest, LockAndConnectionRowsOfOneSessionAreDeletedFromAnother)
     EXPECT_TRUE(prompter.Messages().isEmpty());
     EXPECT_EQ(connections.RowCount(), 2);
     EXPECT_EQ(connections.CurrentRow(), 1); // the last node went: the one before it is selected
+    const std::unique_ptr<ZDataRecord> doomed = first->GetTable(tVerbindungen)->FindByUkey(connections.RowKey(connections.CurrentRow()));
+    ASSERT_NE(doomed, nullptr);
     prompter.Answer(mrYes);
     connections.Action_DeleteExecute();
-    ASSERT_EQ(prompter.Confirmations().size(), 1);
-    EXPECT_EQ(prompter.Confirmations()[0].Key, QStringLiteral("CONNECTION_DELETE"));
+    // The question (not the silenceable confirmation) names the session's user, computer and start.
+    EXPECT_TRUE(prompter.Confirmations().isEmpty());
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Text, FormatLangText(9331, {QStringLiteral("KL"), other.ComputerName,
+                                                                  doomed->FieldByID(FieldIdCreated)->AsDisplayText()}));
     EXPECT_EQ(first->GetTable(tVerbindungen)->CountAll(), 1);
+}
+
+// The question names the session (user, computer, start); the user's own row is shown in bold
+// and refused, since without it a maintenance run would not wait for this session.
+TEST_F(AdminListsTest, DeletingAConnectionNamesTheSessionAndRefusesTheOwnOne)
+{
+    auto db = OpenFirebirdCatalogue(QStringLiteral("connections"));
+    ASSERT_NE(db, nullptr);
+    ZDataBase *previous = DataBase;
+    DataBase = db.get();
+    FSession.AllRights = true;
+    FSession.UserShortSign = QStringLiteral("MM");
+    ZSession other;
+    other.UserShortSign = QStringLiteral("KL");
+    Session = &other;
+    ZVerbindung theirs(db.get());
+    theirs.InsertRecord();
+    Session = &FSession;
+    ZVerbindung mine(db.get());
+    mine.InsertRecord();
+    const QString started = theirs.FieldByID(FieldIdCreated)->AsDisplayText();
+
+    ZScriptedPrompter prompter;
+    QWidget owner;
+    owner.show();
+    TDlgVerbindungen dialog(*db, &owner);
+    dialog.Action_RefreshExecute();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(dialog.RowCount(), 2);
+    const int own = dialog.RowKey(0) == mine.Ukey() ? 0 : 1;
+    const auto model = dialog.ListView->model();
+    EXPECT_TRUE(model->index(own, 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model->index(1 - own, 0).data(Qt::FontRole).value<QFont>().bold());
+    auto *remove = dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_Delete"));
+    ASSERT_NE(remove, nullptr);
+    const auto clickRow = [&](int row) {
+        const QRect rect = dialog.ListView->visualRect(model->index(row, 0));
+        QTest::mouseClick(dialog.ListView->viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_EQ(dialog.CurrentRow(), row);
+    };
+
+    clickRow(own);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(prompter.Messages()[0].Text, GetLangText(9332));
+    EXPECT_EQ(dialog.RowCount(), 2);
+    EXPECT_EQ(db->GetTable(tVerbindungen)->CountAll(), 2);
+
+    clickRow(1 - own);
+    prompter.Answer(mrNo);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_EQ(prompter.Messages().size(), 2);
+    EXPECT_EQ(prompter.Messages()[1].Text, FormatLangText(9331, {QStringLiteral("KL"), other.ComputerName, started}));
+    EXPECT_EQ(dialog.RowCount(), 2);
+    prompter.Answer(mrYes);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(dialog.RowCount(), 1);
+    EXPECT_EQ(db->GetTable(tVerbindungen)->CountAll(), 1);
+    EXPECT_NE(db->GetTable(tVerbindungen)->FindByUkey(mine.Ukey()), nullptr);
+    dialog.hide();
+    DataBase = previous;
 }
 
 TEST_F(AdminListsTest, FileFormatsAreSavedAnewAndTheEditDialogTakesOnlyExtensionKeys)

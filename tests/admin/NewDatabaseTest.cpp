@@ -368,3 +368,60 @@ TEST_F(NewDatabaseTest, ANewCatalogueKeepsTheCommonExifTagsInTheFormTheImportSet
         EXPECT_TRUE(tags.contains(QLatin1String(wanted))) << wanted;
     EXPECT_EQ(tags.removeDuplicates(), 0);
 }
+
+namespace newdatabasetest {
+
+// A database the server does not know yet is offered for creation; only a plain name reaches the
+// statement, and an account that may not create one hears what the server's administrator must do.
+TEST(NewServerDatabase, AMissingDatabaseIsCreatedOnRequestWhereTheAccountMay)
+{
+    ORVENA_REQUIRE_MARIADB();
+    const std::optional<ZConnectParams> server = MariaDbTestParams();
+    ASSERT_TRUE(server);
+    ZMariaDbAdminConnection admin(*server);
+    ASSERT_TRUE(admin.Ok()) << admin.Error().toStdString();
+    const QString name = QStringLiteral("orvena_n_") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString host = QStringLiteral("%1:%2").arg(server->Host).arg(server->Port);
+    const auto exists = [&](const QString &database) {
+        QVariant found;
+        admin.Exec(QStringLiteral("select count(*) from information_schema.schemata where schema_name = ?"), {database}, &found);
+        return found.toInt() > 0;
+    };
+    struct Case
+    {
+        const char *name;
+        QString database;
+        QString user;
+        QString password;
+        QList<ZModalResult> answers;
+        bool result;
+        bool created;
+        QStringList messagePrefixes;
+    };
+    const QString limited = QStringLiteral("orvena_low_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    ASSERT_TRUE(admin.Exec(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'Kurz-9'").arg(limited))) << admin.Error().toStdString();
+    const QString question = FormatLangText(9337, {name});
+    const Case cases[] = {
+        {"declined", name, server->User, server->Password, {mrNo}, false, false, {question}},
+        {"a name that is no plain identifier", name + QStringLiteral("`; drop"), server->User, server->Password, {}, false,
+         false, {FormatLangText(9339, {name + QStringLiteral("`; drop")})}},
+        // The server does not tell this account whether the database exists.
+        {"an account without the right", name, limited, QStringLiteral("Kurz-9"), {}, false, false,
+         {FormatLangText(9338, {name, limited, QString()})}},
+        {"created", name, server->User, server->Password, {mrYes}, true, true, {question}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZScriptedPrompter prompter(c.answers);
+        const ZConnectionValues values{host, c.database, c.user, c.password, {}};
+        EXPECT_EQ(CheckServerDatabaseEmpty(ZNewDatabaseKind::MySql, values), c.result);
+        EXPECT_EQ(exists(name), c.created);
+        ASSERT_EQ(prompter.Messages().size(), c.messagePrefixes.size()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+        for (int i = 0; i < c.messagePrefixes.size(); ++i)
+            EXPECT_TRUE(prompter.Messages()[i].Text.startsWith(c.messagePrefixes[i])) << prompter.Messages()[i].Text.toStdString();
+    }
+    admin.Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+    admin.Exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(limited));
+}
+
+} // namespace newdatabasetest

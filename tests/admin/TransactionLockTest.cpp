@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
+#include "DialogTestSupport.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
@@ -198,6 +199,64 @@ TEST_P(TwoUsers, AnAbandonedLoginLockIsRemovedOnlyByAnAdministrator)
     EXPECT_EQ(LockRowCount(*FA), 1);
     FSessionA.AllRights = true;
     EXPECT_TRUE(ZSperre::RemoveAbandoned(*FA, QStringLiteral("LOGIN_DISABLED")));
+    EXPECT_EQ(LockRowCount(*FA), 0);
+}
+
+// A session that crashed leaves its lock and connection rows behind; as long as nothing
+// asks the server whether their session still runs, its lock is never free again and the
+// maintenance waits for a user who is gone.
+TEST_P(TwoUsers, ACrashedSessionsRowsGiveWayOnlyOnceItsConnectionsAreGone)
+{
+    ZSession sessionC;
+    std::unique_ptr<ZDataBase> crashed;
+    std::unique_ptr<ZSperre> lock;
+    {
+        ZSessionScope c(sessionC);
+        if (GetParam() == sqlMySql) {
+            crashed = std::make_unique<ZDataBase>();
+            crashed->AttachBackend(OpenMySqlDatabase(FServer->Params()), false);
+        } else {
+            crashed = std::make_unique<ZDataBase>();
+            crashed->SetDatabaseFileName(FDir.filePath(QStringLiteral("shared.fbc")));
+            ASSERT_TRUE(crashed->Connect(sqlFirebird));
+        }
+        lock = ZSperre::CreateLock(*crashed, QStringLiteral("CONFIGURATION"));
+        ASSERT_TRUE(lock->Held());
+        ZVerbindung connection(crashed.get());
+        connection.InsertRecord();
+    }
+    const auto takeLockAsB = [&] {
+        ZSessionScope b(FSessionB);
+        return ZSperre::CreateLock(*FB, QStringLiteral("CONFIGURATION"))->Held();
+    };
+    // While its connections live, the session is alive and keeps its rows.
+    EXPECT_EQ(FA->SessionAlive(sessionC.SessionKey), std::optional<bool>(true));
+    EXPECT_FALSE(takeLockAsB());
+    EXPECT_EQ(FA->CountConnections(), 1);
+
+    // The crash: the server drops every connection of C, and nothing of C runs any more.
+    if (GetParam() == sqlMySql) {
+        QStringList holder;
+        FA->Query().SetSQL(QStringLiteral("select is_used_lock(?)"), {QStringLiteral("orvena_session_") + sessionC.SessionKey});
+        FA->Query().Open();
+        const QString id = FA->Query().FieldAsString(0);
+        FA->Query().Close();
+        ASSERT_FALSE(id.isEmpty());
+        FA->ExecuteOnLockConnection(QStringLiteral("kill"), {QStringLiteral("KILL ") + QString::number(id.toLongLong()), {}});
+    } else {
+        FA->ExecuteOnLockConnection(QStringLiteral("mon$attachments"),
+                                    {QStringLiteral("delete from mon$attachments where mon$attachment_id in (select "
+                                                    "mon$attachment_id from mon$context_variables where mon$variable_value = ?)"),
+                                     {sessionC.SessionKey}});
+    }
+    lock.release();
+    crashed.release();
+
+    // The server ends a killed session when its thread next looks, not at once.
+    EXPECT_TRUE(WaitUntil([&] { return FA->SessionAlive(sessionC.SessionKey) == std::optional<bool>(false); }));
+    EXPECT_EQ(FA->SessionAlive(FSessionA.SessionKey), std::optional<bool>(true));
+    EXPECT_TRUE(takeLockAsB());
+    EXPECT_EQ(FA->CountConnections(), 0);
     EXPECT_EQ(LockRowCount(*FA), 0);
 }
 

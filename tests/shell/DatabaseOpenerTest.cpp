@@ -197,6 +197,25 @@ TEST_F(DatabaseOpenerTest, AServerCatalogueClosedForLoginsIsRefusedALocalFileIsN
     EXPECT_NE(DataBase, nullptr);
 }
 
+// A maintenance run that crashed left its lock: no attachment of its session is left, so the
+// row bars nobody and goes.
+TEST_F(DatabaseOpenerTest, ALoginLockOfASessionThatIsGoneBarsNobody)
+{
+    MarkUpgraded();
+    OnCatalogue([](ZDataBase &db) {
+        std::unique_ptr<ZDataRecord> lock = db.GetTable(tSperren)->CreateRecord();
+        lock->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        lock->Fields().FieldByName(QStringLiteral("lockkey"))->SetAsString(QStringLiteral("LOGIN_DISABLED"));
+        lock->Fields().FieldByName(QStringLiteral("session"))->SetAsString(NewRecordKey());
+        lock->InsertRecord();
+    });
+    Open(ServerFile());
+    EXPECT_NE(DataBase, nullptr);
+    EXPECT_TRUE(FPrompter.Messages().isEmpty());
+    ASSERT_NE(DataBase, nullptr);
+    EXPECT_EQ(DataBase->GetTable(tSperren)->CountAll(), 0);
+}
+
 TEST_F(DatabaseOpenerTest, AServerCatalogueGetsAConnectionRowForTheRun)
 {
     MarkUpgraded();

@@ -2,6 +2,9 @@
 // filter panel's filters, the "images" functions and the end of the listing in every case.
 #include "ExplorerTestSupport.h"
 
+#include "records/TableNumbers.h"
+
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -293,3 +296,69 @@ TEST_F(ExplorerListingTest, WhileDraggingAFocusChangeListsNothing)
 }
 
 } // namespace
+
+namespace explorerlistingtest {
+
+// Two program instances on one server catalogue: the explorer's and a colleague's.
+class ExplorerSharedListingTest : public ExplorerTest
+{
+protected:
+    void SetUp() override
+    {
+        ExplorerTest::SetUp();
+        ORVENA_REQUIRE_MARIADB();
+        Server = std::make_unique<ZMariaDbTestDatabase>();
+        ASSERT_TRUE(Server->Ok()) << Server->Error().toStdString();
+        ASSERT_TRUE(OpenCatalogue(OpenMariaDbCatalogue(*Server)));
+        Colleague = std::make_unique<ZDataBase>();
+        Colleague->AttachBackend(OpenMySqlDatabase(Server->Params()), false);
+    }
+    void TearDown() override
+    {
+        Colleague.reset();
+        ExplorerTest::TearDown();
+        Server.reset();
+    }
+
+    std::unique_ptr<ZMariaDbTestDatabase> Server;
+    std::unique_ptr<ZDataBase> Colleague;
+    ZDefinition Definition{kListingDefinition};
+};
+
+// A colleague's save changes nothing in this instance's focus, so without a listing on the click
+// the browser kept the old caption until another node was chosen and this one again.
+TEST_F(ExplorerSharedListingTest, AClickOnTheListedFilmShowsWhatAColleagueSavedSince)
+{
+    using R = ZCatalogueRows;
+    ZDataRecord &film = Rows->Add("filme", QStringLiteral("Urlaub"), [](ZDataRecord &r) { R::Int(r, "nummer", 1); });
+    ZDataRecord &picture = Rows->Add("bilder", QString(), [&](ZDataRecord &r) { R::Ref(r, "film", film); });
+    MakeExplorer(Definition);
+    Explorer->RebuildExplorerTree();
+    Explorer->ExpandNode(Root(0));
+    ZExplorerNode *node = ChildByCaption(Root(0), QStringLiteral("(0001) Urlaub"));
+    ASSERT_NE(node, nullptr);
+    Explorer->resize(300, 400);
+    Explorer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Explorer.get()));
+    QTreeView *tree = Explorer->VTree;
+    const auto click = [&] {
+        const QRect rect = tree->visualRect(Explorer->Model->IndexOf(node));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    click();
+    ASSERT_EQ(Browser.PictureCount(), 1);
+    EXPECT_EQ(Browser.Pictures[0]->FieldByID(FieldIdCaption)->AsString(), QString());
+
+    std::unique_ptr<ZDataRecord> theirs = Colleague->GetTable(columndata::tBilder)->FindByUkey(picture.Ukey());
+    ASSERT_NE(theirs, nullptr);
+    theirs->FieldByID(FieldIdCaption)->SetAsString(QStringLiteral("Strand"));
+    theirs->UpdateRecord();
+
+    const int fills = Browser.Fills;
+    click();
+    EXPECT_EQ(Browser.Fills, fills + 1);
+    ASSERT_EQ(Browser.PictureCount(), 1);
+    EXPECT_EQ(Browser.Pictures[0]->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Strand"));
+}
+
+} // namespace explorerlistingtest

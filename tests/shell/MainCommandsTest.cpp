@@ -352,7 +352,8 @@ TEST_F(MainCommandsTest, ALockHeldByAnotherSessionKeepsTheDialogClosed)
         EXPECT_EQ(runs, 0);
         ASSERT_EQ(prompter.Messages().size(), 1);
         EXPECT_EQ(prompter.Messages().front().Kind, ZMessageKind::Error);
-        EXPECT_EQ(prompter.Messages().front().Text, GetLangText(375));
+        // Who holds it and where a row of a gone session is removed follow the system's text.
+        EXPECT_EQ(prompter.Messages().front().Text, GetLangText(375) + QLatin1Char('\n') + FormatLangText(9333, {QStringLiteral("USER_MANAGEMENT"), held->Fields().FieldByName(QStringLiteral("iuser"))->AsString(), held->Fields().FieldByName(QStringLiteral("host"))->AsString(), held->FieldByID(FieldIdCreated)->AsDisplayText()}));
         // Another name is free.
         EXPECT_TRUE(RunUnderLock(QStringLiteral("CONFIGURATION"), [&] { ++runs; }));
         EXPECT_EQ(runs, 1);
@@ -389,7 +390,7 @@ TEST_F(MainCommandsTest, TheAttributeMaintenanceOpensOnlyUnderItsLock)
         QCoreApplication::processEvents();
         EXPECT_FALSE(script.Fired());
         ASSERT_EQ(prompter.Messages().size(), 1);
-        EXPECT_EQ(prompter.Messages().front().Text, GetLangText(375));
+        EXPECT_TRUE(prompter.Messages().front().Text.startsWith(GetLangText(375) + QLatin1Char('\n')));
     }
     bool lockedMeanwhile = false;
     ZModalScript<TDlgAttributePflegen> script([&](TDlgAttributePflegen &dialog) {
@@ -429,12 +430,12 @@ TEST_F(MainCommandsTest, MaintenanceTakesTheLockBeforeItCountsTheConnections)
         ASSERT_TRUE(held->Held());
         EXPECT_FALSE(RunMaintenance(form, [&] { ++runs; }));
         ASSERT_EQ(prompter.Messages().size(), 1);
-        EXPECT_EQ(prompter.Messages().back().Text, GetLangText(375));
+        EXPECT_TRUE(prompter.Messages().back().Text.startsWith(GetLangText(375) + QLatin1Char('\n')));
     }
     // Two sessions connected: text 382, and the lock is given up again.
     EXPECT_FALSE(RunMaintenance(form, [&] { ++runs; }));
     ASSERT_EQ(prompter.Messages().size(), 2);
-    EXPECT_EQ(prompter.Messages().back().Text, GetLangText(382));
+    EXPECT_TRUE(prompter.Messages().back().Text.startsWith(GetLangText(382) + QLatin1Char('\n')));
     EXPECT_TRUE(ZSperre::CreateLock(other, QStringLiteral("LOGIN_DISABLED"))->Held());
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(refreshes, 0);

@@ -20,6 +20,7 @@ struct ZConnectParams
     QString User;
     QString Password;
     QString ConnectString; // ODBC: the driver's connection string
+    QString SessionMark;   // the program session whose connection this is (SetSessionMark)
 };
 
 // Host and port from a host text: "host:port" selects a port other than the backend's own; a
@@ -38,6 +39,14 @@ inline void SetHostAndPort(ZConnectParams &params, const QString &hostText)
     }
     params.Host = host;
 }
+
+// The server lock that marks a MySQL session's connections and the Firebird context variable
+// that marks its attachments.
+inline QString SessionMarkLockName(const QString &mark)
+{
+    return QStringLiteral("orvena_session_") + mark;
+}
+inline constexpr const char *kFirebirdSessionMarkName = "ORVENA_SESSION";
 
 class ZBackend
 {
@@ -109,6 +118,12 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;
+
+    // Marks the connection as one of the program session's, so another session can ask the
+    // server whether it still runs (ZDataBase::SessionAlive): MySQL holds a named server lock,
+    // Firebird a context variable of the attachment; the server drops either with the
+    // connection. Every later (re)connect from these parameters marks itself again.
+    virtual void SetSessionMark(const QString &mark) { (void)mark; }
 
     // MySQL pings the server (and reconnects a dropped connection); the others do nothing.
     virtual void Ping() {}

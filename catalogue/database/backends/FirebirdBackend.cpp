@@ -642,6 +642,21 @@ public:
 
     uint8_t Dialect() const override { return 0; }
     const ZConnectParams &Params() const override { return FParams; }
+
+    void SetSessionMark(const QString &mark) override
+    {
+        FParams.SessionMark = mark;
+        MarkSession();
+    }
+
+    void MarkSession()
+    {
+        if (FParams.SessionMark.isEmpty())
+            return;
+        SelectRows(QStringLiteral("select rdb$set_context('USER_SESSION', '%1', ?) from rdb$database")
+                       .arg(QLatin1String(kFirebirdSessionMarkName)),
+                   {FParams.SessionMark}, [](const ZResultColumns &) { return false; });
+    }
     ZDataSet &DataSet() override { return *FDataSet; }
     int64_t Execute(const QString &text, const QVariantList &values) override;
     void StartTransaction() override;
@@ -1203,6 +1218,7 @@ std::unique_ptr<ZBackend> NewBackend(const ZConnectParams &params, bool create)
 {
     auto backend = std::make_unique<ZFirebirdBackend>(params);
     backend->Attach(create);
+    backend->MarkSession();
     return backend;
 }
 

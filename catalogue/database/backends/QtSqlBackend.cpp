@@ -401,6 +401,12 @@ public:
         }
     }
 
+    void SetSessionMark(const QString &mark) override
+    {
+        FParams.SessionMark = mark;
+        MarkSession();
+    }
+
     void SetMaxRecords(int count) override
     {
         if (FDialect != sqlMySql)
@@ -481,6 +487,15 @@ private:
             DisallowMultiStatements();
         for (const QString &statement : SessionStatements(FDialect))
             Run(statement, {});
+        MarkSession();
+    }
+
+    // A second connection of the same session finds the lock taken by the first and gets 0:
+    // one of them holding it is enough.
+    void MarkSession()
+    {
+        if (FDialect == sqlMySql && !FParams.SessionMark.isEmpty())
+            Run(QStringLiteral("SELECT GET_LOCK(?, 0)"), {SessionMarkLockName(FParams.SessionMark)});
     }
 
     // QMYSQL always connects with several statements per call allowed (for stored procedures that
