@@ -16,7 +16,6 @@
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
-#include "Prompter.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
 #include "database/IndexStatistics.h"
@@ -54,20 +53,6 @@ public:
     }
     bool AskSearchRadius(int &, const ZCoordField &, const ZCoordField &) override { return false; }
     bool AskSQLParameters(QStringList &, const QString &) override { return true; }
-};
-
-class ZFailingPrompter : public ZPrompter
-{
-public:
-    ZFailingPrompter() { SetPrompter(this); }
-    ~ZFailingPrompter() override { SetPrompter(nullptr); }
-    ZModalResult message(ZMessageKind, const QString &text, int) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-        ++Shown;
-        return mrCancel;
-    }
-    int Shown = 0;
 };
 
 // The records as the browser would get them; their keys kept for the check.
@@ -183,7 +168,7 @@ bool MeasureSize(const QString &gencat, int films, int perFilm, const QString &f
     Config = &config;
     ZImportDateDialogs dialogs;
     SetSearchDialogs(&dialogs);
-    ZFailingPrompter prompter;
+    ZReportingPrompter prompter;
 
     ZDefinitionDocument definition;
     definition.Document = ParseXmlFile(QStringLiteral(ORVENA_SOURCE_DIR "/resources/orvena.xml"));
