@@ -5,6 +5,8 @@
 #include "PictureDataImport.h"
 #include "Tools.h"
 #include "database/DataBase.h"
+#include "database/IndexStatistics.h"
+#include "database/backends/Backend.h"
 #include "entities/Bild.h"
 #include "entities/Film.h"
 #include "entities/Volume.h"
@@ -194,6 +196,14 @@ private:
     ZReorgResult &FResult;
 };
 
+// A reorganisation rewrites the rows of every film it runs over: the optimiser's picture of the
+// tables is redrawn after it, as far as the films committed.
+void RecomputeAfterReorganisation(ZDataBase &database)
+{
+    if (database.Backend())
+        RecomputeIndexStatisticsLogged(*database.Backend());
+}
+
 } // namespace
 
 ZReorgResult RunReorganisation(ZDataBase &database, const QStringList &filmKeys, const ZReorgActions &actions,
@@ -227,6 +237,7 @@ ZReorgResult RunReorganisation(ZDataBase &database, const QStringList &filmKeys,
                 if (host.CancelRequested()) {
                     if (AskYesNoLang(kStopQuestionText) == mrYes) {
                         database.CommitTransaction();
+                        RecomputeAfterReorganisation(database);
                         ShowLangFatal(kCancelledText);
                         result.Outcome = ZReorgOutcome::Cancelled;
                         return result;
@@ -252,5 +263,6 @@ ZReorgResult RunReorganisation(ZDataBase &database, const QStringList &filmKeys,
             return result;
         }
     }
+    RecomputeAfterReorganisation(database);
     return result;
 }

@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
 #include "database/DataBase.h"
+#include "database/IndexStatistics.h"
 #include "database/backends/Backend.h"
 
 #include <QMap>
@@ -164,6 +165,10 @@ public:
             else
                 CatalogueTableStep(table);
         }
+        // Indexes made on empty tables, or long before the rows came, tell the optimiser the
+        // tables are empty.
+        if (!(FDialect == sqlFirebird && FOptions.SkipIndexes))
+            RecomputeIndexStatisticsLogged(FBackend);
         if (FFailures > 0)
             return false;
         WriteVersionRow(FBackend);

@@ -1,10 +1,12 @@
 #pragma once
 // What the benchmarks of the explorer's listings set up alike: the globals the forms read, reset
-// when a run ends whichever way, an explorer definition written to the run's folder and parsed
-// from there as the program reads its own, and the raw fetch of a listing's select.
+// when a run ends whichever way, a prompter that fails the run instead of waiting for a user, an
+// explorer definition written to the run's folder and parsed from there as the program reads its
+// own, and the raw fetch of a listing's select.
 #include "BenchTiming.h"
 #include "GloVar.h"
 #include "PrgConfig.h"
+#include "Prompter.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
 #include "xmlWrapper.h"
@@ -15,6 +17,22 @@
 #include <QString>
 
 #include <cstdio>
+
+// A box would wait for a user that an unattended run does not have: its text goes to the error
+// output and the search that showed it fails the run.
+class ZReportingPrompter : public ZPrompter
+{
+public:
+    ZReportingPrompter() { SetPrompter(this); }
+    ~ZReportingPrompter() override { SetPrompter(nullptr); }
+    ZModalResult message(ZMessageKind, const QString &text, int) override
+    {
+        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
+        ++Shown;
+        return mrCancel;
+    }
+    int Shown = 0;
+};
 
 struct ZInstalledGlobals
 {

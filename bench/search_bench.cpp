@@ -87,22 +87,6 @@ public:
     bool AllWords = false;
 };
 
-// A box would wait for a user that an unattended run does not have: its text goes to the error
-// output and the search that showed it fails the run.
-class ZReportingPrompter : public ZPrompter
-{
-public:
-    ZReportingPrompter() { SetPrompter(this); }
-    ~ZReportingPrompter() override { SetPrompter(nullptr); }
-    ZModalResult message(ZMessageKind, const QString &text, int) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-        ++Shown;
-        return mrCancel;
-    }
-    int Shown = 0;
-};
-
 class ZBrowserSink : public ZPictureSink
 {
 public:

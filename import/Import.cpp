@@ -14,6 +14,7 @@
 #include "Prompter.h"
 #include "Tools.h"
 #include "database/Customising.h"
+#include "database/IndexStatistics.h"
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
@@ -379,6 +380,8 @@ ZImportResult ZOrvenaImport::Execute()
         throw;
     }
     ShowUnreadableFiles(unreadable.Files());
+    if (FDatabase.Backend())
+        RefreshIndexStatisticsAfterAdding(*FDatabase.Backend(), FResult.Imported);
     if (Settings().GetBool1Flag(kOneRunPerFilmFlag))
         CloseFilmsForImport();
     if (FResult.AlreadyCatalogued > 0)

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kInvalidValue = QStringLiteral("Invalid property value");
+const QString kMemTableInvalidValue = QStringLiteral("Invalid property value");
 
 // The storage texts of the date kinds; a column of one kind given a value of another takes the
 // part it holds (a date column of a date-time, the time of day of a time column).
@@ -50,7 +50,7 @@ QString StringOf(const QVariant &value, int size)
         return DateText(stamp.date()) + TimeText(stamp.time());
     }
     case QMetaType::QString: return value.toString();
-    default: throw EOldCatalogueError(kInvalidValue);
+    default: throw EOldCatalogueError(kMemTableInvalidValue);
     }
 }
 
@@ -65,7 +65,7 @@ int64_t IntegerOf(const QVariant &value, int64_t lowest, int64_t highest)
         const double real = value.toDouble();
         // An integer column given a number rounds it, as the component did.
         if (!std::isfinite(real) || std::fabs(real) > 9.2e18)
-            throw EOldCatalogueError(kInvalidValue);
+            throw EOldCatalogueError(kMemTableInvalidValue);
         number = std::llround(real);
         break;
     }
@@ -76,7 +76,7 @@ int64_t IntegerOf(const QVariant &value, int64_t lowest, int64_t highest)
             throw EOldCatalogueError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
         break;
     }
-    default: throw EOldCatalogueError(kInvalidValue);
+    default: throw EOldCatalogueError(kMemTableInvalidValue);
     }
     if (number < lowest || number > highest)
         throw EOldCatalogueError(QStringLiteral("'%1' is not a valid integer value").arg(number));
@@ -92,7 +92,7 @@ double FloatOf(const QVariant &value)
     case QMetaType::Double: {
         const double real = value.toDouble();
         if (!std::isfinite(real))
-            throw EOldCatalogueError(kInvalidValue);
+            throw EOldCatalogueError(kMemTableInvalidValue);
         return real;
     }
     case QMetaType::QString: {
@@ -102,7 +102,7 @@ double FloatOf(const QVariant &value)
             throw EOldCatalogueError(QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
         return real;
     }
-    default: throw EOldCatalogueError(kInvalidValue);
+    default: throw EOldCatalogueError(kMemTableInvalidValue);
     }
 }
 

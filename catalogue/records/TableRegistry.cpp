@@ -115,6 +115,10 @@ constexpr ZIndexDecl Indexes[] = {
     {3, "crc32", false},
     {3, "latitude", false},
     {3, "longitude", false},
+    // The import-date search and the date filter ask by these; without an index each read
+    // every picture.
+    {3, "imported", false},
+    {3, "makedate", false},
     {4, "hersteller", false},
     {4, "filmart", false},
     {6, "hersteller", false},

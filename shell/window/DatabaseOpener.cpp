@@ -15,6 +15,7 @@
 #include "database/Customising.h"
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
+#include "database/IndexStatistics.h"
 #include "database/RoleRights.h"
 #include "entities/Users.h"
 #include "records/Session.h"
@@ -214,6 +215,10 @@ bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)
             OpenDatabaseFile(fileName, readOnly);
             return false;
         }
+        // Catalogues filled before their statistics were kept up to date (or by another
+        // program) plan every assignment's listing as a scan of all pictures.
+        if (db.IsFirebird() && db.Backend())
+            RefreshStaleIndexStatistics(*db.Backend());
 
         LoadCustomising();
         if (!Customising) {

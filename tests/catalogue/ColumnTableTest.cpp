@@ -137,7 +137,7 @@ TEST(TableRegistry, IndexDefinitionsStandInDeclaredOrderWithTheirNames)
         {1, ""},
         {2, "filmtyp kamera copyright lagerort lagerplatz volume negativprozess positivprozess filmgroup"},
         {3, "film diamagazin qualitaet lagerort lagerplatz land region stadt copyright positivprozess kamera "
-            "objektiv crc32 latitude longitude"},
+            "objektiv crc32 latitude longitude imported makedate"},
         {16, "themengruppe"},
         {41, "lockkey*"},
         {42, "kurzzeichen* rolle"},
@@ -153,7 +153,7 @@ TEST(TableRegistry, IndexDefinitionsStandInDeclaredOrderWithTheirNames)
             got << Text(index.column) + (index.unique ? QStringLiteral("*") : QString());
         EXPECT_EQ(S(got.join(QLatin1Char(' '))), S(c.columns));
     }
-    EXPECT_EQ(AllIndexDecls().size(), 106u);
+    EXPECT_EQ(AllIndexDecls().size(), 108u);
     int unique = 0;
     for (const ZIndexDecl &index : AllIndexDecls())
         unique += index.unique;

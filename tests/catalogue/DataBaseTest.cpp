@@ -38,7 +38,7 @@ TEST(DataBaseRegistry, HoldsTheSeventyTwoTablesWithTheirIndexes)
         EXPECT_EQ(table->RegistryIndex(), i);
         indexes += static_cast<int>(table->IndexDefs().size());
     }
-    EXPECT_EQ(indexes, 106);
+    EXPECT_EQ(indexes, 108);
     EXPECT_EQ(database.GetTable(41)->IndexDefs().front()->IndexName(), QStringLiteral("idx_sperren_lockkey"));
     EXPECT_TRUE(database.GetTable(41)->IndexDefs().front()->Unique());
 }

@@ -304,6 +304,33 @@ TEST_F(DatabaseOpenerTest, AMissingIndexAloneFailsTheSchemaCheck)
     });
 }
 
+// A catalogue filled after its indexes were made (an old one, or one filled by another program)
+// tells the optimiser its tables are empty: the open recomputes what it finds stale.
+TEST_F(DatabaseOpenerTest, StaleIndexStatisticsAreRecomputedAtOpen)
+{
+    MarkUpgraded();
+    const auto filmSelectivity = [this] {
+        double selectivity = -1;
+        OnCatalogue([&selectivity](ZDataBase &db) {
+            selectivity = ReadColumn(*db.Backend(), QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = ?"),
+                                     {QStringLiteral("IDX_BILDER_FILM")})
+                              .value(0)
+                              .toDouble();
+        });
+        return selectivity;
+    };
+    OnCatalogue([](ZDataBase &db) {
+        for (int i = 0; i < 4; ++i)
+            db.Backend()->Execute(QStringLiteral("insert into bilder (ukey, film) values (?, ?)"),
+                                  {QStringLiteral("OPENPIC%1").arg(i), QStringLiteral("FILM%1").arg(i % 2)});
+    });
+    ASSERT_EQ(filmSelectivity(), 0.0);
+    Open(FFile);
+    ASSERT_NE(DataBase, nullptr);
+    FOpener->CloseDatabase();
+    EXPECT_NEAR(filmSelectivity(), 0.5, 1e-6);
+}
+
 // A catalogue from before the picture names were widened: its table update widens them.
 TEST_F(DatabaseOpenerTest, ATextColumnNarrowerThanDeclaredFailsTheSchemaCheck)
 {

@@ -1,0 +1,151 @@
+// Recomputing the engines' index statistics where they go stale.
+#include "database/IndexStatistics.h"
+
+#include "database/backends/Backend.h"
+#include "fields/Fields.h"
+#include "records/Query.h"
+#include "records/Records.h"
+#include "records/TableRegistry.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <functional>
+
+namespace {
+
+Q_LOGGING_CATEGORY(IndexStatisticsTrace, "orvena.statistics", QtWarningMsg)
+
+constexpr int64_t kManyPictures = 1000;
+
+// The names come from the engine's own catalogue, yet they go into a statement as text: only
+// what an unquoted Firebird name may hold passes, and it is quoted as it is stored.
+bool PlainSystemName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    return plain.match(name).hasMatch();
+}
+
+QString QuotedSystemName(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QStringList FirstColumn(ZBackend &backend, const QString &select)
+{
+    QStringList names;
+    backend.SelectRows(select, {}, [&names](const ZResultColumns &row) {
+        names.append(row.FieldValue(0).toString().trimmed());
+        return true;
+    });
+    return names;
+}
+
+bool HasRows(ZBackend &backend, const QString &quotedTable)
+{
+    bool any = false;
+    backend.SelectRows(QStringLiteral("select first 1 1 from ") + quotedTable, {}, [&any](const ZResultColumns &) {
+        any = true;
+        return false;
+    });
+    return any;
+}
+
+// The user's own indexes and the primary and foreign keys' indexes of the user's tables.
+const QString kFirebirdIndexes = QStringLiteral(
+    "select i.rdb$index_name from rdb$indices i join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name "
+    "where coalesce(r.rdb$system_flag, 0) = 0 order by i.rdb$index_name");
+
+const QString kFirebirdEmptyTables = QStringLiteral(
+    "select distinct i.rdb$relation_name from rdb$indices i join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name "
+    "where coalesce(r.rdb$system_flag, 0) = 0 and coalesce(i.rdb$statistics, 0) = 0");
+
+bool Logged(const char *when, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const EDatabaseError &error) {
+        qCWarning(IndexStatisticsTrace).noquote() << "index statistics not recomputed" << when << ":" << error.what();
+        return false;
+    }
+}
+
+} // namespace
+
+int RecomputeIndexStatistics(ZBackend &backend)
+{
+    int done = 0;
+    switch (backend.Dialect()) {
+    case sqlFirebird:
+        for (const QString &index : FirstColumn(backend, kFirebirdIndexes)) {
+            if (!PlainSystemName(index))
+                continue;
+            backend.Execute(QStringLiteral("set statistics index ") + QuotedSystemName(index), {});
+            ++done;
+        }
+        break;
+    case sqlMySql:
+        for (const ZTableDecl &table : AllTableDecls()) {
+            if (IndexDeclsOf(table.index).empty())
+                continue;
+            // ANALYZE answers with a row per table; it is read and dropped.
+            backend.SelectRows(QStringLiteral("analyze table ")
+                                   + ZField::QuoteIdentifier(sqlMySql, QString::fromLatin1(table.name)),
+                               {}, [](const ZResultColumns &) { return true; });
+            ++done;
+        }
+        break;
+    default:
+        break;
+    }
+    return done;
+}
+
+bool IndexStatisticsStale(ZBackend &backend)
+{
+    if (backend.Dialect() != sqlFirebird)
+        return false;
+    for (const QString &table : FirstColumn(backend, kFirebirdEmptyTables))
+        if (PlainSystemName(table) && HasRows(backend, QuotedSystemName(table)))
+            return true;
+    return false;
+}
+
+bool RefreshStaleIndexStatistics(ZBackend &backend)
+{
+    bool recomputed = false;
+    Logged("at open", [&] {
+        if (IndexStatisticsStale(backend))
+            recomputed = RecomputeIndexStatistics(backend) > 0;
+    });
+    return recomputed;
+}
+
+bool RefreshIndexStatisticsAfterAdding(ZBackend &backend, int64_t added)
+{
+    if (added <= 0)
+        return false;
+    bool recomputed = false;
+    Logged("after adding pictures", [&] {
+        bool many = added >= kManyPictures;
+        if (!many) {
+            // A quarter of the table: counting stops at four times the pictures added, so a
+            // large catalogue is not read to the end for a small import.
+            int64_t seen = 0;
+            backend.SelectRows(QStringLiteral("select ukey from bilder"), {}, [&seen, added](const ZResultColumns &) {
+                return ++seen <= 4 * added;
+            });
+            many = seen <= 4 * added;
+        }
+        if (many)
+            recomputed = RecomputeIndexStatistics(backend) > 0;
+    });
+    return recomputed;
+}
+
+bool RecomputeIndexStatisticsLogged(ZBackend &backend)
+{
+    return Logged("after the table change", [&] { RecomputeIndexStatistics(backend); });
+}

@@ -1,0 +1,112 @@
+// The engines' index statistics: recomputed where they go stale, on the embedded Firebird and
+// the private MariaDB. A Firebird index made on an empty table keeps the selectivity 0 until
+// told otherwise, and the optimiser then plans every assignment's listing as a full scan.
+#include "CatalogueFixture.h"
+#include "UpdateTables.h"
+#include "database/IndexStatistics.h"
+
+#include <gtest/gtest.h>
+
+namespace index_statistics_test {
+
+double Selectivity(ZBackend &backend, const QString &index)
+{
+    const QStringList values =
+        ReadColumn(backend, QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = ?"), {index});
+    return values.isEmpty() ? -1.0 : values.front().toDouble();
+}
+
+// Pictures on five films, each with its own import date.
+void AddPictures(ZBackend &backend, int count)
+{
+    for (int i = 0; i < count; ++i)
+        backend.Execute(QStringLiteral("insert into bilder (ukey, film, imported) values (?, ?, ?)"),
+                        {QStringLiteral("PIC%1").arg(i, 13, 10, QLatin1Char('0')), QStringLiteral("FILM%1").arg(i % 5),
+                         QStringLiteral("2026%1").arg(i % 9000 + 1000, 4, 10, QLatin1Char('0'))});
+}
+
+TEST(IndexStatistics, FirebirdCatalogueFilledAfterItsIndexesIsFoundStaleAndRecomputed)
+{
+    std::unique_ptr<ZDataBase> db = OpenFirebirdCatalogue(QStringLiteral("stats_stale"));
+    ASSERT_TRUE(db);
+    ZBackend &backend = *db->Backend();
+    RecomputeIndexStatistics(backend);
+    EXPECT_FALSE(IndexStatisticsStale(backend)) << "tables without rows are not stale";
+    AddPictures(backend, 20);
+    ASSERT_EQ(Selectivity(backend, QStringLiteral("IDX_BILDER_FILM")), 0.0);
+    EXPECT_TRUE(IndexStatisticsStale(backend));
+    EXPECT_TRUE(RefreshStaleIndexStatistics(backend));
+    EXPECT_NEAR(Selectivity(backend, QStringLiteral("IDX_BILDER_FILM")), 1.0 / 5, 1e-6);
+    EXPECT_NEAR(Selectivity(backend, QStringLiteral("IDX_BILDER_IMPORTED")), 1.0 / 20, 1e-6);
+    EXPECT_FALSE(IndexStatisticsStale(backend));
+    EXPECT_FALSE(RefreshStaleIndexStatistics(backend)) << "nothing to do the second time";
+}
+
+// An old catalogue: rows, no index on the import date nor on the shooting date, and statistics
+// from its empty days. The update brings both indexes and statistics that know the rows.
+TEST(IndexStatistics, FirebirdTableUpdateAddsTheDateIndexesAndRecomputes)
+{
+    std::unique_ptr<ZDataBase> db = OpenFirebirdCatalogue(QStringLiteral("stats_update"));
+    ASSERT_TRUE(db);
+    ZBackend &backend = *db->Backend();
+    backend.Execute(QStringLiteral("drop index idx_bilder_imported"), {});
+    backend.Execute(QStringLiteral("drop index idx_bilder_makedate"), {});
+    AddPictures(backend, 10);
+    QStringList log;
+    ASSERT_TRUE(RunTableUpdate(backend, {}, log)) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Firebird> Index ´idx_bilder_imported´ created...")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Firebird> Index ´idx_bilder_makedate´ created...")));
+    EXPECT_GT(Selectivity(backend, QStringLiteral("IDX_BILDER_IMPORTED")), 0.0);
+    EXPECT_NEAR(Selectivity(backend, QStringLiteral("IDX_BILDER_FILM")), 1.0 / 5, 1e-6);
+    EXPECT_FALSE(IndexStatisticsStale(backend));
+}
+
+TEST(IndexStatistics, FirebirdRecomputesAfterAddingManyPicturesOnly)
+{
+    struct Case
+    {
+        const char *name;
+        int rows;
+        int added;
+        bool recomputed;
+    };
+    const Case cases[] = {
+        {"nothing added", 8, 0, false},
+        {"under a quarter", 9, 2, false},
+        {"a quarter", 8, 2, true},
+        {"more than a quarter", 3, 2, true},
+        {"a thousand in a large table", 9, 1000, true},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ZDataBase> db = OpenFirebirdCatalogue(QStringLiteral("stats_added%1").arg(number++));
+        ASSERT_TRUE(db);
+        ZBackend &backend = *db->Backend();
+        AddPictures(backend, c.rows);
+        EXPECT_EQ(RefreshIndexStatisticsAfterAdding(backend, c.added), c.recomputed);
+        EXPECT_EQ(Selectivity(backend, QStringLiteral("IDX_BILDER_FILM")) > 0.0, c.recomputed);
+    }
+}
+
+TEST(IndexStatistics, MariaDbAnalyzesEveryIndexedTableAndIsNeverStale)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    std::unique_ptr<ZDataBase> db = OpenMariaDbCatalogue(server);
+    ASSERT_TRUE(db);
+    ZBackend &backend = *db->Backend();
+    AddPictures(backend, 10);
+    int indexed = 0;
+    for (const ZTableDecl &table : AllTableDecls())
+        indexed += IndexDeclsOf(table.index).empty() ? 0 : 1;
+    EXPECT_EQ(RecomputeIndexStatistics(backend), indexed);
+    EXPECT_FALSE(IndexStatisticsStale(backend));
+    // The connection is still good for the next statement: ANALYZE's answer rows were read.
+    EXPECT_EQ(ReadColumn(backend, QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("10")});
+    QStringList log;
+    ASSERT_TRUE(RunTableUpdate(backend, {}, log)) << log.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace index_statistics_test
