@@ -12,6 +12,7 @@
 #include "Language.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
+#include "StartedMainWindow.h"
 #include "database/DataBase.h"
 #include "entities/Galerie.h"
 #include "explorer/Explorer.h"
@@ -65,17 +66,7 @@ protected:
         FFile = FFolder.filePath(QStringLiteral("galerie.fdb"));
         ASSERT_TRUE(GenerateOneFilmCatalogue(QStringLiteral(ORVENA_GENCAT), 3, FFile));
         Session = &FSession;
-        Starting = true;
-        ProgramParameters.StartFile = FFile;
-        Form = std::make_unique<TMainForm>();
-        Controller = std::make_unique<ZMainDatabase>(*Form);
-        InstallMainViews(*Form, *Controller);
-        InstallMainCommands(*Form, *Controller);
-        Form->resize(1024, 700);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        ASSERT_TRUE(WaitUntil([] { return !Starting; })) << "the auto-open timer never fired";
-        ASSERT_NE(DataBase, nullptr) << "the start file did not open";
+        ASSERT_NO_FATAL_FAILURE(StartMainWindow(FFile, {1024, 700}, Form, Controller));
         Prompter.Clear();
     }
 

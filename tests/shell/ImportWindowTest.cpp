@@ -27,6 +27,7 @@
 #include "PictureCorrections.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
+#include "StartedMainWindow.h"
 #include "database/DataBase.h"
 #include "records/Session.h"
 #include "DialogTestSupport.h"
@@ -81,18 +82,8 @@ protected:
         Session = &FSession;
         InstallPictureCorrections();
 
-        Starting = true;
-        ProgramParameters.StartFile = FFile;
-        Form = std::make_unique<TMainForm>();
-        Controller = std::make_unique<ZMainDatabase>(*Form);
-        InstallMainViews(*Form, *Controller);
-        InstallMainCommands(*Form, *Controller);
-        InstallImportCommands(*Form);
-        Form->resize(1280, 800);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        ASSERT_TRUE(WaitUntil([] { return !Starting; })) << "the auto-open timer never fired";
-        ASSERT_NE(DataBase, nullptr) << "the start file did not open";
+        ASSERT_NO_FATAL_FAILURE(
+            StartMainWindow(FFile, {1280, 800}, Form, Controller, [](TMainForm &form) { InstallImportCommands(form); }));
         Prompter.Clear();
     }
 

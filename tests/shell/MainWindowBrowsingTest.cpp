@@ -39,6 +39,7 @@
 #include "RotateJPGLossless.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
+#include "StartedMainWindow.h"
 #include "window/StatusBar.h"
 #include "system/SystemExplorer.h"
 #include "pictures/Standort.h"
@@ -309,17 +310,7 @@ protected:
     // file of the command line opened by the auto-open timer once the window shows.
     void StartProgram()
     {
-        Starting = true;
-        ProgramParameters.StartFile = Sample->File;
-        Form = std::make_unique<TMainForm>();
-        Controller = std::make_unique<ZMainDatabase>(*Form);
-        InstallMainViews(*Form, *Controller);
-        InstallMainCommands(*Form, *Controller);
-        Form->resize(1280, 800);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        ASSERT_TRUE(WaitUntil([] { return !Starting; })) << "the auto-open timer never fired";
-        ASSERT_NE(DataBase, nullptr) << "the start file did not open";
+        ASSERT_NO_FATAL_FAILURE(StartMainWindow(Sample->File, {1280, 800}, Form, Controller));
         ASSERT_NE(DlgBrowser, nullptr);
         ASSERT_NE(DlgExplorer, nullptr);
         EXPECT_TRUE(FPrompter->Messages().isEmpty())

@@ -19,6 +19,7 @@
 #include "PictureCorrections.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestSupport.h"
+#include "StartedMainWindow.h"
 #include "window/Main.h"
 #include "window/MainCommands.h"
 #include "window/MainDatabase.h"
@@ -61,17 +62,7 @@ protected:
         ASSERT_TRUE(GenerateOneFilmCatalogue(QStringLiteral(ORVENA_GENCAT), kGenerated, FFile));
         Session = &FSession;
         InstallPictureCorrections();
-        Starting = true;
-        ProgramParameters.StartFile = FFile;
-        Form = std::make_unique<TMainForm>();
-        Controller = std::make_unique<ZMainDatabase>(*Form);
-        InstallMainViews(*Form, *Controller);
-        InstallMainCommands(*Form, *Controller);
-        Form->resize(1280, 800);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        ASSERT_TRUE(WaitUntil([] { return !Starting; })) << "the auto-open timer never fired";
-        ASSERT_NE(DataBase, nullptr) << "the start file did not open";
+        ASSERT_NO_FATAL_FAILURE(StartMainWindow(FFile, {1280, 800}, Form, Controller));
         Rows = std::make_unique<ZCatalogueRows>(*DataBase);
         DataBase->RunSelect(QStringLiteral("test"), {QStringLiteral("select ukey from bilder order by filmpos"), {}}, [this](const ZDataRow &row) {
             Pictures.append(row.ColumnText(0).value_or(QString()).trimmed());
