@@ -95,6 +95,21 @@ void AddColourChoices(QComboBox *box)
     }
 }
 
+void FillObjectKindCombo(QComboBox *box, bool (*offered)(const TGlobalObjectData &))
+{
+    box->clear();
+    for (const TGlobalObjectData &entry : GlobalObjectTable)
+        if (offered(entry) && box->findData(entry.Code) < 0)
+            box->addItem(GetLangText(entry.TypeText), entry.Code);
+    box->model()->sort(0);
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+}
+
+QString ChosenObjectKind(const QComboBox *box)
+{
+    return box->currentIndex() < 0 ? QString() : box->currentData().toString();
+}
+
 void SelectColourNumber(QComboBox *box, int64_t value)
 {
     int index = box->findData(QVariant::fromValue<qlonglong>(value));

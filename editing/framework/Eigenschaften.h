@@ -30,6 +30,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TBDBEdit;
+struct TGlobalObjectData;
 class TRecordComboBox;
 class ZVolume;
 
@@ -38,6 +39,14 @@ void AddColourChoices(QComboBox *box);
 // Selects the stored colour number; one the box lacks is added, named by its number or as "no
 // colour".
 void SelectColourNumber(QComboBox *box, int64_t value);
+
+// The object kinds a combo offers (the rights' and the user fields' "Objekt"): each item holds
+// its kind's type code as its data, which the combo owns, in place of an item object of its own.
+// Fills the box with the kinds of GlobalObjectTable that offered() takes, by their type names,
+// sorted, the first chosen.
+void FillObjectKindCombo(QComboBox *box, bool (*offered)(const TGlobalObjectData &));
+// The chosen kind's type code; empty when none is chosen.
+QString ChosenObjectKind(const QComboBox *box);
 
 // What the dialogs need of the main window, which installs it at start; tests install a fake.
 class ZPropertyDialogHost

@@ -432,12 +432,7 @@ TDlgRechtEigenschaften::TDlgRechtEigenschaften(const ZDialogDesc &desc, QWidget 
 void TDlgRechtEigenschaften::LoadFromRecord()
 {
     ZEntry &right = *EditedRecord();
-    Cb_Objekt->clear();
-    for (const TGlobalObjectData &entry : GlobalObjectTable)
-        if (entry.RightsApply && Cb_Objekt->findData(entry.Code) < 0)
-            Cb_Objekt->addItem(GetLangText(entry.TypeText), entry.Code);
-    Cb_Objekt->model()->sort(0);
-    Cb_Objekt->setCurrentIndex(Cb_Objekt->count() > 0 ? 0 : -1);
+    FillObjectKindCombo(Cb_Objekt, [](const TGlobalObjectData &entry) { return entry.RightsApply; });
     TDlgEigenschaften::LoadFromRecord();
     const QString code = right.FieldByID(ZRecht::FieldObjekt)->AsString().trimmed();
     int stored = Cb_Objekt->findData(code);
@@ -457,7 +452,7 @@ void TDlgRechtEigenschaften::LoadFromRecord()
 
 QString TDlgRechtEigenschaften::ChosenCode() const
 {
-    return Cb_Objekt->currentIndex() < 0 ? QString() : Cb_Objekt->currentData().toString();
+    return ChosenObjectKind(Cb_Objekt);
 }
 
 void TDlgRechtEigenschaften::ChooseKind(const QString &code)

@@ -169,7 +169,7 @@ TDlgUserDataEigenschaften::TDlgUserDataEigenschaften(const ZDialogDesc &desc, QW
 
 QString TDlgUserDataEigenschaften::ChosenKind() const
 {
-    return Cb_Objekt->currentIndex() < 0 ? QString() : Cb_Objekt->currentData().toString();
+    return ChosenObjectKind(Cb_Objekt);
 }
 
 int TDlgUserDataEigenschaften::ChosenType() const
@@ -233,12 +233,7 @@ void TDlgUserDataEigenschaften::LoadFromRecord()
     ZEntry &field = *EditedRecord();
     for (TBDBFloatEdit *edit : {Edit_MinValue, Edit_MaxValue})
         edit->SetRange(-ud::kRangeLimit, ud::kRangeLimit);
-    Cb_Objekt->clear();
-    for (const TGlobalObjectData &entry : GlobalObjectTable)
-        if (entry.UserColumns && entry.TypeText && Cb_Objekt->findData(entry.Code) < 0)
-            Cb_Objekt->addItem(GetLangText(entry.TypeText), entry.Code);
-    Cb_Objekt->model()->sort(0);
-    Cb_Objekt->setCurrentIndex(Cb_Objekt->count() > 0 ? 0 : -1);
+    FillObjectKindCombo(Cb_Objekt, [](const TGlobalObjectData &entry) { return entry.UserColumns && entry.TypeText != 0; });
     Cb_Datentyp_->clear();
     for (int type = 0; type < 4; ++type)
         Cb_Datentyp_->addItem(GetLangText(ud::kTypeTexts[type]), type);
