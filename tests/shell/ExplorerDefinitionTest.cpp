@@ -21,27 +21,15 @@ void CollectElements(ZXmlNode element, const QByteArray &name, QList<ZXmlNode> &
     }
 }
 
-class ExplorerDefinitionTest : public ExplorerTest, public ::testing::WithParamInterface<uint8_t>
+class ExplorerDefinitionTest : public ExplorerBackendTest
 {
 protected:
     void SetUp() override
     {
-        ExplorerTest::SetUp();
-        if (GetParam() == sqlMySql) {
-            ORVENA_REQUIRE_MARIADB();
-            FServer = std::make_unique<ZMariaDbTestDatabase>();
-            ASSERT_TRUE(FServer->Ok()) << FServer->Error().toStdString();
-            ASSERT_TRUE(OpenCatalogue(OpenMariaDbCatalogue(*FServer)));
-        } else {
-            ASSERT_TRUE(OpenFirebird());
-        }
+        ExplorerBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         FillCatalogue();
-    }
-
-    void TearDown() override
-    {
-        ExplorerTest::TearDown();
-        FServer.reset();
     }
 
     // One record for every list of the definition. Picture P carries every link; P2 lies in the
@@ -184,7 +172,6 @@ protected:
             ExpandAll(child.get(), depth + 1);
     }
 
-    std::unique_ptr<ZMariaDbTestDatabase> FServer;
     ZDataRecord *Picture = nullptr;
     ZDataRecord *Picture2 = nullptr;
     QMap<QString, QStringList> Expected;

@@ -45,27 +45,15 @@ void CollectJoinSelects(ZXmlNode element, QStringList &found)
     }
 }
 
-class ExplorerJoinSelectTest : public ExplorerTest, public ::testing::WithParamInterface<uint8_t>
+class ExplorerJoinSelectTest : public ExplorerBackendTest
 {
 protected:
     void SetUp() override
     {
-        ExplorerTest::SetUp();
-        if (GetParam() == sqlMySql) {
-            ORVENA_REQUIRE_MARIADB();
-            FServer = std::make_unique<ZMariaDbTestDatabase>();
-            ASSERT_TRUE(FServer->Ok()) << FServer->Error().toStdString();
-            ASSERT_TRUE(OpenCatalogue(OpenMariaDbCatalogue(*FServer)));
-        } else {
-            ASSERT_TRUE(OpenFirebird());
-        }
+        ExplorerBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Generate();
-    }
-
-    void TearDown() override
-    {
-        ExplorerTest::TearDown();
-        FServer.reset();
     }
 
     // 40 pictures; per kind two groups of three members and two members without a group.
@@ -128,7 +116,6 @@ protected:
         return keys;
     }
 
-    std::unique_ptr<ZMariaDbTestDatabase> FServer;
     QStringList Keys;
 };
 

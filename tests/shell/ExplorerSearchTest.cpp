@@ -104,28 +104,16 @@ QString LongitudeText(double degrees)
     return field.AsStorageText();
 }
 
-class ExplorerSearchTest : public ExplorerTest, public ::testing::WithParamInterface<uint8_t>
+class ExplorerSearchTest : public ExplorerBackendTest
 {
 protected:
     void SetUp() override
     {
-        ExplorerTest::SetUp();
-        if (GetParam() == sqlMySql) {
-            ORVENA_REQUIRE_MARIADB();
-            FServer = std::make_unique<ZMariaDbTestDatabase>();
-            ASSERT_TRUE(FServer->Ok()) << FServer->Error().toStdString();
-            ASSERT_TRUE(OpenCatalogue(OpenMariaDbCatalogue(*FServer)));
-        } else {
-            ASSERT_TRUE(OpenFirebird());
-        }
+        ExplorerBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Film = &Rows->Add("filme", QStringLiteral("Film"), [](ZDataRecord &r) { R::Int(r, "nummer", 1); });
         MakeExplorer(Definition);
-    }
-
-    void TearDown() override
-    {
-        ExplorerTest::TearDown();
-        FServer.reset();
     }
 
     ZDataRecord &Picture(const QString &caption, const std::function<void(ZDataRecord &)> &fill = {})
@@ -162,7 +150,6 @@ protected:
         return captions;
     }
 
-    std::unique_ptr<ZMariaDbTestDatabase> FServer;
     ZDefinition Definition{kSearchDefinition};
     ZScriptedSearchDialogs Dialogs;
     ZDataRecord *Film = nullptr;

@@ -194,3 +194,33 @@ protected:
     ZFakeFilters Filters;
     ZScriptedPrompter Boxes;
 };
+
+// An explorer test on each backend the parameter names: a Firebird file, or a database of the
+// private MariaDB (skipped without it, failed on CI). A fixture's own SetUp goes on only when
+// IsSkipped() and HasFatalFailure() are false.
+class ExplorerBackendTest : public ExplorerTest, public ::testing::WithParamInterface<uint8_t>
+{
+protected:
+    void SetUp() override
+    {
+        ExplorerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (GetParam() == sqlMySql) {
+            ORVENA_REQUIRE_MARIADB();
+            FServer = std::make_unique<ZMariaDbTestDatabase>();
+            ASSERT_TRUE(FServer->Ok()) << FServer->Error().toStdString();
+            ASSERT_TRUE(OpenCatalogue(OpenMariaDbCatalogue(*FServer)));
+        } else {
+            ASSERT_TRUE(OpenFirebird());
+        }
+    }
+
+    void TearDown() override
+    {
+        ExplorerTest::TearDown();
+        FServer.reset();
+    }
+
+    std::unique_ptr<ZMariaDbTestDatabase> FServer;
+};
