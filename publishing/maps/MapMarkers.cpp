@@ -5,7 +5,10 @@
 #include "records/Records.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPalette>
 
@@ -28,13 +31,84 @@ ZMarkerStyle StyleFromRecord(const ZDataRecord &projektion)
     int32_t textColour = -16777208;
     QFont font = QApplication::font();
     FontFromText(projektion.FieldByID(ZGeoProjektion::FieldTextFont)->AsString(), font, textColour);
-    style.Font = font;
+    style.Font = InstalledLabelFont(font);
     style.TextColor = ColourFromNumber(textColour);
     style.BackgroundColor = ColourFromNumber(projektion.FieldByID(ZGeoProjektion::FieldTextBkColor)->AsInt64());
     style.NoBackground = projektion.FieldByID(ZGeoProjektion::FieldTextBkNone)->AsBoolean();
     style.MaxWidth = static_cast<int>(projektion.FieldByID(ZGeoProjektion::FieldTextMaxWidth)->AsInteger());
     style.Position = projektion.FieldByID(ZGeoProjektion::FieldTextPosition)->AsString();
     return style;
+}
+
+QFont InstalledLabelFont(const QFont &stored)
+{
+    if (QFontDatabase::hasFamily(stored.family()))
+        return stored;
+    // The family the desktop's font resolves to: its own name may be an alias ("Sans Serif").
+    QFont font(QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family());
+    if (stored.pointSizeF() > 0)
+        font.setPointSizeF(stored.pointSizeF());
+    else if (stored.pixelSize() > 0)
+        font.setPixelSize(stored.pixelSize());
+    font.setWeight(stored.weight());
+    font.setItalic(stored.italic());
+    font.setUnderline(stored.underline());
+    font.setStrikeOut(stored.strikeOut());
+    return font;
+}
+
+ZMarkerLabel LayoutLabel(const QFont &font, const QString &caption, int maxWidth)
+{
+    ZMarkerLabel label;
+    const QFontMetrics metrics(font);
+    label.LineSpacing = metrics.lineSpacing();
+    if (maxWidth <= 0)
+        return label;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = caption.split(blanks, Qt::SkipEmptyParts);
+    const QString ellipsis(QChar(0x2026));
+    const auto fits = [&](const QString &text) { return metrics.horizontalAdvance(text) <= maxWidth; };
+    // A single word that no line holds is shortened where it must be, with the ellipsis showing it.
+    const auto fitted = [&](const QString &word) {
+        return fits(word) ? word : metrics.elidedText(word, Qt::ElideRight, maxWidth);
+    };
+    QString line;
+    qsizetype next = 0;
+    for (; next < words.size(); ++next) {
+        const QString word = fitted(words[next]);
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(longer)) {
+            line = longer;
+            continue;
+        }
+        label.Lines.append(line);
+        line = word;
+        if (label.Lines.size() == kMaxLabelLines)
+            break;
+    }
+    if (next >= words.size()) {
+        if (!line.isEmpty())
+            label.Lines.append(line);
+    } else {
+        // Words are left over: the last line gives up whole words until the ellipsis fits.
+        QString last = label.Lines.back();
+        while (!fits(last + ellipsis)) {
+            const qsizetype blank = last.lastIndexOf(QLatin1Char(' '));
+            if (blank < 0) {
+                last = metrics.elidedText(last + ellipsis, Qt::ElideRight, maxWidth);
+                break;
+            }
+            last.truncate(blank);
+        }
+        label.Lines.back() = last.endsWith(ellipsis) ? last : last + ellipsis;
+    }
+    if (label.Lines.isEmpty())
+        return label;
+    int width = 0;
+    for (const QString &text : label.Lines)
+        width = std::max(width, metrics.horizontalAdvance(text));
+    label.Size = QSize(width, metrics.height() + label.LineSpacing * (int(label.Lines.size()) - 1));
+    return label;
 }
 
 ZMarkerItem::ZMarkerItem(const ZMarkerStyle &style, const QString &caption, QPoint pixel)
@@ -45,10 +119,11 @@ ZMarkerItem::ZMarkerItem(const ZMarkerStyle &style, const QString &caption, QPoi
     QRect bounds = FOutline.Box;
     if (!FOutline.Polygon.isEmpty())
         bounds = bounds.united(FOutline.Polygon.boundingRect());
-    if (!caption.isEmpty() && style.MaxWidth > 0) {
-        const QFontMetrics metrics(style.Font);
-        const int w = std::min(metrics.horizontalAdvance(caption), style.MaxWidth);
-        const int t = metrics.height();
+    if (!caption.isEmpty() && style.MaxWidth > 0)
+        FLabelLines = LayoutLabel(style.Font, caption, style.MaxWidth);
+    if (!FLabelLines.Lines.isEmpty()) {
+        const int w = FLabelLines.Size.width();
+        const int t = FLabelLines.Size.height();
         QPoint topLeft;
         if (!LabelTopLeft(style.Position, pixel, style.Size, w, t, !style.NoBackground, topLeft))
             return;
@@ -83,8 +158,10 @@ void ZMarkerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     }
     painter->setFont(FStyle.Font);
     painter->setPen(FStyle.TextColor);
-    painter->save();
-    painter->setClipRect(FLabel, Qt::IntersectClip);
-    painter->drawText(FLabel, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FCaption);
-    painter->restore();
+    for (qsizetype i = 0; i < FLabelLines.Lines.size(); ++i) {
+        const QRect line(FLabel.left(), FLabel.top() + int(i) * FLabelLines.LineSpacing, FLabel.width(),
+                         QFontMetrics(FStyle.Font).height());
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                          FLabelLines.Lines[i]);
+    }
 }

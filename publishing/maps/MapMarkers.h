@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QGraphicsItem>
 #include <QString>
+#include <QStringList>
+#include <QSize>
 
 class ZDataRecord;
 
@@ -28,6 +30,23 @@ struct ZMarkerStyle
 QColor ColourFromNumber(int64_t value);
 // The style of a display parameter set (table geoprojektionen).
 ZMarkerStyle StyleFromRecord(const ZDataRecord &projektion);
+
+// The label font as the system has it: a stored family that is not installed (the stored
+// default "Small Fonts" is a Windows bitmap font) becomes the desktop's general font, keeping
+// the stored size and style, so the label's metrics are those of the font that is drawn.
+QFont InstalledLabelFont(const QFont &stored);
+
+// A label broken into lines no wider than the style's maximum width: whole words per line, a
+// word wider than a line shortened with an ellipsis, and at most kMaxLabelLines lines, the
+// last ending in an ellipsis when words are left over. A label is never cut inside a letter.
+constexpr int kMaxLabelLines = 3;
+struct ZMarkerLabel
+{
+    QStringList Lines;
+    QSize Size; // the widest line's advance by the lines' height
+    int LineSpacing = 0;
+};
+ZMarkerLabel LayoutLabel(const QFont &font, const QString &caption, int maxWidth);
 
 struct ZMapMarker
 {
@@ -54,6 +73,7 @@ private:
     ZMarkerStyle FStyle;
     QString FCaption;
     ZMarkerOutline FOutline;
+    ZMarkerLabel FLabelLines;
     QRect FLabel;
     QRectF FBounds;
     bool FValid = false;

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
@@ -241,8 +242,9 @@ TEST_F(ViewMapFixture, LabelsFollowTheirStyle)
     const auto &markers = FDialog->MarkerItems();
     // "ohne Text" has a maximum width of 0: symbol only.
     EXPECT_TRUE(markers[4]->LabelRect().isEmpty());
-    // The long pass name is cut to its style's 60 pixels.
-    EXPECT_EQ(markers[2]->LabelRect().width(), 60);
+    // The long pass name keeps within its style's 60 pixels on more lines than one, not cut off.
+    EXPECT_LE(markers[2]->LabelRect().width(), 60);
+    EXPECT_GT(markers[2]->LabelRect().height(), QFontMetrics(QFont(QApplication::font().family(), 9)).height());
     // "21": right of the symbol, centred on it, without a box the gap is 1.
     const QRect town = markers[0]->LabelRect();
     EXPECT_EQ(town.left(), markers[0]->Outline().Box.left() + 7 + 7 + 1);
