@@ -326,7 +326,9 @@ void TDlgViewMap::SelectPicture(int index)
     delete FHighlightItem;
     ZMarkerStyle style = picture.Marker.Style;
     style.Color = FHighlight;
-    FHighlightItem = new ZMarkerItem(style, picture.Marker.Caption, pixel);
+    // The symbol only: the picture's own marker below already shows its label, and a second
+    // copy drawn over it would show it twice, heavier than the others.
+    FHighlightItem = new ZMarkerItem(style, QString(), pixel);
     FHighlightItem->setZValue(1);
     FScene->addItem(FHighlightItem);
     Map->centerOn(pixel);

@@ -233,6 +233,13 @@ TEST_F(ViewMapFixture, ChoosesTheBestMapAndDrawsEachMarkerOnce)
     EXPECT_EQ(FDialog->StatusPanel[0]->text(), QStringLiteral("N 48"));
     // Pixel (1000, 200); the symbol's box starts half its size before it.
     EXPECT_EQ(FDialog->HighlightItem()->Outline().Box.topLeft(), QPoint(993, 193));
+    // Each label shows once: the highlight covers the symbol, the picture's marker keeps the label.
+    EXPECT_TRUE(FDialog->HighlightItem()->LabelRect().isEmpty());
+    int gletscherLabels = 0;
+    for (const ZMarkerItem *marker : FDialog->MarkerItems())
+        if (marker->Outline().Box == FDialog->HighlightItem()->Outline().Box && !marker->LabelRect().isEmpty())
+            ++gletscherLabels;
+    EXPECT_EQ(gletscherLabels, 1);
 }
 
 TEST_F(ViewMapFixture, LabelsFollowTheirStyle)
