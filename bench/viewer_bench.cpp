@@ -2,13 +2,17 @@
 //   viewer_bench --gencat PATH [--pictures N]
 // Every picture of the film points at a generated 4000 x 3000 JPEG of its own. The viewer fills a
 // 1920 x 1080 window; each Page Down is timed from the key until the new picture is painted. Five
-// rounds, each with the three sides in turn on pictures of its own: the floor, a bare decode of
-// the files at the scale the viewer decodes at; paging without a dwell, each key sent as soon as
-// the picture of the one before is painted; paging with a dwell shorter than a person looks at a
-// picture (0.4 s). Every page is checked: the picture shown must be the next one of the list, its
-// pixels those of the reference decode; a wrong one fails the run. The medians of each side and
-// the machine's load are printed, "dwell_ratio=<dwell / decode>", and as the last line
-// "ratio=<paging without a dwell / decode>".
+// rounds on pictures of their own, in each the floor and paging without a dwell in turn (the one
+// that starts changing every round), then paging with a dwell: the floor is a bare decode of the
+// files at the scale the viewer decodes at, on as many worker threads as the viewer decodes
+// ahead on (which follow the CPUs the process may use), its time per file the round's time over
+// its files; paging without a dwell sends each key as soon as the picture of the one before is
+// painted; paging with a dwell waits shorter than a person looks at a picture (0.4 s) before
+// each key. Every page is checked (the picture shown must be the next one of the list, its pixels
+// those of the reference decode) and so is the floor (every file decoded at the viewer's size,
+// one of them with the pixels the viewer showed for it); a wrong one fails the run. The medians
+// of each side and the machine's load are printed, "dwell_ratio=<dwell / decode>", and as the
+// last line "ratio=<paging without a dwell / decode>".
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
 #include "BenchTiming.h"
@@ -29,6 +33,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <algorithm>
 #include <cstdio>
@@ -116,6 +123,35 @@ bool CheckPaged(const std::vector<ZPaged> &paged, const std::vector<QString> &ke
     return true;
 }
 
+// The floor: the files decoded on workers threads, each taking the next file; the time of the
+// whole over the files. Every decode must come out at the size of the reference.
+double FloorPerFile(const QStringList &files, int first, int count, int workers, const ZImageLoadOptions &options,
+                    QSize decodedSize, ZBitmap &sample, bool &ok)
+{
+    std::vector<ZBitmap> decoded(static_cast<size_t>(count));
+    std::atomic<int> next{0};
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            for (int i = next++; i < count; i = next++)
+                LoadImageFile(files[first + i], decoded[size_t(i)], options);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    const double ms = Milliseconds(timer);
+    ok = true;
+    for (int i = 0; i < count; ++i)
+        if (decoded[size_t(i)].Width() != decodedSize.width() || decoded[size_t(i)].Height() != decodedSize.height()) {
+            std::fprintf(stderr, "floor: %s decoded at %d x %d, %d x %d expected\n", qPrintable(files[first + i]),
+                         decoded[size_t(i)].Width(), decoded[size_t(i)].Height(), decodedSize.width(), decodedSize.height());
+            ok = false;
+        }
+    sample = std::move(decoded.front());
+    return ms / count;
+}
+
 int Run(const QString &gencat, int count, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/viewer.fdb");
@@ -175,37 +211,52 @@ int Run(const QString &gencat, int count, const QString &folder)
     // Each round pages through pictures of its own: a run without a dwell, then one with it; the
     // floor decodes the files of both.
     const int perSide = (count - 1) / (2 * kRounds);
-    if (perSide < 3) {
+    if (perSide < viewer->ReadAheadWorkers() + 3) {
         std::fprintf(stderr, "%d pictures are too few for %d rounds\n", count, kRounds);
         return 1;
     }
+    // The viewer's workers, as many as the CPUs the process may use (two at least).
+    const int workers = viewer->ReadAheadWorkers();
+    ZBitmap reference;
+    LoadImageFile(files[1], reference, options);
+    const QSize decodedSize(reference.Width(), reference.Height());
     std::vector<double> decodes, fast, dwelt;
-    int decodedWidth = 0;
     int position = 0; // of the picture shown
     for (int round = 0; round < kRounds; ++round) {
-        for (int i = 1; i <= 2 * perSide; ++i) {
-            ZBitmap bitmap;
-            QElapsedTimer timer;
-            timer.start();
-            LoadImageFile(files[position + i], bitmap, options);
-            decodes.push_back(Milliseconds(timer));
-            decodedWidth = bitmap.Width();
-        }
-
         // Keys as fast as the viewer takes them: what the read-ahead has made while the last
         // picture of the round before was looked at is used up by the first keys, which count
         // as warm-up.
         std::vector<ZPaged> paged;
-        QThread::msleep(kDwellMs);
-        QApplication::processEvents();
-        const int warmUp = 2;
-        for (int i = 1; i <= perSide; ++i) {
-            const double ms = PageDown(*viewer, paged, files[position + i]);
-            if (i > warmUp)
-                fast.push_back(ms);
-        }
+        ZBitmap floorSample;
+        bool floorOk = false;
+        // Before each side the viewer's workers finish what they make ahead, off the clock.
+        const auto settle = [] {
+            QThread::msleep(kDwellMs);
+            QApplication::processEvents();
+        };
+        const auto floorSide = [&] {
+            settle();
+            decodes.push_back(FloorPerFile(files, position + 1, 2 * perSide, workers, options, decodedSize, floorSample, floorOk));
+        };
+        const auto oursSide = [&] {
+            settle();
+            const int warmUp = workers;
+            for (int i = 1; i <= perSide; ++i) {
+                const double ms = PageDown(*viewer, paged, files[position + i]);
+                if (i > warmUp)
+                    fast.push_back(ms);
+            }
+        };
+        InTurn(round, floorSide, oursSide);
+        if (!floorOk)
+            return 1;
         if (!CheckPaged(paged, keys, position + 1, options, "without a dwell"))
             return 1;
+        // Both sides decoded the round's first file alike.
+        if (paged.front().Shown.convertToFormat(QImage::Format_RGB888) != floorSample.ToQImage()) {
+            std::fprintf(stderr, "floor: %s differs from the picture the viewer showed\n", qPrintable(files[position + 1]));
+            return 1;
+        }
         position += perSide;
 
         paged.clear();
@@ -222,9 +273,9 @@ int Run(const QString &gencat, int count, const QString &folder)
     const double page = Median(fast);
     const double dwell = Median(dwelt);
     std::printf("view %d x %d, decoded %d pixels wide, %d rounds, every page checked (key and pixels)\n",
-                viewer->ImageViewer->width(), viewer->ImageViewer->height(), decodedWidth, kRounds);
-    std::printf("bare decode:             median %.2f ms, max %.2f ms (%zu files)\n", decode,
-                *std::max_element(decodes.begin(), decodes.end()), decodes.size());
+                viewer->ImageViewer->width(), viewer->ImageViewer->height(), decodedSize.width(), kRounds);
+    std::printf("bare decode on %d workers: median %.2f ms per file, max %.2f ms (%zu rounds of %d files)\n", workers,
+                decode, *std::max_element(decodes.begin(), decodes.end()), decodes.size(), 2 * perSide);
     std::printf("paging without a dwell:  median %.2f ms, max %.2f ms (%zu pages)\n", page,
                 *std::max_element(fast.begin(), fast.end()), fast.size());
     std::printf("paging, dwell %lu ms:    median %.2f ms, max %.2f ms (%zu pages)\n", kDwellMs, dwell,

@@ -9,6 +9,7 @@
 #include "ObjectTypes.h"
 #include "OrvenaGraphics.h"
 #include "PrgConfig.h"
+#include "UsableCpus.h"
 #include "WaitCursor.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
@@ -262,6 +263,7 @@ TDlgViewPicture::TDlgViewPicture(QWidget *owner, int mode, TDlgBrowser &browser,
     setMouseTracking(true);
     FTimer = TimerFactory() ? TimerFactory()() : std::make_unique<ZQtSlideTimer>();
     FTimer->OnTimeout = [this] { SlideShowTimerTimer(); };
+    FReadAheadDepth = ReadAheadDepth(UsableCpuCount());
 
     // The list: with one picture selected every listed one, from the focused; with several only
     // the selected. A slide show without a selection shows the whole list.
@@ -781,6 +783,11 @@ QStringList TDlgViewPicture::DecodedAheadKeys() const
     return keys;
 }
 
+int TDlgViewPicture::ReadAheadDepth(int usableCpus)
+{
+    return std::clamp(usableCpus, 2, 8);
+}
+
 void TDlgViewPicture::JoinReadAhead()
 {
     for (const std::unique_ptr<ZReadAhead> &ahead : FAhead)
@@ -838,7 +845,7 @@ void TDlgViewPicture::StartReadAhead()
         wanted.append(FCurrent->Ukey());
     std::vector<int> positions;
     for (int position = NextPosition(); position >= 0 && position != FPosition && !FClosed
-                                        && int(positions.size()) < kReadAheadDepth;
+                                        && int(positions.size()) < FReadAheadDepth;
          position = PositionAfter(position)) {
         positions.push_back(position);
         wanted.append(FPictures[size_t(position)]->Ukey());
