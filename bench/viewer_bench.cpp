@@ -7,7 +7,7 @@
 // files at the scale the viewer decodes at, on as many worker threads as the viewer decodes
 // ahead on (which follow the CPUs the process may use), its time per file the round's time over
 // its files; paging without a dwell sends each key as soon as the picture of the one before is
-// painted; paging with a dwell waits shorter than a person looks at a picture (0.4 s) before
+// painted, its time per page the round's pages over their number; paging with a dwell waits shorter than a person looks at a picture (0.4 s) before
 // each key. Every page is checked (the picture shown must be the next one of the list, its pixels
 // those of the reference decode) and so is the floor (every file decoded at the viewer's size,
 // one of them with the pixels the viewer showed for it); a wrong one fails the run. The medians
@@ -220,7 +220,10 @@ int Run(const QString &gencat, int count, const QString &folder)
     ZBitmap reference;
     LoadImageFile(files[1], reference, options);
     const QSize decodedSize(reference.Width(), reference.Height());
-    std::vector<double> decodes, fast, dwelt;
+    // Paging without a dwell per round: its pages' time over their number, as the floor's, since
+    // pages decoded side by side come in bursts (one waits, the next is there) that a median of
+    // pages would halve.
+    std::vector<double> decodes, fast, fastPages, dwelt;
     int position = 0; // of the picture shown
     for (int round = 0; round < kRounds; ++round) {
         // Keys as fast as the viewer takes them: what the read-ahead has made while the last
@@ -241,13 +244,21 @@ int Run(const QString &gencat, int count, const QString &folder)
         const auto oursSide = [&] {
             settle();
             const int warmUp = workers;
+            double total = 0;
+            int counted = 0;
             for (int i = 1; i <= perSide; ++i) {
                 const double ms = PageDown(*viewer, paged, files[position + i]);
-                if (i > warmUp)
-                    fast.push_back(ms);
+                if (i > warmUp) {
+                    fastPages.push_back(ms);
+                    total += ms;
+                    ++counted;
+                }
             }
+            fast.push_back(total / counted);
         };
         InTurn(round, floorSide, oursSide);
+        std::printf("round %d: decode %.2f ms per file, paging %.2f ms per page (load %s)\n", round + 1, decodes.back(),
+                    fast.back(), qPrintable(MachineLoad()));
         if (!floorOk)
             return 1;
         if (!CheckPaged(paged, keys, position + 1, options, "without a dwell"))
@@ -276,8 +287,10 @@ int Run(const QString &gencat, int count, const QString &folder)
                 viewer->ImageViewer->width(), viewer->ImageViewer->height(), decodedSize.width(), kRounds);
     std::printf("bare decode on %d workers: median %.2f ms per file, max %.2f ms (%zu rounds of %d files)\n", workers,
                 decode, *std::max_element(decodes.begin(), decodes.end()), decodes.size(), 2 * perSide);
-    std::printf("paging without a dwell:  median %.2f ms, max %.2f ms (%zu pages)\n", page,
-                *std::max_element(fast.begin(), fast.end()), fast.size());
+    std::printf("paging without a dwell:  median %.2f ms per page, max %.2f ms per page (%zu rounds), slowest page %.2f ms "
+                "(%zu pages)\n",
+                page, *std::max_element(fast.begin(), fast.end()), fast.size(),
+                *std::max_element(fastPages.begin(), fastPages.end()), fastPages.size());
     std::printf("paging, dwell %lu ms:    median %.2f ms, max %.2f ms (%zu pages)\n", kDwellMs, dwell,
                 *std::max_element(dwelt.begin(), dwelt.end()), dwelt.size());
     std::printf("load: %s\n", qPrintable(MachineLoad()));

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -86,25 +87,47 @@ QByteArray RawBytes(const Exiv2::Value &value, Exiv2::ByteOrder order)
 
 // ---- sorted list ----
 
+// QString::compare ignoring case, with the ASCII letters that entries are almost all made of
+// folded here; from the first character beyond ASCII on the library compares the rest.
+int CompareIgnoringCase(const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t c = x[i].unicode();
+        char16_t d = y[i].unicode();
+        if (c >= 0x80 || d >= 0x80)
+            return QStringView(a).mid(i).compare(QStringView(b).mid(i), Qt::CaseInsensitive);
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (d >= u'A' && d <= u'Z')
+            d = char16_t(d + 32);
+        if (c != d)
+            return c < d ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 bool LessIgnoringCase(const QString &a, const QString &b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    return CompareIgnoringCase(a, b) < 0;
 }
 
 // The list kept as a sorted string list without repeats would keep it.
 void AddSorted(QStringList &list, const QString &entry)
 {
     const auto at = std::lower_bound(list.begin(), list.end(), entry, LessIgnoringCase);
-    if (at != list.end() && QString::compare(*at, entry, Qt::CaseInsensitive) == 0)
+    if (at != list.end() && CompareIgnoringCase(*at, entry) == 0)
         return;
     list.insert(at, entry);
 }
 
-void AddEntry(QStringList &entries, const QString &name, const QString &value)
+void AddEntry(QStringList &entries, const char *name, const QString &value)
 {
     const QString trimmed = TrimValue(value);
     if (!trimmed.isEmpty())
-        entries.append(name + u'=' + trimmed);
+        entries.append(QLatin1StringView(name) + u'=' + trimmed);
 }
 
 // ---- reading EXIF values ----
@@ -531,16 +554,16 @@ void CollectExifEntries(const Exiv2::ExifData &data, QStringList &entries)
         return;
 
     for (size_t i = 0; i < std::size(NumericTags); ++i)
-        AddEntry(entries, QString::fromLatin1(NumericTags[i].Name), NumericTags[i].Format(source.number(places.Numeric[i])));
+        AddEntry(entries, NumericTags[i].Name, NumericTags[i].Format(source.number(places.Numeric[i])));
     for (size_t i = 0; i < std::size(TextTags); ++i)
-        AddEntry(entries, QString::fromLatin1(TextTags[i].Name), source.text(places.Text[i]));
+        AddEntry(entries, TextTags[i].Name, source.text(places.Text[i]));
     for (size_t i = 0; i < std::size(WindowsTags); ++i)
-        AddEntry(entries, QString::fromLatin1(WindowsTags[i].Name), source.windowsText(places.Windows[i]));
+        AddEntry(entries, WindowsTags[i].Name, source.windowsText(places.Windows[i]));
 
     QString comment, commentCode;
     source.userComment(places.UserComment, comment, commentCode);
-    AddEntry(entries, QStringLiteral("UserComment"), comment);
-    AddEntry(entries, QStringLiteral("UserCommentCode"), commentCode);
+    AddEntry(entries, "UserComment", comment);
+    AddEntry(entries, "UserCommentCode", commentCode);
 
     for (size_t t = 0; t < std::size(MultiValueTags); ++t) {
         const ZMultiValueTag &tag = MultiValueTags[t];
@@ -552,7 +575,7 @@ void CollectExifEntries(const Exiv2::ExifData &data, QStringList &entries)
             values.append(FormatExifDecimal(value));
         }
         if (anyAboveZero)
-            AddEntry(entries, QString::fromLatin1(tag.Name), values.join(u';'));
+            AddEntry(entries, tag.Name, values.join(u';'));
     }
 
     if (HasMakerNote(source, places)) {
@@ -727,7 +750,7 @@ void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list)
     const auto add = [&list](const char *item, const QString &value) {
         const QString trimmed = TrimValue(value);
         if (!trimmed.isEmpty())
-            list.append(QStringLiteral("Canon.") + QString::fromLatin1(item) + u'=' + trimmed);
+            list.append(QLatin1StringView("Canon.") + QLatin1StringView(item) + u'=' + trimmed);
     };
     for (const ZCanonItem &item : CameraSettingItems) {
         const QList<uint16_t> &array =
@@ -735,17 +758,17 @@ void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list)
         int value = 0;
         if (!ArrayValue(array, item.Position, value))
             continue;
-        const QString name = QString::fromLatin1(item.Name);
-        if (name == u"SelfTimer") {
+        const auto is = [&item](const char *name) { return std::strcmp(item.Name, name) == 0; };
+        if (is("SelfTimer")) {
             add(item.Name, value != 0 ? FormatExifDecimal(value / 10.0) + QStringLiteral(" s") : QStringLiteral("Off"));
-        } else if (name == u"FocalLength") {
+        } else if (is("FocalLength")) {
             int shortFocal = 0, longFocal = 0;
             if (value != 0 && ArrayValue(array, 24, shortFocal) && ArrayValue(array, 23, longFocal))
                 add(item.Name, FormatExifDecimal(double(shortFocal) / value) + QStringLiteral(" - ") +
                                    FormatExifDecimal(double(longFocal) / value));
-        } else if (name == u"SequenceNumber" || name == u"SubjectDistance") {
+        } else if (is("SequenceNumber") || is("SubjectDistance")) {
             add(item.Name, FormatExifInteger(value));
-        } else if (name == u"FlashDetails" || name == u"AFPointUsed") {
+        } else if (is("FlashDetails") || is("AFPointUsed")) {
             for (const auto &[bit, text] : item.Texts)
                 if (value & bit)
                     add(item.Name, QString::fromLatin1(text));
@@ -843,11 +866,20 @@ void CollectExifOfFile(const QString &fileName, QStringList &entries)
 }
 
 // The sorted merge of ReadExifData.
-void MergeExifEntries(QStringList &list, const QStringList &entries)
+void MergeExifEntries(QStringList &list, QStringList &entries)
 {
-    std::stable_sort(list.begin(), list.end(), LessIgnoringCase);
-    for (const QString &entry : entries)
-        AddSorted(list, entry);
+    if (!list.isEmpty()) {
+        std::stable_sort(list.begin(), list.end(), LessIgnoringCase);
+        for (const QString &entry : std::as_const(entries))
+            AddSorted(list, entry);
+        return;
+    }
+    // Into an empty list: sorted at once, of entries equal ignoring case the first made kept.
+    std::stable_sort(entries.begin(), entries.end(), LessIgnoringCase);
+    const auto end = std::unique(entries.begin(), entries.end(),
+                                 [](const QString &a, const QString &b) { return CompareIgnoringCase(a, b) == 0; });
+    entries.erase(end, entries.end());
+    list = std::move(entries);
 }
 
 } // namespace

@@ -228,3 +228,30 @@ INSTANTIATE_TEST_SUITE_P(Files, ExifReaderOneRead, ::testing::ValuesIn(FileCases
                          });
 
 } // namespace ExifReaderOneReadTest
+
+namespace ExifReaderOneReadTest {
+
+// The merged list in the order QString::compare ignoring case gives, letters beyond ASCII among
+// them; an entry equal ignoring case to one there is not added, a list's own entries all stay.
+TEST(ExifReaderOrder, SortedAsQtComparesIgnoringCaseWithoutRepeats)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("camera.jpg"));
+    WriteJpegWithExif(file, FillCamera);
+    const QStringList before = {QStringLiteral("zeta=1"), QStringLiteral("\u00C4pfel=2"), QStringLiteral("\u00E4rger=3"),
+                                QStringLiteral("_x=4"), QStringLiteral("make=canon"), QStringLiteral("MODEL=X"),
+                                QStringLiteral("model=x")};
+    for (const QStringList &start : {QStringList(), before}) {
+        QStringList list = start;
+        ASSERT_TRUE(ReadExifData(file, list));
+        for (qsizetype i = 1; i < list.size(); ++i)
+            EXPECT_LE(QString::compare(list[i - 1], list[i], Qt::CaseInsensitive), 0) << list[i - 1].toStdString() << " " << list[i].toStdString();
+        EXPECT_EQ(list.contains(QStringLiteral("Make=Canon")), start.isEmpty());
+        for (const QString &entry : start)
+            EXPECT_TRUE(list.contains(entry)) << entry.toStdString();
+        EXPECT_TRUE(list.contains(QStringLiteral("Model=Canon EOS 10D")));
+        EXPECT_EQ(list.count(QStringLiteral("MakerNoteFound=Yes")), 1);
+    }
+}
+
+} // namespace ExifReaderOneReadTest
