@@ -123,11 +123,24 @@ void AddSorted(QStringList &list, const QString &entry)
     list.insert(at, entry);
 }
 
+// "<prefix><name>=<value>" made in one allocation.
+QString EntryText(const char *prefix, const char *name, const QString &value)
+{
+    const QLatin1StringView start(prefix), key(name);
+    QString entry;
+    entry.reserve(start.size() + key.size() + 1 + value.size());
+    entry.append(start);
+    entry.append(key);
+    entry.append(u'=');
+    entry.append(value);
+    return entry;
+}
+
 void AddEntry(QStringList &entries, const char *name, const QString &value)
 {
     const QString trimmed = TrimValue(value);
     if (!trimmed.isEmpty())
-        entries.append(QLatin1StringView(name) + u'=' + trimmed);
+        entries.append(EntryText("", name, trimmed));
 }
 
 // ---- reading EXIF values ----
@@ -552,6 +565,7 @@ void CollectExifEntries(const Exiv2::ExifData &data, QStringList &entries)
     const ZExifSource source(data, places.Tags);
     if (source.data().empty())
         return;
+    entries.reserve(entries.size() + 96);
 
     for (size_t i = 0; i < std::size(NumericTags); ++i)
         AddEntry(entries, NumericTags[i].Name, NumericTags[i].Format(source.number(places.Numeric[i])));
@@ -750,7 +764,7 @@ void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list)
     const auto add = [&list](const char *item, const QString &value) {
         const QString trimmed = TrimValue(value);
         if (!trimmed.isEmpty())
-            list.append(QLatin1StringView("Canon.") + QLatin1StringView(item) + u'=' + trimmed);
+            list.append(EntryText("Canon.", item, trimmed));
     };
     for (const ZCanonItem &item : CameraSettingItems) {
         const QList<uint16_t> &array =
