@@ -26,6 +26,7 @@
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 #include "imaging/Codecs.h"
+#include "imaging/DisplayImage.h"
 #include "imaging/FormatRegistry.h"
 
 #include <QApplication>
@@ -123,32 +124,38 @@ bool CheckPaged(const std::vector<ZPaged> &paged, const std::vector<QString> &ke
     return true;
 }
 
-// The floor: the files decoded on workers threads, each taking the next file; the time of the
-// whole over the files. Every decode must come out at the size of the reference.
+// The floor: the files decoded on workers threads, each taking the next file into a bitmap of
+// its own that it frees again, as the program's freed memory is kept for the next; the time of
+// the whole over the files. Every decode must come out at the size of the reference; the first
+// file's pixels are kept for a check against the viewer's.
 double FloorPerFile(const QStringList &files, int first, int count, int workers, const ZImageLoadOptions &options,
                     QSize decodedSize, ZBitmap &sample, bool &ok)
 {
-    std::vector<ZBitmap> decoded(static_cast<size_t>(count));
+    std::vector<QSize> sizes(static_cast<size_t>(count));
     std::atomic<int> next{0};
     QElapsedTimer timer;
     timer.start();
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&] {
-            for (int i = next++; i < count; i = next++)
-                LoadImageFile(files[first + i], decoded[size_t(i)], options);
+            for (int i = next++; i < count; i = next++) {
+                ZBitmap bitmap;
+                LoadImageFile(files[first + i], bitmap, options);
+                sizes[size_t(i)] = QSize(bitmap.Width(), bitmap.Height());
+                if (i == 0)
+                    sample = std::move(bitmap);
+            }
         });
     for (std::thread &thread : threads)
         thread.join();
     const double ms = Milliseconds(timer);
     ok = true;
     for (int i = 0; i < count; ++i)
-        if (decoded[size_t(i)].Width() != decodedSize.width() || decoded[size_t(i)].Height() != decodedSize.height()) {
+        if (sizes[size_t(i)] != decodedSize) {
             std::fprintf(stderr, "floor: %s decoded at %d x %d, %d x %d expected\n", qPrintable(files[first + i]),
-                         decoded[size_t(i)].Width(), decoded[size_t(i)].Height(), decodedSize.width(), decodedSize.height());
+                         sizes[size_t(i)].width(), sizes[size_t(i)].height(), decodedSize.width(), decodedSize.height());
             ok = false;
         }
-    sample = std::move(decoded.front());
     return ms / count;
 }
 
@@ -280,6 +287,23 @@ int Run(const QString &gencat, int count, const QString &folder)
             return 1;
         position += perSide;
     }
+    // Beside the ratio, what the floor leaves out and every page needs: the decoded picture
+    // resampled to the size the view shows it at, as the viewer's workers resample it.
+    std::vector<double> scales;
+    {
+        const QImage display = ToDisplayImage(reference);
+        const double fit = std::min(double(viewer->ImageViewer->width()) / display.width(),
+                                    double(viewer->ImageViewer->height()) / display.height());
+        const QSize shown = QSizeF(display.width() * fit, display.height() * fit).toSize();
+        for (int i = 0; i < kRounds; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const QImage scaled = display.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scales.push_back(Milliseconds(timer));
+            if (scaled.size() != shown)
+                return 1;
+        }
+    }
     const double decode = Median(decodes);
     const double page = Median(fast);
     const double dwell = Median(dwelt);
@@ -293,6 +317,7 @@ int Run(const QString &gencat, int count, const QString &folder)
                 *std::max_element(fastPages.begin(), fastPages.end()), fastPages.size());
     std::printf("paging, dwell %lu ms:    median %.2f ms, max %.2f ms (%zu pages)\n", kDwellMs, dwell,
                 *std::max_element(dwelt.begin(), dwelt.end()), dwelt.size());
+    std::printf("resampled to the view (not in the floor): median %.2f ms, on one thread\n", Median(scales));
     std::printf("load: %s\n", qPrintable(MachineLoad()));
     viewer.reset();
     browser.ClearPictures();
