@@ -9,7 +9,6 @@
 #include "ObjectTypes.h"
 #include "OrvenaGraphics.h"
 #include "PrgConfig.h"
-#include "UsableCpus.h"
 #include "WaitCursor.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
@@ -33,6 +32,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -263,7 +263,8 @@ TDlgViewPicture::TDlgViewPicture(QWidget *owner, int mode, TDlgBrowser &browser,
     setMouseTracking(true);
     FTimer = TimerFactory() ? TimerFactory()() : std::make_unique<ZQtSlideTimer>();
     FTimer->OnTimeout = [this] { SlideShowTimerTimer(); };
-    FReadAheadDepth = ReadAheadDepth(UsableCpuCount());
+    // Qt counts the CPUs of the process's affinity mask, not the machine's.
+    FReadAheadDepth = ReadAheadDepth(QThread::idealThreadCount());
 
     // The list: with one picture selected every listed one, from the focused; with several only
     // the selected. A slide show without a selection shows the whole list.
