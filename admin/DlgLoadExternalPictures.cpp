@@ -117,8 +117,7 @@ void TDlgLoadExternalPictures::Action_ExecuteExecute()
             ZBild &picture = *Picture(row);
             const QString fileName = picture.GetFullFileName();
             picture.LoadPictureFile(fileName, 0);
-            ReimportExifData(picture, fileName);
-            ReimportIptcData(picture, fileName);
+            ReimportPictureData(picture, fileName);
             picture.UpdateRecord();
         }
     } catch (const EPictureSkipped &) {

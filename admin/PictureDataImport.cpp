@@ -22,3 +22,9 @@ void ReimportIptcData(ZBild &picture, const QString &fileName)
     if (Installed)
         Installed->ImportIptcData(picture, fileName);
 }
+
+void ReimportPictureData(ZBild &picture, const QString &fileName)
+{
+    if (Installed)
+        Installed->ImportPictureData(picture, fileName);
+}

@@ -14,6 +14,12 @@ public:
     // malformed file gives no data, never an exception.
     virtual void ImportExifData(ZBild &picture, const QString &fileName) = 0;
     virtual void ImportIptcData(ZBild &picture, const QString &fileName) = 0;
+    // Both, EXIF first; the import layer's reads the file once for them.
+    virtual void ImportPictureData(ZBild &picture, const QString &fileName)
+    {
+        ImportExifData(picture, fileName);
+        ImportIptcData(picture, fileName);
+    }
 };
 
 // Not owned; nullptr removes it.
@@ -21,3 +27,4 @@ void SetPictureDataImport(ZPictureDataImport *import);
 // Both do nothing while none is installed.
 void ReimportExifData(ZBild &picture, const QString &fileName);
 void ReimportIptcData(ZBild &picture, const QString &fileName);
+void ReimportPictureData(ZBild &picture, const QString &fileName);

@@ -166,15 +166,23 @@ private:
     // file was read as a picture, so its size and checksum are its own.
     void RefreshFileData(ZBild &picture, const QString &fileName, bool decodes)
     {
-        try {
-            if (FActions.Exif)
-                ReimportExifData(picture, fileName);
-        } catch (const std::exception &) {
-        }
-        try {
-            if (FActions.Iptc)
-                ReimportIptcData(picture, fileName);
-        } catch (const std::exception &) {
+        if (FActions.Exif && FActions.Iptc) {
+            // One read of the file for both.
+            try {
+                ReimportPictureData(picture, fileName);
+            } catch (const std::exception &) {
+            }
+        } else {
+            try {
+                if (FActions.Exif)
+                    ReimportExifData(picture, fileName);
+            } catch (const std::exception &) {
+            }
+            try {
+                if (FActions.Iptc)
+                    ReimportIptcData(picture, fileName);
+            } catch (const std::exception &) {
+            }
         }
         if (!decodes)
             return;

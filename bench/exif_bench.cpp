@@ -1,11 +1,12 @@
 // The metadata of 2,000 generated JPEG files (a camera's EXIF tags, a Canon maker note on every
-// other file, IPTC caption, place and keywords) read through ReadExifData and ReadIptcData as
-// the import and the EXIF panel read them, against one run of the Exiv2 tool "exiv2 -pa" over the
-// same files in the same run, after one untimed run of each, five rounds with the sides in turn,
-// medians of each. The entries are compared: every entry "exiv2 -pa" lists that the reader's
-// rules keep (an EXIF key of ExifKeyRules with a value, an IPTC dataset of IPTCItemTable, a maker
-// note) must be among ours for that file; the run prints the counts and fails when one is
-// missing. Last line: ratio=<ours / exiv2>.
+// other file, IPTC caption, place and keywords) read through ReadExifAndIptcData as the import
+// reads them, against the library's own read of the same files in the same process (per file
+// open, readMetadata, one pass over every EXIF and IPTC datum's key and text), after one untimed
+// run of each, five rounds with the sides in turn, medians of each. The entries are compared:
+// every entry the library lists that the reader's rules keep (an EXIF key of ExifKeyRules with
+// a value, an IPTC dataset of IPTCItemTable, a maker note) must be among ours for that file, and
+// a sample of values (model, caption, f-number) must agree; the run prints the counts and fails
+// otherwise. Last line: ratio=<ours / library>.
 #include "BenchTiming.h"
 #include "ExifReader.h"
 #include "IptcItems.h"
@@ -15,8 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <exiv2/exiv2.hpp>
@@ -113,8 +112,9 @@ void WriteMetadata(const QString &path, int i)
 }
 
 using ZNamesByFile = std::map<QString, std::set<QString>>;
+using ZValuesByFile = std::vector<std::map<QString, QString>>;
 
-double OursRound(const QStringList &files, qint64 &entries, ZNamesByFile &names)
+double OursRound(const QStringList &files, qint64 &entries, ZNamesByFile &names, ZValuesByFile &values)
 {
     entries = 0;
     std::vector<QStringList> lists(static_cast<size_t>(files.size()));
@@ -122,22 +122,56 @@ double OursRound(const QStringList &files, qint64 &entries, ZNamesByFile &names)
     timer.start();
     for (qsizetype i = 0; i < files.size(); ++i) {
         QStringList &list = lists[static_cast<size_t>(i)];
-        if (!ReadExifData(files[i], list) || !ReadIptcData(files[i], list))
+        QStringList iptc;
+        const ZMetadataFound found = ReadExifAndIptcData(files[i], &list, &iptc);
+        if (!found.Exif || !found.Iptc)
             Fail("a generated file gave no metadata");
+        list += iptc;
         entries += list.size();
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     names.clear();
+    values.assign(static_cast<size_t>(files.size()), {});
     for (qsizetype i = 0; i < files.size(); ++i)
-        for (const QString &entry : lists[static_cast<size_t>(i)])
-            names[files[i]].insert(entry.section(u'=', 0, 0));
+        for (const QString &entry : lists[static_cast<size_t>(i)]) {
+            const QString name = entry.section(u'=', 0, 0);
+            names[files[i]].insert(name);
+            values[static_cast<size_t>(i)][name] = entry.section(u'=', 1);
+        }
     return ms;
 }
 
+struct ZFloorDatum
+{
+    std::string Key;
+    std::string Text;
+};
+using ZFloorListing = std::vector<std::vector<ZFloorDatum>>;
 
-// The entries of exiv2's listing the reader's rules keep, as entry names per file. A line is
-// "<file> <key> <type> <count> <value>" when several files are listed.
-ZNamesByFile KeptByRules(const QByteArray &listing, const QStringList &files, qint64 &listed)
+// The library's own read: open, parse, every datum's key and text.
+double FloorRound(const std::vector<std::string> &paths, ZFloorListing &listing)
+{
+    listing.assign(paths.size(), {});
+    QElapsedTimer timer;
+    timer.start();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(paths[i]);
+        image->readMetadata();
+        std::vector<ZFloorDatum> &data = listing[i];
+        for (const Exiv2::Exifdatum &datum : image->exifData())
+            data.push_back({datum.key(), datum.toString()});
+        for (const Exiv2::Iptcdatum &datum : image->iptcData())
+            data.push_back({datum.key(), datum.toString()});
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    for (const std::vector<ZFloorDatum> &data : listing)
+        if (data.empty())
+            Fail("the library read no metadata of a generated file");
+    return ms;
+}
+
+// The entries of the library's listing the reader's rules keep, as entry names per file.
+ZNamesByFile KeptByRules(const ZFloorListing &listing, const QStringList &files, qint64 &listed)
 {
     std::map<std::string, QString> exifNames;
     for (const ZExifKeyRule &rule : ExifKeyRules())
@@ -145,54 +179,71 @@ ZNamesByFile KeptByRules(const QByteArray &listing, const QStringList &files, qi
     std::map<std::pair<int, int>, QString> iptcNames;
     for (const ZIPTCItem &item : IPTCItemTable)
         iptcNames[{item.RecordNo, item.DataSetNo}] = QString::fromLatin1(item.Key);
-    const std::set<QString> known(files.begin(), files.end());
 
     ZNamesByFile kept;
     listed = 0;
-    for (const QByteArray &raw : listing.split('\n')) {
-        const QList<QByteArray> parts = raw.simplified().split(' ');
-        if (parts.size() < 4)
-            continue;
-        const QString file = QString::fromLocal8Bit(parts[0]);
-        if (!known.count(file))
-            Fail("exiv2 listed a line of no generated file");
-        ++listed;
-        const std::string key = parts[1].toStdString();
-        const QByteArray value = parts.mid(4).join(' ').trimmed();
-        const bool hasValue = !value.isEmpty() && value != "0";
-        if (key.rfind("Exif.Canon", 0) == 0 || key == "Exif.Photo.MakerNote") {
-            kept[file].insert(QStringLiteral("MakerNoteFound"));
-        } else if (key.rfind("Iptc.", 0) == 0) {
-            const Exiv2::IptcKey iptc(key);
-            const auto name = iptcNames.find({int(iptc.record()), int(iptc.tag())});
-            if (name != iptcNames.end() && hasValue)
+    for (size_t i = 0; i < listing.size(); ++i) {
+        const QString &file = files[qsizetype(i)];
+        for (const ZFloorDatum &datum : listing[i]) {
+            ++listed;
+            const std::string &key = datum.Key;
+            const QByteArray value = QByteArray::fromStdString(datum.Text).trimmed();
+            const bool hasValue = !value.isEmpty() && value != "0";
+            if (key.rfind("Exif.Canon", 0) == 0 || key == "Exif.Photo.MakerNote") {
+                kept[file].insert(QStringLiteral("MakerNoteFound"));
+            } else if (key.rfind("Iptc.", 0) == 0) {
+                const Exiv2::IptcKey iptc(key);
+                const auto name = iptcNames.find({int(iptc.record()), int(iptc.tag())});
+                if (name != iptcNames.end() && hasValue)
+                    kept[file].insert(name->second);
+            } else if (const auto name = exifNames.find(key); name != exifNames.end() && hasValue) {
                 kept[file].insert(name->second);
-        } else if (const auto name = exifNames.find(key); name != exifNames.end() && hasValue) {
-            kept[file].insert(name->second);
+            }
         }
     }
     return kept;
 }
 
-double ExivRound(const QString &tool, const QStringList &files, QByteArray &listing)
+const std::string *FloorText(const std::vector<ZFloorDatum> &data, const char *key)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(tool, QStringList{QStringLiteral("-q"), QStringLiteral("-pa")} + files);
-    if (!process.waitForStarted())
-        Fail("exiv2 did not start");
-    QByteArray output;
-    while (process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(1000);
-        output += process.readAllStandardOutput();
+    for (const ZFloorDatum &datum : data)
+        if (datum.Key == key)
+            return &datum.Text;
+    return nullptr;
+}
+
+// A sample of values on both sides: the model and the caption as text, the f-number as the
+// library's rational against our decimal.
+qint64 DifferingValues(const ZFloorListing &listing, const ZValuesByFile &ours, const QStringList &files)
+{
+    qint64 differing = 0;
+    const auto differs = [&](size_t i, const char *what, const QString &theirs, const QString &mine) {
+        if (theirs == mine)
+            return;
+        if (++differing <= 10)
+            std::fprintf(stderr, "%s of %s: library '%s', ours '%s'\n", what, qPrintable(files[qsizetype(i)]),
+                         qPrintable(theirs), qPrintable(mine));
+    };
+    for (size_t i = 0; i < listing.size(); ++i) {
+        const std::map<QString, QString> &mine = ours[i];
+        const auto value = [&mine](const char *name) {
+            const auto it = mine.find(QString::fromLatin1(name));
+            return it == mine.end() ? QString() : it->second;
+        };
+        const std::string *model = FloorText(listing[i], "Exif.Image.Model");
+        const std::string *caption = FloorText(listing[i], "Iptc.Application2.Caption");
+        const std::string *fnumber = FloorText(listing[i], "Exif.Photo.FNumber");
+        if (!model || !caption || !fnumber) {
+            differs(i, "presence", QStringLiteral("missing"), QStringLiteral("model, caption and f-number"));
+            continue;
+        }
+        differs(i, "Model", QString::fromStdString(*model), value("Model"));
+        differs(i, "ImageCaption", QString::fromStdString(*caption), value("ImageCaption"));
+        const QStringList parts = QString::fromStdString(*fnumber).split(u'/');
+        const double number = parts.size() == 2 ? parts[0].toDouble() / parts[1].toDouble() : 0;
+        differs(i, "FNumber", QString::number(number, 'f', 2), QString::number(value("FNumber").toDouble(), 'f', 2));
     }
-    output += process.readAllStandardOutput();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        Fail("exiv2 failed");
-    listing = output;
-    return ms;
+    return differing;
 }
 
 } // namespace
@@ -200,9 +251,6 @@ double ExivRound(const QString &tool, const QStringList &files, QByteArray &list
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
-    if (tool.isEmpty())
-        Fail("the exiv2 tool is missing (Debian package exiv2, scripts/install brings it)");
     QTemporaryDir dir;
     if (!dir.isValid())
         Fail("no temporary folder");
@@ -212,30 +260,42 @@ int main(int argc, char **argv)
         for (int x = 0; x < 64; ++x)
             bitmap.SetPixel(x, y, uint8_t(x * 4), uint8_t(y * 5), 128);
     QStringList files;
+    std::vector<std::string> paths;
     for (int i = 0; i < kFiles; ++i) {
         const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
         SaveJpegFile(bitmap, path, 85);
         WriteMetadata(path, i);
         files.append(path);
+        paths.push_back(QFile::encodeName(path).toStdString());
     }
     std::printf("files=%d folder=%s\n", kFiles, qPrintable(dir.path()));
 
     std::vector<double> oursTimes, floorTimes;
     qint64 entries = 0;
-    QByteArray listing;
+    ZFloorListing listing;
     ZNamesByFile names;
+    ZValuesByFile values;
     std::printf("load %s\n", qPrintable(MachineLoad()));
-    // Each side once untimed: the first run of the tool loads it and its libraries from the
-    // disk and the first run of ours fills Exiv2's tables, which no later round pays again.
-    ExivRound(tool, files, listing);
-    OursRound(files, entries, names);
+    // Each side once untimed: the first run fills the library's tables and ours, which no later
+    // round pays again.
+    FloorRound(paths, listing);
+    OursRound(files, entries, names, values);
+    const qint64 firstEntries = entries;
+    qint64 floorData = 0;
+    for (const std::vector<ZFloorDatum> &data : listing)
+        floorData += qint64(data.size());
     for (int round = 0; round < kRounds; ++round) {
         // The sides in turn, so that neither always meets the files just read by the other.
         double f = 0, o = 0;
-        InTurn(round, [&] { f = ExivRound(tool, files, listing); }, [&] { o = OursRound(files, entries, names); });
-        std::printf("round %d: exiv2_ms=%.1f ours_ms=%.1f (load %s)\n", round + 1, f, o, qPrintable(MachineLoad()));
+        InTurn(round, [&] { f = FloorRound(paths, listing); }, [&] { o = OursRound(files, entries, names, values); });
+        std::printf("round %d: library_ms=%.1f ours_ms=%.1f (load %s)\n", round + 1, f, o, qPrintable(MachineLoad()));
         floorTimes.push_back(f);
         oursTimes.push_back(o);
+        qint64 data = 0;
+        for (const std::vector<ZFloorDatum> &fileData : listing)
+            data += qint64(fileData.size());
+        if (entries != firstEntries || data != floorData)
+            Fail("a round read another number of entries than the first");
     }
 
     qint64 listed = 0;
@@ -249,16 +309,20 @@ int main(int argc, char **argv)
             if (++missing <= 10)
                 std::fprintf(stderr, "missing in ours: %s of %s\n", qPrintable(name), qPrintable(file));
         }
-    std::printf("exiv2_entries=%lld kept_by_rules=%lld ours_entries=%lld missing=%lld\n", static_cast<long long>(listed),
-                static_cast<long long>(keptCount), static_cast<long long>(entries), static_cast<long long>(missing));
-    if (keptCount == 0)
-        Fail("exiv2 listed nothing the reader's rules keep");
+    const qint64 differing = DifferingValues(listing, values, files);
+    std::printf("library_entries=%lld kept_by_rules=%lld ours_entries=%lld missing=%lld differing_values=%lld\n",
+                static_cast<long long>(listed), static_cast<long long>(keptCount), static_cast<long long>(entries),
+                static_cast<long long>(missing), static_cast<long long>(differing));
+    if (qsizetype(kept.size()) != files.size())
+        Fail("the library listed nothing the reader's rules keep for some files");
     if (missing > 0)
-        Fail("entries that exiv2 lists and the reader's rules keep are missing");
+        Fail("entries that the library lists and the reader's rules keep are missing");
+    if (differing > 0)
+        Fail("values of ours differ from the library's");
     const double floor = Median(floorTimes);
     const double ours = Median(oursTimes);
-    std::printf("median: exiv2_ms=%.1f ours_ms=%.1f (load %s)\n", floor, ours, qPrintable(MachineLoad()));
-    std::printf("exiv2_ms_per_file=%.3f ours_ms_per_file=%.3f\n", floor / kFiles, ours / kFiles);
+    std::printf("median: library_ms=%.1f ours_ms=%.1f (load %s)\n", floor, ours, qPrintable(MachineLoad()));
+    std::printf("library_ms_per_file=%.3f ours_ms_per_file=%.3f\n", floor / kFiles, ours / kFiles);
     std::printf("ratio=%.3f\n", ours / floor);
     return 0;
 }

@@ -226,7 +226,8 @@ int main(int argc, char **argv)
             ours.push_back(oursMs);
             CheckTurned("floor", floorFiles, originals, expected, round * 13 % kFiles);
             CheckTurned("ours", oursFiles, originals, expected, round * 13 % kFiles);
-            std::printf("round %d: floor_ms=%.1f ours_ms=%.1f\n", round + 1, floors.back(), ours.back());
+            std::printf("round %d: floor_ms=%.1f ours_ms=%.1f (load %s)\n", round + 1, floors.back(), ours.back(),
+                        qPrintable(MachineLoad()));
             std::fflush(stdout);
         }
         const double floor = Median(floors);

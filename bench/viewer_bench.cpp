@@ -2,13 +2,17 @@
 //   viewer_bench --gencat PATH [--pictures N]
 // Every picture of the film points at a generated 4000 x 3000 JPEG of its own. The viewer fills a
 // 1920 x 1080 window; each Page Down is timed from the key until the new picture is painted. Five
-// rounds, each with the three sides in turn on pictures of its own: the floor, a bare decode of
-// the files at the scale the viewer decodes at; paging without a dwell, each key sent as soon as
-// the picture of the one before is painted; paging with a dwell shorter than a person looks at a
-// picture (0.4 s). Every page is checked: the picture shown must be the next one of the list, its
-// pixels those of the reference decode; a wrong one fails the run. The medians of each side and
-// the machine's load are printed, "dwell_ratio=<dwell / decode>", and as the last line
-// "ratio=<paging without a dwell / decode>".
+// rounds on pictures of their own, in each the floor and paging without a dwell in turn (the one
+// that starts changing every round), then paging with a dwell: the floor is a bare decode of the
+// files at the scale the viewer decodes at, on as many worker threads as the viewer decodes
+// ahead on (which follow the CPUs the process may use), its time per file the round's time over
+// its files; paging without a dwell sends each key as soon as the picture of the one before is
+// painted, its time per page the round's pages over their number; paging with a dwell waits shorter than a person looks at a picture (0.4 s) before
+// each key. Every page is checked (the picture shown must be the next one of the list, its pixels
+// those of the reference decode) and so is the floor (every file decoded at the viewer's size,
+// one of them with the pixels the viewer showed for it); a wrong one fails the run. The medians
+// of each side and the machine's load are printed, "dwell_ratio=<dwell / decode>", and as the
+// last line "ratio=<paging without a dwell / decode>".
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
 #include "BenchTiming.h"
@@ -22,6 +26,7 @@
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 #include "imaging/Codecs.h"
+#include "imaging/DisplayImage.h"
 #include "imaging/FormatRegistry.h"
 
 #include <QApplication>
@@ -29,6 +34,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <algorithm>
 #include <cstdio>
@@ -116,6 +124,41 @@ bool CheckPaged(const std::vector<ZPaged> &paged, const std::vector<QString> &ke
     return true;
 }
 
+// The floor: the files decoded on workers threads, each taking the next file into a bitmap of
+// its own that it frees again, as the program's freed memory is kept for the next; the time of
+// the whole over the files. Every decode must come out at the size of the reference; the first
+// file's pixels are kept for a check against the viewer's.
+double FloorPerFile(const QStringList &files, int first, int count, int workers, const ZImageLoadOptions &options,
+                    QSize decodedSize, ZBitmap &sample, bool &ok)
+{
+    std::vector<QSize> sizes(static_cast<size_t>(count));
+    std::atomic<int> next{0};
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            for (int i = next++; i < count; i = next++) {
+                ZBitmap bitmap;
+                LoadImageFile(files[first + i], bitmap, options);
+                sizes[size_t(i)] = QSize(bitmap.Width(), bitmap.Height());
+                if (i == 0)
+                    sample = std::move(bitmap);
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    const double ms = Milliseconds(timer);
+    ok = true;
+    for (int i = 0; i < count; ++i)
+        if (sizes[size_t(i)] != decodedSize) {
+            std::fprintf(stderr, "floor: %s decoded at %d x %d, %d x %d expected\n", qPrintable(files[first + i]),
+                         sizes[size_t(i)].width(), sizes[size_t(i)].height(), decodedSize.width(), decodedSize.height());
+            ok = false;
+        }
+    return ms / count;
+}
+
 int Run(const QString &gencat, int count, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/viewer.fdb");
@@ -175,37 +218,63 @@ int Run(const QString &gencat, int count, const QString &folder)
     // Each round pages through pictures of its own: a run without a dwell, then one with it; the
     // floor decodes the files of both.
     const int perSide = (count - 1) / (2 * kRounds);
-    if (perSide < 3) {
+    if (perSide < viewer->ReadAheadWorkers() + 3) {
         std::fprintf(stderr, "%d pictures are too few for %d rounds\n", count, kRounds);
         return 1;
     }
-    std::vector<double> decodes, fast, dwelt;
-    int decodedWidth = 0;
+    // The viewer's workers, as many as the CPUs the process may use (two at least).
+    const int workers = viewer->ReadAheadWorkers();
+    ZBitmap reference;
+    LoadImageFile(files[1], reference, options);
+    const QSize decodedSize(reference.Width(), reference.Height());
+    // Paging without a dwell per round: its pages' time over their number, as the floor's, since
+    // pages decoded side by side come in bursts (one waits, the next is there) that a median of
+    // pages would halve.
+    std::vector<double> decodes, fast, fastPages, dwelt;
     int position = 0; // of the picture shown
     for (int round = 0; round < kRounds; ++round) {
-        for (int i = 1; i <= 2 * perSide; ++i) {
-            ZBitmap bitmap;
-            QElapsedTimer timer;
-            timer.start();
-            LoadImageFile(files[position + i], bitmap, options);
-            decodes.push_back(Milliseconds(timer));
-            decodedWidth = bitmap.Width();
-        }
-
         // Keys as fast as the viewer takes them: what the read-ahead has made while the last
         // picture of the round before was looked at is used up by the first keys, which count
         // as warm-up.
         std::vector<ZPaged> paged;
-        QThread::msleep(kDwellMs);
-        QApplication::processEvents();
-        const int warmUp = 2;
-        for (int i = 1; i <= perSide; ++i) {
-            const double ms = PageDown(*viewer, paged, files[position + i]);
-            if (i > warmUp)
-                fast.push_back(ms);
-        }
+        ZBitmap floorSample;
+        bool floorOk = false;
+        // Before each side the viewer's workers finish what they make ahead, off the clock.
+        const auto settle = [] {
+            QThread::msleep(kDwellMs);
+            QApplication::processEvents();
+        };
+        const auto floorSide = [&] {
+            settle();
+            decodes.push_back(FloorPerFile(files, position + 1, 2 * perSide, workers, options, decodedSize, floorSample, floorOk));
+        };
+        const auto oursSide = [&] {
+            settle();
+            const int warmUp = workers;
+            double total = 0;
+            int counted = 0;
+            for (int i = 1; i <= perSide; ++i) {
+                const double ms = PageDown(*viewer, paged, files[position + i]);
+                if (i > warmUp) {
+                    fastPages.push_back(ms);
+                    total += ms;
+                    ++counted;
+                }
+            }
+            fast.push_back(total / counted);
+        };
+        InTurn(round, floorSide, oursSide);
+        std::printf("round %d: decode %.2f ms per file, paging %.2f ms per page (load %s)\n", round + 1, decodes.back(),
+                    fast.back(), qPrintable(MachineLoad()));
+        if (!floorOk)
+            return 1;
         if (!CheckPaged(paged, keys, position + 1, options, "without a dwell"))
             return 1;
+        // Both sides decoded the round's first file alike.
+        if (paged.front().Shown.convertToFormat(QImage::Format_RGB888) != floorSample.ToQImage()) {
+            std::fprintf(stderr, "floor: %s differs from the picture the viewer showed\n", qPrintable(files[position + 1]));
+            return 1;
+        }
         position += perSide;
 
         paged.clear();
@@ -218,17 +287,37 @@ int Run(const QString &gencat, int count, const QString &folder)
             return 1;
         position += perSide;
     }
+    // Beside the ratio, what the floor leaves out and every page needs: the decoded picture
+    // resampled to the size the view shows it at, as the viewer's workers resample it.
+    std::vector<double> scales;
+    {
+        const QImage display = ToDisplayImage(reference);
+        const double fit = std::min(double(viewer->ImageViewer->width()) / display.width(),
+                                    double(viewer->ImageViewer->height()) / display.height());
+        const QSize shown = QSizeF(display.width() * fit, display.height() * fit).toSize();
+        for (int i = 0; i < kRounds; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const QImage scaled = display.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scales.push_back(Milliseconds(timer));
+            if (scaled.size() != shown)
+                return 1;
+        }
+    }
     const double decode = Median(decodes);
     const double page = Median(fast);
     const double dwell = Median(dwelt);
     std::printf("view %d x %d, decoded %d pixels wide, %d rounds, every page checked (key and pixels)\n",
-                viewer->ImageViewer->width(), viewer->ImageViewer->height(), decodedWidth, kRounds);
-    std::printf("bare decode:             median %.2f ms, max %.2f ms (%zu files)\n", decode,
-                *std::max_element(decodes.begin(), decodes.end()), decodes.size());
-    std::printf("paging without a dwell:  median %.2f ms, max %.2f ms (%zu pages)\n", page,
-                *std::max_element(fast.begin(), fast.end()), fast.size());
+                viewer->ImageViewer->width(), viewer->ImageViewer->height(), decodedSize.width(), kRounds);
+    std::printf("bare decode on %d workers: median %.2f ms per file, max %.2f ms (%zu rounds of %d files)\n", workers,
+                decode, *std::max_element(decodes.begin(), decodes.end()), decodes.size(), 2 * perSide);
+    std::printf("paging without a dwell:  median %.2f ms per page, max %.2f ms per page (%zu rounds), slowest page %.2f ms "
+                "(%zu pages)\n",
+                page, *std::max_element(fast.begin(), fast.end()), fast.size(),
+                *std::max_element(fastPages.begin(), fastPages.end()), fastPages.size());
     std::printf("paging, dwell %lu ms:    median %.2f ms, max %.2f ms (%zu pages)\n", kDwellMs, dwell,
                 *std::max_element(dwelt.begin(), dwelt.end()), dwelt.size());
+    std::printf("resampled to the view (not in the floor): median %.2f ms, on one thread\n", Median(scales));
     std::printf("load: %s\n", qPrintable(MachineLoad()));
     viewer.reset();
     browser.ClearPictures();

@@ -349,13 +349,10 @@ void StoreTopics(ZDataBase &database, ZBild &picture, const QString &categories)
 
 } // namespace
 
-void ImportExifData(ZBild &picture, const QString &fileName)
+namespace {
+
+void StoreExifData(ZBild &picture, const QString &fileName, const QStringList &list)
 {
-    if (!ImportFlag(kFlagExif))
-        return;
-    QStringList list;
-    if (!ReadExifData(fileName, list) || list.isEmpty())
-        return;
     const ZMetadataValues values(list);
     ZDataBase &database = DatabaseOf(picture);
 
@@ -378,13 +375,8 @@ void ImportExifData(ZBild &picture, const QString &fileName)
         StoreExposure(picture, values, fileName);
 }
 
-void ImportIptcData(ZBild &picture, const QString &fileName)
+void StoreIptcData(ZBild &picture, const QStringList &list)
 {
-    if (!ImportFlag(kFlagIptc))
-        return;
-    QStringList list;
-    if (!ReadIptcData(fileName, list) || list.isEmpty())
-        return;
     const ZMetadataValues values(list);
     ZDataBase &database = DatabaseOf(picture);
 
@@ -407,10 +399,39 @@ void ImportIptcData(ZBild &picture, const QString &fileName)
         StoreTopics(database, picture, values.trimmed(QStringLiteral("SupplementalCategory")));
 }
 
+} // namespace
+
+void ImportExifData(ZBild &picture, const QString &fileName)
+{
+    if (!ImportFlag(kFlagExif))
+        return;
+    QStringList list;
+    if (ReadExifData(fileName, list) && !list.isEmpty())
+        StoreExifData(picture, fileName, list);
+}
+
+void ImportIptcData(ZBild &picture, const QString &fileName)
+{
+    if (!ImportFlag(kFlagIptc))
+        return;
+    QStringList list;
+    if (ReadIptcData(fileName, list) && !list.isEmpty())
+        StoreIptcData(picture, list);
+}
+
 void ImportPictureMetadata(ZBild &picture, const QString &fileName)
 {
-    ImportExifData(picture, fileName);
-    ImportIptcData(picture, fileName);
+    const bool exif = ImportFlag(kFlagExif);
+    const bool iptc = ImportFlag(kFlagIptc);
+    if (!exif && !iptc)
+        return;
+    // One read of the file for both.
+    QStringList exifList, iptcList;
+    const ZMetadataFound found = ReadExifAndIptcData(fileName, exif ? &exifList : nullptr, iptc ? &iptcList : nullptr);
+    if (found.Exif && !exifList.isEmpty())
+        StoreExifData(picture, fileName, exifList);
+    if (found.Iptc && !iptcList.isEmpty())
+        StoreIptcData(picture, iptcList);
 }
 
 void ReplaceExifImportList(ZDataBase &database, const QList<ZExifImportTag> &tags)

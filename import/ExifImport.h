@@ -17,7 +17,8 @@ class ZDataBase;
 void ImportExifData(ZBild &picture, const QString &fileName);
 // Nothing unless BOOL1 19 is set and the file has IPTC data.
 void ImportIptcData(ZBild &picture, const QString &fileName);
-// Both, EXIF first: what a re-import of one picture's metadata from its file runs.
+// Both, EXIF first, from one read of the file: what the import and a re-import of one
+// picture's metadata from its file run.
 void ImportPictureMetadata(ZBild &picture, const QString &fileName);
 
 // One row of the catalogue's list of kept EXIF tags (table exifimport).

@@ -12,13 +12,14 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
-#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,47 +87,182 @@ QByteArray RawBytes(const Exiv2::Value &value, Exiv2::ByteOrder order)
 
 // ---- sorted list ----
 
+// QString::compare ignoring case, with the ASCII letters that entries are almost all made of
+// folded here; from the first character beyond ASCII on the library compares the rest.
+int CompareIgnoringCase(const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t c = x[i].unicode();
+        char16_t d = y[i].unicode();
+        if (c >= 0x80 || d >= 0x80)
+            return QStringView(a).mid(i).compare(QStringView(b).mid(i), Qt::CaseInsensitive);
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (d >= u'A' && d <= u'Z')
+            d = char16_t(d + 32);
+        if (c != d)
+            return c < d ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 bool LessIgnoringCase(const QString &a, const QString &b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    return CompareIgnoringCase(a, b) < 0;
 }
 
 // The list kept as a sorted string list without repeats would keep it.
 void AddSorted(QStringList &list, const QString &entry)
 {
     const auto at = std::lower_bound(list.begin(), list.end(), entry, LessIgnoringCase);
-    if (at != list.end() && QString::compare(*at, entry, Qt::CaseInsensitive) == 0)
+    if (at != list.end() && CompareIgnoringCase(*at, entry) == 0)
         return;
     list.insert(at, entry);
 }
 
-void AddEntry(QStringList &entries, const QString &name, const QString &value)
+// "<prefix><name>=<value>" made in one allocation.
+QString EntryText(const char *prefix, const char *name, const QString &value)
+{
+    const QLatin1StringView start(prefix), key(name);
+    QString entry;
+    entry.reserve(start.size() + key.size() + 1 + value.size());
+    entry.append(start);
+    entry.append(key);
+    entry.append(u'=');
+    entry.append(value);
+    return entry;
+}
+
+void AddEntry(QStringList &entries, const char *name, const QString &value)
 {
     const QString trimmed = TrimValue(value);
     if (!trimmed.isEmpty())
-        entries.append(name + u'=' + trimmed);
+        entries.append(EntryText("", name, trimmed));
 }
 
 // ---- reading EXIF values ----
 
+// The rules look their tags up by the library's own identity of a datum, its directory and tag
+// number, resolved once from the key text: building a key from text and comparing every
+// datum's key text per rule costs more than the library's whole read of the file.
+using ZTagId = uint32_t;
+
+ZTagId TagIdOf(int ifdId, uint16_t tag)
+{
+    return (static_cast<uint32_t>(ifdId) << 16) | tag;
+}
+
+ZTagId TagIdOf(const char *key)
+{
+    const Exiv2::ExifKey exifKey(key);
+    return TagIdOf(exifKey.ifdId(), exifKey.tag());
+}
+
+// What a directory is to the reader; each directory's group name is asked of the library once.
+enum ZGroupKind : uint8_t {
+    kGroupKnown = 1,
+    kGroupMaker = 2,
+    kGroupCanon = 4,
+    kGroupCanonCs = 8,
+    kGroupCanonSi = 16,
+    kGroupCanonCf = 32,
+};
+
+uint8_t GroupKindOfName(const std::string &group)
+{
+    uint8_t kind = kGroupKnown;
+    if (Exiv2::ExifTags::isMakerGroup(group))
+        kind |= kGroupMaker;
+    if (group == "Canon")
+        kind |= kGroupCanon;
+    else if (group == "CanonCs")
+        kind |= kGroupCanonCs;
+    else if (group == "CanonSi")
+        kind |= kGroupCanonSi;
+    else if (group == "CanonCf")
+        kind |= kGroupCanonCf;
+    return kind;
+}
+
+uint8_t GroupKind(const Exiv2::Exifdatum &datum)
+{
+    static std::array<std::atomic<uint8_t>, 1024> kinds{};
+    const int ifd = datum.ifdId();
+    if (ifd < 0 || ifd >= int(kinds.size()))
+        return GroupKindOfName(datum.groupName());
+    uint8_t kind = kinds[size_t(ifd)].load(std::memory_order_relaxed);
+    if (kind == 0) {
+        kind = GroupKindOfName(datum.groupName());
+        kinds[size_t(ifd)].store(kind, std::memory_order_relaxed);
+    }
+    return kind;
+}
+
+// The tags the rules ask for, sorted; a rule holds its tag's position here.
+class ZRuleTags
+{
+public:
+    int add(const char *key)
+    {
+        const ZTagId id = TagIdOf(key);
+        const auto at = std::find(FIds.begin(), FIds.end(), id);
+        if (at != FIds.end())
+            return int(at - FIds.begin());
+        FIds.push_back(id);
+        return int(FIds.size()) - 1;
+    }
+    // Positions fixed by add; sorted view for the per-datum search.
+    void seal()
+    {
+        FSorted.clear();
+        for (size_t i = 0; i < FIds.size(); ++i)
+            FSorted.emplace_back(FIds[i], int(i));
+        std::sort(FSorted.begin(), FSorted.end());
+    }
+    int slotOf(ZTagId id) const
+    {
+        const auto at = std::lower_bound(FSorted.begin(), FSorted.end(), std::make_pair(id, -1));
+        return at != FSorted.end() && at->first == id ? at->second : -1;
+    }
+    size_t size() const { return FIds.size(); }
+
+private:
+    std::vector<ZTagId> FIds;
+    std::vector<std::pair<ZTagId, int>> FSorted;
+};
+
 class ZExifSource
 {
 public:
-    explicit ZExifSource(const Exiv2::ExifData &data) : FData(data) {}
-
-    const Exiv2::Exifdatum *find(const char *key) const
+    // One pass over the file's data: the first datum of each tag the rules ask for, whether a
+    // maker note's directories are there.
+    ZExifSource(const Exiv2::ExifData &data, const ZRuleTags &tags) : FData(data), FFound(tags.size(), nullptr)
     {
-        const auto it = FData.findKey(Exiv2::ExifKey(key));
-        if (it == FData.end() || it->count() == 0)
+        for (const Exiv2::Exifdatum &datum : data) {
+            const uint8_t kind = GroupKind(datum);
+            FGroups |= kind;
+            const int slot = tags.slotOf(TagIdOf(datum.ifdId(), datum.tag()));
+            if (slot >= 0 && !FFound[size_t(slot)])
+                FFound[size_t(slot)] = &datum;
+        }
+    }
+
+    const Exiv2::Exifdatum *find(int slot) const
+    {
+        const Exiv2::Exifdatum *datum = FFound[size_t(slot)];
+        if (!datum || datum->count() == 0)
             return nullptr;
-        return &*it;
+        return datum;
     }
 
     // The n-th value as a number; a missing tag reads as 0, a rational with a zero denominator
     // as NaN so that the formatters give nothing.
-    double number(const char *key, long n = 0) const
+    double number(int slot, long n = 0) const
     {
-        const Exiv2::Exifdatum *datum = find(key);
+        const Exiv2::Exifdatum *datum = find(slot);
         if (!datum || datum->count() <= n)
             return 0;
         const Exiv2::TypeId type = datum->typeId();
@@ -146,35 +282,27 @@ public:
         return static_cast<double>(datum->toLong(n));
     }
 
-    int64_t integer(const char *key) const
+    QString text(int slot) const
     {
-        const Exiv2::Exifdatum *datum = find(key);
-        if (!datum)
-            return 0;
-        return datum->toLong(0);
-    }
-
-    QString text(const char *key) const
-    {
-        const Exiv2::Exifdatum *datum = find(key);
+        const Exiv2::Exifdatum *datum = find(slot);
         if (!datum)
             return {};
         return DecodeText(RawBytes(datum->value(), Exiv2::littleEndian));
     }
 
     // The Windows tags hold UTF-16, little-endian whatever the file's byte order.
-    QString windowsText(const char *key) const
+    QString windowsText(int slot) const
     {
-        const Exiv2::Exifdatum *datum = find(key);
+        const Exiv2::Exifdatum *datum = find(slot);
         if (!datum)
             return {};
         return DecodeUtf16(RawBytes(datum->value(), Exiv2::littleEndian), true);
     }
 
     // UserComment: eight bytes naming the character code, then the text in it.
-    void userComment(QString &text, QString &code) const
+    void userComment(int slot, QString &text, QString &code) const
     {
-        const Exiv2::Exifdatum *datum = find("Exif.Photo.UserComment");
+        const Exiv2::Exifdatum *datum = find(slot);
         if (!datum)
             return;
         Exiv2::ByteOrder order = Exiv2::littleEndian;
@@ -190,10 +318,13 @@ public:
             text = DecodeText(body);
     }
 
+    bool hasGroup(uint8_t kind) const { return (FGroups & kind) != 0; }
     const Exiv2::ExifData &data() const { return FData; }
 
 private:
     const Exiv2::ExifData &FData;
+    std::vector<const Exiv2::Exifdatum *> FFound;
+    uint8_t FGroups = 0;
 };
 
 using ZFormatter = QString (*)(double);
@@ -288,15 +419,47 @@ const ZMultiValueTag MultiValueTags[] = {
     {"ReferenceBlackWhite", "Exif.Image.ReferenceBlackWhite", 6},
 };
 
-bool HasMakerNote(const ZExifSource &source)
+// Every tag the rules read, each with its place in the file's index.
+struct ZRuleSlots
 {
-    if (const Exiv2::Exifdatum *note = source.find("Exif.Photo.MakerNote"); note && note->size() > 0)
+    ZRuleTags Tags;
+    std::vector<int> Numeric, Text, Windows, MultiValue;
+    int UserComment = -1;
+    int MakerNote = -1;
+    int Make = -1;
+};
+
+template <class Table> std::vector<int> SlotsOf(ZRuleTags &tags, const Table &table)
+{
+    std::vector<int> places;
+    for (const auto &tag : table)
+        places.push_back(tags.add(tag.Key));
+    return places;
+}
+
+const ZRuleSlots &RuleSlots()
+{
+    static const ZRuleSlots places = [] {
+        ZRuleSlots made;
+        made.Numeric = SlotsOf(made.Tags, NumericTags);
+        made.Text = SlotsOf(made.Tags, TextTags);
+        made.Windows = SlotsOf(made.Tags, WindowsTags);
+        made.MultiValue = SlotsOf(made.Tags, MultiValueTags);
+        made.UserComment = made.Tags.add("Exif.Photo.UserComment");
+        made.MakerNote = made.Tags.add("Exif.Photo.MakerNote");
+        made.Make = made.Tags.add("Exif.Image.Make");
+        made.Tags.seal();
+        return made;
+    }();
+    return places;
+}
+
+bool HasMakerNote(const ZExifSource &source, const ZRuleSlots &places)
+{
+    if (const Exiv2::Exifdatum *note = source.find(places.MakerNote); note && note->size() > 0)
         return true;
     // A maker note Exiv2 decodes may leave only its own directories behind.
-    for (const Exiv2::Exifdatum &datum : source.data())
-        if (Exiv2::ExifTags::isMakerGroup(datum.groupName()))
-            return true;
-    return false;
+    return source.hasGroup(kGroupMaker);
 }
 
 // Exiv2 splits the Canon arrays into one datum per position (a datum may cover several).
@@ -315,14 +478,14 @@ ZCanonMakerNotes CanonMakerNotesOf(const ZExifSource &source)
 {
     ZCanonMakerNotes notes;
     for (const Exiv2::Exifdatum &datum : source.data()) {
-        const std::string group = datum.groupName();
-        if (group == "CanonCs")
+        const uint8_t group = GroupKind(datum);
+        if (group & kGroupCanonCs)
             StoreArrayValues(notes.CameraSettings, datum.tag(), datum);
-        else if (group == "CanonSi")
+        else if (group & kGroupCanonSi)
             StoreArrayValues(notes.ShotInfo, datum.tag(), datum);
-        else if (group == "CanonCf")
+        else if (group & kGroupCanonCf)
             StoreArrayValues(notes.CustomFunctions, datum.tag(), datum);
-        else if (group == "Canon") {
+        else if (group & kGroupCanon) {
             // Arrays Exiv2 left undecoded come whole, their length entry at position 0.
             switch (datum.tag()) {
             case 1: if (notes.CameraSettings.isEmpty()) StoreArrayValues(notes.CameraSettings, 0, datum); break;
@@ -352,6 +515,9 @@ bool FindCompanion(const QString &fileName, QString &companion)
     companion.clear();
     for (const char *candidate : {".thm", ".jpg"}) {
         const QString path = ReplaceFileExt(fileName, QString::fromLatin1(candidate));
+        // The file itself as its own companion decides nothing.
+        if (path == fileName)
+            break;
         if (QFileInfo::exists(path)) {
             companion = path;
             break;
@@ -393,114 +559,58 @@ QByteArray JpegExifBlock(const QString &fileName)
     }
 }
 
-// The IPTC data of the file this thread's EXIF read parsed last, kept for the IPTC read that the
-// import and the panels make of the same file right after: each read parses the whole file.
-// Taken once, and only while the file is still the one read: same inode, size and times to the
-// nanosecond (the status change time moves with every write, also one that keeps the
-// modification time).
-struct ZFileState
+void CollectExifEntries(const Exiv2::ExifData &data, QStringList &entries)
 {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    off_t Size = -1;
-    timespec Modified{};
-    timespec Changed{};
-
-    bool operator==(const ZFileState &other) const
-    {
-        return Device == other.Device && Inode == other.Inode && Size == other.Size &&
-               Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec &&
-               Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
-    }
-};
-
-std::optional<ZFileState> FileState(const QString &fileName)
-{
-    struct stat info{};
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
-        return std::nullopt;
-    return ZFileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-}
-
-struct ZParsedIptc
-{
-    QString FileName;
-    ZFileState State;
-    Exiv2::IptcData Data;
-};
-
-thread_local std::optional<ZParsedIptc> LastParsedIptc;
-
-void KeepParsedIptc(const QString &fileName, const std::optional<ZFileState> &before, const Exiv2::IptcData &data)
-{
-    if (before && FileState(fileName) == before)
-        LastParsedIptc = ZParsedIptc{fileName, *before, data};
-}
-
-std::optional<Exiv2::IptcData> TakeParsedIptc(const QString &fileName)
-{
-    std::optional<ZParsedIptc> parsed;
-    parsed.swap(LastParsedIptc);
-    if (!parsed || parsed->FileName != fileName || FileState(fileName) != parsed->State)
-        return std::nullopt;
-    return std::move(parsed->Data);
-}
-
-void CollectExifEntries(const QString &fileName, QStringList &entries)
-{
-    LastParsedIptc.reset();
-    Exiv2::ExifData data;
-    try {
-        const std::optional<ZFileState> before = FileState(fileName);
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
-        if (!image.get())
-            return;
-        image->readMetadata();
-        data = image->exifData();
-        KeepParsedIptc(fileName, before, image->iptcData());
-    } catch (const std::exception &) {
-        // Exiv2 reads the whole file and gives up on all of it when a later segment is cut; the
-        // EXIF segment may still be complete, and is decoded on its own.
-        const QByteArray block = JpegExifBlock(fileName);
-        if (block.isEmpty())
-            throw;
-        data.clear();
-        Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte *>(block.constData()),
-                                  static_cast<uint32_t>(block.size()));
-    }
-    const ZExifSource source(data);
+    const ZRuleSlots &places = RuleSlots();
+    const ZExifSource source(data, places.Tags);
     if (source.data().empty())
         return;
+    entries.reserve(entries.size() + 96);
 
-    for (const ZNumericTag &tag : NumericTags)
-        AddEntry(entries, QString::fromLatin1(tag.Name), tag.Format(source.number(tag.Key)));
-    for (const ZTextTag &tag : TextTags)
-        AddEntry(entries, QString::fromLatin1(tag.Name), source.text(tag.Key));
-    for (const ZTextTag &tag : WindowsTags)
-        AddEntry(entries, QString::fromLatin1(tag.Name), source.windowsText(tag.Key));
+    for (size_t i = 0; i < std::size(NumericTags); ++i)
+        AddEntry(entries, NumericTags[i].Name, NumericTags[i].Format(source.number(places.Numeric[i])));
+    for (size_t i = 0; i < std::size(TextTags); ++i)
+        AddEntry(entries, TextTags[i].Name, source.text(places.Text[i]));
+    for (size_t i = 0; i < std::size(WindowsTags); ++i)
+        AddEntry(entries, WindowsTags[i].Name, source.windowsText(places.Windows[i]));
 
     QString comment, commentCode;
-    source.userComment(comment, commentCode);
-    AddEntry(entries, QStringLiteral("UserComment"), comment);
-    AddEntry(entries, QStringLiteral("UserCommentCode"), commentCode);
+    source.userComment(places.UserComment, comment, commentCode);
+    AddEntry(entries, "UserComment", comment);
+    AddEntry(entries, "UserCommentCode", commentCode);
 
-    for (const ZMultiValueTag &tag : MultiValueTags) {
+    for (size_t t = 0; t < std::size(MultiValueTags); ++t) {
+        const ZMultiValueTag &tag = MultiValueTags[t];
         QStringList values;
         bool anyAboveZero = false;
         for (int i = 0; i < tag.Count; ++i) {
-            const double value = source.number(tag.Key, i);
+            const double value = source.number(places.MultiValue[t], i);
             anyAboveZero = anyAboveZero || value > 0;
             values.append(FormatExifDecimal(value));
         }
         if (anyAboveZero)
-            AddEntry(entries, QString::fromLatin1(tag.Name), values.join(u';'));
+            AddEntry(entries, tag.Name, values.join(u';'));
     }
 
-    if (HasMakerNote(source)) {
+    if (HasMakerNote(source, places)) {
         entries.append(QStringLiteral("MakerNoteFound=Yes"));
-        if (TrimValue(source.text("Exif.Image.Make")).toUpper() == u"CANON")
+        if (TrimValue(source.text(places.Make)).toUpper() == u"CANON")
             ReadCanonMakerNotes(CanonMakerNotesOf(source), entries);
     }
+}
+
+// A file the library gives up on as a whole (a later segment cut) may still hold a complete
+// EXIF segment, decoded on its own; without one the library's error, being handled by the
+// caller, goes on.
+void CollectExifOfDamagedFile(const QString &fileName, QStringList &entries)
+{
+    const QByteArray block = JpegExifBlock(fileName);
+    if (block.isEmpty())
+        throw;
+    Exiv2::ExifData data;
+    Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte *>(block.constData()),
+                              static_cast<uint32_t>(block.size()));
+    CollectExifEntries(data, entries);
 }
 
 // ---- Canon decoding tables ----
@@ -654,7 +764,7 @@ void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list)
     const auto add = [&list](const char *item, const QString &value) {
         const QString trimmed = TrimValue(value);
         if (!trimmed.isEmpty())
-            list.append(QStringLiteral("Canon.") + QString::fromLatin1(item) + u'=' + trimmed);
+            list.append(EntryText("Canon.", item, trimmed));
     };
     for (const ZCanonItem &item : CameraSettingItems) {
         const QList<uint16_t> &array =
@@ -662,17 +772,17 @@ void ReadCanonMakerNotes(const ZCanonMakerNotes &notes, QStringList &list)
         int value = 0;
         if (!ArrayValue(array, item.Position, value))
             continue;
-        const QString name = QString::fromLatin1(item.Name);
-        if (name == u"SelfTimer") {
+        const auto is = [&item](const char *name) { return std::strcmp(item.Name, name) == 0; };
+        if (is("SelfTimer")) {
             add(item.Name, value != 0 ? FormatExifDecimal(value / 10.0) + QStringLiteral(" s") : QStringLiteral("Off"));
-        } else if (name == u"FocalLength") {
+        } else if (is("FocalLength")) {
             int shortFocal = 0, longFocal = 0;
             if (value != 0 && ArrayValue(array, 24, shortFocal) && ArrayValue(array, 23, longFocal))
                 add(item.Name, FormatExifDecimal(double(shortFocal) / value) + QStringLiteral(" - ") +
                                    FormatExifDecimal(double(longFocal) / value));
-        } else if (name == u"SequenceNumber" || name == u"SubjectDistance") {
+        } else if (is("SequenceNumber") || is("SubjectDistance")) {
             add(item.Name, FormatExifInteger(value));
-        } else if (name == u"FlashDetails" || name == u"AFPointUsed") {
+        } else if (is("FlashDetails") || is("AFPointUsed")) {
             for (const auto &[bit, text] : item.Texts)
                 if (value & bit)
                     add(item.Name, QString::fromLatin1(text));
@@ -703,28 +813,6 @@ QList<ZExifKeyRule> ExifKeyRules()
     return rules;
 }
 
-bool ReadExifData(const QString &fileName, QStringList &list)
-{
-    QString companion;
-    if (!FindCompanion(fileName, companion))
-        return false;
-    const QString source = companion.isEmpty() ? fileName : companion;
-
-    QStringList entries;
-    try {
-        CollectExifEntries(source, entries);
-    } catch (const std::exception &) {
-        // Exiv2 raises for files it cannot read and may run out of memory on lying sizes; either
-        // way the file has no data for us.
-        entries.clear();
-    }
-
-    std::stable_sort(list.begin(), list.end(), LessIgnoringCase);
-    for (const QString &entry : std::as_const(entries))
-        AddSorted(list, entry);
-    return !list.isEmpty();
-}
-
 // ---- IPTC ----
 
 namespace {
@@ -738,17 +826,8 @@ bool DeclaresUtf8(const Exiv2::IptcData &data)
     return false;
 }
 
-void CollectIptcEntries(const QString &fileName, QStringList &list, bool &added)
+void CollectIptcEntries(const Exiv2::IptcData &data, QStringList &list, bool &added)
 {
-    std::optional<Exiv2::IptcData> parsed = TakeParsedIptc(fileName);
-    if (!parsed) {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
-        if (!image.get())
-            return;
-        image->readMetadata();
-        parsed = image->iptcData();
-    }
-    const Exiv2::IptcData &data = *parsed;
     if (data.empty())
         return;
     const bool utf8 = DeclaresUtf8(data);
@@ -778,21 +857,108 @@ void CollectIptcEntries(const QString &fileName, QStringList &list, bool &added)
     }
 }
 
+Exiv2::Image::AutoPtr OpenAndRead(const QString &fileName)
+{
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(fileName).toStdString());
+    if (image.get())
+        image->readMetadata();
+    return image;
+}
+
+// The EXIF entries of a file read for them alone; the library's errors go to the caller.
+void CollectExifOfFile(const QString &fileName, QStringList &entries)
+{
+    Exiv2::Image::AutoPtr image;
+    try {
+        image = OpenAndRead(fileName);
+    } catch (const std::exception &) {
+        CollectExifOfDamagedFile(fileName, entries);
+        return;
+    }
+    if (image.get())
+        CollectExifEntries(image->exifData(), entries);
+}
+
+// The sorted merge of ReadExifData.
+void MergeExifEntries(QStringList &list, QStringList &entries)
+{
+    if (!list.isEmpty()) {
+        std::stable_sort(list.begin(), list.end(), LessIgnoringCase);
+        for (const QString &entry : std::as_const(entries))
+            AddSorted(list, entry);
+        return;
+    }
+    // Into an empty list: sorted at once, of entries equal ignoring case the first made kept.
+    std::stable_sort(entries.begin(), entries.end(), LessIgnoringCase);
+    const auto end = std::unique(entries.begin(), entries.end(),
+                                 [](const QString &a, const QString &b) { return CompareIgnoringCase(a, b) == 0; });
+    entries.erase(end, entries.end());
+    list = std::move(entries);
+}
+
 } // namespace
+
+ZMetadataFound ReadExifAndIptcData(const QString &fileName, QStringList *exif, QStringList *iptc)
+{
+    ZMetadataFound found;
+    QString companion;
+    const bool exifAsked = exif && FindCompanion(fileName, companion);
+    const QString exifSource = companion.isEmpty() ? fileName : companion;
+
+    // Entries are kept apart until each read is complete: on an error of the library half way
+    // a list gets none of this file's.
+    QStringList exifEntries, iptcEntries;
+    bool exifRead = false;
+    if (iptc) {
+        Exiv2::Image::AutoPtr image;
+        bool parsed = false;
+        try {
+            image = OpenAndRead(fileName);
+            parsed = true;
+            if (image.get())
+                CollectIptcEntries(image->iptcData(), iptcEntries, found.Iptc);
+        } catch (const std::exception &) {
+            iptcEntries.clear();
+            found.Iptc = false;
+        }
+        // The same parse serves the EXIF read when the file describes itself; a file the
+        // library gave up on is read again below for its EXIF segment alone.
+        if (exifAsked && exifSource == fileName && parsed) {
+            exifRead = true;
+            try {
+                if (image.get())
+                    CollectExifEntries(image->exifData(), exifEntries);
+            } catch (const std::exception &) {
+                exifEntries.clear();
+            }
+        }
+    }
+    if (exifAsked && !exifRead) {
+        try {
+            CollectExifOfFile(exifSource, exifEntries);
+        } catch (const std::exception &) {
+            // Exiv2 raises for files it cannot read and may run out of memory on lying sizes;
+            // either way the file has no data for us.
+            exifEntries.clear();
+        }
+    }
+    if (exifAsked) {
+        MergeExifEntries(*exif, exifEntries);
+        found.Exif = !exif->isEmpty();
+    }
+    if (iptc)
+        iptc->append(iptcEntries);
+    return found;
+}
+
+bool ReadExifData(const QString &fileName, QStringList &list)
+{
+    return ReadExifAndIptcData(fileName, &list, nullptr).Exif;
+}
 
 bool ReadIptcData(const QString &fileName, QStringList &list)
 {
-    // Entries are appended as they are made: on an error of the library half way the list
-    // keeps none of this file's, as with EXIF.
-    QStringList entries;
-    bool added = false;
-    try {
-        CollectIptcEntries(fileName, entries, added);
-    } catch (const std::exception &) {
-        return false;
-    }
-    list.append(entries);
-    return added;
+    return ReadExifAndIptcData(fileName, nullptr, &list).Iptc;
 }
 
 // ---- parsers ----

@@ -78,6 +78,16 @@ bool ReadExifData(const QString &fileName, QStringList &list);
 // cleared nor sorted, and any file Exiv2 recognises by its first bytes is read.
 bool ReadIptcData(const QString &fileName, QStringList &list);
 
+// What ReadExifData and ReadIptcData would answer.
+struct ZMetadataFound
+{
+    bool Exif = false;
+    bool Iptc = false;
+};
+// Both reads at once, each list as its own reader leaves it, from one open and parse of the file
+// where the file describes itself (no camera companion). A list given as nullptr is not read.
+ZMetadataFound ReadExifAndIptcData(const QString &fileName, QStringList *exif, QStringList *iptc);
+
 // ---- parsers ----
 // "YYYY:MM:DD HH:MM:SS", digits taken by position. Year 0 (the unknown date of EXIF) sets date
 // to the null date, the program's "no date", and leaves time alone. Otherwise date and then

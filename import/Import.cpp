@@ -1099,8 +1099,7 @@ ZOrvenaImport::ZFileOutcome ZOrvenaImport::ImportFile(ZFilm &film, const QString
         Step(ZImportStep::Loaded, file);
         picture->InsertRecord();
         Step(ZImportStep::Inserted, file);
-        ImportExifData(*picture, file);
-        ImportIptcData(*picture, file);
+        ImportPictureMetadata(*picture, file);
         Step(ZImportStep::MetadataImported, file);
         picture->UpdateRecord();
         Step(ZImportStep::Updated, file);

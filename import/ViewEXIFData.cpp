@@ -107,8 +107,7 @@ void TDlgViewEXIFData::ShowPath(const QString &path)
         return;
     StatusPanel0->setText(QDir::toNativeSeparators(info.absoluteFilePath()));
     QStringList exif, iptc;
-    ReadExifData(path, exif);
-    ReadIptcData(path, iptc);
+    ReadExifAndIptcData(path, &exif, &iptc);
     FillList(ExifList, FExifModel, exif);
     FillList(IptcList, FIptcModel, iptc);
 }

@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -262,6 +263,8 @@ TDlgViewPicture::TDlgViewPicture(QWidget *owner, int mode, TDlgBrowser &browser,
     setMouseTracking(true);
     FTimer = TimerFactory() ? TimerFactory()() : std::make_unique<ZQtSlideTimer>();
     FTimer->OnTimeout = [this] { SlideShowTimerTimer(); };
+    // Qt counts the CPUs of the process's affinity mask, not the machine's.
+    FReadAheadDepth = ReadAheadDepth(QThread::idealThreadCount());
 
     // The list: with one picture selected every listed one, from the focused; with several only
     // the selected. A slide show without a selection shows the whole list.
@@ -781,6 +784,11 @@ QStringList TDlgViewPicture::DecodedAheadKeys() const
     return keys;
 }
 
+int TDlgViewPicture::ReadAheadDepth(int usableCpus)
+{
+    return std::clamp(usableCpus, 2, 8);
+}
+
 void TDlgViewPicture::JoinReadAhead()
 {
     for (const std::unique_ptr<ZReadAhead> &ahead : FAhead)
@@ -838,7 +846,7 @@ void TDlgViewPicture::StartReadAhead()
         wanted.append(FCurrent->Ukey());
     std::vector<int> positions;
     for (int position = NextPosition(); position >= 0 && position != FPosition && !FClosed
-                                        && int(positions.size()) < kReadAheadDepth;
+                                        && int(positions.size()) < FReadAheadDepth;
          position = PositionAfter(position)) {
         positions.push_back(position);
         wanted.append(FPictures[size_t(position)]->Ukey());

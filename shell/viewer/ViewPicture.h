@@ -136,6 +136,11 @@ public:
     QString DecodedAheadKey() const { return FAhead.empty() ? QString() : FAhead.front()->Key; }
     // Every picture decoded ahead, the next page's first.
     QStringList DecodedAheadKeys() const;
+    // How many pictures ahead a viewer decodes where the process may use usableCpus CPUs: one
+    // per CPU, at least two (a key pressed twice quickly), at most eight (each picture about
+    // 12 MB at 1920 x 1080 with its scaled copy).
+    static int ReadAheadDepth(int usableCpus);
+    int ReadAheadWorkers() const { return FReadAheadDepth; }
 
     void ShowCurrentPicture(bool &aborted);
     bool ShowPictureAndStatus();
@@ -277,8 +282,9 @@ private:
         std::thread Worker;
     };
     // Pictures decoded ahead, each on a worker of its own: keys pressed faster than a picture
-    // decodes still find the next one made, or half made.
-    static constexpr int kReadAheadDepth = 2;
+    // decodes still find the next one made, or half made. As many as the process may use CPUs,
+    // taken when the viewer opens.
+    int FReadAheadDepth = 2;
     using ZAheadList = std::deque<std::unique_ptr<ZReadAhead>>;
     static void MakeAhead(ZReadAhead &ahead);
     bool UseAhead(const ZBild &picture);

@@ -40,6 +40,7 @@ class ZImportLayerPictureData : public ZPictureDataImport
 public:
     void ImportExifData(ZBild &picture, const QString &fileName) override { ::ImportExifData(picture, fileName); }
     void ImportIptcData(ZBild &picture, const QString &fileName) override { ::ImportIptcData(picture, fileName); }
+    void ImportPictureData(ZBild &picture, const QString &fileName) override { ::ImportPictureMetadata(picture, fileName); }
 };
 
 // The hardware dialog takes a camera's EXIF make and model from a picture through it.

@@ -10,9 +10,42 @@
 #include <QLabel>
 #include <QTest>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <set>
 
 namespace {
+
+// The CPUs the test's thread may run on while it lives, the first count of those it may use
+// already, then of the others online; the viewer sizes its read-ahead by them. Ok() is false when
+// the machine has fewer.
+class ZViewPictureTestCpus
+{
+public:
+    explicit ZViewPictureTestCpus(int count)
+    {
+        CPU_ZERO(&FSaved);
+        sched_getaffinity(0, sizeof FSaved, &FSaved);
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        int taken = 0;
+        const int online = int(sysconf(_SC_NPROCESSORS_ONLN));
+        for (int pass = 0; pass < 2; ++pass)
+            for (int cpu = 0; cpu < online && cpu < CPU_SETSIZE && taken < count; ++cpu)
+                if (!CPU_ISSET(cpu, &mask) && (pass == 1 || CPU_ISSET(cpu, &FSaved))) {
+                    CPU_SET(cpu, &mask);
+                    ++taken;
+                }
+        FOk = taken == count && sched_setaffinity(0, sizeof mask, &mask) == 0;
+    }
+    ~ZViewPictureTestCpus() { sched_setaffinity(0, sizeof FSaved, &FSaved); }
+    bool Ok() const { return FOk; }
+
+private:
+    cpu_set_t FSaved;
+    bool FOk = false;
+};
 
 // The slide show's clock in the test's hand: the test fires it.
 class ZFakeSlideTimer : public ZSlideTimer
@@ -252,6 +285,9 @@ TEST_F(ViewPictureTest, TheNextPictureIsDecodedAheadAndShownAsABareDecodeGivesIt
 
 TEST_F(ViewPictureTest, TheTwoFollowingPicturesAreDecodedAheadAndAWorkerGoesOnWhenItsPageStillFollows)
 {
+    // One CPU: two pictures ahead.
+    const ZViewPictureTestCpus cpus(1);
+    ASSERT_TRUE(cpus.Ok());
     TDlgViewPicture &viewer = ShowFromTheFirst(5);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     EXPECT_EQ(viewer.DecodedAheadKeys(), QStringList({FKeys[1], FKeys[2]}));
@@ -278,6 +314,41 @@ TEST_F(ViewPictureTest, TheTwoFollowingPicturesAreDecodedAheadAndAWorkerGoesOnWh
     EXPECT_EQ(viewer.DecodedAheadKeys(), QStringList({FKeys[4]}));
     LoadImageFile(FPaths[3], bare, options);
     EXPECT_EQ(viewer.ImageViewer->Picture().convertToFormat(QImage::Format_RGB888), bare.ToQImage());
+}
+
+// One picture ahead per CPU the process may use, two at least, eight at most; taken when the
+// viewer opens.
+TEST_F(ViewPictureTest, ThePicturesDecodedAheadFollowTheUsableCpus)
+{
+    struct Row
+    {
+        const char *Name;
+        int Cpus;
+        int Ahead;
+    };
+    for (const Row &row : {Row{"one CPU", 1, 2}, Row{"three CPUs", 3, 3}, Row{"four CPUs", 4, 4}}) {
+        SCOPED_TRACE(row.Name);
+        const ZViewPictureTestCpus cpus(row.Cpus);
+        if (!cpus.Ok())
+            continue; // the machine has fewer
+        if (FKeys.isEmpty()) {
+            InsertPictures(7, 320, 240);
+            ListAll();
+            Config->Viewer->SetShowFrame(false);
+        }
+        SelectRows({0});
+        TDlgViewPicture &viewer = Open(0);
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+        EXPECT_EQ(viewer.ReadAheadWorkers(), row.Ahead);
+        EXPECT_EQ(viewer.DecodedAheadKeys(), FKeys.mid(1, row.Ahead));
+        viewer.Action_NextPictureExecute();
+        EXPECT_EQ(CurrentKey(), FKeys[1]);
+        EXPECT_EQ(viewer.DecodedAheadKeys(), FKeys.mid(2, row.Ahead));
+        FViewer.reset();
+    }
+    for (const auto &[cpus, ahead] : {std::pair{1, 2}, {2, 2}, {5, 5}, {8, 8}, {9, 8}, {64, 8}})
+        EXPECT_EQ(TDlgViewPicture::ReadAheadDepth(cpus), ahead) << cpus << " CPUs";
 }
 
 // Pictures large enough for kept memory: a page takes the block an earlier page gave back, and
