@@ -124,14 +124,18 @@ bool CheckPaged(const std::vector<ZPaged> &paged, const std::vector<QString> &ke
     return true;
 }
 
-// The floor: the files decoded on workers threads, each taking the next file into a bitmap of
-// its own that it frees again, as the program's freed memory is kept for the next; the time of
-// the whole over the files. Every decode must come out at the size of the reference; the first
-// file's pixels are kept for a check against the viewer's.
+// The floor: the files decoded on worker threads straight into display pixels, as the viewer
+// decodes them, and resampled smoothly to the size the view shows them at, which every page needs
+// before it can be painted; each worker takes the next file into an image of its own that it frees
+// again, as the program's freed memory is kept for the next; the time of the whole over the files.
+// Every decode must come out at the size of the reference and every resample at the view's; the
+// first file's decoded pixels are kept for a check against the viewer's.
 double FloorPerFile(const QStringList &files, int first, int count, int workers, const ZImageLoadOptions &options,
-                    QSize decodedSize, ZBitmap &sample, bool &ok)
+                    QSize decodedSize, QSize view, QImage &sample, bool &ok)
 {
-    std::vector<QSize> sizes(static_cast<size_t>(count));
+    std::vector<QSize> sizes(static_cast<size_t>(count)), resampled(static_cast<size_t>(count));
+    const double fit = std::min(double(view.width()) / decodedSize.width(), double(view.height()) / decodedSize.height());
+    const QSize shown = QSizeF(decodedSize.width() * fit, decodedSize.height() * fit).toSize();
     std::atomic<int> next{0};
     QElapsedTimer timer;
     timer.start();
@@ -139,11 +143,11 @@ double FloorPerFile(const QStringList &files, int first, int count, int workers,
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&] {
             for (int i = next++; i < count; i = next++) {
-                ZBitmap bitmap;
-                LoadImageFile(files[first + i], bitmap, options);
-                sizes[size_t(i)] = QSize(bitmap.Width(), bitmap.Height());
+                QImage image = LoadDisplayImage(files[first + i], options);
+                sizes[size_t(i)] = image.size();
+                resampled[size_t(i)] = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).size();
                 if (i == 0)
-                    sample = std::move(bitmap);
+                    sample = std::move(image);
             }
         });
     for (std::thread &thread : threads)
@@ -151,9 +155,11 @@ double FloorPerFile(const QStringList &files, int first, int count, int workers,
     const double ms = Milliseconds(timer);
     ok = true;
     for (int i = 0; i < count; ++i)
-        if (sizes[size_t(i)] != decodedSize) {
-            std::fprintf(stderr, "floor: %s decoded at %d x %d, %d x %d expected\n", qPrintable(files[first + i]),
-                         sizes[size_t(i)].width(), sizes[size_t(i)].height(), decodedSize.width(), decodedSize.height());
+        if (sizes[size_t(i)] != decodedSize || resampled[size_t(i)] != shown) {
+            std::fprintf(stderr, "floor: %s decoded at %d x %d and resampled to %d x %d, %d x %d and %d x %d expected\n",
+                         qPrintable(files[first + i]), sizes[size_t(i)].width(), sizes[size_t(i)].height(),
+                         resampled[size_t(i)].width(), resampled[size_t(i)].height(), decodedSize.width(),
+                         decodedSize.height(), shown.width(), shown.height());
             ok = false;
         }
     return ms / count;
@@ -227,6 +233,7 @@ int Run(const QString &gencat, int count, const QString &folder)
     ZBitmap reference;
     LoadImageFile(files[1], reference, options);
     const QSize decodedSize(reference.Width(), reference.Height());
+    const QSize viewSize(viewer->ImageViewer->width(), viewer->ImageViewer->height());
     // Paging without a dwell per round: its pages' time over their number, as the floor's, since
     // pages decoded side by side come in bursts (one waits, the next is there) that a median of
     // pages would halve.
@@ -237,7 +244,7 @@ int Run(const QString &gencat, int count, const QString &folder)
         // picture of the round before was looked at is used up by the first keys, which count
         // as warm-up.
         std::vector<ZPaged> paged;
-        ZBitmap floorSample;
+        QImage floorSample;
         bool floorOk = false;
         // Before each side the viewer's workers finish what they make ahead, off the clock.
         const auto settle = [] {
@@ -246,7 +253,7 @@ int Run(const QString &gencat, int count, const QString &folder)
         };
         const auto floorSide = [&] {
             settle();
-            decodes.push_back(FloorPerFile(files, position + 1, 2 * perSide, workers, options, decodedSize, floorSample, floorOk));
+            decodes.push_back(FloorPerFile(files, position + 1, 2 * perSide, workers, options, decodedSize, viewSize, floorSample, floorOk));
         };
         const auto oursSide = [&] {
             settle();
@@ -271,7 +278,7 @@ int Run(const QString &gencat, int count, const QString &folder)
         if (!CheckPaged(paged, keys, position + 1, options, "without a dwell"))
             return 1;
         // Both sides decoded the round's first file alike.
-        if (paged.front().Shown.convertToFormat(QImage::Format_RGB888) != floorSample.ToQImage()) {
+        if (paged.front().Shown.convertToFormat(QImage::Format_RGB888) != floorSample.convertToFormat(QImage::Format_RGB888)) {
             std::fprintf(stderr, "floor: %s differs from the picture the viewer showed\n", qPrintable(files[position + 1]));
             return 1;
         }
@@ -287,29 +294,12 @@ int Run(const QString &gencat, int count, const QString &folder)
             return 1;
         position += perSide;
     }
-    // Beside the ratio, what the floor leaves out and every page needs: the decoded picture
-    // resampled to the size the view shows it at, as the viewer's workers resample it.
-    std::vector<double> scales;
-    {
-        const QImage display = ToDisplayImage(reference);
-        const double fit = std::min(double(viewer->ImageViewer->width()) / display.width(),
-                                    double(viewer->ImageViewer->height()) / display.height());
-        const QSize shown = QSizeF(display.width() * fit, display.height() * fit).toSize();
-        for (int i = 0; i < kRounds; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            const QImage scaled = display.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            scales.push_back(Milliseconds(timer));
-            if (scaled.size() != shown)
-                return 1;
-        }
-    }
     const double decode = Median(decodes);
     const double page = Median(fast);
     const double dwell = Median(dwelt);
     std::printf("view %d x %d, decoded %d pixels wide, %d rounds, every page checked (key and pixels)\n",
                 viewer->ImageViewer->width(), viewer->ImageViewer->height(), decodedSize.width(), kRounds);
-    std::printf("bare decode on %d workers: median %.2f ms per file, max %.2f ms (%zu rounds of %d files)\n", workers,
+    std::printf("bare decode and resample on %d workers: median %.2f ms per file, max %.2f ms (%zu rounds of %d files)\n", workers,
                 decode, *std::max_element(decodes.begin(), decodes.end()), decodes.size(), 2 * perSide);
     std::printf("paging without a dwell:  median %.2f ms per page, max %.2f ms per page (%zu rounds), slowest page %.2f ms "
                 "(%zu pages)\n",
@@ -317,7 +307,6 @@ int Run(const QString &gencat, int count, const QString &folder)
                 *std::max_element(fastPages.begin(), fastPages.end()), fastPages.size());
     std::printf("paging, dwell %lu ms:    median %.2f ms, max %.2f ms (%zu pages)\n", kDwellMs, dwell,
                 *std::max_element(dwelt.begin(), dwelt.end()), dwelt.size());
-    std::printf("resampled to the view (not in the floor): median %.2f ms, on one thread\n", Median(scales));
     std::printf("load: %s\n", qPrintable(MachineLoad()));
     viewer.reset();
     browser.ClearPictures();
