@@ -103,10 +103,11 @@ bool ParseCoordinate(const QString &text, double &shifted)
     return true;
 }
 
+// The calibration's pixel rule: the offsets from the low corner truncated, y counted from the top.
 QPoint ExpectedPixel(double latitude, double longitude)
 {
-    return {int(std::floor((longitude - kMinLongitude) / (kMaxLongitude - kMinLongitude) * kMapWidth)),
-            int(std::floor((kMaxLatitude - latitude) / (kMaxLatitude - kMinLatitude) * kMapHeight))};
+    return {int(std::trunc((longitude - kMinLongitude) * (kMapWidth / (kMaxLongitude - kMinLongitude)))),
+            kMapHeight - int(std::trunc((latitude - kMinLatitude) * (kMapHeight / (kMaxLatitude - kMinLatitude))))};
 }
 
 bool OnMap(QPoint pixel)
@@ -389,8 +390,8 @@ double FloorRound(ZBackend &backend, const QString &mapsDir, const std::vector<Z
     int markers = 0;
     std::vector<QPointF> pictureMarkers;
     const auto addMarker = [&](const QString &caption, double latitude, double longitude) {
-        const double x = std::floor((longitude - area[2]) * kx);
-        const double y = std::floor((area[1] - latitude) * ky);
+        const double x = std::trunc((longitude - area[2]) * kx);
+        const double y = mapBitmap.Height() - std::trunc((latitude - area[0]) * ky);
         if (x < 0 || y < 0 || x >= mapBitmap.Width() || y >= mapBitmap.Height())
             return false;
         scene.addEllipse(x - 5, y - 5, 10, 10, QPen(Qt::red), QBrush(Qt::red));
