@@ -10,7 +10,11 @@
 
 #include <QRegularExpression>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <map>
+#include <thread>
 
 class GalleryRun : public GalleryCatalogueTest
 {
@@ -711,4 +715,26 @@ TEST_F(GalleryRun, AReadCacheReadsEachRowOnceAndHandsOutCopies)
     EXPECT_EQ(captions(FDb->CachedRowsByKey(kFilmTable, ukey, FFilm)), QStringList{QStringLiteral("Film 13")});
     EXPECT_EQ(captions(FDb->CachedRowsByKey(columndata::tBildpersonen, QStringLiteral("bild"), FPictures[0])),
               QStringList{QStringLiteral("Bent")});
+}
+
+// The workers rendering ahead follow the processors the run may use, not the machine's count:
+// pinned to one processor, one worker, and never more than eight.
+TEST(GalleryRenderWorkers, FollowTheAffinityMask)
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(mask), &mask), 0);
+    EXPECT_EQ(ZOrvenaGallery::RenderWorkers(), std::min(8, CPU_COUNT(&mask)));
+    int first = 0;
+    while (!CPU_ISSET(first, &mask))
+        ++first;
+    int pinned = 0;
+    std::thread([&pinned, first] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (::sched_setaffinity(0, sizeof(one), &one) == 0)
+            pinned = ZOrvenaGallery::RenderWorkers();
+    }).join();
+    EXPECT_EQ(pinned, 1);
 }
