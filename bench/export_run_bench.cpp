@@ -80,16 +80,22 @@ bool CheckSizes(const QStringList &files)
     return true;
 }
 
-// The picture as the export renders it but without a watermark: what the watermark is measured
-// against.
-ZBitmap UnmarkedReference(const QString &source, const ZExportOptions &options)
+// The floor's scaled decode of a source and its Lanczos3 to the target size.
+ZBitmap ScaledSource(const QString &source)
 {
     ZBitmap bitmap;
     ZImageLoadOptions decode;
     decode.MinWidth = kTargetWidth;
     decode.MinHeight = kTargetHeight;
     LoadJpegFile(source, bitmap, decode);
-    bitmap = ResampleBitmap(bitmap, kTargetWidth, kTargetHeight, ZResampleFilter::Lanczos3);
+    return ResampleBitmap(bitmap, kTargetWidth, kTargetHeight, ZResampleFilter::Lanczos3);
+}
+
+// The picture as the export renders it but without a watermark: what the watermark is measured
+// against.
+ZBitmap UnmarkedReference(const QString &source, const ZExportOptions &options)
+{
+    ZBitmap bitmap = ScaledSource(source);
     DrawExportFrame(bitmap, options.Main.FrameSize, options.Main.FrameColor);
     return bitmap;
 }
@@ -172,12 +178,7 @@ double BareLoop(const QStringList &sources, const QString &folder, const ZExport
     timer.start();
     int n = 0;
     for (const QString &source : sources) {
-        ZBitmap bitmap;
-        ZImageLoadOptions decode;
-        decode.MinWidth = kTargetWidth;
-        decode.MinHeight = kTargetHeight;
-        LoadJpegFile(source, bitmap, decode);
-        bitmap = ResampleBitmap(bitmap, kTargetWidth, kTargetHeight, ZResampleFilter::Lanczos3);
+        ZBitmap bitmap = ScaledSource(source);
         DrawWatermark(bitmap, options.WaterMarkText, 9, options.WaterMarkFont, options.WaterMarkColor, false,
                       options.WaterMarkStrength);
         DrawExportFrame(bitmap, options.Main.FrameSize, options.Main.FrameColor);

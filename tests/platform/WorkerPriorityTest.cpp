@@ -1,9 +1,10 @@
-// A helper thread gives way to the thread it helps, and only itself.
+// A helper thread gives way to the thread it helps, and only itself; helpers are counted by the
+// processors the process may use.
 #include <gtest/gtest.h>
 
+#include "OneProcessor.h"
 #include "WorkerPriority.h"
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -38,23 +39,8 @@ TEST(WorkerPriority, TheCallingThreadGivesWayAndTheOthersKeepTheirs)
 // The count follows the affinity mask, not the machine: pinned to one processor, one.
 TEST(WorkerPriority, UsableCpusFollowTheAffinityMask)
 {
-    cpu_set_t before;
-    CPU_ZERO(&before);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof(before), &before), 0);
-    EXPECT_EQ(UsableCpuCount(), CPU_COUNT(&before));
-    int first = 0;
-    while (!CPU_ISSET(first, &before))
-        ++first;
-    // On a thread of its own, so the test's other threads keep their processors.
-    int pinned = 0;
-    std::thread([&pinned, first] {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(first, &one);
-        if (::sched_setaffinity(0, sizeof(one), &one) == 0)
-            pinned = UsableCpuCount();
-    }).join();
-    EXPECT_EQ(pinned, 1);
+    EXPECT_EQ(UsableCpuCount(), AffinityProcessors());
+    EXPECT_EQ(OnOneProcessor([] { return UsableCpuCount(); }), 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "GalleryTestSupport.h"
+#include "OneProcessor.h"
 
 #include "Language.h"
 #include "database/DataBase.h"
@@ -10,11 +11,8 @@
 
 #include <QRegularExpression>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <map>
-#include <thread>
 
 class GalleryRun : public GalleryCatalogueTest
 {
@@ -721,20 +719,6 @@ TEST_F(GalleryRun, AReadCacheReadsEachRowOnceAndHandsOutCopies)
 // pinned to one processor, one worker, and never more than eight.
 TEST(GalleryRenderWorkers, FollowTheAffinityMask)
 {
-    cpu_set_t mask;
-    CPU_ZERO(&mask);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof(mask), &mask), 0);
-    EXPECT_EQ(ZOrvenaGallery::RenderWorkers(), std::min(8, CPU_COUNT(&mask)));
-    int first = 0;
-    while (!CPU_ISSET(first, &mask))
-        ++first;
-    int pinned = 0;
-    std::thread([&pinned, first] {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(first, &one);
-        if (::sched_setaffinity(0, sizeof(one), &one) == 0)
-            pinned = ZOrvenaGallery::RenderWorkers();
-    }).join();
-    EXPECT_EQ(pinned, 1);
+    EXPECT_EQ(ZOrvenaGallery::RenderWorkers(), std::min(8, AffinityProcessors()));
+    EXPECT_EQ(OnOneProcessor([] { return ZOrvenaGallery::RenderWorkers(); }), 1);
 }
