@@ -567,6 +567,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     std::printf("medians: F %.2f s, F0 %.2f s, E0 %.2f s, E1 %.2f s, E2 %.2f s (load %s)\n", floorMedian,
                 Median(fetchSeconds), Median(readSeconds), ourMedian, dumpMedian, qPrintable(MachineLoad()));
     std::printf("E1 / E2 (mariadb-dump): median %.2f\n", dumpMedian > 0 ? ourMedian / dumpMedian : 0.0);
+    // Against the rows fetched with no value read: how much of the values' reading ours adds.
+    std::printf("E1 / F0 (no column read): median %.2f\n", ourMedian / Median(fetchSeconds));
     // A slowed core only adds time: the fastest runs show each side with the least of it.
     const double ourBest = *std::min_element(ourSeconds.begin(), ourSeconds.end());
     const double floorBest = *std::min_element(floorSeconds.begin(), floorSeconds.end());
