@@ -3,34 +3,41 @@
 // gencat makes one film of 500 pictures on the embedded Firebird; the engine copies their rows
 // with new keys until the catalogue holds N pictures (gencat writes each picture in a
 // transaction of its own, too slow for 100,000). Then, in the same run:
-// F   every row of every table fetched through the client library with no column read: what
-//     the embedded engine alone takes, which E1 cannot go below;
+// F   the floor: every row of every table fetched through the client library and every value
+//     read, each into a checksum per table (no record, no statement text, nothing written): what
+//     the engine hands out of the rows the script must carry;
+// F0  the same rows fetched with no column read, the engine's own share;
 // E0  the rows of every table read into records alone, to show where the time goes;
 // E1  the MySQL dump script of every table (structure and data) from the Firebird catalogue;
-// E2  the floor: mariadb-dump of the same rows, loaded from that script by the mariadb client
+// E2  mariadb-dump of the same rows (another engine, shown beside), loaded from that script by the mariadb client
 //     into a database of the private MariaDB (ORVENA_TEST_MYSQL_HOST, _PORT, _USER, _PASSWORD,
 //     as scripts/test-db writes them).
 // Both print seconds and MB/s of the script they write; E1 also the CPU time of the process (the
 // embedded engine's included), which a loaded machine changes less than the wall time. A
 // catalogue kept with --keep is used again, for runs of the same --pictures.
 // A single E1 against a single E2 moves with whatever else the machine does in those seconds (a
-// virtual core may run at half speed for a second or two), so F, E0, E1 and E2 run five times in
-// turn, each run printed with its own ratio, then the medians and the fastest runs with theirs.
-// Every table's row count in the catalogue must be the count of its inserts in each round's two
-// scripts and its row count in the server after the load; the run fails otherwise.
-// The last line is "ratio=<median E1 / median E2>".
+// virtual core may run at half speed for a second or two), so the runs take five rounds, E1 and F
+// in turn (the one that starts changing each round), then F0, E0 and E2; each round printed with
+// its ratios and the machine's load, then the medians and the fastest runs with theirs. Every
+// table's row count in the catalogue must be the count of its inserts in each round's two scripts
+// and its row count in the server after the load, and the checksum of every table's values read
+// back from our script (off the clock) must be the floor's; the run fails otherwise.
+// The last line is "ratio=<median E1 / median F>".
 #include "BenchMain.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "SqlExport.h"
 #include "entities/Bild.h"
+#include "fields/Fields.h"
 #include "records/ColumnTableData.h"
 #include "database/backends/QtSqlBackend.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -39,6 +46,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <stdexcept>
@@ -177,6 +185,178 @@ bool SameRowCounts(const ZRowCounts &catalogue, const ZRowCounts &other, const c
     return same;
 }
 
+// ---- the checksum of every value ----
+// A value counts as the records load it and the script writes it: a null and an empty text alike
+// (the script writes an empty text as NULL), a float column's value to the three decimals the
+// script keeps, anything else as its text. Each value is bound to its column's name and each row
+// to its values; a table's checksum is the sum over its rows, so the order of the rows is free.
+using ZFloatColumns = QSet<QString>; // lower-case column names as the script spells them, by table
+// A column's name on the catalogue's engine against the script's, where a reserved word differs.
+using ZColumnNames = std::map<QString, std::map<QString, QString>, ZNoCase>;
+
+QString Unquoted(QString name)
+{
+    return name.remove(QLatin1Char('`')).remove(QLatin1Char('"')).toLower();
+}
+
+ZColumnNames ScriptColumnNames(ZDataBase &database, const std::vector<ZSqlExportEntry> &entries)
+{
+    ZColumnNames names;
+    for (const ZSqlExportEntry &entry : entries) {
+        ZTable &table = *database.GetTable(entry.TableIndex);
+        const std::unique_ptr<ZDataRecord> record = table.CreateRecord();
+        auto &ofTable = names[table.Name()];
+        for (int i = 0; i < record->Fields().Count(); ++i) {
+            const ZField *field = record->Fields().GetField(i);
+            ofTable[Unquoted(field->QuotedColumnName(sqlFirebird))] = Unquoted(field->QuotedColumnName(sqlMySql));
+        }
+    }
+    return names;
+}
+// Per table the sum over its rows, and per column the sum of its values alone, which names the
+// column when the rows differ.
+struct ZTableSums
+{
+    quint64 Rows = 0;
+    std::map<QString, quint64> Columns;
+};
+using ZChecksums = std::map<QString, ZTableSums, ZNoCase>;
+
+quint64 Mix(quint64 x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb93fe53a87ceULL;
+    x ^= x >> 33;
+    return x;
+}
+
+quint64 ValueHash(QStringView column, QStringView text)
+{
+    return Mix(qHash(column, 17) * 0x9e3779b97f4a7c15ULL + qHash(text, 29));
+}
+
+quint64 FloatHash(QStringView column, double value)
+{
+    return Mix(qHash(column, 17) * 0x9e3779b97f4a7c15ULL + quint64(std::llround(value * 1000.0)) * 0x2545f4914f6cdd1dULL);
+}
+
+std::map<QString, ZFloatColumns, ZNoCase> FloatColumnsOf(ZDataBase &database, const std::vector<ZSqlExportEntry> &entries)
+{
+    std::map<QString, ZFloatColumns, ZNoCase> floats;
+    for (const ZSqlExportEntry &entry : entries) {
+        ZTable &table = *database.GetTable(entry.TableIndex);
+        const std::unique_ptr<ZDataRecord> record = table.CreateRecord();
+        ZFloatColumns &columns = floats[table.Name()];
+        for (int i = 0; i < record->Fields().Count(); ++i)
+            if (dynamic_cast<const ZFloatField *>(record->Fields().GetField(i)))
+                columns.insert(Unquoted(record->Fields().GetField(i)->QuotedColumnName(sqlMySql)));
+    }
+    return floats;
+}
+
+// Our script's values, by table: the inserts' column lists and literals (NULL, a number, or a
+// double-quoted text with the backslash escapes) read back.
+ZChecksums ScriptChecksums(const QString &path, const std::map<QString, ZFloatColumns, ZNoCase> &floats)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    static const QByteArray head = "insert into `";
+    ZChecksums sums;
+    QString lastHead;
+    QStringList columns;
+    std::vector<bool> isFloat;
+    QString value;
+    while (!file.atEnd()) {
+        const QByteArray bytes = file.readLine();
+        if (bytes.size() <= head.size() || qstrnicmp(bytes.constData(), head.constData(), head.size()) != 0)
+            continue;
+        const QString line = QString::fromUtf8(bytes).chopped(bytes.endsWith('\n') ? 1 : 0);
+        const qsizetype nameEnd = line.indexOf(QLatin1Char('`'), head.size());
+        const qsizetype valuesAt = line.indexOf(QLatin1String(") values ("), nameEnd);
+        if (nameEnd < 0 || valuesAt < 0)
+            throw std::runtime_error("an insert without values in " + path.toStdString());
+        const QString table = line.mid(head.size(), nameEnd - head.size());
+        const QString insertHead = line.left(valuesAt);
+        if (insertHead != lastHead) {
+            lastHead = insertHead;
+            const qsizetype open = insertHead.indexOf(QLatin1Char('('), nameEnd);
+            columns = insertHead.mid(open + 1).split(QLatin1Char(','));
+            isFloat.assign(size_t(columns.size()), false);
+            const auto found = floats.find(table);
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                columns[c] = columns[c].trimmed().remove(QLatin1Char('`')).toLower();
+                isFloat[size_t(c)] = found != floats.end() && found->second.contains(columns[c]);
+            }
+        }
+        quint64 row = 0;
+        ZTableSums &sumsOfTable = sums[table];
+        qsizetype at = valuesAt + 10;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            value.clear();
+            if (line.at(at) == QLatin1Char('"')) {
+                for (++at; line.at(at) != QLatin1Char('"'); ++at) {
+                    QChar ch = line.at(at);
+                    if (ch == QLatin1Char('\\')) {
+                        switch (line.at(++at).unicode()) {
+                        case '0': ch = QChar(0); break;
+                        case 'b': ch = QLatin1Char('\b'); break;
+                        case 'n': ch = QLatin1Char('\n'); break;
+                        case 'r': ch = QLatin1Char('\r'); break;
+                        case 't': ch = QLatin1Char('\t'); break;
+                        case 'Z': ch = QChar(0x1A); break;
+                        default: ch = line.at(at); break;
+                        }
+                    }
+                    value += ch;
+                }
+                ++at;
+            } else {
+                const qsizetype end = line.indexOf(QLatin1Char(','), at);
+                const qsizetype stop = end < 0 ? line.lastIndexOf(QLatin1Char(')')) : end;
+                value = line.mid(at, stop - at);
+                at = stop;
+                if (value == QLatin1String("NULL"))
+                    value.clear();
+            }
+            if (c + 1 < columns.size()) {
+                if (line.at(at) != QLatin1Char(','))
+                    throw std::runtime_error("an insert of " + table.toStdString() + " has too few values");
+                ++at;
+            }
+            const quint64 hash = isFloat[size_t(c)] && !value.isEmpty() ? FloatHash(columns[c], value.toDouble())
+                                                                        : ValueHash(columns[c], value);
+            row += hash;
+            sumsOfTable.Columns[columns[c]] += hash;
+        }
+        sumsOfTable.Rows += Mix(row);
+    }
+    return sums;
+}
+
+// Every table's checksums the same in both; false after saying which differ.
+bool SameChecksums(const ZChecksums &floor, const ZChecksums &script)
+{
+    bool same = floor.size() == script.size();
+    for (const auto &[table, sums] : floor) {
+        const auto found = script.find(table);
+        if (found != script.end() && found->second.Rows == sums.Rows)
+            continue;
+        same = false;
+        std::fprintf(stderr, "table %s: the values of our script differ from the rows\n", qPrintable(table));
+        if (found == script.end())
+            continue;
+        for (const auto &[column, sum] : sums.Columns) {
+            const auto other = found->second.Columns.find(column);
+            if (other == found->second.Columns.end() || other->second != sum)
+                std::fprintf(stderr, "  in column %s\n", qPrintable(column));
+        }
+    }
+    return same;
+}
+
 double ProcessCpuSeconds()
 {
     timespec time{};
@@ -238,24 +418,99 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     withPassword.insert(QStringLiteral("MYSQL_PWD"), server.Password);
     const QStringList login{QStringLiteral("--host=") + server.Host, QStringLiteral("--port=") + QString::number(server.Port),
                             QStringLiteral("--user=") + server.User};
+    const std::map<QString, ZFloatColumns, ZNoCase> floats = FloatColumnsOf(database, entries);
+    const ZColumnNames scriptNames = ScriptColumnNames(database, entries);
     QString name;
-    std::vector<double> fetchSeconds, readSeconds, ourSeconds, floorSeconds;
-    for (int round = 1; round <= kRounds; ++round) {
-        // The engine's own share: every row fetched through the client library, no column read.
-        timer.start();
+    std::vector<double> floorSeconds, fetchSeconds, readSeconds, ourSeconds, dumpSeconds;
+    for (int round = 0; round < kRounds; ++round) {
+        // The floor: every row fetched through the client library and every value read into the
+        // checksums of its table.
+        ZChecksums floorSums;
         int64_t fetched = 0;
-        for (const ZSqlExportEntry &entry : entries) {
-            ZTable &table = *database.GetTable(entry.TableIndex);
-            fetched += database.Backend()->SelectRows(table.SelectAllText(sqlFirebird), {},
-                                                      [](const ZResultColumns &) { return true; });
-        }
-        fetchSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        const auto bare = [&] {
+            timer.start();
+            for (const ZSqlExportEntry &entry : entries) {
+                ZTable &table = *database.GetTable(entry.TableIndex);
+                const ZFloatColumns &floatColumns = floats.at(table.Name());
+                const auto &names = scriptNames.at(table.Name());
+                QStringList columns;
+                std::vector<bool> isFloat;
+                std::vector<quint64> columnSums;
+                ZTableSums &sums = floorSums[table.Name()];
+                fetched += database.Backend()->SelectRows(table.SelectAllText(sqlFirebird), {}, [&](const ZResultColumns &row) {
+                    if (columns.isEmpty()) {
+                        for (int c = 0; c < row.FieldCount(); ++c) {
+                            const auto name = names.find(row.FieldName(c).toLower());
+                            columns.append(name != names.end() ? name->second : row.FieldName(c).toLower());
+                            isFloat.push_back(floatColumns.contains(columns.back()));
+                        }
+                        columnSums.assign(columns.size(), 0);
+                    }
+                    quint64 hash = 0;
+                    for (int c = 0; c < row.FieldCount(); ++c) {
+                        quint64 one = 0;
+                        if (isFloat[size_t(c)]) {
+                            const QVariant value = row.FieldValue(c);
+                            one = value.isNull() ? ValueHash(columns[c], {}) : FloatHash(columns[c], value.toDouble());
+                        } else {
+                            one = ValueHash(columns[c], row.FieldText(c));
+                        }
+                        hash += one;
+                        columnSums[size_t(c)] += one;
+                    }
+                    sums.Rows += Mix(hash);
+                    return true;
+                });
+                for (qsizetype c = 0; c < columns.size(); ++c)
+                    sums.Columns[columns[c]] += columnSums[size_t(c)];
+            }
+            floorSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        };
+        // The script of a kept folder's or the last round's run is not cut down inside the time.
+        double ourCpuSeconds = 0;
+        const auto script = [&] {
+            QFile::remove(ours);
+            const double cpuStart = ProcessCpuSeconds();
+            timer.start();
+            WriteSqlDumpScript(database, sqlMySql, entries, options, ours, QStringLiteral("bench"));
+            ourSeconds.push_back(timer.nsecsElapsed() / 1e9);
+            ourCpuSeconds = ProcessCpuSeconds() - cpuStart;
+        };
+        InTurn(round, script, bare);
         if (fetched != allRows) {
-            std::fprintf(stderr, "the fetch read %lld rows, the catalogue holds %lld\n", static_cast<long long>(fetched),
+            std::fprintf(stderr, "the floor read %lld rows, the catalogue holds %lld\n", static_cast<long long>(fetched),
                          static_cast<long long>(allRows));
             return 1;
         }
-        std::printf("F run %d: %lld rows fetched, no column read: %.2f s\n", round, static_cast<long long>(fetched),
+        for (auto it = floorSums.begin(); it != floorSums.end();)
+            it = catalogueRows.at(it->first) == 0 ? floorSums.erase(it) : std::next(it);
+        const qint64 ourBytes = QFileInfo(ours).size();
+        std::printf("F  run %d: %lld rows, every value read: %.2f s\n", round + 1, static_cast<long long>(fetched),
+                    floorSeconds.back());
+        std::printf("E1 run %d: dump script: %.2f s (%.2f s CPU), %.1f MB, %.1f MB/s\n", round + 1, ourSeconds.back(),
+                    ourCpuSeconds, ourBytes / 1048576.0, MegabytesPerSecond(ourBytes, ourSeconds.back()));
+        // Each round's script is checked outside the time: one insert per row of every table, and
+        // every value the rows hold.
+        if (!SameRowCounts(catalogueRows, InsertsInScript(ours), "our script"))
+            return 1;
+        if (!SameChecksums(floorSums, ScriptChecksums(ours, floats)))
+            return 1;
+
+        // The engine's own share: every row fetched, no column read.
+        timer.start();
+        int64_t counted = 0;
+        for (const ZSqlExportEntry &entry : entries) {
+            ZTable &table = *database.GetTable(entry.TableIndex);
+            counted += database.Backend()->SelectRows(table.SelectAllText(sqlFirebird), {},
+                                                      [](const ZResultColumns &) { return true; });
+        }
+        fetchSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        if (counted != allRows) {
+            std::fprintf(stderr, "the fetch read %lld rows, the catalogue holds %lld\n", static_cast<long long>(counted),
+                         static_cast<long long>(allRows));
+            return 1;
+        }
+        std::printf("F0 run %d: %lld rows fetched, no column read: %.2f s\n", round + 1, static_cast<long long>(counted),
                     fetchSeconds.back());
 
         // Where the time goes: the rows read into records alone, no statement built, nothing written.
@@ -270,19 +525,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             });
         }
         readSeconds.push_back(timer.nsecsElapsed() / 1e9);
-        std::printf("E0 run %d: %lld rows read into records: %.2f s\n", round, static_cast<long long>(rows),
+        std::printf("E0 run %d: %lld rows read into records: %.2f s\n", round + 1, static_cast<long long>(rows),
                     readSeconds.back());
-
-        // The script of a kept folder's or the last round's run is not cut down inside the time.
-        QFile::remove(ours);
-        const double cpuStart = ProcessCpuSeconds();
-        timer.start();
-        WriteSqlDumpScript(database, sqlMySql, entries, options, ours, QStringLiteral("bench"));
-        ourSeconds.push_back(timer.nsecsElapsed() / 1e9);
-        const double ourCpuSeconds = ProcessCpuSeconds() - cpuStart;
-        const qint64 ourBytes = QFileInfo(ours).size();
-        std::printf("E1 run %d: dump script: %.2f s (%.2f s CPU), %.1f MB, %.1f MB/s\n", round, ourSeconds.back(),
-                    ourCpuSeconds, ourBytes / 1048576.0, MegabytesPerSecond(ourBytes, ourSeconds.back()));
 
         // Every round writes the same script: it is loaded once.
         if (name.isEmpty()) {
@@ -296,9 +540,6 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             if (!SameRowCounts(catalogueRows, LoadedRowCounts(server, name, catalogueRows), "loaded into the server"))
                 return 1;
         }
-        // Each round's scripts are checked outside the time: one insert per row of every table.
-        if (!SameRowCounts(catalogueRows, InsertsInScript(ours), "our script"))
-            return 1;
 
         QFile::remove(floor);
         QProcess dump;
@@ -310,27 +551,32 @@ int Run(const QString &gencat, int pictures, const QString &folder)
                    login + QStringList{QStringLiteral("--skip-extended-insert"), QStringLiteral("--single-transaction"), name});
         if (!dump.waitForFinished(-1) || dump.exitCode() != 0)
             throw std::runtime_error("mariadb-dump failed: " + dump.readAllStandardError().toStdString());
-        floorSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        dumpSeconds.push_back(timer.nsecsElapsed() / 1e9);
         if (!SameRowCounts(catalogueRows, InsertsInScript(floor), "mariadb-dump"))
             return 1;
         const qint64 floorBytes = QFileInfo(floor).size();
-        std::printf("E2 run %d: mariadb-dump: %.2f s, %.1f MB, %.1f MB/s\n", round, floorSeconds.back(),
-                    floorBytes / 1048576.0, MegabytesPerSecond(floorBytes, floorSeconds.back()));
-        std::printf("run %d: E1 / E2 = %.2f (load %s)\n", round,
-                    floorSeconds.back() > 0 ? ourSeconds.back() / floorSeconds.back() : 0.0, qPrintable(MachineLoad()));
+        std::printf("E2 run %d: mariadb-dump: %.2f s, %.1f MB, %.1f MB/s\n", round + 1, dumpSeconds.back(),
+                    floorBytes / 1048576.0, MegabytesPerSecond(floorBytes, dumpSeconds.back()));
+        std::printf("run %d: E1 / F = %.2f, E1 / E2 = %.2f (load %s)\n", round + 1, ourSeconds.back() / floorSeconds.back(),
+                    dumpSeconds.back() > 0 ? ourSeconds.back() / dumpSeconds.back() : 0.0, qPrintable(MachineLoad()));
     }
     DropDatabase(server, name);
     const double ourMedian = Median(ourSeconds);
     const double floorMedian = Median(floorSeconds);
-    std::printf("medians: F %.2f s, E0 %.2f s, E1 %.2f s, E2 %.2f s (load %s)\n", Median(fetchSeconds),
-                Median(readSeconds), ourMedian, floorMedian, qPrintable(MachineLoad()));
+    const double dumpMedian = Median(dumpSeconds);
+    std::printf("medians: F %.2f s, F0 %.2f s, E0 %.2f s, E1 %.2f s, E2 %.2f s (load %s)\n", floorMedian,
+                Median(fetchSeconds), Median(readSeconds), ourMedian, dumpMedian, qPrintable(MachineLoad()));
+    std::printf("E1 / E2 (mariadb-dump): median %.2f\n", dumpMedian > 0 ? ourMedian / dumpMedian : 0.0);
+    // Against the rows fetched with no value read: how much of the values' reading ours adds.
+    std::printf("E1 / F0 (no column read): median %.2f\n", ourMedian / Median(fetchSeconds));
     // A slowed core only adds time: the fastest runs show each side with the least of it.
     const double ourBest = *std::min_element(ourSeconds.begin(), ourSeconds.end());
     const double floorBest = *std::min_element(floorSeconds.begin(), floorSeconds.end());
-    std::printf("fastest: E0 %.2f s, E1 %.2f s, E2 %.2f s, E1 / E2 = %.2f\n",
-                *std::min_element(readSeconds.begin(), readSeconds.end()), ourBest, floorBest,
-                floorBest > 0 ? ourBest / floorBest : 0.0);
-    std::printf("ratio=%.2f\n", floorMedian > 0 ? ourMedian / floorMedian : 0.0);
+    const double dumpBest = *std::min_element(dumpSeconds.begin(), dumpSeconds.end());
+    std::printf("fastest: F %.2f s, E0 %.2f s, E1 %.2f s, E2 %.2f s, E1 / F = %.2f, E1 / E2 = %.2f\n", floorBest,
+                *std::min_element(readSeconds.begin(), readSeconds.end()), ourBest, dumpBest, ourBest / floorBest,
+                dumpBest > 0 ? ourBest / dumpBest : 0.0);
+    std::printf("ratio=%.2f\n", ourMedian / floorMedian);
     return 0;
 }
 

@@ -12,10 +12,12 @@
 // libxslt, as xsltproc applies them, to the page documents the untimed run saved (parsed,
 // transformed, saved); for the pictures a bare loop with the same libraries (libjpeg-turbo's
 // scaled decode to the smallest size not below the image, linear resampling to image and
-// thumbnail, the encodes at the same quality, plain writes). The sides run in turn for three
+// thumbnail, the encodes at the same quality, plain writes) on as many worker threads as the run
+// renders ahead on (one per processor the process may use). The sides run in turn for five
 // rounds; the untimed run's output must hold every page and page document, each round checks the
 // output's file list, the sizes of every picture and thumbnail, and that every page the floor
-// made is the run's page byte for byte. The first run is set against pictures plus pages, the
+// made is the run's page byte for byte, and that a sample of the run's pictures and thumbnails
+// shows the floor's pixels and the floor's their originals'. The first run is set against pictures plus pages, the
 // second against pages; the last line is the worse: "ratio=<ours / floor>".
 #include "BenchMain.h"
 #include "BenchPictures.h"
@@ -38,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #include <libxslt/transform.h>
 #include <libxslt/xslt.h>
@@ -45,11 +48,14 @@
 #include <libxslt/xsltutils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace columndata;
 
@@ -64,9 +70,10 @@ constexpr int kThumbBox = 100;
 constexpr int kQuality = 80;
 constexpr int kPerLine = 3;
 constexpr int kLines = 3;
-// A round at 2,000 pictures takes about five minutes on a busy machine (two runs and the floors,
-// the first run and the picture floor each decoding every picture): three rounds.
-constexpr int kRounds = 3;
+// Five rounds; at the default 2,000 pictures a round takes about a minute on one busy processor
+// (two runs and the floors, the first run and the picture floor each decoding every picture), so
+// the bench stays well under ten minutes.
+constexpr int kRounds = 5;
 
 [[noreturn]] void Fail(const std::string &message)
 {
@@ -416,28 +423,44 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
 }
 
 // The picture floor: decode at the scale the image needs, resample to image and thumbnail,
-// encode, write.
+// encode, write; on as many worker threads as the run renders on, each taking the next picture.
 double BarePictures(const ZBenchGallery &bench, const QString &folder)
 {
     QDir().mkpath(folder + QStringLiteral("images"));
     QDir().mkpath(folder + QStringLiteral("thumbs"));
     QElapsedTimer timer;
     timer.start();
-    for (size_t i = 0; i < bench.Originals.size(); ++i) {
-        ZBitmap decoded;
-        ZImageLoadOptions decode;
-        decode.MinWidth = kImageWidth;
-        decode.MinHeight = kImageHeight;
-        const ZImageInfo info = LoadJpegFile(bench.Originals[i], decoded, decode);
-        int width = 0, height = 0;
-        FitSize(info.Width, info.Height, kImageWidth, kImageHeight, width, height);
-        const QString name = bench.Keys[i].toLower() + QStringLiteral(".jpg");
-        WriteBytes(folder + QStringLiteral("images/") + name,
-                   EncodeJpeg(ResampleBitmap(decoded, width, height, ZResampleFilter::Linear), kQuality));
-        FitSize(info.Width, info.Height, kThumbBox, kThumbBox, width, height);
-        WriteBytes(folder + QStringLiteral("thumbs/") + name,
-                   EncodeJpeg(ResampleBitmap(decoded, width, height, ZResampleFilter::Linear), kQuality));
-    }
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        try {
+            for (size_t i = next++; i < bench.Originals.size() && !failed; i = next++) {
+                ZBitmap decoded;
+                ZImageLoadOptions decode;
+                decode.MinWidth = kImageWidth;
+                decode.MinHeight = kImageHeight;
+                const ZImageInfo info = LoadJpegFile(bench.Originals[i], decoded, decode);
+                int width = 0, height = 0;
+                FitSize(info.Width, info.Height, kImageWidth, kImageHeight, width, height);
+                const QString name = bench.Keys[i].toLower() + QStringLiteral(".jpg");
+                WriteBytes(folder + QStringLiteral("images/") + name,
+                           EncodeJpeg(ResampleBitmap(decoded, width, height, ZResampleFilter::Linear), kQuality));
+                FitSize(info.Width, info.Height, kThumbBox, kThumbBox, width, height);
+                WriteBytes(folder + QStringLiteral("thumbs/") + name,
+                           EncodeJpeg(ResampleBitmap(decoded, width, height, ZResampleFilter::Linear), kQuality));
+            }
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            failed = true;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < ZOrvenaGallery::RenderWorkers(); ++t)
+        workers.emplace_back(work);
+    for (std::thread &worker : workers)
+        worker.join();
+    if (failed)
+        Fail("the picture floor failed");
     return Milliseconds(timer);
 }
 
@@ -494,6 +517,46 @@ void ComparePages(const ZBenchGallery &bench, const QStringList &documents, cons
         Fail(std::to_string(differing) + " pages of the floor differ from the run's");
 }
 
+// The mean difference a channel of two pictures of one size; a large value for another size.
+double MeanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1e9;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column)
+            sum += std::abs(qRed(p[column]) - qRed(q[column])) + std::abs(qGreen(p[column]) - qGreen(q[column])) +
+                   std::abs(qBlue(p[column]) - qBlue(q[column]));
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+// A sample of pictures and thumbnails: the run's must show the floor's pixels (its resampling
+// filter is the gallery's own, so within a few levels), and the floor's its original's, decoded
+// by Qt and scaled smoothly (another resampling: a looser bound).
+void ComparePictures(const ZBenchGallery &bench, const QString &floorFolder)
+{
+    constexpr int kSampleEvery = 97;
+    for (size_t i = 0; i < bench.Keys.size(); i += kSampleEvery) {
+        const QString name = bench.Keys[i].toLower() + QStringLiteral(".jpg");
+        const QImage original(bench.Originals[i]);
+        for (const char *kind : {"images/", "thumbs/"}) {
+            const QImage ours(bench.Output + QStringLiteral("res/") + QLatin1String(kind) + name);
+            const QImage floor(floorFolder + QStringLiteral("res/") + QLatin1String(kind) + name);
+            const double againstFloor = MeanDifference(ours, floor);
+            const double againstOriginal =
+                MeanDifference(floor, original.scaled(floor.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            if (againstFloor > 5.0 || againstOriginal > 8.0)
+                Fail("picture " + std::to_string(i) + " (" + kind + "): " + std::to_string(againstFloor) +
+                     " a channel from the floor's, the floor's " + std::to_string(againstOriginal) + " from its original");
+        }
+    }
+}
+
 int Run(const QString &gencat, int count, const QString &folder)
 {
     if (count < kGalleryPages || count % kGalleryPages != 0)
@@ -524,8 +587,9 @@ int Run(const QString &gencat, int count, const QString &folder)
             Fail("cannot empty the output folder");
     };
     // The base page's index and every gallery page's index and image pages.
-    std::printf("pictures=%d gallery_pages=%d index_pages=%d image_pages=%d files=%lld\n", count, kGalleryPages,
-                int(documents.size()) - count - 1, count, static_cast<long long>(expected.size()));
+    std::printf("pictures=%d gallery_pages=%d index_pages=%d image_pages=%d files=%lld render_workers=%d\n", count,
+                kGalleryPages, int(documents.size()) - count - 1, count, static_cast<long long>(expected.size()),
+                ZOrvenaGallery::RenderWorkers());
 
     // The floor's page documents, from a run that saves them, kept out of the timed runs' output.
     clearOutput();
@@ -559,6 +623,7 @@ int Run(const QString &gencat, int count, const QString &folder)
         // The sides in turn, so that neither always meets the files just read by the other.
         InTurn(round, ours, bare);
         ComparePages(bench, documents, floorFolder);
+        ComparePictures(bench, floorFolder);
         std::printf("round %d: first_ms=%.0f second_ms=%.0f bare_pictures_ms=%.0f bare_pages_ms=%.0f (load %s)\n",
                     round + 1, first, second, pictures, pages, qPrintable(MachineLoad()));
         oursFirst.push_back(first);

@@ -5,3 +5,7 @@
 // take what processor time is left, instead of all of them sharing alike and the decode, which
 // the rest waits for, being slowed down.
 void LowerWorkerPriority();
+
+// The processors this process may run on (its affinity mask, as taskset sets it), at least one:
+// what helper threads are counted by, since the machine's count overcommits a pinned process.
+int UsableCpuCount();

@@ -12,6 +12,7 @@
 #include "records/TableNumbers.h"
 #include "records/Tables.h"
 #include "store/PictureStore.h"
+#include "WorkerPriority.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <thread>
 
 using namespace columndata;
 using namespace entrysupport;
@@ -252,8 +252,9 @@ void ZOrvenaGallery::CollectPictures()
             fresh[i] = &FEntries[key];
             fresh[i]->Picture = std::move(found[i]);
         }
-        // Each picture is finished in turn while the pixel work of the next ones runs ahead.
-        const size_t ahead = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        // Each picture is finished in turn while the pixel work of the next ones runs ahead, one
+        // worker for each processor the process may use (more only wait for each other).
+        const size_t ahead = size_t(RenderWorkers());
         std::vector<RenderJobPtr> jobs(found.size());
         size_t begun = 0;
         for (size_t i = 0; i < found.size(); ++i) {
@@ -271,6 +272,12 @@ void ZOrvenaGallery::CollectPictures()
         }
         CheckCancel();
     }
+}
+
+int ZOrvenaGallery::RenderWorkers()
+{
+    // Each worker holds a decoded original: eight bound the memory on a large machine.
+    return std::clamp(UsableCpuCount(), 1, 8);
 }
 
 void ZOrvenaGallery::BuildObject(const ZGalleryObject &object, const QString &folder)

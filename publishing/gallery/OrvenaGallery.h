@@ -92,6 +92,9 @@ public:
 
     // How many pictures were decoded and rendered in the last run.
     int RenderedPictures() const { return FRendered; }
+    // The workers that render pictures ahead of the one being written: one per processor the
+    // process may use, at most eight.
+    static int RenderWorkers();
 
     // ---- page documents (public for their tests) ----
 

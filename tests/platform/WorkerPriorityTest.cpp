@@ -1,6 +1,8 @@
-// A helper thread gives way to the thread it helps, and only itself.
+// A helper thread gives way to the thread it helps, and only itself; helpers are counted by the
+// processors the process may use.
 #include <gtest/gtest.h>
 
+#include "OneProcessor.h"
 #include "WorkerPriority.h"
 
 #include <sys/resource.h>
@@ -32,6 +34,13 @@ TEST(WorkerPriority, TheCallingThreadGivesWayAndTheOthersKeepTheirs)
     int fresh = 0;
     std::thread([&fresh] { fresh = OwnNiceValue(); }).join();
     EXPECT_EQ(fresh, before);
+}
+
+// The count follows the affinity mask, not the machine: pinned to one processor, one.
+TEST(WorkerPriority, UsableCpusFollowTheAffinityMask)
+{
+    EXPECT_EQ(UsableCpuCount(), AffinityProcessors());
+    EXPECT_EQ(OnOneProcessor([] { return UsableCpuCount(); }), 1);
 }
 
 } // namespace

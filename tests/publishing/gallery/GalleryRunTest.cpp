@@ -1,4 +1,5 @@
 #include "GalleryTestSupport.h"
+#include "OneProcessor.h"
 
 #include "Language.h"
 #include "database/DataBase.h"
@@ -10,6 +11,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 
 class GalleryRun : public GalleryCatalogueTest
@@ -711,4 +713,12 @@ TEST_F(GalleryRun, AReadCacheReadsEachRowOnceAndHandsOutCopies)
     EXPECT_EQ(captions(FDb->CachedRowsByKey(kFilmTable, ukey, FFilm)), QStringList{QStringLiteral("Film 13")});
     EXPECT_EQ(captions(FDb->CachedRowsByKey(columndata::tBildpersonen, QStringLiteral("bild"), FPictures[0])),
               QStringList{QStringLiteral("Bent")});
+}
+
+// The workers rendering ahead follow the processors the run may use, not the machine's count:
+// pinned to one processor, one worker, and never more than eight.
+TEST(GalleryRenderWorkers, FollowTheAffinityMask)
+{
+    EXPECT_EQ(ZOrvenaGallery::RenderWorkers(), std::min(8, AffinityProcessors()));
+    EXPECT_EQ(OnOneProcessor([] { return ZOrvenaGallery::RenderWorkers(); }), 1);
 }
