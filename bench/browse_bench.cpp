@@ -2,14 +2,19 @@
 //   browse_bench --gencat PATH [--pictures N,M...] [--keep DIR]
 // B1  a click on the film's node until the browser is filled: the explorer's listing (its select
 //     with the row limit, records, filters) into the browser (fill, sort, first picture), against
-//     the floor: the same select fetched raw through the backend, every column read, no records;
+//     the floor: the same select through the client library on an attachment of its own, every
+//     column of every row read as the records read it (typed: texts decoded, numbers as numbers),
+//     nothing formatted as text and no records;
 // B2  the first visible page of thumbnails painted with a cold cache, then a scroll through all
 //     pictures page by page at the 20 MiB budget;
-// B3  the thumbnail cache alone: 100,000 Zipf-distributed gets (an add on each miss) at 300 MiB.
+// B3  the thumbnail cache alone: 100,000 Zipf-distributed gets (an add on each miss) at 300 MiB;
+// B4  the heap a listing of the film takes per listed picture.
 // B1 runs seven rounds with the sides in turn, the order swapped every round, after one untimed
 // round; the medians and the machine's load are printed per size, and the run fails when a
-// listing has other than the generated pictures. The last line is "ratio=<the larger of the
+// listing has other than the generated pictures, when the browser holds a picture the floor did
+// not read, or a sampled picture's caption or film position differs from the floor's row. The last line is "ratio=<the larger of the
 // sizes' B1 / floor>".
+#include "BenchBareFirebird.h"
 #include "BenchCatalogue.h"
 #include "BenchExplorer.h"
 #include "BenchTiming.h"
@@ -33,6 +38,8 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -220,30 +227,35 @@ int RunSize(const QString &gencat, int count, const QString &folder, double &rat
         browser.ShowThumbnailView();
         QApplication::processEvents();
 
+        ZBareFirebird bare(file);
         std::vector<double> floors, fills, ends, records;
         int rows = 0;
-        // A listing that stopped early would be fast for nothing.
+        ZBareListing listing;
+        // A listing that stopped early, or listed other pictures, would be fast for nothing.
         const auto listedAll = [&] {
-            if (rows == count && browser.PictureCount() == count)
-                return true;
-            std::fprintf(stderr, "%d pictures asked for, the raw fetch read %d, the browser lists %d\n", count, rows,
-                         browser.PictureCount());
-            return false;
+            rows = int(listing.Rows.size());
+            if (rows != count) {
+                std::fprintf(stderr, "%d pictures asked for, the bare fetch read %d\n", count, rows);
+                return false;
+            }
+            return SameAsBareListing("film node", listing, browser.PictureCount(), false,
+                                     [&browser](int i, QString &key, QString &caption, qlonglong &filmPos) {
+                                         const std::shared_ptr<ZBild> picture = browser.Picture(i);
+                                         key = picture->Ukey();
+                                         caption = picture->FieldByID(FieldIdCaption)->AsString();
+                                         filmPos = picture->FieldByID(ZBild::FieldFilmPos)->AsInteger();
+                                     });
         };
         for (int round = -1; round < kRounds; ++round) {
             // Round -1 warms the catalogue's pages and the first records' paths; it is not counted.
             double end = 0;
-            double floor = 0;
-            if (round % 2 != 0)
-                floor = RawFetch(database, select, rows);
-            const double fill = ListNode(explorer, node, browser, end);
+            double fill = 0;
+            InTurn(round + 1, [&] { listing = BareListing(bare, select.Text, select.Values); },
+                   [&] { fill = ListNode(explorer, node, browser, end); });
             if (!listedAll())
                 return 1;
-            if (round % 2 == 0)
-                floor = RawFetch(database, select, rows);
+            const double floor = listing.Ms;
             const double made = RecordsOnly(database, select);
-            if (!listedAll())
-                return 1;
             if (round < 0)
                 continue;
             floors.push_back(floor);
@@ -254,7 +266,7 @@ int RunSize(const QString &gencat, int count, const QString &folder, double &rat
         const double floor = Median(floors);
         const double fill = Median(fills);
         std::printf("--- %d pictures\n", count);
-        std::printf("B1 floor (raw fetch, %d rows): %.1f ms\n", rows, floor);
+        std::printf("B1 floor (bare fetch, every column read typed, %d rows): %.1f ms\n", rows, floor);
         std::printf("B1 node click (listing, records, fill, sort, first picture, %d listed): %.1f ms, of it EndFill "
                     "(sort, select, hand-over) %.1f ms\n",
                     browser.PictureCount(), fill, Median(ends));
@@ -292,6 +304,16 @@ int RunSize(const QString &gencat, int count, const QString &folder, double &rat
                     browser.PictureCount(), pages, scroll, scroll / pages, ThumbnailCache->EntryCount(),
                     ThumbnailCache->FillPercent());
 
+        // The heap a listing takes per picture: the browser emptied, the film listed once more,
+        // the bytes in use before and after (thumbnails cleared, so only the listing counts).
+        browser.ClearPictures();
+        ThumbnailCache->ClearCache();
+        const size_t before = mallinfo2().uordblks;
+        double unused = 0;
+        ListNode(explorer, node, browser, unused);
+        const size_t after = mallinfo2().uordblks;
+        std::printf("B4 memory of the listing: %.0f bytes per listed picture (%d listed)\n",
+                    double(after > before ? after - before : 0) / std::max(1, browser.PictureCount()), browser.PictureCount());
         browser.ClearPictures();
         std::printf("B1 ratio at %d pictures: %.2f (load %s)\n", count, fill / floor, qPrintable(MachineLoad()));
         ratio = fill / floor;

@@ -2,12 +2,15 @@
 //   search_bench --gencat PATH [--pictures N] [--keep DIR]
 // Each search runs as its command or its node does, from the start until the browser is filled
 // (statement, records, filters, the browser's fill, sort and first picture), against its floor:
-// the same select with the same values and row limit fetched raw through the backend, every
-// column read, no records. The pictures carry the positions of their towns and an import date;
-// every 50th has a clipping, and some have no caption or no shooting date, so that each search
-// finds something. Each search and its raw fetch run five rounds in turn; the medians of each side
-// are set against each other.
+// the same select with the same values and row limit through the client library on an attachment
+// of its own, every column of every row read typed as the records read it, no records. The
+// pictures carry the positions of their towns and an import date; every 50th has a clipping, and
+// some have no caption or no shooting date, so that each search finds something. Each search and
+// its floor run five rounds in turn; every round's listing must be the floor's rows (as many, at
+// most as many for the radius search, every key among them, a sample's caption and film position
+// alike) or the run fails; the medians of each side are set against each other.
 // It prints each search with the machine's load and, last, "ratio=<the worst search's time / its raw fetch>".
+#include "BenchBareFirebird.h"
 #include "BenchMain.h"
 #include "BenchExplorer.h"
 #include "BenchTiming.h"
@@ -232,13 +235,12 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         {"user query node", [&] { explorer.ShowNodePictures(userQuery); }},
     };
 
+    ZBareFirebird bare(file);
     std::vector<ZResult> results;
     for (const ZSearch &search : searches) {
         ZResult result;
         result.Name = QString::fromUtf8(search.Name);
         std::vector<double> times, floors;
-        // The first round gives the select to fetch raw; after it the sides take turns at going
-        // first, so that neither always meets the pages the other just read.
         const auto runSearch = [&] {
             QElapsedTimer timer;
             timer.start();
@@ -247,33 +249,42 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             result.Listed = browser.PictureCount();
             return prompter.Shown == 0;
         };
+        ZBareListing listing;
         const auto runFloor = [&] {
             const ZStatement &select = explorer.LastSearchSelect();
-            const ZStatement limited{ApplyRowLimit(database.SqlDialect(), select.Text, explorer.LastSearchRowLimit()),
-                                     select.Values};
-            floors.push_back(RawFetch(database, limited, result.Rows));
+            listing = BareListing(bare, ApplyRowLimit(database.SqlDialect(), select.Text, explorer.LastSearchRowLimit()),
+                                  select.Values);
+            floors.push_back(listing.Ms);
+            result.Rows = int(listing.Rows.size());
         };
+        // The radius search drops the rows of the box's corners; every other one lists each row.
+        const bool dropsRows = result.Name.startsWith(QLatin1String("radius"));
+        // Each round's listing against its floor's rows: a search that listed other pictures, or
+        // stopped early, would be fast for nothing.
+        const auto sameListing = [&] {
+            return SameAsBareListing(search.Name, listing, browser.PictureCount(), dropsRows,
+                                     [&browser](int i, QString &key, QString &caption, qlonglong &filmPos) {
+                                         const std::shared_ptr<ZBild> picture = browser.Picture(i);
+                                         key = picture->Ukey();
+                                         caption = picture->FieldByID(FieldIdCaption)->AsString();
+                                         filmPos = picture->FieldByID(ZBild::FieldFilmPos)->AsInteger();
+                                     });
+        };
+        // The first round gives the select to fetch; from the second on the floor goes first
+        // every other round.
         for (int round = 0; round < kRounds; ++round) {
-            const bool floorFirst = round % 2 == 1;
-            if (floorFirst)
-                runFloor();
-            if (!runSearch()) {
+            bool shown = false;
+            InTurn(round, [&] { shown = !runSearch(); }, runFloor);
+            if (shown) {
                 std::fprintf(stderr, "%s showed a message box\n", search.Name);
                 return 1;
             }
-            if (!floorFirst)
-                runFloor();
+            if (!sameListing())
+                return 1;
         }
         result.Search = Median(times);
         result.Floor = Median(floors);
-        // The radius search drops the rows of the box's corners; every other one lists each row.
-        const bool dropsRows = result.Name.startsWith(QLatin1String("radius"));
-        if (result.Listed == 0 || (dropsRows ? result.Listed > result.Rows : result.Listed != result.Rows)) {
-            std::fprintf(stderr, "%s: the raw fetch read %d rows, the browser lists %d\n", search.Name, result.Rows,
-                         result.Listed);
-            return 1;
-        }
-        std::printf("%-28s %6d listed (%6d rows): median %8.1f ms, raw fetch median %8.1f ms, %.2f (load %s)\n",
+        std::printf("%-28s %6d listed (%6d rows): median %8.1f ms, bare fetch median %8.1f ms, %.2f (load %s)\n",
                     search.Name, result.Listed, result.Rows, result.Search, result.Floor, result.Search / result.Floor,
                     qPrintable(MachineLoad()));
         // Each line as it comes: a long run shows how far it got.

@@ -3,8 +3,10 @@
 // A composed search (persons A "ODER" B "UND" C; 200 checked films; a keyword; a country; a
 // quality level, joined by "UND") is made through the dialog's own actions and evaluated by its
 // "An Browser" until the browser is filled, against one hand-written statement that returns the
-// same keys, five rounds with the sides in turn; the run fails when the two key sets differ, or
-// when a count the dialog shows differs from what testing the category on its own shows. It
+// same keys (written two ways, per picture with exists and joined, the faster counting), five
+// rounds with the sides in turn; the run fails when the two ways find different keys, when the
+// dialog's keys differ from theirs, or when a count the dialog shows differs from what testing
+// the category on its own shows. It
 // prints each round and the medians with the machine's load, the time in statements, in
 // combining and in the hand-over, and last "ratio=<the dialog's time / the statement's time>".
 #include "BenchCatalogue.h"
@@ -176,6 +178,7 @@ struct ZFloor
 {
     double ExistsMs = 0;
     double JoinedMs = 0;
+    bool Agree = false;
     double Best() const { return std::min(ExistsMs, JoinedMs); }
 };
 
@@ -224,10 +227,11 @@ ZFloor SingleStatement(ZDataBase &database, const ZComposition &c, ZKeySet &keys
                                              " join (select distinct bild from bildwoerter where normiert = ?) w on w.bild = b.ukey"
                                              " where b.film in (") + filmList + QStringLiteral(") and b.qualitaet = ? and b.land = ?"),
                               joinedValues, joined);
-    if (joined != keys) {
+    // Two hand-written forms of one search that find different pictures mean one of them is
+    // wrong, and the dialog would be checked against a guess.
+    floor.Agree = joined == keys;
+    if (!floor.Agree)
         std::fprintf(stderr, "the two statements disagree: %d and %d pictures\n", int(keys.size()), int(joined.size()));
-        floor.JoinedMs = floor.ExistsMs;
-    }
     return floor;
 }
 
@@ -377,19 +381,16 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         floors.push_back(floor.Best());
         exists.push_back(floor.ExistsMs);
         joined.push_back(floor.JoinedMs);
+        return floor.Agree;
     };
     std::printf("load %s\n", qPrintable(MachineLoad()));
     for (int round = 0; round < kRounds; ++round) {
+        bool dialogDone = false;
+        bool floorDone = false;
         // The sides in turn, so that neither always meets the pages the other has just read.
-        if (round % 2 == 0) {
-            floorRound();
-            if (!dialogRound())
-                return 1;
-        } else {
-            if (!dialogRound())
-                return 1;
-            floorRound();
-        }
+        InTurn(round, [&] { floorDone = floorRound(); }, [&] { dialogDone = dialogRound(); });
+        if (!dialogDone || !floorDone)
+            return 1;
         std::printf("round %d: dialog_ms=%.1f (statements %.1f, combining %.1f) single_statement_ms=%.1f (load %s)\n", round + 1,
                     ours.back(), statements.back(), combining.back(), floors.back(), qPrintable(MachineLoad()));
         std::fflush(stdout);

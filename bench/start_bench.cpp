@@ -4,18 +4,22 @@
 // Each round starts two processes, in turn which one first: this program in its "--ours" mode,
 // which runs the program's own start (main's steps and RunOrvena on the catalogue, definition and
 // language file from DIR) until the explorer tree is filled, then opens the film node and selects
-// the first film until the browser lists it; and start_bench_bare, which attaches the same
-// catalogue through the client library and runs the statements of the film node and the first
-// film's listing. Both are timed from just before the exec to the moment they report (the same
-// monotonic clock). The first round of each is a warm-up (engine folder and the settings of a
-// first start written, files cached) and not counted. The run fails when either side listed a different number of pictures than the
-// film holds. The last line is "ratio=<median to film listed / median bare>".
+// the first film until the browser lists it; and start_bench_bare, which starts Qt, shows an
+// empty main window, waits the program's 100 ms open timer, then attaches the same catalogue
+// through the client library and runs the statements of the film node and the first film's
+// listing, every column read. Both are timed from just before the exec to the moment they report
+// (the same monotonic clock). The first round of each is a warm-up (engine folder and the settings
+// of a first start written, files cached) and not counted. The run fails when either side listed
+// other than 4 films and 120 pictures, or when a hash over the listed pictures' keys and captions
+// differs between the sides. It prints "window_shown_ms=" and "tree_filled_ms=" (exec to window,
+// exec to tree filled); the last line is "ratio=<median to film listed / median bare>".
 #include "BenchCatalogue.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
 #include "MemoryReuse.h"
 #include "OrvenaApplication.h"
 #include "browser/Browser.h"
+#include "entities/Bild.h"
 #include "explorer/Explorer.h"
 #include "window/Main.h"
 #include "window/Program.h"
@@ -115,8 +119,15 @@ int RunOurs(int argc, char **argv, const QString &programDir, const QString &cat
             return;
         const long long listed = MonotonicNs();
         probe.stop();
-        std::printf("main_ns=%lld\nshown_ns=%lld\ntree_ns=%lld\nlisted_ns=%lld\nfilms=%d\npictures=%d\n", entered, shown,
-                    treeFilled, listed, filmNodes, DlgBrowser->PictureCount());
+        // The listed pictures' keys and captions, as the bare side hashes its rows.
+        size_t sample = 0;
+        for (int i = 0; i < DlgBrowser->PictureCount(); ++i) {
+            const std::shared_ptr<ZBild> picture = DlgBrowser->Picture(i);
+            sample ^= qHash(picture->Ukey().trimmed() + QLatin1Char('|') + picture->FieldByID(FieldIdCaption)->AsString(), 0);
+        }
+        std::printf("main_ns=%lld\nshown_ns=%lld\ntree_ns=%lld\nlisted_ns=%lld\nfilms=%d\npictures=%d\nsample=%lld\n", entered,
+                    shown, treeFilled, listed, filmNodes, DlgBrowser->PictureCount(),
+                    static_cast<long long>(sample & 0x7fffffffffffffffULL));
         std::fflush(stdout);
         MainForm->close();
     });
@@ -163,7 +174,8 @@ bool Launch(const QString &program, const QStringList &arguments, ZRun &run)
 bool Checked(const ZRun &run, const char *side)
 {
     if (run.Values.count(QStringLiteral("pictures")) && run.Values.at(QStringLiteral("pictures")) == kPictures &&
-        run.Values.count(QStringLiteral("films")) && run.Values.at(QStringLiteral("films")) == kFilms)
+        run.Values.count(QStringLiteral("films")) && run.Values.at(QStringLiteral("films")) == kFilms &&
+        run.Values.count(QStringLiteral("sample")))
         return true;
     std::fprintf(stderr, "%s listed %lld films and %lld pictures, not %d and %d\n", side,
                  run.Values.count(QStringLiteral("films")) ? run.Values.at(QStringLiteral("films")) : -1,
@@ -231,31 +243,43 @@ int RunParent(int argc, char **argv)
     std::vector<double> entered, shown, tree, listed, floor;
     std::printf("start on %d films of %d pictures, %d rounds, load %s\n", kFilms, kPictures, rounds,
                 qPrintable(MachineLoad()));
+    // The same pictures with the same captions on both sides, or one of them listed something else.
+    const auto sameSample = [](const ZRun &ours, const ZRun &plain) {
+        if (ours.Values.at(QStringLiteral("sample")) == plain.Values.at(QStringLiteral("sample")))
+            return true;
+        std::fprintf(stderr, "the program listed other pictures or captions than the bare client read\n");
+        return false;
+    };
+    if (!sameSample(warmOurs, warmBare))
+        return 1;
+    std::vector<double> bareShown;
     for (int round = 0; round < rounds; ++round) {
         ZRun ours, plain;
-        const bool oursFirst = round % 2 == 0;
-        if (oursFirst && (!Launch(self, oursArguments, ours) || !Checked(ours, "the program")))
+        bool oursDone = false;
+        bool plainDone = false;
+        InTurn(round, [&] { oursDone = Launch(self, oursArguments, ours) && Checked(ours, "the program"); },
+               [&] { plainDone = Launch(bare, {catalogue}, plain) && Checked(plain, "the bare client"); });
+        if (!oursDone || !plainDone || !sameSample(ours, plain))
             return 1;
-        if (!Launch(bare, {catalogue}, plain) || !Checked(plain, "the bare client"))
-            return 1;
-        if (!oursFirst && (!Launch(self, oursArguments, ours) || !Checked(ours, "the program")))
-            return 1;
+        bareShown.push_back(plain.Ms(QStringLiteral("shown_ns")));
         entered.push_back(ours.Ms(QStringLiteral("main_ns")));
         shown.push_back(ours.Ms(QStringLiteral("shown_ns")));
         tree.push_back(ours.Ms(QStringLiteral("tree_ns")));
         listed.push_back(ours.Ms(QStringLiteral("listed_ns")));
         floor.push_back(plain.Ms(QStringLiteral("done_ns")));
         std::printf("round %d: in main %.1f ms, window shown %.1f ms, tree filled %.1f ms, first film listed %.1f ms, "
-                    "bare %.1f ms (load %s)\n",
-                    round + 1, entered.back(), shown.back(), tree.back(), listed.back(), floor.back(),
+                    "bare window shown %.1f ms, bare done %.1f ms (load %s)\n",
+                    round + 1, entered.back(), shown.back(), tree.back(), listed.back(), bareShown.back(), floor.back(),
                     qPrintable(MachineLoad()));
     }
     const double treeMedian = Median(tree);
     const double listedMedian = Median(listed);
     const double floorMedian = Median(floor);
     std::printf("median: in main %.1f ms, window shown %.1f ms, tree filled %.1f ms, first film listed %.1f ms, bare "
-                "%.1f ms (load %s)\n",
-                Median(entered), Median(shown), treeMedian, listedMedian, floorMedian, qPrintable(MachineLoad()));
+                "window shown %.1f ms, bare done %.1f ms (load %s)\n",
+                Median(entered), Median(shown), treeMedian, listedMedian, Median(bareShown), floorMedian,
+                qPrintable(MachineLoad()));
+    std::printf("window_shown_ms=%.1f\n", Median(shown));
     std::printf("tree_filled_ms=%.1f\n", treeMedian);
     std::printf("ratio=%.3f\n", listedMedian / floorMedian);
     return 0;

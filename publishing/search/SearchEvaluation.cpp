@@ -22,6 +22,13 @@ constexpr int kUserQueryFailedText = 9000;
 // Beyond a batch of rows on the columns of the picture's own row, their pictures are read in
 // one pass over all pictures.
 constexpr size_t kOwnColumnPassRows = kPictureBatchSize;
+// The most values Firebird takes in one "in" list.
+constexpr qsizetype kMostKeysInList = 1500;
+// Up to this share of the pictures (the checked rows' share of their lists, summed over the
+// columns), the pass reads only the pictures that hold a key; beyond it, every picture. Firebird
+// reads a picture through the columns' indexes at about twice the cost of reading it in a pass
+// over the table: at 200 of 250 films checked the restricted pass took twice as long.
+constexpr double kRestrictedPassShare = 0.4;
 
 // The statements of the categories. Each selects the criterion's key beside the picture's, for
 // the keys of up to a batch of rows at once ("%1" becomes their "?" marks): the rows of a check
@@ -93,22 +100,42 @@ struct ZColumnRows
     QString Column;
     QString Statement;
     std::vector<ZSearchRow *> Rows;
+    // The share of the pictures the rows' keys are expected to find.
+    double Share = 0;
 };
 
-// The rows of the columns from one pass over all pictures, each picture given to the rows of
-// every column whose key it holds. Firebird compares a record with a list of keys one key
-// after the other and fetches records through an index more slowly than it reads the table
-// through: for many keys the pass costs a fraction of the statements, and it reads the table
-// once for all columns.
+// The rows of the columns from one pass over the pictures, each picture given to the rows of
+// every column whose key it holds. One statement reads the table once for all columns, where a
+// statement per batch of keys would meet the same pictures again and again. Where the checked
+// rows find a small share of the pictures, the pass reads only the pictures that hold one of the
+// keys (the columns' key lists joined by "or", which the engines serve through the columns'
+// indexes), so a large catalogue is not read whole for a few films; else, or when a list is
+// longer than Firebird takes in one "in", it reads every picture.
 void RunOwnColumnsPass(const std::vector<ZColumnRows> &columns)
 {
     std::vector<ZRowsByKey> byKeys;
     QStringList selected;
+    QStringList conditions;
+    ZStatement statement;
+    double share = 0;
+    for (const ZColumnRows &column : columns)
+        share += column.Share;
+    bool restricted = share <= kRestrictedPassShare;
     for (const ZColumnRows &column : columns) {
         byKeys.emplace_back(column.Rows);
         selected.append(column.Column);
+        const QStringList &keys = byKeys.back().Keys();
+        restricted = restricted && keys.size() <= kMostKeysInList;
+        conditions.append(column.Column + QStringLiteral(" in (") + BindMarks(keys.size()) + QLatin1Char(')'));
+        for (const QString &key : keys)
+            statement.Values.append(key);
     }
-    RunSearchSelect({QStringLiteral("select ukey, ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" from bilder"), {}},
+    statement.Text = QStringLiteral("select ukey, ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" from bilder");
+    if (restricted)
+        statement.Text += QStringLiteral(" where ") + conditions.join(QStringLiteral(" or "));
+    else
+        statement.Values.clear();
+    RunSearchSelect(statement,
                     [&](const ZDataRow &row) {
                         const QString picture = row.ColumnText(0).value_or(QString()).trimmed();
                         if (picture.isEmpty())
@@ -143,13 +170,15 @@ ZKeySet AttributeKeys(const ZSearchRow &row)
 
 // Empties the keys of the node and of every node below it, and notes the checked ones under
 // their level.
-void PrepareLocation(ZSearchRow &row, int level, std::array<std::vector<ZSearchRow *>, 3> &pending)
+void PrepareLocation(ZSearchRow &row, int level, std::array<std::vector<ZSearchRow *>, 3> &pending, std::array<size_t, 3> &candidates)
 {
     row.ResetKeys();
+    const auto index = static_cast<size_t>(std::min(level, 2));
+    ++candidates[index];
     if (row.Checked())
-        pending[static_cast<size_t>(std::min(level, 2))].push_back(&row);
+        pending[index].push_back(&row);
     for (auto &child : row.Children)
-        PrepareLocation(*child, level + 1, pending);
+        PrepareLocation(*child, level + 1, pending, candidates);
 }
 
 // Empties the row's keys; a row that runs the category's statements is noted, an attribute or a
@@ -227,26 +256,31 @@ const QStringList &CategoryStatements(uint8_t searchType)
 std::vector<ZStatementRows> PrepareCategoryRows(uint8_t searchType, ZSearchRows &rows, const ZSqlParameterAsker &askParameters)
 {
     std::vector<ZSearchRow *> pending;
+    size_t candidates = 0;
     std::array<std::vector<ZSearchRow *>, 3> locations;
+    std::array<size_t, 3> locationCandidates{};
     for (auto &row : rows) {
         if (row->Result)
             continue;
         if (searchType == stLocations) {
-            searchevaluation::PrepareLocation(*row, 0, locations);
+            searchevaluation::PrepareLocation(*row, 0, locations, locationCandidates);
         } else if (row->Group) {
             row->ResetKeys();
+            candidates += row->Children.size();
             for (auto &child : row->Children)
                 searchevaluation::PrepareRow(searchType, *child, askParameters, pending);
         } else {
+            ++candidates;
             searchevaluation::PrepareRow(searchType, *row, askParameters, pending);
         }
     }
     std::vector<ZStatementRows> prepared;
     if (!pending.empty())
-        prepared.push_back({CategoryStatements(searchType), std::move(pending)});
+        prepared.push_back({CategoryStatements(searchType), std::move(pending), candidates});
     for (size_t level = 0; level < locations.size(); ++level)
         if (!locations[level].empty())
-            prepared.push_back({{LocationStatements().at(static_cast<qsizetype>(level))}, std::move(locations[level])});
+            prepared.push_back({{LocationStatements().at(static_cast<qsizetype>(level))}, std::move(locations[level]),
+                                locationCandidates[level]});
     return prepared;
 }
 
@@ -267,12 +301,15 @@ void EvaluateCategoriesRows(const std::vector<ZCategoryRows> &categories, const 
         for (const QString &statement : rows.Statements) {
             const QString column = searchevaluation::OwnColumn(statement);
             auto same = std::find_if(columns.begin(), columns.end(), [&column](const auto &c) { return c.Column == column; });
-            if (column.isEmpty())
+            const double share = double(rows.Rows.size()) / double(std::max<size_t>(rows.Candidates, rows.Rows.size()));
+            if (column.isEmpty()) {
                 others.emplace_back(statement, &rows.Rows);
-            else if (same != columns.end())
+            } else if (same != columns.end()) {
                 same->Rows.insert(same->Rows.end(), rows.Rows.begin(), rows.Rows.end());
-            else
-                columns.push_back({column, statement, rows.Rows});
+                same->Share += share;
+            } else {
+                columns.push_back({column, statement, rows.Rows, share});
+            }
         }
     // Few rows are read through the columns' indexes, each column with its own statement.
     size_t ownRows = 0;
@@ -389,7 +426,9 @@ void RunSearchSelect(const ZStatement &statement, const std::function<void(const
 {
     const ZSearchTimed timed(SearchTimings().StatementNs);
     ++SearchTimings().Statements;
-    DataBase->RunSelect(QStringLiteral("search"), statement, [&onRow](const ZDataRow &row) {
+    int64_t &rows = SearchTimings().Rows;
+    DataBase->RunSelect(QStringLiteral("search"), statement, [&onRow, &rows](const ZDataRow &row) {
+        ++rows;
         onRow(row);
         return true;
     });

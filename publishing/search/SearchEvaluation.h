@@ -26,12 +26,14 @@ public:
 };
 
 // Where an evaluation spends its time, summed since the last reset: the statements (run and
-// read) and the combining of sets. The benchmark reads it; it costs two clock reads per step.
+// read, with the rows they read) and the combining of sets. The benchmark reads it; it costs two
+// clock reads per step.
 struct ZSearchTimings
 {
     int64_t StatementNs = 0;
     int64_t CombineNs = 0;
     int Statements = 0;
+    int64_t Rows = 0;
 };
 ZSearchTimings &SearchTimings();
 
@@ -59,11 +61,14 @@ const QStringList &LocationStatements();
 // and the values of its "?" marks.
 using ZSqlParameterAsker = std::function<bool(ZStatement &statement, const QString &title)>;
 
-// The rows that run statements, by the statements they run.
+// The rows that run statements, by the statements they run, and how many rows of their kind
+// the list holds, checked or not (a check list holds every film, say, and its checked share
+// tells what share of the pictures its statements find).
 struct ZStatementRows
 {
     QStringList Statements;
     std::vector<ZSearchRow *> Rows;
+    size_t Candidates = 0;
 };
 // Empties every row's keys and notes the rows that run statements as the category's rules say
 // (check lists only their checked rows, group nodes through their children, each location level
@@ -83,7 +88,7 @@ struct ZCategoryRows
 };
 // As EvaluateCategoryRows for each category, together: the statements that compare a column of
 // the picture's own row (films, qualities, slide trays, the location levels, a picture's camera)
-// are read in one pass over the pictures when more than one column is asked.
+// are read, beyond a batch of rows, in one pass over the pictures that hold one of their keys.
 void EvaluateCategoriesRows(const std::vector<ZCategoryRows> &categories, const ZSqlParameterAsker &askParameters);
 
 // The keys of a user query's row, the first column of each row its select gives: the query read

@@ -236,6 +236,14 @@ TEST_F(FirebirdBackendTest, CreatedDatabaseIsUtf8AndAttached)
     EXPECT_TRUE(QFileInfo(Params.Database).isFile());
 }
 
+TEST_F(FirebirdBackendTest, AnAttachmentHasThePageCacheOfALargeCatalogue)
+{
+    // What the engine allots, not what the configuration file says.
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select mon$page_buffers from mon$database")).toInt(), kEmbeddedPageCachePages);
+    EXPECT_EQ(SelectOne(*SecondAttachment(), QStringLiteral("select mon$page_buffers from mon$database")).toInt(),
+              kEmbeddedPageCachePages);
+}
+
 TEST_F(FirebirdBackendTest, DdlThenDmlSurviveReopening)
 {
     Db->Execute(QStringLiteral("create table films (ukey char(32) not null primary key, caption varchar(50))"), {});

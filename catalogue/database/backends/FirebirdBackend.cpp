@@ -191,7 +191,9 @@ bool WriteEngineFolder(const QString &folder, QString &reason)
     // engine in this process. SuperClassic lets other processes open the same file.
     const QByteArray config = "# The embedded engine of this program; written by it where it differs.\n"
                               "Providers = Remote, Engine12\n"
-                              "ServerMode = SuperClassic\n";
+                              "ServerMode = SuperClassic\n"
+                              "DefaultDbCachePages = "
+                              + QByteArray::number(kEmbeddedPageCachePages) + "\n";
     if (!PlaceContent(folder + QStringLiteral("/firebird.conf"), config,
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
                       reason))

@@ -16,6 +16,9 @@
 // the same folder does nothing; another folder fails once the client library was used. False
 // with the reason in *error.
 bool PrepareEmbeddedFirebird(const QString &folder, QString *error = nullptr);
+// The page cache of each attachment of the embedded engine, in pages (64 MiB at the engine's
+// 8 KiB pages): the engine's own 256 pages hold little of a catalogue of a million pictures.
+inline constexpr int kEmbeddedPageCachePages = 8192;
 // That configuration written into the folder, without pointing the client library at it. Two
 // processes may start together: a file that holds what it should is left as it is, and every
 // other one is made under a temporary name and renamed into place, so the other process reads

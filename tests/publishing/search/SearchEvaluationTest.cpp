@@ -483,8 +483,9 @@ TEST_P(SearchEvaluation, ManyKeysOfThePicturesOwnColumnsAreReadInOnePassAsTheirS
                 cameraPictures.push_back(p.Ukey());
         }
     }
-    // A picture on a film of no row, with none of the columns set.
-    Picture(QStringLiteral("Unbeteiligt"));
+    // Pictures on a film of no row, with none of the columns set: the pass need not read them.
+    for (int i = 0; i < 40; ++i)
+        Picture(QStringLiteral("Unbeteiligt %1").arg(i));
     for (ZKeySet *keys : {&qualityPictures, &countryPictures, &regionPictures, &cameraPictures})
         NormalizeKeySet(*keys);
     for (ZKeySet &keys : filmPictures)
@@ -514,6 +515,9 @@ TEST_P(SearchEvaluation, ManyKeysOfThePicturesOwnColumnsAreReadInOnePassAsTheirS
     EXPECT_EQ(hardware.front()->Keys.value_or(ZKeySet()), cameraPictures);
     // One pass over the pictures, and the camera's two statements through other tables.
     EXPECT_EQ(SearchTimings().Statements, 3);
+    // With nearly every film and every quality, country and region checked, the pass reads every
+    // picture; the film camera's statement reads the two pictures of film 7.
+    EXPECT_EQ(SearchTimings().Rows, DataBase->GetTable(columndata::tBilder)->CountAll() + 2);
 
     // The same rows evaluated each category on its own find the same pictures.
     for (const auto &[type, rows] : {std::pair{stQualities, &qualities}, std::pair{stLocations, &locations}, std::pair{stHardware, &hardware}}) {
@@ -523,6 +527,42 @@ TEST_P(SearchEvaluation, ManyKeysOfThePicturesOwnColumnsAreReadInOnePassAsTheirS
         EvaluateCategoryRows(type, *rows, Never());
         for (size_t i = 0; i < rows->size(); ++i)
             EXPECT_EQ((*rows)[i]->Keys.value_or(ZKeySet()), together[i]) << int(type);
+    }
+}
+
+TEST_P(SearchEvaluation, ThePassReadsOnlyThePicturesOfTheCheckedFilmsWhenTheyAreAFewOfTheList)
+{
+    // 150 films of one picture each: more checked than a batch, so they are read in one pass.
+    std::vector<ZDataRecord *> films;
+    std::vector<QString> pictures;
+    for (int f = 0; f < 150; ++f) {
+        films.push_back(&Rows->Add("filme", QStringLiteral("Film %1").arg(f + 100), [&](ZDataRecord &r) { R::Int(r, "nummer", f + 100); }));
+        pictures.push_back(Picture(QStringLiteral("Bild %1").arg(f), {}, films.back()).Ukey());
+    }
+    const int64_t all = DataBase->GetTable(columndata::tBilder)->CountAll();
+    struct Case
+    {
+        const char *Name;
+        int Checked;
+        int64_t Read;
+    };
+    for (const Case &c : {Case{"51 of 150 checked: their pictures alone", 51, 51}, Case{"140 of 150 checked: every picture", 140, all}}) {
+        ZSearchRows filmRows;
+        ZKeySet expected;
+        for (size_t f = 0; f < films.size(); ++f) {
+            const bool checked = int(f) < c.Checked;
+            filmRows.push_back(Row(films[f]->Ukey(), loNone, ZCheckKind::Plain, checked));
+            if (checked)
+                expected.push_back(pictures[f]);
+        }
+        NormalizeKeySet(expected);
+        SearchTimings() = ZSearchTimings();
+        EvaluateCategoriesRows({{stFilms, &filmRows}}, Never());
+        EXPECT_EQ(SearchTimings().Statements, 1) << c.Name;
+        EXPECT_EQ(SearchTimings().Rows, c.Read) << c.Name;
+        EXPECT_EQ(CombineRowSets(filmRows, true), expected) << c.Name;
+        for (size_t f = 0; f < films.size(); ++f)
+            EXPECT_EQ(filmRows[f]->Keys.value_or(ZKeySet()), int(f) < c.Checked ? ZKeySet{pictures[f]} : ZKeySet()) << c.Name << " " << f;
     }
 }
 
