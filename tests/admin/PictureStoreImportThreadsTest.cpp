@@ -33,6 +33,9 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(in.readAll().left(2000));
     }
+    // The picture holds its own file's size and dimensions, and its store files are those the
+    // steps one after the other make of that file.
+    void ExpectItsOwnFile(ZBild &picture, const QString &file, int width, int height);
     // The import of the cut file read ahead is skipped with its one message, and queues nothing
     // for the commit.
     void ExpectSkippedWithItsOwnMessage(const ZScriptedPrompter &prompter, const QString &cut, int position)
@@ -75,6 +78,18 @@ ZSerialFiles SerialFiles(ZDataBase &db, const ZCustomising &settings, ZBild &pic
                  settings.GetInteger(10008));
     files.Thumbnail = EncodeJpeg(thumbnail, settings.GetInteger(10004));
     return files;
+}
+
+void ImportThreadsFixture::ExpectItsOwnFile(ZBild &picture, const QString &file, int width, int height)
+{
+    EXPECT_EQ(picture.FieldByID(ZBild::FieldWidth)->AsInteger(), width);
+    EXPECT_EQ(picture.FieldByID(ZBild::FieldHeight)->AsInteger(), height);
+    EXPECT_EQ(picture.FieldByID(ZBild::FieldSize)->AsInt64(), QFileInfo(file).size());
+    const ZSerialFiles expected = SerialFiles(*Store.Db, *Store.Settings, picture, file);
+    EXPECT_FALSE(expected.Copy.isEmpty());
+    EXPECT_EQ(StoreFile(Store.PicturesDir(), picture, ".pix.jpg"), expected.Copy);
+    EXPECT_EQ(StoreFile(Store.PreviewsDir(), picture, ".prv.jpg"), expected.Preview);
+    EXPECT_EQ(StoreFile(Store.ThumbnailsDir(), picture, ".thb.jpg"), expected.Thumbnail);
 }
 
 struct ZThreadsCase
@@ -337,13 +352,7 @@ TEST_F(ImportThreadsFixture, FilesReadAheadSideBySideGoEachToTheImportOfTheirOwn
             Store.Db->ImportPictureFile(*picture, file, 0);
             EXPECT_EQ(Store.Db->PictureReadAheadFile(), *step.ReadAheadAfter ? path(step.ReadAheadAfter) : QString());
             const std::pair<int, int> size = sizes.at(QString::fromLatin1(step.File));
-            EXPECT_EQ(picture->FieldByID(ZBild::FieldWidth)->AsInteger(), size.first);
-            EXPECT_EQ(picture->FieldByID(ZBild::FieldHeight)->AsInteger(), size.second);
-            EXPECT_EQ(picture->FieldByID(ZBild::FieldSize)->AsInt64(), QFileInfo(file).size());
-            const ZSerialFiles expected = SerialFiles(*Store.Db, *Store.Settings, *picture, file);
-            EXPECT_EQ(StoreFile(Store.PicturesDir(), *picture, ".pix.jpg"), expected.Copy);
-            EXPECT_EQ(StoreFile(Store.PreviewsDir(), *picture, ".prv.jpg"), expected.Preview);
-            EXPECT_EQ(StoreFile(Store.ThumbnailsDir(), *picture, ".thb.jpg"), expected.Thumbnail);
+            ExpectItsOwnFile(*picture, file, size.first, size.second);
         }
     }
     EXPECT_TRUE(prompter.Messages().empty());
@@ -416,13 +425,7 @@ TEST_F(ImportThreadsFixture, ThreeFilesReadAheadGoEachToTheirOwnImportAndTheirEr
         } else {
             Store.Db->ImportPictureFile(*picture, file, 0);
             const ZImageInfo info = ReadImageInfo(file);
-            EXPECT_EQ(picture->FieldByID(ZBild::FieldWidth)->AsInteger(), info.Width);
-            EXPECT_EQ(picture->FieldByID(ZBild::FieldHeight)->AsInteger(), info.Height);
-            EXPECT_EQ(picture->FieldByID(ZBild::FieldSize)->AsInt64(), QFileInfo(file).size());
-            const ZSerialFiles expected = SerialFiles(*Store.Db, *Store.Settings, *picture, file);
-            EXPECT_EQ(StoreFile(Store.PicturesDir(), *picture, ".pix.jpg"), expected.Copy);
-            EXPECT_EQ(StoreFile(Store.PreviewsDir(), *picture, ".prv.jpg"), expected.Preview);
-            EXPECT_EQ(StoreFile(Store.ThumbnailsDir(), *picture, ".thb.jpg"), expected.Thumbnail);
+            ExpectItsOwnFile(*picture, file, info.Width, info.Height);
         }
         // Decoded, it set the three after it reading, and no message came before its turn.
         EXPECT_EQ(Store.Db->PicturesBeingReadAhead(), run.mid(index + 1, 3));
