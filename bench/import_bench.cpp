@@ -1,12 +1,15 @@
 // Import speed against its floor. Generates N textured camera-sized JPEG files and, in rounds in
 // which the sides take turns, imports them as copies into a new film of a local catalogue through
-// the store's own import (CRC, decode, stored copy, preview, thumbnail, row, commit, files) and
-// decodes the same files with plain libjpeg-turbo at the scale the import decodes at. Every round
-// is checked: the committed rows, the store files, the copies' size and the first copy's pixels.
+// the store's own import (CRC, decode, stored copy, preview, thumbnail, row, commit, files), one
+// file on each usable CPU, against the same pixel and file work done by bare library calls on as
+// many worker threads (the head's CRC, the decode at the import's scale, the copy, preview and
+// thumbnail encoded and written with fsync). Every round is checked on both sides: the rows, the
+// files, and the pixels of the copy, preview and thumbnail of a sample of the files.
 //   import_bench [--pictures N] [--rounds R] [--width W] [--height H] [--filter 0|1|2] [--scale 0..4]
 //                [--keep DIR] [--steps]
-// The last line is "ratio=<median import time / median decode time>".
+// The last line is "ratio=<median import time / median floor time>".
 #include "BenchCatalogue.h"
+#include "BenchImportWork.h"
 #include "BenchPictures.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
@@ -58,11 +61,14 @@ void PrintSteps(ZDataBase &database, const ZDataRecord &film, const QStringList 
 struct ZImportResult
 {
     double Seconds = 0;
+    double CpuSeconds = 0;
+    double SystemSeconds = 0;
     int Rows = 0, Copies = 0, Previews = 0, Thumbnails = 0;
     QString PreviewSize, ThumbnailSize;
     // The stored copy's size, which is the size the import decoded at.
     int CopyWidth = 0, CopyHeight = 0;
-    QString FirstCopy; // the stored copy of the first file
+    QString Folder; // of the film's store files
+    QStringList Keys; // of the pictures, in the order of the files
 };
 
 // The pictures of the film as another attachment sees them: the rows the import committed.
@@ -118,14 +124,17 @@ ZImportResult ImportRound(ZBenchCatalogue &catalogue, const QStringList &files, 
 
     ZImportResult result;
     QElapsedTimer clock;
+    const double cpu = ProcessCpuSeconds();
+    const double system = ProcessSystemSeconds();
     clock.start();
     // With --steps: where the loop's time goes, read per picture.
     QElapsedTimer part;
     double loading = 0, inserting = 0, committing = 0;
     int position = 0;
-    QString firstKey;
-    // As a run of imports does: a commit's store files are written and the two pictures after it
-    // are read while this one is saved, and the run ends when the last are written.
+    // As a run of imports does: a commit's store files are written and the pictures after it, one
+    // for each CPU beyond the first (one on a single CPU), are read while this one is saved, and
+    // the run ends when the last are written.
+    const int ahead = std::max(1, UsableCpus() - 1);
     {
         const ZStoreWriteBehind writeBehind(database);
         const ZPictureReadAhead readAhead(database);
@@ -136,14 +145,12 @@ ZImportResult ImportRound(ZBenchCatalogue &catalogue, const QStringList &files, 
             if (!picture)
                 throw std::runtime_error("no picture entity");
             picture->FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
-            if (firstKey.isEmpty())
-                firstKey = picture->Ukey();
+            result.Keys.append(picture->Ukey());
             picture->FieldByID(ZBild::FieldFilm)->SetAsDataRecord(film.get());
             picture->FieldByID(ZBild::FieldFilmPos)->SetAsInteger(++position);
             database.BeginTransaction();
             part.start();
-            // The two pictures after it are read while this one is encoded and saved.
-            database.ReadPicturesAhead(files.mid(index + 1, 2), 0);
+            database.ReadPicturesAhead(files.mid(index + 1, ahead), 0);
             picture->LoadPictureFile(file, 0);
             loading += double(part.nsecsElapsed());
             part.start();
@@ -155,6 +162,8 @@ ZImportResult ImportRound(ZBenchCatalogue &catalogue, const QStringList &files, 
         }
     }
     result.Seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.CpuSeconds = ProcessCpuSeconds() - cpu;
+    result.SystemSeconds = ProcessSystemSeconds() - system;
     result.Rows = CommittedPictures(catalogue.File, film->Ukey());
     if (steps) {
         const double scale = 1e6 * double(files.size());
@@ -168,7 +177,7 @@ ZImportResult ImportRound(ZBenchCatalogue &catalogue, const QStringList &files, 
     const QDir store(filmFolder);
     const QStringList copies = store.entryList({QStringLiteral("*.pix.jpg")}, QDir::Files);
     result.Copies = int(copies.size());
-    result.FirstCopy = filmFolder + firstKey.toLower() + QStringLiteral(".pix.jpg");
+    result.Folder = filmFolder;
     if (!copies.isEmpty()) {
         const ZImageInfo info = ReadImageInfo(filmFolder + copies.first());
         result.CopyWidth = info.Width;
@@ -189,25 +198,34 @@ ZImportResult ImportRound(ZBenchCatalogue &catalogue, const QStringList &files, 
     return result;
 }
 
-// The stored copy of the first file shows that file's pixels, as the decode at the import's
-// scale gives them, up to what the copy's encoding changes.
-void CheckStoredCopy(const QString &copy, const QStringList &files, unsigned decoded)
+// The import's copies, previews and thumbnails of the sample show their files' pictures.
+void CheckImportPixels(const ZImportResult &import, const QStringList &files, const ZFloorWork &work)
 {
-    ZBitmap stored, original;
-    LoadImageFile(copy, stored);
-    ZImageLoadOptions options;
-    options.JpegScale = int(decoded);
-    LoadImageFile(files.first(), original, options);
-    if (stored.Width() != original.Width() || stored.Height() != original.Height())
-        throw std::runtime_error("the stored copy of the first file is not of its size");
-    double sum = 0;
-    for (int y = 0; y < stored.Height(); ++y)
-        for (qsizetype b = 0; b < stored.RowBytes(); ++b)
-            sum += std::abs(int(stored.ScanLine(y)[b]) - int(original.ScanLine(y)[b]));
-    const double mean = sum / double(stored.RowBytes()) / stored.Height();
-    if (mean > 4.0)
-        throw std::runtime_error("the stored copy of the first file does not show its picture (mean difference "
-                                 + std::to_string(mean) + ")");
+    for (const qsizetype i : SampleIndexes(files.size())) {
+        const QString stem = import.Folder + import.Keys[i].toLower();
+        CheckShowsPicture(stem + QStringLiteral(".pix.jpg"), files[i], work.Denominator, {}, "the import's copy");
+        CheckShowsPicture(stem + QStringLiteral(".prv.jpg"), files[i], work.Denominator, work.Preview,
+                          "the import's preview");
+        CheckShowsPicture(stem + QStringLiteral(".thb.jpg"), files[i], work.Denominator, work.Thumbnail,
+                          "the import's thumbnail");
+    }
+}
+
+// The floor wrote three files for each file, and those of the sample show its pictures.
+void CheckFloor(const ZFloorRun &run, const QStringList &files, const ZFloorWork &work)
+{
+    const QDir out(work.Out);
+    if (run.Files != files.size() || out.entryList({QStringLiteral("*.pix.jpg")}, QDir::Files).size() != files.size()
+        || out.entryList({QStringLiteral("*.prv.jpg")}, QDir::Files).size() != files.size()
+        || out.entryList({QStringLiteral("*.thb.jpg")}, QDir::Files).size() != files.size())
+        throw std::runtime_error("the floor did not write every file");
+    for (const qsizetype i : SampleIndexes(files.size())) {
+        CheckShowsPicture(FloorOutput(work, files[i], ".pix.jpg"), files[i], work.Denominator, {}, "the floor's copy");
+        CheckShowsPicture(FloorOutput(work, files[i], ".prv.jpg"), files[i], work.Denominator, work.Preview,
+                          "the floor's preview");
+        CheckShowsPicture(FloorOutput(work, files[i], ".thb.jpg"), files[i], work.Denominator, work.Thumbnail,
+                          "the floor's thumbnail");
+    }
 }
 
 // The import's steps one by one on the first files, with the routines the import is made of,
@@ -269,7 +287,7 @@ int main(int argc, char **argv)
     DefaultToOffscreenPlatform();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Import speed against the decoding floor."));
+    parser.setApplicationDescription(QStringLiteral("Import speed against its bare pixel and file work."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("pictures"), QStringLiteral("number of pictures"), QStringLiteral("N"), QStringLiteral("60")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("rounds of each side"), QStringLiteral("R"), QStringLiteral("7")});
@@ -333,22 +351,35 @@ int main(int argc, char **argv)
         const unsigned asked = scale == 0 ? 0u : 1u << (scale - 1);
         if (decoded == 0 || (asked && decoded != asked))
             throw std::runtime_error("the stored copies are not of the size the load scale gives");
-        DecodeFloor(files, decoded);
+        ZFloorWork work = ImportFloorWork(*catalogue.Settings, folder + QStringLiteral("/floor"));
+        work.Denominator = decoded;
+        work.StoredCopyQuality = catalogue.Settings->GetInteger(storesettings::kCopyQuality);
+        QDir(work.Out).removeRecursively();
+        ImportFloor(firstFiles, work);
+        QDir(work.Out).removeRecursively();
+        std::printf("threads: %d usable CPUs, the import reads %d files ahead, the floor runs %d workers\n",
+                    UsableCpus(), std::max(1, UsableCpus() - 1), work.Threads);
 
         // The sides take turns, the one that starts changing from round to round; each round
-        // imports all files into a film of its own and is checked.
-        std::vector<double> imports, floors;
+        // imports all files into a film of its own, and both sides' work is checked.
+        std::vector<double> imports, floors, importCpu, floorCpu;
         for (int round = 0; round < rounds; ++round) {
             ZImportResult import;
+            ZFloorRun floorRun;
             auto importSide = [&] {
                 import = ImportRound(catalogue, files, round + 2, filter, steps && round == 0);
             };
-            auto floorSide = [&] { floors.push_back(DecodeFloor(files, decoded)); };
+            auto floorSide = [&] { floorRun = ImportFloor(files, work); };
             InTurn(round, importSide, floorSide);
             imports.push_back(import.Seconds);
-            std::printf("round %d: import %.1f ms per picture, decode %.1f ms per picture; store: %d rows, %d copies "
-                        "(%dx%d), %d previews (%s), %d thumbnails (%s)\n",
-                        round + 1, 1000.0 * import.Seconds / pictures, 1000.0 * floors.back() / pictures, import.Rows,
+            floors.push_back(floorRun.Seconds);
+            importCpu.push_back(import.CpuSeconds);
+            floorCpu.push_back(floorRun.CpuSeconds);
+            std::printf("round %d: import %.1f ms per picture (CPU %.1f, system %.1f), floor %.1f ms per picture (CPU "
+                        "%.1f, system %.1f); store: %d rows, %d copies (%dx%d), %d previews (%s), %d thumbnails (%s)\n",
+                        round + 1, 1000.0 * import.Seconds / pictures, 1000.0 * import.CpuSeconds / pictures,
+                        1000.0 * import.SystemSeconds / pictures, 1000.0 * floorRun.Seconds / pictures,
+                        1000.0 * floorRun.CpuSeconds / pictures, 1000.0 * floorRun.SystemSeconds / pictures, import.Rows,
                         import.Copies, import.CopyWidth, import.CopyHeight, import.Previews,
                         qPrintable(import.PreviewSize), import.Thumbnails, qPrintable(import.ThumbnailSize));
             std::fflush(stdout);
@@ -358,13 +389,18 @@ int main(int argc, char **argv)
                 throw std::runtime_error("the import did not write every store file");
             if (import.CopyWidth != first.CopyWidth || import.CopyHeight != first.CopyHeight)
                 throw std::runtime_error("the stored copies are not of the size the load scale gives");
-            CheckStoredCopy(import.FirstCopy, files, decoded);
+            CheckImportPixels(import, files, work);
+            CheckFloor(floorRun, files, work);
+            QDir(work.Out).removeRecursively();
         }
         const double import = Median(imports);
         const double floor = Median(floors);
-        std::printf("median of %d rounds: import %.1f ms per picture (%.2f pictures/s), decode at the import's scale "
-                    "1/%u (libjpeg-turbo) %.1f ms per picture\n",
+        std::printf("median of %d rounds: import %.1f ms per picture (%.2f pictures/s), floor at the import's scale 1/%u "
+                    "%.1f ms per picture\n",
                     rounds, 1000.0 * import / pictures, pictures / import, decoded, 1000.0 * floor / pictures);
+        std::printf("CPU time per picture, medians: import %.1f ms, floor %.1f ms (import / floor %.3f)\n",
+                    1000.0 * Median(importCpu) / pictures, 1000.0 * Median(floorCpu) / pictures,
+                    Median(importCpu) / Median(floorCpu));
         std::printf("load: %s\n", qPrintable(MachineLoad()));
         std::printf("ratio=%.3f\n", import / floor);
         return 0;

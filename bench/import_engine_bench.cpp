@@ -1,12 +1,16 @@
 // The import engine against its floor, and whether its cost per file grows with the catalogue.
 //   (a) N generated camera-sized JPEG files with EXIF imported through ZOrvenaImport as copies
-//       into a film's volume folder (CRC, preview, thumbnail, EXIF import), against the plain
-//       libjpeg-turbo decode of the same files: engine_ratio.
+//       into a film's volume folder (CRC, preview, thumbnail, EXIF import), one file on each
+//       usable CPU, against the same pixel and file work by bare library calls on as many worker
+//       threads (the head's CRC, the copy with fsync, the full decode, preview and thumbnail
+//       fitted, encoded and written with fsync, the EXIF read): engine_ratio, and the CPU time
+//       per picture of both.
 //   (b) M small JPEG files into one catalogue, one film per 999: the time per file of the last
 //       1,000 against the first 1,000: growth.
 //   import_engine_bench [--pictures N] [--width W] [--height H] [--small M]
 // The last line is "ratio=<engine_ratio>".
 #include "BenchCatalogue.h"
+#include "BenchImportWork.h"
 #include "BenchPictures.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
@@ -118,15 +122,80 @@ void CheckImported(ZDataBase &database, const QString &in, const QStringList &na
         throw std::runtime_error("not every picture has its EXIF date");
 }
 
-// (a): seconds of the run, into a catalogue of its own in folder.
-double EngineRun(const QString &folder, const QString &in, const QStringList &names)
+// The picture key of each file, by its name.
+QStringList PictureKeys(ZDataBase &database, const QStringList &names)
+{
+    QStringList keys;
+    ZDataSet &data = database.Backend()->DataSet();
+    for (const QString &name : names) {
+        data.SetStatement(QStringLiteral("select ukey from bilder where orgnam = ?"), {name});
+        data.Open();
+        keys.append(data.Eof() ? QString() : data.FieldValue(0).toString());
+        data.Close();
+    }
+    return keys;
+}
+
+// The switches of the engine's runs.
+void EngineSettings(ZCustomising &settings)
+{
+    settings.SetBool1Flag(17, true); // CRC
+    settings.SetBool1Flag(3, true);  // EXIF import
+    settings.SetInteger(10015, 1);   // full decode
+}
+
+// The floor's work as the settings of a new catalogue of the run give it.
+ZFloorWork EngineFloorWork(const ZCustomising &settings, const QString &out)
+{
+    ZFloorWork work = ImportFloorWork(settings, out);
+    work.CopyFile = true;
+    // The values the EXIF import keeps: the file's data read whole, the date taken among them.
+    work.ReadMetadata = [](const QString &file) {
+        std::unique_ptr<Exiv2::Image> image = Exiv2::ImageFactory::open(QFile::encodeName(file).toStdString());
+        image->readMetadata();
+        const Exiv2::ExifData &exif = image->exifData();
+        const auto date = exif.findKey(Exiv2::ExifKey("Exif.Photo.DateTimeOriginal"));
+        return date != exif.end() && date->toString() == "2024:05:17 10:11:12";
+    };
+    return work;
+}
+
+// Every file copied unchanged, its preview and thumbnail written, its EXIF date read, and the
+// preview and thumbnail of the sample showing their files' pictures.
+void CheckEngineFloor(const ZFloorRun &run, const QString &in, const QStringList &names, const ZFloorWork &work)
+{
+    if (run.Files != names.size() || run.WithMetadata != names.size())
+        throw std::runtime_error("the floor did not read every file");
+    const QDir out(work.Out);
+    if (out.entryList({QStringLiteral("*.prv.jpg")}, QDir::Files).size() != names.size()
+        || out.entryList({QStringLiteral("*.thb.jpg")}, QDir::Files).size() != names.size())
+        throw std::runtime_error("the floor did not write every preview and thumbnail");
+    for (const QString &name : names) {
+        QFile source(in + name), copy(work.Out + QLatin1Char('/') + name);
+        if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly) || source.readAll() != copy.readAll())
+            throw std::runtime_error("the floor's copy of " + name.toStdString() + " is not the file");
+    }
+    for (const qsizetype i : SampleIndexes(names.size())) {
+        CheckShowsPicture(FloorOutput(work, names[i], ".prv.jpg"), in + names[i], 1, work.Preview, "the floor's preview");
+        CheckShowsPicture(FloorOutput(work, names[i], ".thb.jpg"), in + names[i], 1, work.Thumbnail,
+                          "the floor's thumbnail");
+    }
+}
+
+struct ZEngineRun
+{
+    double Seconds = 0;
+    double CpuSeconds = 0;
+};
+
+// (a): the run, into a catalogue of its own in folder; the preview and thumbnail of the sample
+// checked against work's boxes.
+ZEngineRun EngineRun(const QString &folder, const QString &in, const QStringList &names, const ZFloorWork &work)
 {
     ZCatalogue catalogue = NewCatalogue(folder);
     ZDataBase &database = *catalogue.Database;
     ZCustomising &settings = *catalogue.Settings;
-    settings.SetBool1Flag(17, true); // CRC
-    settings.SetBool1Flag(3, true);  // EXIF import
-    settings.SetInteger(10015, 1);   // full decode
+    EngineSettings(settings);
     if (!settings.SaveCustomising())
         throw std::runtime_error("the settings could not be saved");
     const QString volumeFolder = folder + QStringLiteral("/volume/");
@@ -147,15 +216,27 @@ double EngineRun(const QString &folder, const QString &in, const QStringList &na
     engine.FilmKey = film->Ukey();
     engine.AddFolder(in, names, icmCopy);
     QElapsedTimer clock;
+    ZEngineRun run;
+    const double cpu = ProcessCpuSeconds();
     clock.start();
     const ZImportResult result = engine.Execute();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.Seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.CpuSeconds = ProcessCpuSeconds() - cpu;
     if (result.Imported != names.size() || CountPictures(database) != names.size()
         || QDir(volumeFolder).entryList(QDir::Files).size() != names.size())
         throw std::runtime_error("not every picture was imported");
     CheckImported(database, in, names, volumeFolder, film->Ukey());
+    const QString store = QFileInfo(database.DatabaseFileName()).absolutePath() + QStringLiteral("/catalogue/")
+                          + film->Ukey().toLower() + QLatin1Char('/');
+    const QStringList keys = PictureKeys(database, names);
+    for (const qsizetype i : SampleIndexes(names.size())) {
+        const QString stem = store + keys[i].toLower();
+        CheckShowsPicture(stem + QStringLiteral(".prv.jpg"), in + names[i], 1, work.Preview, "the engine's preview");
+        CheckShowsPicture(stem + QStringLiteral(".thb.jpg"), in + names[i], 1, work.Thumbnail,
+                          "the engine's thumbnail");
+    }
     Close(catalogue);
-    return seconds;
+    return run;
 }
 
 // (b): the growth of the time per file from the first to the last 1,000.
@@ -213,7 +294,7 @@ int main(int argc, char **argv)
     DefaultToOffscreenPlatform();
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The import engine against the decoding floor."));
+    parser.setApplicationDescription(QStringLiteral("The import engine against its bare pixel and file work."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("pictures"), QStringLiteral("camera-sized pictures"), QStringLiteral("N"), QStringLiteral("60")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("rounds of each side"), QStringLiteral("R"), QStringLiteral("5")});
@@ -245,26 +326,49 @@ int main(int argc, char **argv)
         for (int i = 0; i < pictures; ++i)
             AddExif(files[i], i);
         ::sync();
-        DecodeFloor(files, 1);
+        ZFloorWork work;
+        {
+            ZCatalogue settings = NewCatalogue(dir.path() + QStringLiteral("/settings"));
+            EngineSettings(*settings.Settings);
+            work = EngineFloorWork(*settings.Settings, dir.path() + QStringLiteral("/floor"));
+            Close(settings);
+        }
+        // Untimed: the library's first tables and the files in the page cache on both sides.
+        ImportFloor(files.mid(0, 5), work);
+        QDir(work.Out).removeRecursively();
+        std::printf("threads: %d usable CPUs, the engine reads %d files ahead, the floor runs %d workers\n",
+                    UsableCpus(), ZOrvenaImport::DefaultFilesReadAhead(), work.Threads);
         // The sides take turns, the one that starts changing from round to round; each engine run
-        // imports all files into a new catalogue and is checked.
-        std::vector<double> engines, floors;
+        // imports all files into a new catalogue, and both sides' work is checked.
+        std::vector<double> engines, floors, engineCpu, floorCpu;
         for (int round = 0; round < rounds; ++round) {
             const QString folder = dir.path() + QStringLiteral("/a%1").arg(round + 1);
-            auto engineSide = [&] { engines.push_back(EngineRun(folder, in, names)); };
-            auto floorSide = [&] { floors.push_back(DecodeFloor(files, 1)); };
+            ZEngineRun engineRun;
+            ZFloorRun floorRun;
+            auto engineSide = [&] { engineRun = EngineRun(folder, in, names, work); };
+            auto floorSide = [&] { floorRun = ImportFloor(files, work); };
             InTurn(round, engineSide, floorSide);
-            std::printf("round %d: engine %.1f ms per picture, full decode %.1f ms per picture\n", round + 1,
-                        1e3 * engines.back() / pictures, 1e3 * floors.back() / pictures);
+            CheckEngineFloor(floorRun, in, names, work);
+            engines.push_back(engineRun.Seconds);
+            floors.push_back(floorRun.Seconds);
+            engineCpu.push_back(engineRun.CpuSeconds);
+            floorCpu.push_back(floorRun.CpuSeconds);
+            std::printf("round %d: engine %.1f ms per picture (CPU %.1f), floor %.1f ms per picture (CPU %.1f)\n",
+                        round + 1, 1e3 * engineRun.Seconds / pictures, 1e3 * engineRun.CpuSeconds / pictures,
+                        1e3 * floorRun.Seconds / pictures, 1e3 * floorRun.CpuSeconds / pictures);
             std::fflush(stdout);
             QDir(folder).removeRecursively();
+            QDir(work.Out).removeRecursively();
         }
         const double engine = Median(engines);
         const double floor = Median(floors);
         const double engineRatio = engine / floor;
-        std::printf("camera pictures: %d of %dx%d, median of %d rounds: engine %.1f ms per picture, full decode %.1f ms "
+        std::printf("camera pictures: %d of %dx%d, median of %d rounds: engine %.1f ms per picture, floor %.1f ms "
                     "per picture\n",
                     pictures, width, height, rounds, 1e3 * engine / pictures, 1e3 * floor / pictures);
+        std::printf("CPU time per picture, medians: engine %.1f ms, floor %.1f ms (engine / floor %.3f)\n",
+                    1e3 * Median(engineCpu) / pictures, 1e3 * Median(floorCpu) / pictures,
+                    Median(engineCpu) / Median(floorCpu));
         std::printf("engine_ratio=%.3f\n", engineRatio);
         const double growth = GrowthRun(dir.path(), small);
         std::printf("load: %s\n", qPrintable(MachineLoad()));

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -83,7 +84,6 @@ constexpr int kAutoVolumePrefixKey = 30002;
 constexpr int kDefaultFilmGroupKey = 30003;
 constexpr int kDefaultFilmTypeKey = 30004;
 constexpr int kLastPosition = 999;
-constexpr int kFilesReadAhead = 2;
 
 ZImportTargetChooser *InstalledChooser = nullptr;
 
@@ -327,6 +327,12 @@ QString ZOrvenaImport::CurrentFile() const
     if (FFolders.empty() || FFolders.front().Files.isEmpty())
         return QString();
     return FFolders.front().Path + FFolders.front().Files.front();
+}
+
+int ZOrvenaImport::DefaultFilesReadAhead()
+{
+    // Qt counts the CPUs of the process's affinity mask, not the machine's.
+    return std::max(1, QThread::idealThreadCount() - 1);
 }
 
 QStringList ZOrvenaImport::NextFiles(int count) const
@@ -1068,11 +1074,10 @@ ZOrvenaImport::ZFileOutcome ZOrvenaImport::ImportFile(ZFilm &film, const QString
             }
         };
     }
-    // Read from its source as this one is, the next files of the pass can be read ahead. Two
-    // decode side by side: one decode is most of a picture's work, and its encodes and the
-    // copy take the cores it leaves.
+    // Read from its source as this one is, the next files of the pass can be read ahead, one
+    // decode on each CPU; their encodes and the copy fill the pauses of the decodes.
     if (transfer || !film.HasVolume())
-        FDatabase.ReadPicturesAhead(NextFiles(kFilesReadAhead), byReference ? 1 : 0);
+        FDatabase.ReadPicturesAhead(NextFiles(FilesReadAhead), byReference ? 1 : 0);
     try {
         FDatabase.ImportPictureFile(*picture, file, byReference ? 1 : 0, transfer ? &content : nullptr);
     } catch (const EPictureSkipped &) {

@@ -93,6 +93,11 @@ public:
     std::function<void(const QString &sourcePath)> OnFileRefused;
     // Called at each step of each file; raising there is an error of that step.
     std::function<void(ZImportStep step, const QString &file)> FaultHook;
+    // The files after the current one that are read while it is imported: one for each CPU the
+    // process may use beyond the first, and one on a single CPU, where the next decode fills
+    // the waits for the disk.
+    int FilesReadAhead = DefaultFilesReadAhead();
+    static int DefaultFilesReadAhead();
 
     // Runs the import under the batch-progress window. An error that ends it (a database
     // error, a store file that cannot be made) rolls the current pass back, undoes its file

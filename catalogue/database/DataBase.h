@@ -261,6 +261,12 @@ public:
     void ReadPicturesAhead(const QStringList &files, int byReference);
     // The first file being read ahead now; empty when none.
     QString PictureReadAheadFile() const;
+    // The files being read ahead now, in their order.
+    QStringList PicturesBeingReadAhead() const;
+    // The decoded pictures that reads ahead hold at once, each counted at the size of the
+    // picture decoded last; the first file named is read whatever its size.
+    static constexpr int64_t DefaultReadAheadBudget = int64_t(512) << 20;
+    void SetReadAheadBudget(int64_t bytes) { FReadAheadBudget = bytes; }
     void WritePreview(ZBild &picture, const class ZBitmap &bitmap);
     void WriteThumbnail(ZBild &picture, const ZBitmap &bitmap);
     // The original: the stored copy, the file, or the file after the volume's medium was asked
@@ -336,6 +342,9 @@ private:
     // The reads ahead in the order of their imports: those begun, then those named by the
     // last ReadPicturesAhead and not yet begun.
     std::vector<std::shared_ptr<struct ZImportRead>> FReadsAhead;
+    int64_t FReadAheadBudget = DefaultReadAheadBudget;
+    int FLastDecodedWidth = 0;
+    int FLastDecodedHeight = 0;
     std::thread FStoreWriter;
     std::vector<ZStoreWriteFailure> FStoreWriteFailures; // the writer's, read only after it was joined
 

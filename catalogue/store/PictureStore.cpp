@@ -345,11 +345,22 @@ struct ZImportRead
         }
     }
 
-    void ReadOnThread()
+    // The decode's pixels taken from the importing thread's heap, where freed memory stays
+    // mapped for the next picture: a reader thread's own heap would hand each picture fresh pages
+    // that the system must clear first. Of the size of the picture decoded last; the decoder
+    // keeps it when the picture fits.
+    void Reserve(int width, int height)
+    {
+        if (width > 0 && height > 0)
+            Work.AllocateForOverwrite(width, height);
+    }
+
+    void ReadOnThread(int width, int height)
     {
         if (Begun)
             return;
         Begun = true;
+        Reserve(width, height);
         try {
             // Not lowered: the import waits for this decode, not for the thread that waits.
             Reader = std::thread([this] { Read(); });
@@ -551,12 +562,23 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     std::erase_if(FReadsAhead, [](const auto &pending) { return !pending->Named; });
     if (!read) {
         read = std::make_shared<ZImportRead>(std::move(params));
+        read->Reserve(FLastDecodedWidth, FLastDecodedHeight);
         read->Read();
     }
     // Decoded: the files that come next are read while this one's encodes finish and it is
-    // saved.
-    for (const std::shared_ptr<ZImportRead> &next : FReadsAhead)
-        next->ReadOnThread();
+    // saved, as many as the budget holds if they are of this one's size.
+    if (!read->Unreadable && !read->Failure) {
+        FLastDecodedWidth = read->Work.Width();
+        FLastDecodedHeight = read->Work.Height();
+    }
+    const int64_t each = int64_t(FLastDecodedWidth) * FLastDecodedHeight * 3;
+    int64_t held = 0;
+    for (const std::shared_ptr<ZImportRead> &next : FReadsAhead) {
+        if (held > 0 && held + each > FReadAheadBudget)
+            break;
+        next->ReadOnThread(FLastDecodedWidth, FLastDecodedHeight);
+        held += each;
+    }
     ZImportRead &pixels = *read;
     ZBitmap &work = pixels.Work;
     if (pixels.Failure)
@@ -622,6 +644,15 @@ QString ZDataBase::PictureReadAheadFile() const
         if (read->Begun)
             return read->Params.File;
     return QString();
+}
+
+QStringList ZDataBase::PicturesBeingReadAhead() const
+{
+    QStringList files;
+    for (const std::shared_ptr<ZImportRead> &read : FReadsAhead)
+        if (read->Begun)
+            files.append(read->Params.File);
+    return files;
 }
 
 void ZDataBase::ReadPicturesAhead(const QStringList &files, int byReference)

@@ -15,6 +15,8 @@
 #include <QDirIterator>
 #include <QScopeGuard>
 
+#include <sched.h>
+
 namespace {
 
 class ZScriptedTargets : public ZImportTargetChooser
@@ -483,6 +485,80 @@ TEST_F(ImportTransferTest, AFileReplacedWhileTheFilesBeforeItAreImportedIsImport
     EXPECT_EQ(Column(QStringLiteral("select width || 'x' || height from bilder where filename = '%1'").arg(files.last())),
               QStringList{QStringLiteral("40x30")});
     EXPECT_EQ(Snapshot(VolumeFolder), Snapshot(In));
+}
+
+// Three files read ahead, as on four CPUs: each picture has its own file's size, a file replaced
+// after its read began is imported as it is then, the unreadable ones are refused in the order of
+// the files, and the positions follow the files imported.
+TEST_F(ImportTransferTest, ThreeFilesReadAheadGiveEachPictureItsOwnFileInTheOrderOfTheFiles)
+{
+    QStringList files;
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("f%1.jpg").arg(i);
+        if (i == 2 || i == 5) {
+            QFile bad(In + name);
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+            bad.write("not a picture");
+        } else {
+            ASSERT_TRUE(WriteQtPicture(In + name, 20 + i, 10 + i, "JPG"));
+        }
+        files.append(name);
+    }
+    ZOrvenaImport engine(*Store.Db);
+    engine.FilmKey = Film;
+    engine.FilesReadAhead = 3;
+    engine.AddFolder(In, files, icmCopy);
+    QStringList readAhead;
+    engine.FaultHook = [&](ZImportStep step, const QString &file) {
+        if (step == ZImportStep::Loaded && file.endsWith(QStringLiteral("f1.jpg")))
+            readAhead = Store.Db->PicturesBeingReadAhead();
+    };
+    engine.OnFileImported = [&](const QString &source) {
+        if (source.endsWith(QStringLiteral("f1.jpg"))) {
+            const QString other = Store.Path(QStringLiteral("other.jpg"));
+            ASSERT_TRUE(WriteQtPicture(other, 40, 30, "JPG"));
+            ASSERT_TRUE(QFile::remove(In + QStringLiteral("f3.jpg")));
+            ASSERT_TRUE(QFile::rename(other, In + QStringLiteral("f3.jpg")));
+        }
+    };
+    QStringList refused;
+    engine.OnFileRefused = [&refused](const QString &path) { refused.append(path); };
+    const ZImportResult result = Run(engine);
+    EXPECT_EQ(readAhead, (QStringList{In + QStringLiteral("f2.jpg"), In + QStringLiteral("f3.jpg"),
+                                      In + QStringLiteral("f4.jpg")}));
+    EXPECT_EQ(result.Imported, 4);
+    EXPECT_EQ(result.Unreadable, 2);
+    EXPECT_EQ(refused, (QStringList{In + QStringLiteral("f2.jpg"), In + QStringLiteral("f5.jpg")}));
+    EXPECT_EQ(Column(QStringLiteral("select orgnam || ' ' || width || 'x' || height || ' ' || filmpos from bilder "
+                                    "where film = '%1' order by filmpos")
+                         .arg(Film)),
+              (QStringList{QStringLiteral("f1.jpg 21x11 1"), QStringLiteral("f3.jpg 40x30 2"),
+                           QStringLiteral("f4.jpg 24x14 3"), QStringLiteral("f6.jpg 26x16 4")}));
+}
+
+// The run reads ahead one file for each CPU the process may use beyond the first, and one on a
+// single CPU.
+TEST_F(ImportEngineTest, TheFilesReadAheadFollowTheCpusTheProcessMayUse)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const auto restore = qScopeGuard([&] { sched_setaffinity(0, sizeof all, &all); });
+    // Narrowed to the first CPUs the process may use already, never widened.
+    for (const int cpus : {1, 2, 3}) {
+        if (CPU_COUNT(&all) < cpus)
+            break;
+        SCOPED_TRACE(cpus);
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cpus; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &mask);
+                ++taken;
+            }
+        ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);
+        EXPECT_EQ(ZOrvenaImport(*Store.Db).FilesReadAhead, std::max(1, cpus - 1));
+    }
 }
 
 // The picture is read from its source while its copy is made; a copy that fails must still end

@@ -33,6 +33,9 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(in.readAll().left(2000));
     }
+    // The picture holds its own file's size and dimensions, and its store files are those the
+    // steps one after the other make of that file.
+    void ExpectItsOwnFile(ZBild &picture, const QString &file, int width, int height);
     // The import of the cut file read ahead is skipped with its one message, and queues nothing
     // for the commit.
     void ExpectSkippedWithItsOwnMessage(const ZScriptedPrompter &prompter, const QString &cut, int position)
@@ -75,6 +78,18 @@ ZSerialFiles SerialFiles(ZDataBase &db, const ZCustomising &settings, ZBild &pic
                  settings.GetInteger(10008));
     files.Thumbnail = EncodeJpeg(thumbnail, settings.GetInteger(10004));
     return files;
+}
+
+void ImportThreadsFixture::ExpectItsOwnFile(ZBild &picture, const QString &file, int width, int height)
+{
+    EXPECT_EQ(picture.FieldByID(ZBild::FieldWidth)->AsInteger(), width);
+    EXPECT_EQ(picture.FieldByID(ZBild::FieldHeight)->AsInteger(), height);
+    EXPECT_EQ(picture.FieldByID(ZBild::FieldSize)->AsInt64(), QFileInfo(file).size());
+    const ZSerialFiles expected = SerialFiles(*Store.Db, *Store.Settings, picture, file);
+    EXPECT_FALSE(expected.Copy.isEmpty());
+    EXPECT_EQ(StoreFile(Store.PicturesDir(), picture, ".pix.jpg"), expected.Copy);
+    EXPECT_EQ(StoreFile(Store.PreviewsDir(), picture, ".prv.jpg"), expected.Preview);
+    EXPECT_EQ(StoreFile(Store.ThumbnailsDir(), picture, ".thb.jpg"), expected.Thumbnail);
 }
 
 struct ZThreadsCase
@@ -337,13 +352,7 @@ TEST_F(ImportThreadsFixture, FilesReadAheadSideBySideGoEachToTheImportOfTheirOwn
             Store.Db->ImportPictureFile(*picture, file, 0);
             EXPECT_EQ(Store.Db->PictureReadAheadFile(), *step.ReadAheadAfter ? path(step.ReadAheadAfter) : QString());
             const std::pair<int, int> size = sizes.at(QString::fromLatin1(step.File));
-            EXPECT_EQ(picture->FieldByID(ZBild::FieldWidth)->AsInteger(), size.first);
-            EXPECT_EQ(picture->FieldByID(ZBild::FieldHeight)->AsInteger(), size.second);
-            EXPECT_EQ(picture->FieldByID(ZBild::FieldSize)->AsInt64(), QFileInfo(file).size());
-            const ZSerialFiles expected = SerialFiles(*Store.Db, *Store.Settings, *picture, file);
-            EXPECT_EQ(StoreFile(Store.PicturesDir(), *picture, ".pix.jpg"), expected.Copy);
-            EXPECT_EQ(StoreFile(Store.PreviewsDir(), *picture, ".prv.jpg"), expected.Preview);
-            EXPECT_EQ(StoreFile(Store.ThumbnailsDir(), *picture, ".thb.jpg"), expected.Thumbnail);
+            ExpectItsOwnFile(*picture, file, size.first, size.second);
         }
     }
     EXPECT_TRUE(prompter.Messages().empty());
@@ -373,6 +382,97 @@ TEST_F(ImportThreadsFixture, AnUnreadableFileAfterTheNextIsToldAtItsOwnImportOnl
     EXPECT_TRUE(prompter.Messages().empty());
     Store.Db->ReadPicturesAhead({}, 0);
     ExpectSkippedWithItsOwnMessage(prompter, cut, 3);
+}
+
+// A run on several CPUs names three files after the next: all three are read side by side while
+// the one before them is imported, each import takes the read of its own file, a file rewritten
+// after its read began is imported as it is then, and the unreadable ones are told at their own
+// imports, in the order of the files.
+TEST_F(ImportThreadsFixture, ThreeFilesReadAheadGoEachToTheirOwnImportAndTheirErrorsComeInOrder)
+{
+    const QString a = Store.Path(QStringLiteral("in/a.jpg"));
+    const QString b = Store.Path(QStringLiteral("in/b.jpg"));
+    const QString c = Store.Path(QStringLiteral("in/c.jpg"));
+    const QString d = Store.Path(QStringLiteral("in/d.jpg"));
+    const QString cutB = Store.Path(QStringLiteral("in/cutb.jpg"));
+    const QString cutD = Store.Path(QStringLiteral("in/cutd.jpg"));
+    ASSERT_TRUE(WriteQtPicture(a, 900, 700, "JPG"));
+    ASSERT_TRUE(WriteQtPicture(b, 1200, 900, "JPG"));
+    ASSERT_TRUE(WriteQtPicture(c, 1000, 760, "JPG"));
+    ASSERT_TRUE(WriteQtPicture(d, 640, 800, "JPG"));
+    WriteCutCopy(a, cutB);
+    WriteCutCopy(c, cutD);
+
+    ZScriptedPrompter prompter;
+    const ZPictureReadAhead readAhead(*Store.Db);
+    // The files in the order of the run; what each import must show of its own file.
+    const QStringList run = {a, b, cutB, c, cutD, d};
+    int position = 0;
+    QStringList told;
+    for (qsizetype index = 0; index < run.size(); ++index) {
+        const QString &file = run[index];
+        SCOPED_TRACE(file.toStdString());
+        Store.Db->ReadPicturesAhead(run.mid(index + 1, 3), 0);
+        if (file == c) {
+            // Its read began with the import of a; the file changes before its own.
+            ASSERT_TRUE(Store.Db->PicturesBeingReadAhead().contains(c));
+            ASSERT_TRUE(WriteQtPicture(c, 720, 540, "JPG"));
+        }
+        std::unique_ptr<ZBild> picture = Store.NewPicture(Film, ++position);
+        if (file == cutB || file == cutD) {
+            EXPECT_THROW(Store.Db->ImportPictureFile(*picture, file, 0), EPictureSkipped);
+            told.append(file);
+        } else {
+            Store.Db->ImportPictureFile(*picture, file, 0);
+            const ZImageInfo info = ReadImageInfo(file);
+            ExpectItsOwnFile(*picture, file, info.Width, info.Height);
+        }
+        // Decoded, it set the three after it reading, and no message came before its turn.
+        EXPECT_EQ(Store.Db->PicturesBeingReadAhead(), run.mid(index + 1, 3));
+        ASSERT_EQ(prompter.Messages().size(), told.size());
+        for (qsizetype k = 0; k < told.size(); ++k)
+            EXPECT_TRUE(prompter.Messages()[k].Text.contains(told[k]));
+    }
+    EXPECT_EQ(told.size(), 2);
+}
+
+// The reads ahead hold decoded pictures: no more begin at once than the budget holds at the size
+// of the picture decoded last, the first named always; the rest begin as the imports take theirs.
+TEST_F(ImportThreadsFixture, NoMoreFilesAreReadAheadAtOnceThanTheMemoryBudgetHolds)
+{
+    QStringList files;
+    for (int i = 0; i < 6; ++i) {
+        files.append(Store.Path(QStringLiteral("in/budget%1.jpg").arg(i)));
+        ASSERT_TRUE(WriteQtPicture(files.back(), 800, 600, "JPG"));
+    }
+    const int64_t picture = int64_t(800) * 3 * 600;
+    struct ZCase
+    {
+        const char *Name;
+        int64_t Budget;
+        int Begun; // of the four named
+    };
+    const ZCase cases[] = {
+        {"room for all", 4 * picture, 4},
+        {"room for two and a half", 5 * picture / 2, 2},
+        {"room for none: the first still", picture / 2, 1},
+    };
+    for (const ZCase &row : cases) {
+        SCOPED_TRACE(row.Name);
+        Store.Db->SetReadAheadBudget(row.Budget);
+        const ZPictureReadAhead readAhead(*Store.Db);
+        int position = 0;
+        for (qsizetype index = 0; index < files.size(); ++index) {
+            Store.Db->ReadPicturesAhead(files.mid(index + 1, 4), 0);
+            std::unique_ptr<ZBild> imported = Store.NewPicture(Film, ++position);
+            Store.Db->ImportPictureFile(*imported, files[index], 0);
+            EXPECT_EQ(imported->FieldByID(ZBild::FieldWidth)->AsInteger(), 800);
+            EXPECT_EQ(Store.Db->PicturesBeingReadAhead(),
+                      files.mid(index + 1, std::min<qsizetype>(row.Begun, files.size() - index - 1)))
+                << "after " << index;
+        }
+    }
+    Store.Db->SetReadAheadBudget(ZDataBase::DefaultReadAheadBudget);
 }
 
 } // namespace
