@@ -19,6 +19,6 @@ inline ZFloorWork ImportFloorWork(const ZCustomising &settings, const QString &o
                       AntiAliasingToFilter(settings.GetInteger(kThumbnailFilter)),
                       settings.GetInteger(kThumbnailQuality)};
     work.Out = out;
-    work.Threads = UsableCpus();
+    work.Threads = UsableCpuCount();
     return work;
 }

@@ -80,7 +80,7 @@ inline void GeneratePictures(const QStringList &files, int width, int height)
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 0; t < UsableCpus(); ++t)
+    for (int t = 0; t < UsableCpuCount(); ++t)
         threads.emplace_back(work);
     for (std::thread &thread : threads)
         thread.join();

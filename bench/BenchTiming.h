@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include <sched.h>
+#include "WorkerPriority.h"
 
 inline double Milliseconds(const QElapsedTimer &timer)
 {
@@ -27,17 +27,6 @@ inline QString MachineLoad()
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("?");
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-// The CPUs this process may run on (its affinity mask, as taskset sets it), never the machine's
-// count: both sides of a bench size their worker threads by it.
-inline int UsableCpus()
-{
-    cpu_set_t mask;
-    CPU_ZERO(&mask);
-    if (sched_getaffinity(0, sizeof mask, &mask) != 0)
-        return 1;
-    return std::max(1, CPU_COUNT(&mask));
 }
 
 // The two sides of a round in turn: the first one first in even rounds, the second in odd ones,

@@ -134,7 +134,7 @@ ZImportResult ImportRound(ZBenchCatalogue &catalogue, const QStringList &files, 
     // As a run of imports does: a commit's store files are written and the pictures after it, one
     // for each CPU beyond the first (one on a single CPU), are read while this one is saved, and
     // the run ends when the last are written.
-    const int ahead = std::max(1, UsableCpus() - 1);
+    const int ahead = std::max(1, UsableCpuCount() - 1);
     {
         const ZStoreWriteBehind writeBehind(database);
         const ZPictureReadAhead readAhead(database);
@@ -358,7 +358,7 @@ int main(int argc, char **argv)
         ImportFloor(firstFiles, work);
         QDir(work.Out).removeRecursively();
         std::printf("threads: %d usable CPUs, the import reads %d files ahead, the floor runs %d workers\n",
-                    UsableCpus(), std::max(1, UsableCpus() - 1), work.Threads);
+                    UsableCpuCount(), std::max(1, UsableCpuCount() - 1), work.Threads);
 
         // The sides take turns, the one that starts changing from round to round; each round
         // imports all files into a film of its own, and both sides' work is checked.

@@ -337,7 +337,7 @@ int main(int argc, char **argv)
         ImportFloor(files.mid(0, 5), work);
         QDir(work.Out).removeRecursively();
         std::printf("threads: %d usable CPUs, the engine reads %d files ahead, the floor runs %d workers\n",
-                    UsableCpus(), ZOrvenaImport::DefaultFilesReadAhead(), work.Threads);
+                    UsableCpuCount(), ZOrvenaImport::DefaultFilesReadAhead(), work.Threads);
         // The sides take turns, the one that starts changing from round to round; each engine run
         // imports all files into a new catalogue, and both sides' work is checked.
         std::vector<double> engines, floors, engineCpu, floorCpu;

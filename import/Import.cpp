@@ -13,6 +13,7 @@
 #include "OrvenaGraphics.h"
 #include "Prompter.h"
 #include "Tools.h"
+#include "WorkerPriority.h"
 #include "database/Customising.h"
 #include "database/IndexStatistics.h"
 #include "database/CustomisingLoad.h"
@@ -332,7 +333,7 @@ QString ZOrvenaImport::CurrentFile() const
 int ZOrvenaImport::DefaultFilesReadAhead()
 {
     // Qt counts the CPUs of the process's affinity mask, not the machine's.
-    return std::max(1, QThread::idealThreadCount() - 1);
+    return std::max(1, UsableCpuCount() - 1);
 }
 
 QStringList ZOrvenaImport::NextFiles(int count) const

@@ -15,6 +15,7 @@
 #include "fields/Fields.h"
 #include "imaging/DisplayImage.h"
 #include "imaging/FormatRegistry.h"
+#include "WorkerPriority.h"
 #include "records/RecordLock.h"
 #include "records/Session.h"
 #include "records/Tables.h"
@@ -264,7 +265,7 @@ TDlgViewPicture::TDlgViewPicture(QWidget *owner, int mode, TDlgBrowser &browser,
     FTimer = TimerFactory() ? TimerFactory()() : std::make_unique<ZQtSlideTimer>();
     FTimer->OnTimeout = [this] { SlideShowTimerTimer(); };
     // Qt counts the CPUs of the process's affinity mask, not the machine's.
-    FReadAheadDepth = ReadAheadDepth(QThread::idealThreadCount());
+    FReadAheadDepth = ReadAheadDepth(UsableCpuCount());
 
     // The list: with one picture selected every listed one, from the focused; with several only
     // the selected. A slide show without a selection shows the whole list.

@@ -92,13 +92,15 @@ TEST(MapMarkers, LabelsBreakBetweenWordsWithinTheirWidth)
         ASSERT_LE(shownWords.size(), words.size());
         for (qsizetype i = 0; i < shownWords.size(); ++i) {
             const bool lastShortened = c.shortened && i == shownWords.size() - 1 && shownWords.size() == 1;
-            if (lastShortened)
+            if (lastShortened) {
                 EXPECT_TRUE(words[i].startsWith(shownWords[i])) << shownWords[i].toStdString();
-            else
+            } else {
                 EXPECT_EQ(shownWords[i], words[i]);
+            }
         }
-        if (!c.shortened)
+        if (!c.shortened) {
             EXPECT_EQ(shownWords, words);
+        }
     }
 }
 
