@@ -420,55 +420,48 @@ TEST(DataBaseOpen, AMySqlConnectionFileOpensTheServerAndLoadsUserColumns)
     EXPECT_NE(db.GetTable(tFilme)->CreateRecord()->GetStringField(13), nullptr);
 }
 
-TEST(DataBaseOpen, AWrongPasswordShowsTheServersMessageAndAllowsAnotherTry)
+// The server's refusal in German with what to check, the client library's text behind it, and
+// no file wrapper around it: an unknown database read as "damaged file".
+TEST(DataBaseOpen, AServerThatRefusesTheOpenSaysWhyInGermanWithTheServersText)
 {
     ORVENA_REQUIRE_MARIADB();
-    ZScriptedPrompter prompter;
-    ZSession session;
-    Session = &session;
-    const std::unique_ptr<ZSession *, void (*)(ZSession **)> unset(&Session, [](ZSession **s) { *s = nullptr; });
-    ZConnectParams params = *MariaDbTestParams();
-    params.Database = QStringLiteral("mysql");
-    params.Password = QStringLiteral("wrong");
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bad.mysql"));
-    WriteConnectionFile(path, params);
-    ZDataBase db;
-    db.SetDatabaseFileName(path);
+    struct Case
+    {
+        const char *Name;
+        QString Database;
+        QString Password;
+        int Text;
+    };
+    const ZConnectParams server = *MariaDbTestParams();
+    const Case cases[] = {
+        {"WrongPassword", QStringLiteral("mysql"), QStringLiteral("wrong"), 9104},
+        {"UnknownDatabase", QStringLiteral("orvena_nirgends"), server.Password, 9103},
+    };
     ZShippedTexts texts;
-    EXPECT_FALSE(db.Connect(sqlMySql));
-    ASSERT_EQ(prompter.Messages().size(), 1);
-    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
-    const QString text = prompter.Messages()[0].Text;
-    // The server's refusal in German, with the account to check, and no file wrapper around it.
-    const QString head = FormatLangText(9104, {params.User, QString()});
-    EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
-    EXPECT_GT(text.size(), head.size()) << "the server's own text follows";
-    EXPECT_EQ(db.Backend(), nullptr);
-}
-
-TEST(DataBaseOpen, AnUnknownDatabaseOnTheServerIsToldAsSuchNotAsADamagedFile)
-{
-    ORVENA_REQUIRE_MARIADB();
-    ZScriptedPrompter prompter;
-    ZSession session;
-    Session = &session;
-    const std::unique_ptr<ZSession *, void (*)(ZSession **)> unset(&Session, [](ZSession **s) { *s = nullptr; });
-    ZConnectParams params = *MariaDbTestParams();
-    params.Database = QStringLiteral("orvena_nirgends");
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("nirgends.mysql"));
-    WriteConnectionFile(path, params);
-    ZDataBase db;
-    db.SetDatabaseFileName(path);
-    ZShippedTexts texts;
-    EXPECT_FALSE(db.Connect(sqlMySql));
-    ASSERT_EQ(prompter.Messages().size(), 1);
-    const QString text = prompter.Messages()[0].Text;
-    EXPECT_TRUE(text.startsWith(FormatLangText(9103, {params.Database, QString()}))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("beschädigt"))) << "no damaged file: " << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("orvena_nirgends"))) << "the client library's text follows";
-    EXPECT_EQ(db.Backend(), nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZScriptedPrompter prompter;
+        ZSession session;
+        Session = &session;
+        const std::unique_ptr<ZSession *, void (*)(ZSession **)> unset(&Session, [](ZSession **s) { *s = nullptr; });
+        ZConnectParams params = server;
+        params.Database = c.Database;
+        params.Password = c.Password;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("archiv.mysql"));
+        WriteConnectionFile(path, params);
+        ZDataBase db;
+        db.SetDatabaseFileName(path);
+        EXPECT_FALSE(db.Connect(sqlMySql));
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+        const QString text = prompter.Messages()[0].Text;
+        const QString head = FormatLangText(c.Text, {c.Text == 9104 ? params.User : params.Database, QString()});
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        EXPECT_GT(text.size(), head.size()) << "the server's own text follows";
+        EXPECT_FALSE(text.contains(QStringLiteral("beschädigt"))) << text.toStdString();
+        EXPECT_EQ(db.Backend(), nullptr);
+    }
 }
 
 // The engine's text alone says nothing to most users; the German text before it names the cause

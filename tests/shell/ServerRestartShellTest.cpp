@@ -3,6 +3,7 @@
 // meanwhile), and the first listing after it lists the pictures. The server is the suite's own
 // (scripts/test-db in a temporary folder), so stopping it disturbs no other suite of the run.
 #include "DialogScript.h"
+#include "DialogTestSupport.h"
 #include "ExplorerTestSupport.h"
 #include "OwnMariaDbServer.h"
 
@@ -373,32 +374,6 @@ TEST_F(ViewOnlyShell, ReadOnlyPropertiesLockNothingAndLookReadOnly)
 } // namespace serverrestartshelltest
 
 namespace serverrestartshelltest {
-
-// Acts on the first modal dialog of the class that runs after it was made, as a user at the
-// window does; Fired tells whether one came.
-template <class Dialog> class ZModalScript
-{
-public:
-    explicit ZModalScript(std::function<void(Dialog &)> act) : FAct(std::move(act))
-    {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            FTimer.stop();
-            FFired = true;
-            FAct(*dialog);
-        });
-        FTimer.start();
-    }
-    bool Fired() const { return FFired; }
-
-private:
-    std::function<void(Dialog &)> FAct;
-    QTimer FTimer;
-    bool FFired = false;
-};
 
 // The picture dialogs over the three pictures of the film, opened from a shown main window as
 // the browser's commands open them.
