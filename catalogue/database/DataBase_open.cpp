@@ -69,7 +69,6 @@ int OpenFailureTextOf(int code)
     case 335544335: // isc_db_corrupt
     case 335544344: // isc_io_error: a read past the end of a cut-off file
     case 335544379: // isc_wrong_ods
-    case 1049:      // MySQL: unknown database
         return kOpenDamagedText;
     case 335544345: // isc_lock_conflict
     case 335544510: // isc_lock_timeout
@@ -77,16 +76,12 @@ int OpenFailureTextOf(int code)
         return kOpenInUseText;
     case 335544352: // isc_no_priv
     case 335544472: // isc_login
-    case 1044:      // MySQL: no access to the database
-    case 1045:      // MySQL: user or password wrong
     case 1142:      // MySQL: no right on a table
     case 1143:      // MySQL: no right on a column
     case 1017:      // Oracle: user or password wrong
     case 18456:     // SQL Server: login failed
         return kOpenNoAccessText;
     case 335544721: // isc_network_error
-    case 2002:      // MySQL: no server at the socket
-    case 2003:      // MySQL: no server at the host
     case 2005:      // MySQL: unknown host
     case 12154:     // Oracle: service name unknown
     case 12541:     // Oracle: no listener
@@ -242,8 +237,14 @@ QString OpenFailureText(const QString &fileName, const std::exception &error)
     // own rights tell them apart.
     if (info.suffix().toLower() == QLatin1String("fdb") && info.exists() && !info.isReadable())
         text = kOpenNoAccessText;
-    else if (const auto *database = dynamic_cast<const EDatabaseError *>(&error))
+    else if (const auto *database = dynamic_cast<const EDatabaseError *>(&error)) {
+        // A server's outage already says in German what happened and what to do, with the
+        // client library's words; a wrapper for files would misname it (an unknown database
+        // is no damaged file).
+        if (!MySqlOutageText(database->Code(), {}, {}).isEmpty())
+            return QString::fromUtf8(error.what()).trimmed();
         text = OpenFailureTextOf(database->Code());
+    }
     return FormatLangText(text, {QDir::toNativeSeparators(fileName), QString::fromUtf8(error.what()).trimmed()});
 }
 

@@ -11,6 +11,7 @@
 #include "database/DataBase.h"
 #include "entities/Bild.h"
 #include "fields/Fields.h"
+#include "pictures/PictureEditing.h"
 #include "records/TableNumbers.h"
 
 #include <QAbstractButton>
@@ -257,27 +258,42 @@ bool TDlgPictureForm::SavePictures(QWidget *focusTarget, const QString &confirmK
     bool updateNow = true;
     if (!ConfirmActionWithUpdate(confirmKey, updateNow))
         return false;
-    {
-        ZWaitCursor hourglass;
-        std::unique_ptr<ZProgressGuard> progress;
-        if (withProgress)
-            progress = std::make_unique<ZProgressGuard>(windowTitle(), PictureCount(), true, false);
-        ZTable *pictures = DataBase->GetTable(columndata::tBilder);
-        for (const QString &key : FPictureKeys) {
-            if (progress)
-                StepProgress();
-            std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
-            auto *picture = dynamic_cast<ZBild *>(record.get());
-            if (!picture)
-                continue;
-            write(*picture);
-            picture->UpdateRecord();
-            if (updateNow && PictureBrowserLink())
-                PictureBrowserLink()->RefreshPicture(*picture);
-        }
+    if (PictureEditLost() && !RegainLostPictureEdit())
+        return false;
+    try {
+        WritePictures(withProgress, updateNow, write);
+    } catch (const EDatabaseError &error) {
+        // The server dropped the session the dialog was opened in (a restart): its locks are
+        // gone, and a new session takes them again before anything is written.
+        if (error.Kind() != ZDbErrorKind::ConnectionLost || !DataBase->InTransaction())
+            throw;
+        if (!RegainLostPictureEdit())
+            return false;
+        WritePictures(withProgress, updateNow, write);
     }
     done(QDialog::Accepted);
     return true;
+}
+
+void TDlgPictureForm::WritePictures(bool withProgress, bool updateNow, const std::function<void(ZBild &picture)> &write)
+{
+    ZWaitCursor hourglass;
+    std::unique_ptr<ZProgressGuard> progress;
+    if (withProgress)
+        progress = std::make_unique<ZProgressGuard>(windowTitle(), PictureCount(), true, false);
+    ZTable *pictures = DataBase->GetTable(columndata::tBilder);
+    for (const QString &key : FPictureKeys) {
+        if (progress)
+            StepProgress();
+        std::unique_ptr<ZDataRecord> record = pictures->FindByUkey(key);
+        auto *picture = dynamic_cast<ZBild *>(record.get());
+        if (!picture)
+            continue;
+        write(*picture);
+        picture->UpdateRecord();
+        if (updateNow && PictureBrowserLink())
+            PictureBrowserLink()->RefreshPicture(*picture);
+    }
 }
 
 void ForEachPictureOf(const QStringList &keys, const std::function<void(ZBild &picture)> &visit)

@@ -125,6 +125,8 @@ protected:
     }
 
 private:
+    void WritePictures(bool withProgress, bool updateNow, const std::function<void(ZBild &picture)> &write);
+
     QStringList FPictureKeys;
 };
 

@@ -12,6 +12,7 @@
 #include "ShippedLanguage.h"
 #include "SqlLogCapture.h"
 #include "SqlTrace.h"
+#include "database/backends/QtSqlBackend.h"
 #include "Tools.h"
 #include "entities/Entry.h"
 #include "records/ColumnTable.h"
@@ -419,29 +420,48 @@ TEST(DataBaseOpen, AMySqlConnectionFileOpensTheServerAndLoadsUserColumns)
     EXPECT_NE(db.GetTable(tFilme)->CreateRecord()->GetStringField(13), nullptr);
 }
 
-TEST(DataBaseOpen, AWrongPasswordShowsTheServersMessageAndAllowsAnotherTry)
+// The server's refusal in German with what to check, the client library's text behind it, and
+// no file wrapper around it: an unknown database read as "damaged file".
+TEST(DataBaseOpen, AServerThatRefusesTheOpenSaysWhyInGermanWithTheServersText)
 {
     ORVENA_REQUIRE_MARIADB();
-    ZScriptedPrompter prompter;
-    ZSession session;
-    Session = &session;
-    const std::unique_ptr<ZSession *, void (*)(ZSession **)> unset(&Session, [](ZSession **s) { *s = nullptr; });
-    ZConnectParams params = *MariaDbTestParams();
-    params.Database = QStringLiteral("mysql");
-    params.Password = QStringLiteral("wrong");
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bad.mysql"));
-    WriteConnectionFile(path, params);
-    ZDataBase db;
-    db.SetDatabaseFileName(path);
+    struct Case
+    {
+        const char *Name;
+        QString Database;
+        QString Password;
+        int Text;
+    };
+    const ZConnectParams server = *MariaDbTestParams();
+    const Case cases[] = {
+        {"WrongPassword", QStringLiteral("mysql"), QStringLiteral("wrong"), 9104},
+        {"UnknownDatabase", QStringLiteral("orvena_nirgends"), server.Password, 9103},
+    };
     ZShippedTexts texts;
-    EXPECT_FALSE(db.Connect(sqlMySql));
-    ASSERT_EQ(prompter.Messages().size(), 1);
-    EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
-    const QString text = prompter.Messages()[0].Text;
-    EXPECT_TRUE(text.startsWith(FormatLangText(9553, {path, QString()}))) << text.toStdString();
-    EXPECT_GT(text.size(), FormatLangText(9553, {path, QString()}).size()) << "the server's own text follows";
-    EXPECT_EQ(db.Backend(), nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZScriptedPrompter prompter;
+        ZSession session;
+        Session = &session;
+        const std::unique_ptr<ZSession *, void (*)(ZSession **)> unset(&Session, [](ZSession **s) { *s = nullptr; });
+        ZConnectParams params = server;
+        params.Database = c.Database;
+        params.Password = c.Password;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("archiv.mysql"));
+        WriteConnectionFile(path, params);
+        ZDataBase db;
+        db.SetDatabaseFileName(path);
+        EXPECT_FALSE(db.Connect(sqlMySql));
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_EQ(prompter.Messages()[0].Kind, ZMessageKind::Error);
+        const QString text = prompter.Messages()[0].Text;
+        const QString head = FormatLangText(c.Text, {c.Text == 9104 ? params.User : params.Database, QString()});
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        EXPECT_GT(text.size(), head.size()) << "the server's own text follows";
+        EXPECT_FALSE(text.contains(QStringLiteral("beschädigt"))) << text.toStdString();
+        EXPECT_EQ(db.Backend(), nullptr);
+    }
 }
 
 // The engine's text alone says nothing to most users; the German text before it names the cause
@@ -458,8 +478,8 @@ TEST(DataBaseOpen, AFailedOpenNamesTheCauseInGermanAboveTheEnginesText)
     };
     const Case cases[] = {
         {"NoDatabaseFile", 335544323, 9551},  {"CutOffFile", 335544344, 9551},     {"LockTimeOut", 335544510, 9552},
-        {"ShutDown", 335544528, 9552},        {"FirebirdLogin", 335544472, 9553}, {"MySqlPassword", 1045, 9553},
-        {"NoServer", 335544721, 9554},        {"MySqlNoHost", 2003, 9554},        {"UnknownCode", 335544569, 9555},
+        {"ShutDown", 335544528, 9552},        {"FirebirdLogin", 335544472, 9553}, {"MySqlNoTableRight", 1142, 9553},
+        {"NoServer", 335544721, 9554},        {"MySqlUnknownHost", 2005, 9554},   {"UnknownCode", 335544569, 9555},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -467,6 +487,26 @@ TEST(DataBaseOpen, AFailedOpenNamesTheCauseInGermanAboveTheEnginesText)
         EXPECT_EQ(OpenFailureText(missing, error), FormatLangText(c.Text, {missing, QStringLiteral("engine text\nSQL code: -902")}));
     }
     EXPECT_EQ(OpenFailureText(missing, std::runtime_error("no backend")), FormatLangText(9555, {missing, QStringLiteral("no backend")}));
+
+    // A server's outage is its German text alone: the wrappers are for files, and an unknown
+    // database read as "damaged file".
+    ZConnectParams server;
+    server.Host = QStringLiteral("db.example");
+    server.Port = 3307;
+    server.Database = QStringLiteral("archiv");
+    server.User = QStringLiteral("anna");
+    const Case outages[] = {
+        {"Lost", 2013, 9100},           {"GoneAway", 2006, 9101},      {"NoServerAtSocket", 2002, 9102},
+        {"NoServerAtHost", 2003, 9102}, {"UnknownDatabase", 1049, 9103}, {"NoAccessToDatabase", 1044, 9104},
+        {"WrongPassword", 1045, 9104},
+    };
+    for (const Case &c : outages) {
+        SCOPED_TRACE(c.Name);
+        const QString outage = MySqlOutageText(c.Code, server, QStringLiteral("client text"));
+        ASSERT_TRUE(outage.startsWith(GetLangText(c.Text).section(QLatin1Char('%'), 0, 0))) << outage.toStdString();
+        const EDatabaseError error(outage, ZDbErrorKind::Other, c.Code);
+        EXPECT_EQ(OpenFailureText(QStringLiteral("archiv.mysql"), error), outage);
+    }
 
     // A file that is no database at all, as the user meets it.
     QTemporaryDir dir;

@@ -3,17 +3,30 @@
 // meanwhile), and the first listing after it lists the pictures. The server is the suite's own
 // (scripts/test-db in a temporary folder), so stopping it disturbs no other suite of the run.
 #include "DialogScript.h"
+#include "DialogTestSupport.h"
 #include "ExplorerTestSupport.h"
 #include "OwnMariaDbServer.h"
 
 #include "framework/Eigenschaften.h"
 #include "Language.h"
+#include "pictures/Aufnahmetechnik.h"
+#include "pictures/BildEigenschaften.h"
+#include "pictures/Labordaten.h"
+#include "pictures/Lagerverwaltung.h"
+#include "pictures/Standort.h"
+#include "pictures/Stichworte.h"
+#include "pictures/ThemenPflegen.h"
 #include "records/Session.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 #include <optional>
@@ -356,6 +369,260 @@ TEST_F(ViewOnlyShell, ReadOnlyPropertiesLockNothingAndLookReadOnly)
         EXPECT_TRUE(cancelEnabled);
         EXPECT_FALSE(DataBase->InTransaction());
     }
+}
+
+} // namespace serverrestartshelltest
+
+namespace serverrestartshelltest {
+
+// The picture dialogs over the three pictures of the film, opened from a shown main window as
+// the browser's commands open them.
+class PictureEditShell : public ViewOnlyShell
+{
+protected:
+    void SetUp() override
+    {
+        ViewOnlyShell::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Owner = std::make_unique<QMainWindow>();
+        Owner->resize(600, 400);
+        Owner->show();
+        Owner->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Owner.get()));
+    }
+    void TearDown() override
+    {
+        Owner.reset();
+        ViewOnlyShell::TearDown();
+    }
+
+    // The title typed into the properties of the first two pictures as a user types it.
+    static void TypeTitle(TDlgBildEigenschaften &dialog, const QString &title)
+    {
+        dialog.Edit_Caption->setFocus();
+        dialog.Edit_Caption->selectAll();
+        QTest::keyClicks(dialog.Edit_Caption, title);
+    }
+    // OK in the dialog's tool bar, clicked; whether it closed the dialog.
+    static QToolButton *ButtonOf(TDlgBildEigenschaften &dialog, QAction *action)
+    {
+        for (QToolButton *button : dialog.dxBarManager->findChildren<QToolButton *>())
+            if (button->defaultAction() == action)
+                return button;
+        return nullptr;
+    }
+    // OK's confirmation is answered yes.
+    bool ClickOk(TDlgBildEigenschaften &dialog)
+    {
+        QToolButton *button = ButtonOf(dialog, dialog.Action_Okay);
+        if (!button) {
+            ADD_FAILURE() << "no OK button";
+            return false;
+        }
+        Boxes.AnswerConfirm({mrYes});
+        QTest::mouseClick(button, Qt::LeftButton);
+        return !dialog.isVisible();
+    }
+    static void ClickCancel(TDlgBildEigenschaften &dialog)
+    {
+        if (QToolButton *button = ButtonOf(dialog, dialog.Action_Cancel))
+            QTest::mouseClick(button, Qt::LeftButton);
+        if (dialog.isVisible())
+            dialog.reject();
+    }
+
+    QString Stored(const QString &key, const char *column)
+    {
+        ZDataBase probe;
+        probe.AttachBackend(OpenMySqlDatabase(FDatabase->Params()), false);
+        std::unique_ptr<ZDataRecord> row = probe.TableByName(QStringLiteral("bilder"))->FindByUkey(key);
+        if (!row)
+            return QStringLiteral("<none>");
+        const ZField *field = row->GetFields().FieldByName(QString::fromLatin1(column));
+        return field ? field->AsString() : QStringLiteral("<no column>");
+    }
+
+    void OtherUserSets(const QString &key, const char *column, const QString &value)
+    {
+        ZDataBase other;
+        other.AttachBackend(OpenMySqlDatabase(FDatabase->Params()), false);
+        other.ExecSql(QStringLiteral("update bilder set %1 = ?, editor = ? where ukey = ?").arg(QString::fromLatin1(column)), {},
+                      {value, QStringLiteral("kurt"), key});
+    }
+
+    // The properties of the first two pictures with the script acting inside.
+    void EditTwoPictures(const std::function<void(TDlgBildEigenschaften &)> &act)
+    {
+        ZModalScript<TDlgBildEigenschaften> script(act);
+        ExecutePictureProperties(Pictures.mid(0, 2));
+        ASSERT_TRUE(script.Fired());
+    }
+
+    std::unique_ptr<QMainWindow> Owner;
+};
+
+TEST_F(PictureEditShell, ViewOnlyPictureDialogsLockNoPictureAndOpenNoTransaction)
+{
+    ZRightsScope viewOnly({{QStringLiteral("0100"), true, false, false, false}, {QStringLiteral("1000"), true, false, false, false}});
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QStringList &)> open;
+    };
+    const Case cases[] = {
+        {"properties", [](const QStringList &keys) { ExecutePictureProperties(keys); }},
+        {"shooting data", ExecuteShootingData},
+        {"lab data", ExecuteLabData},
+        {"storage", ExecuteStorageData},
+        {"location", ExecutePictureLocation},
+        {"keywords", ExecutePictureKeywords},
+        {"topics", ExecutePictureTopics},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList held;
+        bool inTransaction = true;
+        ZModalScript<QDialog> script([&](QDialog &dialog) {
+            for (const QString &key : Pictures)
+                if (!OtherLocks("bilder", key))
+                    held.append(key);
+            inTransaction = DataBase->InTransaction();
+            dialog.reject();
+        });
+        c.open(Pictures);
+        ASSERT_TRUE(script.Fired());
+        EXPECT_TRUE(held.isEmpty()) << "held by the viewer: " << held.size();
+        EXPECT_FALSE(inTransaction);
+        EXPECT_TRUE(Boxes.Messages().isEmpty()) << MessageTexts().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The fields of one who may only look are off, and the editor's locks land meanwhile.
+TEST_F(PictureEditShell, ViewOnlyPropertiesLookReadOnly)
+{
+    ZRightsScope viewOnly({{QStringLiteral("1000"), true, false, false, false}});
+    bool captionEnabled = true;
+    bool okEnabled = true;
+    ASSERT_NO_FATAL_FAILURE(EditTwoPictures([&](TDlgBildEigenschaften &dialog) {
+        KeepShot(dialog, QStringLiteral("viewonly-pictures"));
+        captionEnabled = dialog.Edit_Caption->isEnabled();
+        okEnabled = dialog.Action_Okay->isEnabled();
+        ClickCancel(dialog);
+    }));
+    EXPECT_FALSE(captionEnabled);
+    EXPECT_FALSE(okEnabled);
+}
+
+TEST_F(PictureEditShell, AnEditOpenAcrossARestartSavesOnOk)
+{
+    bool closed = false;
+    ASSERT_NO_FATAL_FAILURE(EditTwoPictures([&](TDlgBildEigenschaften &dialog) {
+        TypeTitle(dialog, QStringLiteral("Neu"));
+        ASSERT_TRUE(Pause());
+        ASSERT_TRUE(Resume());
+        closed = ClickOk(dialog);
+        if (!closed)
+            ClickCancel(dialog);
+    }));
+    EXPECT_TRUE(closed) << MessageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(DataBase->InTransaction());
+    EXPECT_EQ(Stored(Pictures[0], "caption"), QStringLiteral("Neu"));
+    EXPECT_EQ(Stored(Pictures[1], "caption"), QStringLiteral("Neu"));
+    EXPECT_EQ(Stored(Pictures[2], "caption"), QStringLiteral("Bild 3")) << "not in the dialog";
+}
+
+TEST_F(PictureEditShell, OkWhileTheServerIsDownKeepsTheEntriesAndSavesWhenItIsBack)
+{
+    QString whileDown;
+    bool openWhileDown = false;
+    bool closed = false;
+    ASSERT_NO_FATAL_FAILURE(EditTwoPictures([&](TDlgBildEigenschaften &dialog) {
+        TypeTitle(dialog, QStringLiteral("Neu"));
+        ASSERT_TRUE(Pause());
+        openWhileDown = !ClickOk(dialog);
+        whileDown = MessageTexts().join(QLatin1Char('\n'));
+        EXPECT_EQ(dialog.Edit_Caption->text(), QStringLiteral("Neu"));
+        ASSERT_TRUE(Resume());
+        closed = ClickOk(dialog);
+        if (!closed)
+            ClickCancel(dialog);
+    }));
+    EXPECT_TRUE(openWhileDown) << "no save while the server is away";
+    EXPECT_TRUE(whileDown.startsWith(GetLangText(9102).section(QLatin1Char('%'), 0, 0))) << whileDown.toStdString();
+    EXPECT_TRUE(closed) << MessageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Stored(Pictures[0], "caption"), QStringLiteral("Neu"));
+    EXPECT_EQ(Stored(Pictures[1], "caption"), QStringLiteral("Neu"));
+}
+
+TEST_F(PictureEditShell, AChangeOfAnotherUserMeanwhileIsToldAndTheTypedValueSavedOnTheSecondOk)
+{
+    QString told;
+    bool openAfterFirstOk = false;
+    bool closed = false;
+    ASSERT_NO_FATAL_FAILURE(EditTwoPictures([&](TDlgBildEigenschaften &dialog) {
+        TypeTitle(dialog, QStringLiteral("Neu"));
+        ASSERT_TRUE(Pause());
+        ASSERT_TRUE(Resume());
+        // The other user's save lands while this dialog's locks are gone.
+        OtherUserSets(Pictures[1], "gruppe", QStringLiteral("Ferien"));
+        openAfterFirstOk = !ClickOk(dialog);
+        told = MessageTexts().join(QLatin1Char('\n'));
+        EXPECT_EQ(dialog.Edit_Caption->text(), QStringLiteral("Neu")) << "what was typed stays";
+        closed = ClickOk(dialog);
+        if (!closed)
+            ClickCancel(dialog);
+    }));
+    EXPECT_TRUE(openAfterFirstOk);
+    ASSERT_EQ(Boxes.Messages().size(), 1) << told.toStdString();
+    EXPECT_EQ(Boxes.Messages()[0].Kind, ZMessageKind::Warning);
+    EXPECT_TRUE(told.contains(QStringLiteral("kurt"))) << "who: " << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Bild 2 (gruppe: Ferien)"))) << "what: " << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Bild 1"))) << "unchanged: " << told.toStdString();
+    EXPECT_TRUE(closed) << "the second OK saves";
+    EXPECT_EQ(Stored(Pictures[0], "caption"), QStringLiteral("Neu"));
+    EXPECT_EQ(Stored(Pictures[1], "caption"), QStringLiteral("Neu"));
+    EXPECT_EQ(Stored(Pictures[1], "gruppe"), QStringLiteral("Ferien")) << "the other user's field stays";
+}
+
+// Nothing was written in the lost session: closing the dialog loses nothing and says nothing.
+TEST_F(PictureEditShell, CancelAfterARestartEndsQuietly)
+{
+    ASSERT_NO_FATAL_FAILURE(EditTwoPictures([&](TDlgBildEigenschaften &dialog) {
+        TypeTitle(dialog, QStringLiteral("Neu"));
+        ASSERT_TRUE(Pause());
+        ASSERT_TRUE(Resume());
+        ClickCancel(dialog);
+    }));
+    EXPECT_TRUE(Boxes.Messages().isEmpty()) << MessageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(DataBase->InTransaction());
+    EXPECT_EQ(Stored(Pictures[0], "caption"), QStringLiteral("Bild 1"));
+}
+
+// Held by a colleague who opened the picture after the restart: OK says who holds it and saves
+// nothing, the entries stay.
+TEST_F(PictureEditShell, APictureLockedByAnotherAfterTheRestartIsToldAndNothingSaved)
+{
+    bool open = false;
+    std::unique_ptr<ZDataBase> other;
+    ASSERT_NO_FATAL_FAILURE(EditTwoPictures([&](TDlgBildEigenschaften &dialog) {
+        TypeTitle(dialog, QStringLiteral("Neu"));
+        ASSERT_TRUE(Pause());
+        ASSERT_TRUE(Resume());
+        other = std::make_unique<ZDataBase>();
+        other->AttachBackend(OpenMySqlDatabase(FDatabase->Params()), false);
+        other->BeginTransaction();
+        EXPECT_TRUE(other->LockRows(*other->TableByName(QStringLiteral("bilder")), QStringLiteral("ukey = ?"), {Pictures[1]}));
+        open = !ClickOk(dialog);
+        other->RollbackTransaction();
+        ClickCancel(dialog);
+    }));
+    EXPECT_TRUE(open);
+    ASSERT_EQ(Boxes.RecordLockedBoxes().size(), 1) << "the lock is told";
+    EXPECT_EQ(Boxes.RecordLockedBoxes()[0].Caption, QStringLiteral("Bild 2"));
+    EXPECT_EQ(Stored(Pictures[0], "caption"), QStringLiteral("Bild 1"));
+    EXPECT_EQ(Stored(Pictures[1], "caption"), QStringLiteral("Bild 2"));
 }
 
 } // namespace serverrestartshelltest
