@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QToolButton>
 
 QLabel *NewNamedLabel(QWidget *parent, const char *name, const QString &text, QWidget *buddy)
@@ -52,6 +53,13 @@ QToolButton *NewActionButton(QWidget *parent, QAction *action)
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setMinimumWidth(90);
     return button;
+}
+
+QWidget *NewTabPage(QTabWidget *tabs, const char *name, const QString &text)
+{
+    auto *page = Named(new QWidget(tabs), name);
+    tabs->addTab(page, text);
+    return page;
 }
 
 TOrvenaListView *NewSelectList(QWidget *parent, const QString &name, QStandardItemModel *model)

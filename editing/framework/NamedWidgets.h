@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QStandardItemModel;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 class TOrvenaListView;
@@ -28,6 +29,9 @@ QCheckBox *NewNamedCheck(QWidget *parent, const char *name, const QString &text)
 QPushButton *NewNamedButton(QWidget *parent, const char *name, const QString &text);
 // The text button of a button row that shows and runs the action.
 QToolButton *NewActionButton(QWidget *parent, QAction *action);
+
+// A page of the tab control, added at its end with the text.
+QWidget *NewTabPage(QTabWidget *tabs, const char *name, const QString &text);
 
 // The read-only list of whole rows of which one is chosen at a time, over the model (not owned),
 // without a root decoration, its last column stretched.

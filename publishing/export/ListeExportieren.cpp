@@ -224,9 +224,7 @@ TDlgListeExportieren::~TDlgListeExportieren()
 
 void TDlgListeExportieren::BuildPictures()
 {
-    Sheet_Bilder = new QWidget(PageControl);
-    Sheet_Bilder->setObjectName(QStringLiteral("Sheet_Bilder"));
-    PageControl->addTab(Sheet_Bilder, QStringLiteral("Bilder"));
+    Sheet_Bilder = NewTabPage(PageControl, "Sheet_Bilder", QStringLiteral("Bilder"));
     auto *layout = new QVBoxLayout(Sheet_Bilder);
     auto *bar = new QToolBar(Sheet_Bilder);
     bar->setObjectName(QStringLiteral("ToolBar_Bilder"));
@@ -256,17 +254,13 @@ void TDlgListeExportieren::BuildPictures()
 
 void TDlgListeExportieren::BuildMainPage()
 {
-    Sheet_Bild = new QWidget(PageControl);
-    Sheet_Bild->setObjectName(QStringLiteral("Sheet_Bild"));
-    PageControl->addTab(Sheet_Bild, QStringLiteral("Bild"));
+    Sheet_Bild = NewTabPage(PageControl, "Sheet_Bild", QStringLiteral("Bild"));
     auto *outer = new QVBoxLayout(Sheet_Bild);
     PageControl_Bild = new QTabWidget(Sheet_Bild);
     PageControl_Bild->setObjectName(QStringLiteral("PageControl_Bild"));
     outer->addWidget(PageControl_Bild);
 
-    Sheet_Ausgabe = new QWidget(PageControl_Bild);
-    Sheet_Ausgabe->setObjectName(QStringLiteral("Sheet_Ausgabe"));
-    PageControl_Bild->addTab(Sheet_Ausgabe, QStringLiteral("Ausgabe"));
+    Sheet_Ausgabe = NewTabPage(PageControl_Bild, "Sheet_Ausgabe", QStringLiteral("Ausgabe"));
     auto *grid = new QGridLayout(Sheet_Ausgabe);
     QWidget *p = Sheet_Ausgabe;
     Lbl_Ausgabeverzeichnis = NewFolderLabel(p, "Lbl_Ausgabeverzeichnis");
@@ -312,9 +306,7 @@ void TDlgListeExportieren::BuildMainPage()
     grid->addLayout(boxes, r++, 0, 1, 4);
     FMainPass = BuildPassWidgets(grid, r, "");
 
-    Sheet_HTML = new QWidget(PageControl_Bild);
-    Sheet_HTML->setObjectName(QStringLiteral("Sheet_HTML"));
-    PageControl_Bild->addTab(Sheet_HTML, QStringLiteral("HTML"));
+    Sheet_HTML = NewTabPage(PageControl_Bild, "Sheet_HTML", QStringLiteral("HTML"));
     p = Sheet_HTML;
     auto *form = new QFormLayout(Sheet_HTML);
     Chk_DoHTMLEmbed = NewNamedCheck(p, "Chk_DoHTMLEmbed", QStringLiteral("In HTML-Datei einbetten"));
@@ -340,9 +332,7 @@ void TDlgListeExportieren::BuildMainPage()
 
 void TDlgListeExportieren::BuildWaterMarkPage()
 {
-    Sheet_Wasserzeichen = new QWidget(PageControl);
-    Sheet_Wasserzeichen->setObjectName(QStringLiteral("Sheet_Wasserzeichen"));
-    PageControl->addTab(Sheet_Wasserzeichen, QStringLiteral("Wasserzeichen"));
+    Sheet_Wasserzeichen = NewTabPage(PageControl, "Sheet_Wasserzeichen", QStringLiteral("Wasserzeichen"));
     QWidget *p = Sheet_Wasserzeichen;
     auto *layout = new QHBoxLayout(p);
     auto *left = new QVBoxLayout;
@@ -445,17 +435,13 @@ ZExportPassWidgets TDlgListeExportieren::BuildPassWidgets(QGridLayout *grid, int
 
 void TDlgListeExportieren::BuildPreviewPage()
 {
-    Sheet_Vorschaubild = new QWidget(PageControl);
-    Sheet_Vorschaubild->setObjectName(QStringLiteral("Sheet_Vorschaubild"));
-    PageControl->addTab(Sheet_Vorschaubild, QStringLiteral("Vorschaubild"));
+    Sheet_Vorschaubild = NewTabPage(PageControl, "Sheet_Vorschaubild", QStringLiteral("Vorschaubild"));
     auto *outer = new QVBoxLayout(Sheet_Vorschaubild);
     PageControl_Vorschau = new QTabWidget(Sheet_Vorschaubild);
     PageControl_Vorschau->setObjectName(QStringLiteral("PageControl_Vorschau"));
     outer->addWidget(PageControl_Vorschau);
 
-    Sheet_PrvAusgabe = new QWidget(PageControl_Vorschau);
-    Sheet_PrvAusgabe->setObjectName(QStringLiteral("Sheet_PrvAusgabe"));
-    PageControl_Vorschau->addTab(Sheet_PrvAusgabe, QStringLiteral("Ausgabe"));
+    Sheet_PrvAusgabe = NewTabPage(PageControl_Vorschau, "Sheet_PrvAusgabe", QStringLiteral("Ausgabe"));
     QWidget *p = Sheet_PrvAusgabe;
     auto *grid = new QGridLayout(p);
     Lbl_PrvAusgabeverzeichnis = NewFolderLabel(p, "Lbl_PrvAusgabeverzeichnis");
@@ -472,9 +458,7 @@ void TDlgListeExportieren::BuildPreviewPage()
     grid->addWidget(Edit_Suffix, r++, 3);
     FPreviewPass = BuildPassWidgets(grid, r, "Prv");
 
-    Sheet_PrvHTML = new QWidget(PageControl_Vorschau);
-    Sheet_PrvHTML->setObjectName(QStringLiteral("Sheet_PrvHTML"));
-    PageControl_Vorschau->addTab(Sheet_PrvHTML, QStringLiteral("HTML"));
+    Sheet_PrvHTML = NewTabPage(PageControl_Vorschau, "Sheet_PrvHTML", QStringLiteral("HTML"));
     p = Sheet_PrvHTML;
     auto *form = new QFormLayout(p);
     Chk_DoHTMLIndex = NewNamedCheck(p, "Chk_DoHTMLIndex", QStringLiteral("I&ndexdatei erzeugen"));

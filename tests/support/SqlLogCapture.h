@@ -55,6 +55,15 @@ public:
         return Matching(MonitorLines(), QStringLiteral(" | execute | "), fragments);
     }
 
+    // The monitor's entries of the category ("commit", "error", ...) that hold the fragment.
+    int MonitorEntries(const QString &category, const QString &fragment = {}) const
+    {
+        int count = 0;
+        for (const QString &line : MonitorLines())
+            count += line.contains(QStringLiteral(" | ") + category + QStringLiteral(" | ")) && line.contains(fragment) ? 1 : 0;
+        return count;
+    }
+
     // Both logs, for a failure message.
     QString Both() const
     {
