@@ -9,6 +9,7 @@
 #include "PrgConfig.h"
 #include "Prompter.h"
 #include "database/DataBase.h"
+#include "database/TracedBackend.h"
 #include "database/backends/FirebirdBackend.h"
 #include "database/backends/QtSqlBackend.h"
 
@@ -320,7 +321,9 @@ void TDlgMySQLExport::ExportToServer()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         std::unique_ptr<ZBackend> target;
         try {
-            target = ConnectTarget();
+            // The target is a connection of the export's own; its statements are traced as the
+            // catalogue's are.
+            target = TraceStatements(ConnectTarget(), objectName());
         } catch (...) {
             QApplication::restoreOverrideCursor();
             throw;

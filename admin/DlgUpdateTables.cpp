@@ -9,6 +9,7 @@
 #include "PrgConfig.h"
 #include "WaitCursor.h"
 #include "database/DataBase.h"
+#include "database/TracedBackend.h"
 #include "database/backends/Backend.h"
 #include "database/backends/FirebirdBackend.h"
 #include "database/backends/QtSqlBackend.h"
@@ -234,7 +235,7 @@ ZConnectParams TDlgMySQLUpdateTables::FieldParams() const
 
 ZBackend *TDlgMySQLUpdateTables::ConnectForRun()
 {
-    FConnection = OpenMySqlDatabase(FieldParams());
+    FConnection = TraceStatements(OpenMySqlDatabase(FieldParams()), objectName());
     return FConnection.get();
 }
 
@@ -258,7 +259,7 @@ ZBackend *TDlgFirebirdUpdateTables::ConnectForRun()
     QString reason;
     if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
         throw EDatabaseError(FormatLangText(kEmbeddedEngineText, {reason}));
-    FConnection = OpenFirebirdDatabase(FieldParams());
+    FConnection = TraceStatements(OpenFirebirdDatabase(FieldParams()), objectName());
     return FConnection.get();
 }
 
@@ -325,7 +326,7 @@ void TDlgADOUpdateTables::Action_ConnectExecute()
             ZConnectParams params;
             params.ConnectString = ConnectStringIsOdbc ? Edit_Verbindung->text()
                                                        : OdbcConnectStringFromAdo(Edit_Verbindung->text(), Dialect());
-            FConnection = OpenOdbcDatabase(Dialect(), params);
+            FConnection = TraceStatements(OpenOdbcDatabase(Dialect(), params), objectName());
         } catch (const EInternalError &) {
             FConnection.reset();
         } catch (const std::exception &failure) {

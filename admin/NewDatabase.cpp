@@ -11,6 +11,7 @@
 #include "database/Customising.h"
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
+#include "database/TracedBackend.h"
 #include "database/backends/FirebirdBackend.h"
 #include "database/backends/QtSqlBackend.h"
 #include "entities/Inquiry.h"
@@ -100,7 +101,7 @@ QString AdoConnectString(const ZConnectionValues &values)
     return values.Connect.trimmed();
 }
 
-std::unique_ptr<ZBackend> ConnectServer(ZNewDatabaseKind kind, const ZConnectionValues &values)
+std::unique_ptr<ZBackend> OpenWizardServer(ZNewDatabaseKind kind, const ZConnectionValues &values)
 {
     switch (kind) {
     case ZNewDatabaseKind::Firebird: {
@@ -120,6 +121,12 @@ std::unique_ptr<ZBackend> ConnectServer(ZNewDatabaseKind kind, const ZConnection
     case ZNewDatabaseKind::Internal: break;
     }
     return nullptr;
+}
+
+// The wizard's own connection to the server, whose statements the monitor and the trace see.
+std::unique_ptr<ZBackend> ConnectServer(ZNewDatabaseKind kind, const ZConnectionValues &values)
+{
+    return TraceStatements(OpenWizardServer(kind, values), QStringLiteral("NewDatabase"));
 }
 
 QString TablesQuery(ZNewDatabaseKind kind)
@@ -319,7 +326,7 @@ bool OfferToCreateMySqlDatabase(const ZConnectionValues &values)
     ZConnectParams params = ServerParams(values);
     params.Database.clear();
     try {
-        std::unique_ptr<ZBackend> server = OpenMySqlDatabase(params);
+        std::unique_ptr<ZBackend> server = TraceStatements(OpenMySqlDatabase(params), QStringLiteral("NewDatabase"));
         server->Execute(QStringLiteral("CREATE DATABASE `") + name + QStringLiteral("` CHARACTER SET utf8mb4"), {});
         return true;
     } catch (const std::exception &error) {

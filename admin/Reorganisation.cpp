@@ -6,6 +6,7 @@
 #include "Tools.h"
 #include "database/DataBase.h"
 #include "database/IndexStatistics.h"
+#include "database/TracedBackend.h"
 #include "database/backends/Backend.h"
 #include "entities/Bild.h"
 #include "entities/Film.h"
@@ -209,7 +210,7 @@ private:
 void RecomputeAfterReorganisation(ZDataBase &database)
 {
     if (database.Backend())
-        RecomputeIndexStatisticsLogged(*database.Backend());
+        RecomputeIndexStatisticsLogged(*TraceStatementsOn(*database.Backend(), QStringLiteral("IndexStatistics")));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "WorkerPriority.h"
 #include "database/Customising.h"
 #include "database/IndexStatistics.h"
+#include "database/TracedBackend.h"
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
@@ -388,7 +389,8 @@ ZImportResult ZOrvenaImport::Execute()
     }
     ShowUnreadableFiles(unreadable.Files());
     if (FDatabase.Backend())
-        RefreshIndexStatisticsAfterAdding(*FDatabase.Backend(), FResult.Imported);
+        RefreshIndexStatisticsAfterAdding(*TraceStatementsOn(*FDatabase.Backend(), QStringLiteral("IndexStatistics")),
+                                          FResult.Imported);
     if (Settings().GetBool1Flag(kOneRunPerFilmFlag))
         CloseFilmsForImport();
     if (FResult.AlreadyCatalogued > 0)

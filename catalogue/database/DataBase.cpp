@@ -43,8 +43,6 @@
 
 namespace {
 
-constexpr int kExecSqlSlot = 3;
-constexpr int kSelectSlot = 2;
 const QString kInvalid = QStringLiteral("<invalid>");
 constexpr int kEmbeddedEngineText = 9320;
 
@@ -500,7 +498,7 @@ void ZDataBase::AttachBackend(std::unique_ptr<ZBackend> backend, bool localFile)
     // The facade's selects take the statement path too; it pings before it opens.
     FQuery = std::make_unique<ZQuery>(FSqlDialect, &FBackend->DataSet(), [this] { PingMySql(); },
                                       [this](ZDataSet &dataSet, const QString &text) {
-                                          RunTraced(QStringLiteral("ZQuery"), text, kSelectSlot, [&](int64_t &rows) {
+                                          RunTraced(QStringLiteral("ZQuery"), text, kSelectStatementSlot, [&](int64_t &rows) {
                                               dataSet.Open();
                                               rows = dataSet.RecordCount();
                                           });
@@ -653,19 +651,19 @@ int64_t ZDataBase::ExecSql(const QString &format, const QVariantList &formatArgs
     return ExecuteTraced(QStringLiteral("ExecSQL()"), {statement, values});
 }
 
-int64_t ZDataBase::RunTraced(const QString &traceName, const QString &text, int slot,
-                             const std::function<void(int64_t &rows)> &send)
+int64_t RunOnStatementPath(const QString &traceName, const QString &text, int slot,
+                           const std::function<void(int64_t &rows)> &send)
 {
     ZActivity activity;
     LastQueryResult.TableName = traceName;
     LastQueryResult.Condition = text;
     StartTiming(slot);
     int64_t rows = 0;
-    MonitorSql(QStringLiteral("execute"), text);
+    MonitorSqlEvent(QStringLiteral("execute"), text);
     try {
         send(rows);
     } catch (...) {
-        MonitorCurrentError();
+        MonitorCurrentSqlError();
         StopTiming(slot);
         WriteSqlTrace(traceName, text, rows, ElapsedMs(slot));
         throw;
@@ -677,10 +675,33 @@ int64_t ZDataBase::RunTraced(const QString &traceName, const QString &text, int 
     return rows;
 }
 
+void MonitorSqlEvent(const QString &category, const QString &text)
+{
+    if (SQLMonitor)
+        SQLMonitor->Log(category, text);
+}
+
+void MonitorCurrentSqlError()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        MonitorSqlEvent(QStringLiteral("error"), QString::fromUtf8(error.what()));
+    } catch (...) {
+        MonitorSqlEvent(QStringLiteral("error"), QString());
+    }
+}
+
+int64_t ZDataBase::RunTraced(const QString &traceName, const QString &text, int slot,
+                             const std::function<void(int64_t &rows)> &send)
+{
+    return RunOnStatementPath(traceName, text, slot, send);
+}
+
 int64_t ZDataBase::ExecuteTraced(const QString &traceName, const ZStatement &statement)
 {
     ZBackend &backend = RequireBackend("D7A2E5B8C1F04396A0D3E6B9C2F5A817");
-    return RunTraced(traceName, statement.Text, kExecSqlSlot, [&](int64_t &rows) {
+    return RunTraced(traceName, statement.Text, kExecStatementSlot, [&](int64_t &rows) {
         CheckNotAborted();
         PingMySql();
         if (FTransactionDepth > 0 && (FFirstWriteDepth == 0 || FTransactionDepth < FFirstWriteDepth))
@@ -705,20 +726,13 @@ ZExecResult ZDataBase::Execute(const QString &traceName, const ZStatement &state
 
 void ZDataBase::MonitorSql(const QString &category, const QString &text) const
 {
-    if (SQLMonitor)
-        SQLMonitor->Log(category, text);
+    MonitorSqlEvent(category, text);
 }
 
 // Called inside a catch block; the exception goes on to the caller unchanged.
 void ZDataBase::MonitorCurrentError() const
 {
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        MonitorSql(QStringLiteral("error"), QString::fromUtf8(error.what()));
-    } catch (...) {
-        MonitorSql(QStringLiteral("error"), QString());
-    }
+    MonitorCurrentSqlError();
 }
 
 int64_t ZDataBase::RunSelect(const QString &traceName, const ZStatement &select,
@@ -731,7 +745,7 @@ int64_t ZDataBase::RunSelectOn(const QString &traceName, const ZStatement &selec
                                const std::function<bool(const ZDataRow &)> &onRow)
 {
     ZBackend &backend = RequireBackend("0C5E8B1D4A7F42E3B6C9D2A5E8F1B370");
-    return RunTraced(traceName, select.Text, kSelectSlot, [&](int64_t &rows) {
+    return RunTraced(traceName, select.Text, kSelectStatementSlot, [&](int64_t &rows) {
         PingMySql();
         // The column names are looked up once, at the first row: every row of a select comes
         // through the same columns object.

@@ -35,6 +35,21 @@ void SetDatabaseActivityHandler(ZDatabaseActivity handler);
 using ZTransactionIndicator = std::function<void(bool open)>;
 void SetTransactionIndicatorHandler(ZTransactionIndicator handler);
 
+// The stopwatch slots of the statement kinds (SqlTrace.h).
+inline constexpr int kSelectStatementSlot = 2;
+inline constexpr int kExecStatementSlot = 3;
+
+// The one path every statement takes, on whichever connection: activity light, timing on the
+// slot, one monitor entry (and one for its error) and one trace line under the caller's name,
+// and the last-query record, whatever the outcome. send runs the statement and counts its rows
+// as they come, so a failure still traces those read before.
+int64_t RunOnStatementPath(const QString &traceName, const QString &text, int slot,
+                           const std::function<void(int64_t &rows)> &send);
+// An entry of the SQL monitor ("-s"), which logs nothing while it is off.
+void MonitorSqlEvent(const QString &category, const QString &text);
+// Called inside a catch block: the monitor's entry for the error being handled.
+void MonitorCurrentSqlError();
+
 // Where the embedded Firebird engine keeps its private configuration and lock files. The program
 // sets it to a folder in the user's data folder at start, tests to their temporary folder.
 void SetEmbeddedFirebirdFolder(const QString &folder);
@@ -444,10 +459,7 @@ private:
     int64_t RunUserSelect(const QString &select, const std::function<int64_t(const QString &text)> &read);
     // Raises while an inner rollback has ended the transaction the caller still writes in.
     void CheckNotAborted() const;
-    // The one path every statement of the catalogue takes, on whichever connection: activity
-    // light, timing on the slot, one monitor entry (and one for its error) and one trace line
-    // under the caller's name, and the last-query record, whatever the outcome. send runs the
-    // statement and counts its rows as they come, so a failure still traces those read before.
+    // RunOnStatementPath for the catalogue's own connections.
     int64_t RunTraced(const QString &traceName, const QString &text, int slot,
                       const std::function<void(int64_t &rows)> &send);
     // A statement on the main connection: refused after an inner rollback, MySQL pinged first.

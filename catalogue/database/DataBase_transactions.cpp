@@ -238,9 +238,11 @@ std::optional<bool> ZDataBase::SessionAlive(const QString &sessionKey)
     ZBackend &connection = LockConnection();
     const auto firstColumn = [&](const QString &text, const QVariantList &values) {
         QVariant value;
-        connection.SelectRows(text, values, [&value](const ZResultColumns &row) {
-            value = row.FieldValue(0);
-            return false;
+        RunTraced(QStringLiteral("verbindungen"), text, kLockStatementSlot, [&](int64_t &rows) {
+            rows = connection.SelectRows(text, values, [&value](const ZResultColumns &row) {
+                value = row.FieldValue(0);
+                return false;
+            });
         });
         return value;
     };
@@ -278,13 +280,18 @@ int ZDataBase::RemoveDeadSessions(const QString &lockName)
             keys.append(key);
         return true;
     };
+    // On the lock connection, but on the statement path as every other statement.
+    const auto select = [&](const QString &table, const QString &text, const QVariantList &values) {
+        ZBackend &connection = LockConnection();
+        RunTraced(table, text, kLockStatementSlot,
+                  [&](int64_t &rows) { rows = connection.SelectRows(text, values, collect); });
+    };
     if (!lockName.isEmpty()) {
-        LockConnection().SelectRows(QStringLiteral("select ") + session + QStringLiteral(" from sperren where lockkey = ?"),
-                                    {lockName}, collect);
+        select(QStringLiteral("sperren"), QStringLiteral("select ") + session + QStringLiteral(" from sperren where lockkey = ?"),
+               {lockName});
     } else {
         for (const QString &table : {QStringLiteral("verbindungen"), QStringLiteral("sperren")})
-            LockConnection().SelectRows(QStringLiteral("select distinct ") + session + QStringLiteral(" from ") + table, {},
-                                        collect);
+            select(table, QStringLiteral("select distinct ") + session + QStringLiteral(" from ") + table, {});
     }
     int removed = 0;
     for (const QString &key : keys) {

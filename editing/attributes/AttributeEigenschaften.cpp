@@ -1,5 +1,6 @@
 #include "attributes/AttributeEigenschaften.h"
 
+#include "framework/NamedWidgets.h"
 #include "framework/ChoiceList.h"
 #include "framework/DialogRegistry.h"
 #include "Fortschrittanzeige.h"
@@ -125,14 +126,6 @@ TBDBFloatEdit *NewNumberEdit(QWidget *parent, const char *name, int decimals)
     return edit;
 }
 
-QLabel *NewLabel(QWidget *parent, const char *name, const char *text, QWidget *buddy)
-{
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
 void SetEnabledWithLabel(QWidget *control, QLabel *label, bool enabled)
 {
     control->setEnabled(enabled);
@@ -183,7 +176,7 @@ TDlgAttributeEigenschaften::TDlgAttributeEigenschaften(const ZDialogDesc &desc, 
     Cb_DataType_ = new QComboBox(Sheet_Allgemein);
     Cb_DataType_->setObjectName(QStringLiteral("Cb_DataType_"));
     Cb_DataType_->setEditable(false);
-    Lbl_Datentyp = NewLabel(Sheet_Allgemein, "Lbl_Datentyp", "Datentyp", Cb_DataType_);
+    Lbl_Datentyp = NewNamedLabel(Sheet_Allgemein, "Lbl_Datentyp", "Datentyp", Cb_DataType_);
     AddGeneralRow(Lbl_Datentyp, Cb_DataType_);
     Chk_Mandatory = new QCheckBox(QStringLiteral("Pflichtfeld"), Sheet_Allgemein);
     Chk_Mandatory->setObjectName(QStringLiteral("Chk_Mandatory"));
@@ -196,13 +189,13 @@ TDlgAttributeEigenschaften::TDlgAttributeEigenschaften(const ZDialogDesc &desc, 
     Gb_Groessenangaben->setObjectName(QStringLiteral("Gb_Groessenangaben"));
     auto *sizes = new QGridLayout(Gb_Groessenangaben);
     Edit_DataSize = NewNumberEdit(Gb_Groessenangaben, "Edit_DataSize", 0);
-    Lbl_DataSize = NewLabel(Gb_Groessenangaben, "Lbl_DataSize", "Länge", Edit_DataSize);
+    Lbl_DataSize = NewNamedLabel(Gb_Groessenangaben, "Lbl_DataSize", "Länge", Edit_DataSize);
     Edit_Dezimals = NewNumberEdit(Gb_Groessenangaben, "Edit_Dezimals", 0);
-    Lbl_Dezimals = NewLabel(Gb_Groessenangaben, "Lbl_Dezimals", "Nachkommastellen", Edit_Dezimals);
+    Lbl_Dezimals = NewNamedLabel(Gb_Groessenangaben, "Lbl_Dezimals", "Nachkommastellen", Edit_Dezimals);
     Edit_Einheit = new QLineEdit(Gb_Groessenangaben);
     Edit_Einheit->setObjectName(QStringLiteral("Edit_Einheit"));
     Edit_Einheit->setMaxLength(20);
-    Lbl_Einheit = NewLabel(Gb_Groessenangaben, "Lbl_Einheit", "Einheit", Edit_Einheit);
+    Lbl_Einheit = NewNamedLabel(Gb_Groessenangaben, "Lbl_Einheit", "Einheit", Edit_Einheit);
     sizes->addWidget(Lbl_DataSize, 0, 0);
     sizes->addWidget(Edit_DataSize, 0, 1);
     sizes->addWidget(Lbl_Dezimals, 0, 2);
@@ -232,17 +225,17 @@ TDlgAttributeEigenschaften::TDlgAttributeEigenschaften(const ZDialogDesc &desc, 
     Gb_Eingabebereich->setObjectName(QStringLiteral("Gb_Eingabebereich"));
     auto *range = new QGridLayout(Gb_Eingabebereich);
     Edit_MinValue = NewNumberEdit(Gb_Eingabebereich, "Edit_MinValue", 0);
-    Lbl_MinValue = NewLabel(Gb_Eingabebereich, "Lbl_MinValue", "Minimalwert", Edit_MinValue);
+    Lbl_MinValue = NewNamedLabel(Gb_Eingabebereich, "Lbl_MinValue", "Minimalwert", Edit_MinValue);
     Edit_MaxValue = NewNumberEdit(Gb_Eingabebereich, "Edit_MaxValue", 0);
-    Lbl_MaxValue = NewLabel(Gb_Eingabebereich, "Lbl_MaxValue", "Maximalwert", Edit_MaxValue);
+    Lbl_MaxValue = NewNamedLabel(Gb_Eingabebereich, "Lbl_MaxValue", "Maximalwert", Edit_MaxValue);
     Edit_DataMask = new QLineEdit(Gb_Eingabebereich);
     Edit_DataMask->setObjectName(QStringLiteral("Edit_DataMask"));
     Edit_DataMask->setMaxLength(50);
-    Lbl_DataMask = NewLabel(Gb_Eingabebereich, "Lbl_DataMask", "Eingabemaske", Edit_DataMask);
+    Lbl_DataMask = NewNamedLabel(Gb_Eingabebereich, "Lbl_DataMask", "Eingabemaske", Edit_DataMask);
     Edit_ExifCode = new QLineEdit(Gb_Eingabebereich);
     Edit_ExifCode->setObjectName(QStringLiteral("Edit_ExifCode"));
     Edit_ExifCode->setMaxLength(50);
-    Lbl_ExifCode = NewLabel(Gb_Eingabebereich, "Lbl_ExifCode", "Exif - Kennung", Edit_ExifCode);
+    Lbl_ExifCode = NewNamedLabel(Gb_Eingabebereich, "Lbl_ExifCode", "Exif - Kennung", Edit_ExifCode);
     range->addWidget(Lbl_MinValue, 0, 0);
     range->addWidget(Edit_MinValue, 0, 1);
     range->addWidget(Lbl_MaxValue, 0, 2);
@@ -265,7 +258,7 @@ TDlgAttributeEigenschaften::TDlgAttributeEigenschaften(const ZDialogDesc &desc, 
     Edit_SpecialChars = new QLineEdit(Gb_ZulaessigeZeichen);
     Edit_SpecialChars->setObjectName(QStringLiteral("Edit_SpecialChars"));
     Edit_SpecialChars->setMaxLength(200);
-    Lbl_SpecialChars = NewLabel(Gb_ZulaessigeZeichen, "Lbl_SpecialChars", "Sonderzeichen", Edit_SpecialChars);
+    Lbl_SpecialChars = NewNamedLabel(Gb_ZulaessigeZeichen, "Lbl_SpecialChars", "Sonderzeichen", Edit_SpecialChars);
     chars->addWidget(Chk_CharsAtoZ, 0, 0);
     chars->addWidget(Chk_Chars0to9, 0, 1);
     chars->addWidget(Chk_AllChars, 0, 2);

@@ -1,4 +1,5 @@
 #include "framework/ChoiceList.h"
+#include "framework/NamedWidgets.h"
 
 #include "OrvenaListView.h"
 #include "records/Records.h"
@@ -33,17 +34,9 @@ ZDataRecord *RecordOfRow(const QStandardItem *item)
 
 TOrvenaListView *NewChoiceList(QWidget *form, const QString &column, QStandardItemModel *&model)
 {
-    auto *list = new TOrvenaListView(form);
-    list->setObjectName(QStringLiteral("ListView"));
     model = new QStandardItemModel(0, 1, form);
     model->setHorizontalHeaderLabels({column});
-    list->setModel(model);
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->header()->setStretchLastSection(true);
-    return list;
+    return NewSelectList(form, QStringLiteral("ListView"), model);
 }
 
 QAction *NewChoiceAction(QWidget *form, const char *name, const QString &text, const QList<QKeySequence> &keys)
@@ -62,11 +55,7 @@ void AddChoiceButtons(QWidget *form, QBoxLayout *layout, std::initializer_list<Q
     auto *row = new QHBoxLayout;
     row->addStretch();
     for (QAction *action : actions) {
-        auto *button = new QToolButton(form);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumWidth(90);
-        row->addWidget(button);
+        row->addWidget(NewActionButton(form, action));
     }
     layout->addLayout(row);
 }

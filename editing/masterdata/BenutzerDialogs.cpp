@@ -1,5 +1,6 @@
 #include "masterdata/BenutzerDialogs.h"
 
+#include "framework/NamedWidgets.h"
 #include "framework/ChoiceList.h"
 #include "framework/DialogRegistry.h"
 #include "DlgSindSieSicher.h"
@@ -52,29 +53,6 @@ constexpr int kKindTakenText = 406;
 constexpr int kNoRightText = 408;
 constexpr int kMenuFileKiB = 512;
 const QString kSavedSearches = QStringLiteral("0057");
-
-QLabel *NewLabel(QWidget *parent, const char *name, const char *text, QWidget *buddy)
-{
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
-QCheckBox *NewCheck(QWidget *parent, const char *name, const char *text)
-{
-    auto *box = new QCheckBox(QString::fromUtf8(text), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-QLineEdit *NewEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
 
 // Typed text shows in the one letter case; the caret stays where it was.
 void KeepCase(QLineEdit *edit, bool upper)
@@ -199,19 +177,19 @@ QString InitialUserPassword()
 TDlgRolleEigenschaften::TDlgRolleEigenschaften(const ZDialogDesc &desc, QWidget *parent)
     : TDlgEigenschaften(desc, parent)
 {
-    Chk_Aktive = bd::NewCheck(Sheet_Allgemein, "Chk_Aktive", "Aktiv");
+    Chk_Aktive = NewNamedCheck(Sheet_Allgemein, "Chk_Aktive", "Aktiv");
     AddGeneralRow(nullptr, Chk_Aktive);
-    Edit_XMLMenu = bd::NewEdit(Sheet_Allgemein, "Edit_XMLMenu", 50);
+    Edit_XMLMenu = NewNamedEdit(Sheet_Allgemein, "Edit_XMLMenu", 50);
     // Name and checksum come from the chosen file together: a typed name would not match.
     ShowAsChosenOnly(Edit_XMLMenu);
-    Label_XMLMenu = bd::NewLabel(Sheet_Allgemein, "Label_XMLMenu", "XML - Menü", Edit_XMLMenu);
+    Label_XMLMenu = NewNamedLabel(Sheet_Allgemein, "Label_XMLMenu", "XML - Menü", Edit_XMLMenu);
     constexpr int kBrowseButtonText = 9271;
     Btn_GetXMLMenu = new QPushButton(GetLangText(kBrowseButtonText), Sheet_Allgemein);
     Btn_GetXMLMenu->setObjectName(QStringLiteral("Btn_GetXMLMenu"));
     AddGeneralRow(Label_XMLMenu, Edit_XMLMenu, Btn_GetXMLMenu);
-    Edit_XMLMenuCrc = bd::NewEdit(Sheet_Allgemein, "Edit_XMLMenuCrc", 8);
+    Edit_XMLMenuCrc = NewNamedEdit(Sheet_Allgemein, "Edit_XMLMenuCrc", 8);
     ShowAsChosenOnly(Edit_XMLMenuCrc);
-    Label_XMLMenuCrc = bd::NewLabel(Sheet_Allgemein, "Label_XMLMenuCrc", "XML Checksumme", Edit_XMLMenuCrc);
+    Label_XMLMenuCrc = NewNamedLabel(Sheet_Allgemein, "Label_XMLMenuCrc", "XML Checksumme", Edit_XMLMenuCrc);
     AddGeneralRow(Label_XMLMenuCrc, Edit_XMLMenuCrc);
     // Delete, without Shift, Ctrl or Alt, forgets the menu file: the edits themselves are read-only.
     Edit_XMLMenu->installEventFilter(new bd::ZClearOnDelete({Edit_XMLMenu, Edit_XMLMenuCrc}, this));
@@ -412,15 +390,15 @@ TDlgRechtEigenschaften::TDlgRechtEigenschaften(const ZDialogDesc &desc, QWidget 
     Cb_Objekt = new QComboBox(Sheet_Allgemein);
     Cb_Objekt->setObjectName(QStringLiteral("Cb_Objekt"));
     Cb_Objekt->setEditable(false);
-    Label_Objekt = bd::NewLabel(Sheet_Allgemein, "Label_Objekt", "Objekt", Cb_Objekt);
+    Label_Objekt = NewNamedLabel(Sheet_Allgemein, "Label_Objekt", "Objekt", Cb_Objekt);
     AddGeneralRow(Label_Objekt, Cb_Objekt);
     Gb_Rechte = new QGroupBox(QStringLiteral("Rechte auf das Objekt"), Sheet_Allgemein);
     Gb_Rechte->setObjectName(QStringLiteral("Gb_Rechte"));
     auto *rights = new QGridLayout(Gb_Rechte);
-    Chk_Anzeigen = bd::NewCheck(Gb_Rechte, "Chk_Anzeigen", "Anzeigen");
-    Chk_Erzeugen = bd::NewCheck(Gb_Rechte, "Chk_Erzeugen", "Erzeugen");
-    Chk_Bearbeiten = bd::NewCheck(Gb_Rechte, "Chk_Bearbeiten", "Bearbeiten");
-    Chk_Loeschen = bd::NewCheck(Gb_Rechte, "Chk_Loeschen", "Löschen");
+    Chk_Anzeigen = NewNamedCheck(Gb_Rechte, "Chk_Anzeigen", "Anzeigen");
+    Chk_Erzeugen = NewNamedCheck(Gb_Rechte, "Chk_Erzeugen", "Erzeugen");
+    Chk_Bearbeiten = NewNamedCheck(Gb_Rechte, "Chk_Bearbeiten", "Bearbeiten");
+    Chk_Loeschen = NewNamedCheck(Gb_Rechte, "Chk_Loeschen", "Löschen");
     rights->addWidget(Chk_Anzeigen, 0, 0);
     rights->addWidget(Chk_Erzeugen, 0, 1);
     rights->addWidget(Chk_Bearbeiten, 1, 0);
@@ -513,32 +491,32 @@ void TDlgRechtEigenschaften::SaveToRecord()
 TDlgBenutzerEigenschaften::TDlgBenutzerEigenschaften(const ZDialogDesc &desc, QWidget *parent)
     : TDlgEigenschaften(desc, parent)
 {
-    Edit_Kurzzeichen = bd::NewEdit(Sheet_Allgemein, "Edit_Kurzzeichen", 12);
+    Edit_Kurzzeichen = NewNamedEdit(Sheet_Allgemein, "Edit_Kurzzeichen", 12);
     bd::AcceptSignCharacters(Edit_Kurzzeichen);
-    Label_Kurzzeichen = bd::NewLabel(Sheet_Allgemein, "Label_Kurzzeichen", "Kurzzeichen", Edit_Kurzzeichen);
+    Label_Kurzzeichen = NewNamedLabel(Sheet_Allgemein, "Label_Kurzzeichen", "Kurzzeichen", Edit_Kurzzeichen);
     AddGeneralRow(Label_Kurzzeichen, Edit_Kurzzeichen);
     RollenCombo_ = new TRecordComboBox(Sheet_Allgemein);
     RollenCombo_->setObjectName(QStringLiteral("RollenCombo_"));
     RollenCombo_->setEditable(false);
-    Label_RollenCombo = bd::NewLabel(Sheet_Allgemein, "Label_RollenCombo", "Rolle", RollenCombo_);
+    Label_RollenCombo = NewNamedLabel(Sheet_Allgemein, "Label_RollenCombo", "Rolle", RollenCombo_);
     AddGeneralRow(Label_RollenCombo, RollenCombo_);
-    Chk_Admin = bd::NewCheck(Sheet_Allgemein, "Chk_Admin", "Administrator");
+    Chk_Admin = NewNamedCheck(Sheet_Allgemein, "Chk_Admin", "Administrator");
     AddGeneralRow(nullptr, Chk_Admin);
-    Chk_Aktive = bd::NewCheck(Sheet_Allgemein, "Chk_Aktive", "Aktiv");
+    Chk_Aktive = NewNamedCheck(Sheet_Allgemein, "Chk_Aktive", "Aktiv");
     AddGeneralRow(nullptr, Chk_Aktive);
     Edit_AktivBis = new TBDBDateEdit(Sheet_Allgemein);
     Edit_AktivBis->setObjectName(QStringLiteral("Edit_AktivBis"));
     Edit_AktivBis->SetNullable(true);
-    Label_AktivBis = bd::NewLabel(Sheet_Allgemein, "Label_AktivBis", "Aktiv bis", Edit_AktivBis);
+    Label_AktivBis = NewNamedLabel(Sheet_Allgemein, "Label_AktivBis", "Aktiv bis", Edit_AktivBis);
     AddGeneralRow(Label_AktivBis, Edit_AktivBis);
-    Edit_Passwort = bd::NewEdit(Sheet_Allgemein, "Edit_Passwort", 30);
+    Edit_Passwort = NewNamedEdit(Sheet_Allgemein, "Edit_Passwort", 30);
     Edit_Passwort->setEchoMode(QLineEdit::Password);
     bd::AcceptSignCharacters(Edit_Passwort);
-    Label_Passwort = bd::NewLabel(Sheet_Allgemein, "Label_Passwort", "Initial Passwort", Edit_Passwort);
+    Label_Passwort = NewNamedLabel(Sheet_Allgemein, "Label_Passwort", "Initial Passwort", Edit_Passwort);
     AddGeneralRow(Label_Passwort, Edit_Passwort);
-    Edit_EMail = bd::NewEdit(Sheet_Allgemein, "Edit_EMail", 100);
+    Edit_EMail = NewNamedEdit(Sheet_Allgemein, "Edit_EMail", 100);
     bd::KeepCase(Edit_EMail, false);
-    Label_EMail = bd::NewLabel(Sheet_Allgemein, "Label_EMail", "EMail", Edit_EMail);
+    Label_EMail = NewNamedLabel(Sheet_Allgemein, "Label_EMail", "EMail", Edit_EMail);
     AddGeneralRow(Label_EMail, Edit_EMail);
     connect(Chk_Admin, &QCheckBox::toggled, this, [this] { Chk_AdminClick(); });
 }

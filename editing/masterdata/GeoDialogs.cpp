@@ -1,5 +1,6 @@
 #include "masterdata/GeoDialogs.h"
 
+#include "framework/NamedWidgets.h"
 #include "masterdata/CoordinateEdits.h"
 #include "framework/DialogRegistry.h"
 #include "DlgSindSieSicher.h"
@@ -75,13 +76,6 @@ template <class T> TDlgEigenschaften *MakeGeo(const ZDialogDesc &desc, QWidget *
     return new T(desc, parent);
 }
 
-QLabel *NewGeoLabel(const char *name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 // The system's window-text colour, the label colour of a new display parameter set.
 constexpr int32_t kWindowTextColour = -16777208;
 
@@ -102,12 +96,12 @@ TDlgPlaceWithCoordinates::TDlgPlaceWithCoordinates(const ZDialogDesc &desc, QWid
     Gb_Koordinaten = new QGroupBox(QStringLiteral("Koordinaten"), Sheet_Allgemein);
     Gb_Koordinaten->setObjectName(QStringLiteral("Gb_Koordinaten"));
     auto *grid = new QGridLayout(Gb_Koordinaten);
-    grid->addWidget(NewGeoLabel("Label_Grad", QStringLiteral("Grad"), Gb_Koordinaten), 0, 1);
-    grid->addWidget(NewGeoLabel("Label_Minute", QStringLiteral("Minute"), Gb_Koordinaten), 0, 2);
-    grid->addWidget(NewGeoLabel("Label_Sekunde", QStringLiteral("Sekunde"), Gb_Koordinaten), 0, 3);
-    grid->addWidget(NewGeoLabel("Label_Breitengrad", QStringLiteral("Breitengrad"), Gb_Koordinaten), 1, 0);
+    grid->addWidget(NewNamedLabel(Gb_Koordinaten, "Label_Grad", QStringLiteral("Grad")), 0, 1);
+    grid->addWidget(NewNamedLabel(Gb_Koordinaten, "Label_Minute", QStringLiteral("Minute")), 0, 2);
+    grid->addWidget(NewNamedLabel(Gb_Koordinaten, "Label_Sekunde", QStringLiteral("Sekunde")), 0, 3);
+    grid->addWidget(NewNamedLabel(Gb_Koordinaten, "Label_Breitengrad", QStringLiteral("Breitengrad")), 1, 0);
     Latitude = std::make_unique<ZCoordinateEdits>(true, Gb_Koordinaten, grid, 1);
-    grid->addWidget(NewGeoLabel("Label_Laengengrad", QStringLiteral("Längengrad"), Gb_Koordinaten), 2, 0);
+    grid->addWidget(NewNamedLabel(Gb_Koordinaten, "Label_Laengengrad", QStringLiteral("Längengrad")), 2, 0);
     Longitude = std::make_unique<ZCoordinateEdits>(false, Gb_Koordinaten, grid, 2);
     AddGeneralRow(nullptr, Gb_Koordinaten);
     for (TBDBFloatEdit *edit : {Latitude->Degrees, Latitude->Minutes, Latitude->Seconds, Longitude->Degrees,
@@ -265,8 +259,8 @@ TDlgGeoProjektionEigenschaften::TDlgGeoProjektionEigenschaften(const ZDialogDesc
     FShapes->button(0)->setChecked(true);
     AddGeneralRow(nullptr, Rg_SymbolShape);
 
-    Label_TextFont = NewGeoLabel("Label_TextFont", QStringLiteral("Schriftart"), Sheet_Allgemein);
-    Panel_TextFont = NewGeoLabel("Panel_TextFont", QString(), Sheet_Allgemein);
+    Label_TextFont = NewNamedLabel(Sheet_Allgemein, "Label_TextFont", QStringLiteral("Schriftart"));
+    Panel_TextFont = NewNamedLabel(Sheet_Allgemein, "Panel_TextFont", QString());
     Panel_TextFont->setAutoFillBackground(true);
     Panel_TextFont->setFrameShape(QFrame::StyledPanel);
     Panel_TextFont->setMinimumHeight(32);
@@ -274,7 +268,7 @@ TDlgGeoProjektionEigenschaften::TDlgGeoProjektionEigenschaften(const ZDialogDesc
     Btn_TextFont = new QPushButton(QStringLiteral("..."), Sheet_Allgemein);
     Btn_TextFont->setObjectName(QStringLiteral("Btn_TextFont"));
     AddGeneralRow(Label_TextFont, Panel_TextFont, Btn_TextFont);
-    Label_TextColor = NewGeoLabel("Label_TextColor", QStringLiteral("Schriftfarbe"), Sheet_Allgemein);
+    Label_TextColor = NewNamedLabel(Sheet_Allgemein, "Label_TextColor", QStringLiteral("Schriftfarbe"));
     Cb_TextColor = new QComboBox(Sheet_Allgemein);
     Cb_TextColor->setObjectName(QStringLiteral("Cb_TextColor"));
     {
@@ -285,7 +279,7 @@ TDlgGeoProjektionEigenschaften::TDlgGeoProjektionEigenschaften(const ZDialogDesc
     AddColourChoices(Cb_TextColor);
     AddGeneralRow(Label_TextColor, Cb_TextColor);
 
-    Label_TextPosition = NewGeoLabel("Label_TextPosition", QStringLiteral("Position"), Sheet_Allgemein);
+    Label_TextPosition = NewNamedLabel(Sheet_Allgemein, "Label_TextPosition", QStringLiteral("Position"));
     auto *positions = new QWidget(Sheet_Allgemein);
     auto *row = new QHBoxLayout(positions);
     row->setContentsMargins(0, 0, 0, 0);

@@ -83,13 +83,6 @@ template <class T> TDlgEigenschaften *MakeHardwareDialog(const ZDialogDesc &desc
     return new T(desc, parent);
 }
 
-QSpinBox *NewSpin(const char *name, int minimum, int maximum, QWidget *parent)
-{
-    auto *spin = Named(new QSpinBox(parent), name);
-    spin->setRange(minimum, maximum);
-    return spin;
-}
-
 TBDBFloatEdit *NewAperture(const char *name, double value, QWidget *parent)
 {
     auto *edit = Named(new TBDBFloatEdit(parent), name);
@@ -147,18 +140,18 @@ TDlgHardwareEigenschaften::TDlgHardwareEigenschaften(const ZDialogDesc &desc, QW
 {
     QWidget *general = Sheet_Allgemein;
     Lbl_Hardwaretyp_ = Named(new QLabel(general), "Lbl_Hardwaretyp_");
-    AddGeneralRow(NewNamedLabel("Label_Hardwaretyp", "Hardwaretyp", general), Lbl_Hardwaretyp_);
+    AddGeneralRow(NewNamedLabel(general, "Label_Hardwaretyp", "Hardwaretyp"), Lbl_Hardwaretyp_);
     HawaHerstCombo_ = Named(new TRecordComboBox(general), "HawaHerstCombo_");
     auto *makerButton = Named(new QToolButton(general), "AddHawaHerstButton");
     makerButton->setText(QStringLiteral("..."));
-    AddGeneralRow(NewNamedLabel("Label_HawaHerst", "Hersteller", general), HawaHerstCombo_, makerButton);
+    AddGeneralRow(NewNamedLabel(general, "Label_HawaHerst", "Hersteller"), HawaHerstCombo_, makerButton);
     PersonenCombo_ = Named(new TRecordComboBox(general), "PersonenCombo_");
     auto *ownerButton = Named(new QToolButton(general), "AddPersonButton");
     ownerButton->setText(QStringLiteral("..."));
     ownerButton->setProperty("tag", 500);
-    AddGeneralRow(NewNamedLabel("Label_Personen", "Besitzer", general), PersonenCombo_, ownerButton);
+    AddGeneralRow(NewNamedLabel(general, "Label_Personen", "Besitzer"), PersonenCombo_, ownerButton);
     Edit_Gekauft = Named(new QLineEdit(general), "Edit_Gekauft");
-    AddGeneralRow(NewNamedLabel("Label_Gekauft", "Gekauft am", general), Edit_Gekauft);
+    AddGeneralRow(NewNamedLabel(general, "Label_Gekauft", "Gekauft am"), Edit_Gekauft);
     for (TRecordComboBox *combo : {HawaHerstCombo_, PersonenCombo_}) {
         combo->setEditable(false);
         combo->setMinimumContentsLength(20);
@@ -172,14 +165,14 @@ TDlgHardwareEigenschaften::TDlgHardwareEigenschaften(const ZDialogDesc &desc, QW
     Grp_Brennweitenverlaengerung =
         Named(new QGroupBox(QStringLiteral("Brennweitenverlängerung"), Sheet_Kamera), "Grp_Brennweitenverlaengerung");
     auto *focal = new QGridLayout(Grp_Brennweitenverlaengerung);
-    Edit_Kamera_BrennweiteDigital = NewSpin("Edit_Kamera_BrennweiteDigital", 0, 1000, Grp_Brennweitenverlaengerung);
-    Edit_Kamera_BrennweiteKleinbild = NewSpin("Edit_Kamera_BrennweiteKleinbild", 0, 1000, Grp_Brennweitenverlaengerung);
+    Edit_Kamera_BrennweiteDigital = NewNamedSpin(Grp_Brennweitenverlaengerung, "Edit_Kamera_BrennweiteDigital", 0, 1000);
+    Edit_Kamera_BrennweiteKleinbild = NewNamedSpin(Grp_Brennweitenverlaengerung, "Edit_Kamera_BrennweiteKleinbild", 0, 1000);
     Lbl_Faktor = Named(new QLabel(Grp_Brennweitenverlaengerung), "Lbl_Faktor");
     focal->addWidget(Edit_Kamera_BrennweiteDigital, 0, 0);
-    focal->addWidget(NewNamedLabel("Label_BrennweiteDigital", "mm entsprechen", Grp_Brennweitenverlaengerung), 0, 1);
+    focal->addWidget(NewNamedLabel(Grp_Brennweitenverlaengerung, "Label_BrennweiteDigital", "mm entsprechen"), 0, 1);
     focal->addWidget(Edit_Kamera_BrennweiteKleinbild, 0, 2);
-    focal->addWidget(NewNamedLabel("Label_BrennweiteKleinbild", "mm im Kleinbildformat", Grp_Brennweitenverlaengerung), 0, 3);
-    focal->addWidget(NewNamedLabel("Label_Faktor", "Faktor", Grp_Brennweitenverlaengerung), 1, 0);
+    focal->addWidget(NewNamedLabel(Grp_Brennweitenverlaengerung, "Label_BrennweiteKleinbild", "mm im Kleinbildformat"), 0, 3);
+    focal->addWidget(NewNamedLabel(Grp_Brennweitenverlaengerung, "Label_Faktor", "Faktor"), 1, 0);
     focal->addWidget(Lbl_Faktor, 1, 1);
     camera->addWidget(Grp_Brennweitenverlaengerung);
     Grp_ExifKennungen = Named(new QGroupBox(QStringLiteral("EXIF - Kennungen"), Sheet_Kamera), "Grp_ExifKennungen");
@@ -189,10 +182,10 @@ TDlgHardwareEigenschaften::TDlgHardwareEigenschaften(const ZDialogDesc &desc, QW
     Btn_LoadExifFromPix = Named(new QPushButton(QStringLiteral("..."), Grp_ExifKennungen), "Btn_LoadExifFromPix");
     Btn_LoadExifFromPix->setToolTip(QStringLiteral("Aus den EXIF-Daten eines Bildes holen"));
     Btn_LoadExifFromPix->setAutoDefault(false);
-    exif->addWidget(NewNamedLabel("Label_EXIFMake", "Marke", Grp_ExifKennungen), 0, 0);
+    exif->addWidget(NewNamedLabel(Grp_ExifKennungen, "Label_EXIFMake", "Marke"), 0, 0);
     exif->addWidget(Edit_Kamera_EXIFMake, 0, 1);
     exif->addWidget(Btn_LoadExifFromPix, 0, 2);
-    exif->addWidget(NewNamedLabel("Label_EXIFModel", "Modell", Grp_ExifKennungen), 1, 0);
+    exif->addWidget(NewNamedLabel(Grp_ExifKennungen, "Label_EXIFModel", "Modell"), 1, 0);
     exif->addWidget(Edit_Kamera_EXIFModel, 1, 1);
     camera->addWidget(Grp_ExifKennungen);
     Chk_Kamera_Flash = Named(new QCheckBox(QStringLiteral("Hat einen eingebauten Blitz"), Sheet_Kamera), "Chk_Kamera_Flash");
@@ -206,9 +199,9 @@ TDlgHardwareEigenschaften::TDlgHardwareEigenschaften(const ZDialogDesc &desc, QW
     auto *timeGrid = new QGridLayout(times);
     Edit_Kamera_BelZeit_Von = NewExposure("Edit_Kamera_BelZeit_Von", -16000, times);
     Edit_Kamera_BelZeit_Bis = NewExposure("Edit_Kamera_BelZeit_Bis", 3600, times);
-    timeGrid->addWidget(NewNamedLabel("Label_BelZeit_Von", "Kürzeste Zeit", times), 0, 0);
+    timeGrid->addWidget(NewNamedLabel(times, "Label_BelZeit_Von", "Kürzeste Zeit"), 0, 0);
     timeGrid->addWidget(Edit_Kamera_BelZeit_Von, 0, 1);
-    timeGrid->addWidget(NewNamedLabel("Label_BelZeit_Bis", "Längste Zeit", times), 1, 0);
+    timeGrid->addWidget(NewNamedLabel(times, "Label_BelZeit_Bis", "Längste Zeit"), 1, 0);
     timeGrid->addWidget(Edit_Kamera_BelZeit_Bis, 1, 1);
     camera->addWidget(times);
     camera->addStretch(1);
@@ -219,43 +212,43 @@ TDlgHardwareEigenschaften::TDlgHardwareEigenschaften(const ZDialogDesc &desc, QW
     Chk_Objektiv_FestBrennweite = Named(new QCheckBox(QStringLiteral("Festbrennweite"), Sheet_Objektiv), "Chk_Objektiv_FestBrennweite");
     lens->addWidget(Chk_Objektiv_FestBrennweite, 0, 0, 1, 2);
     auto *focalRow = new QHBoxLayout;
-    Edit_Objektiv_BrennweiteVon = NewSpin("Edit_Objektiv_BrennweiteVon", 0, 9999, Sheet_Objektiv);
+    Edit_Objektiv_BrennweiteVon = NewNamedSpin(Sheet_Objektiv, "Edit_Objektiv_BrennweiteVon", 0, 9999);
     Edit_Objektiv_BrennweiteVon->setValue(1);
-    Label_Bis = NewNamedLabel("Label_Bis", "bis", Sheet_Objektiv);
-    Edit_Objektiv_BrennweiteBis = NewSpin("Edit_Objektiv_BrennweiteBis", 0, 9999, Sheet_Objektiv);
+    Label_Bis = NewNamedLabel(Sheet_Objektiv, "Label_Bis", "bis");
+    Edit_Objektiv_BrennweiteBis = NewNamedSpin(Sheet_Objektiv, "Edit_Objektiv_BrennweiteBis", 0, 9999);
     Edit_Objektiv_BrennweiteBis->setValue(9999);
     focalRow->addWidget(Edit_Objektiv_BrennweiteVon);
     focalRow->addWidget(Label_Bis);
     focalRow->addWidget(Edit_Objektiv_BrennweiteBis);
     // The layout keeps "mm" next to the last visible focal length.
-    focalRow->addWidget(NewNamedLabel("Label_mm", "mm", Sheet_Objektiv));
+    focalRow->addWidget(NewNamedLabel(Sheet_Objektiv, "Label_mm", "mm"));
     focalRow->addStretch(1);
-    lens->addWidget(NewNamedLabel("Label_Brennweite", "Brennweite", Sheet_Objektiv), 1, 0);
+    lens->addWidget(NewNamedLabel(Sheet_Objektiv, "Label_Brennweite", "Brennweite"), 1, 0);
     lens->addLayout(focalRow, 1, 1);
     Edit_Objektiv_BlendeVon = NewAperture("Edit_Objektiv_BlendeVon", 1.0, Sheet_Objektiv);
     Edit_Objektiv_BlendeBis = NewAperture("Edit_Objektiv_BlendeBis", 92.0, Sheet_Objektiv);
-    lens->addWidget(NewNamedLabel("Label_BlendeVon", "Anfangsblende 1 /", Sheet_Objektiv), 2, 0);
+    lens->addWidget(NewNamedLabel(Sheet_Objektiv, "Label_BlendeVon", "Anfangsblende 1 /"), 2, 0);
     lens->addWidget(Edit_Objektiv_BlendeVon, 2, 1, Qt::AlignLeft);
-    lens->addWidget(NewNamedLabel("Label_BlendeBis", "Kleinste Blende 1 /", Sheet_Objektiv), 3, 0);
+    lens->addWidget(NewNamedLabel(Sheet_Objektiv, "Label_BlendeBis", "Kleinste Blende 1 /"), 3, 0);
     lens->addWidget(Edit_Objektiv_BlendeBis, 3, 1, Qt::AlignLeft);
     lens->setRowStretch(4, 1);
 
     // Photo paper.
     Sheet_Fotopapier = AddSheet(QStringLiteral("Sheet_Fotopapier"), QStringLiteral("Fotopapier"));
     auto *paper = new QGridLayout(Sheet_Fotopapier);
-    Edit_Fotopapier_Width = NewSpin("Edit_Fotopapier_Width", 0, 2000, Sheet_Fotopapier);
-    Edit_Fotopapier_Height = NewSpin("Edit_Fotopapier_Height", 0, 2000, Sheet_Fotopapier);
+    Edit_Fotopapier_Width = NewNamedSpin(Sheet_Fotopapier, "Edit_Fotopapier_Width", 0, 2000);
+    Edit_Fotopapier_Height = NewNamedSpin(Sheet_Fotopapier, "Edit_Fotopapier_Height", 0, 2000);
     Edit_Fotopapier_Typ = Named(new QLineEdit(Sheet_Fotopapier), "Edit_Fotopapier_Typ");
     Edit_Fotopapier_Surface = Named(new QLineEdit(Sheet_Fotopapier), "Edit_Fotopapier_Surface");
     Edit_Fotopapier_Typ->setMaxLength(50);
     Edit_Fotopapier_Surface->setMaxLength(50);
-    paper->addWidget(NewNamedLabel("Label_Fotopapier_Width", "Breite", Sheet_Fotopapier), 0, 0);
+    paper->addWidget(NewNamedLabel(Sheet_Fotopapier, "Label_Fotopapier_Width", "Breite"), 0, 0);
     paper->addWidget(Edit_Fotopapier_Width, 0, 1);
-    paper->addWidget(NewNamedLabel("Label_Fotopapier_Height", "Höhe", Sheet_Fotopapier), 1, 0);
+    paper->addWidget(NewNamedLabel(Sheet_Fotopapier, "Label_Fotopapier_Height", "Höhe"), 1, 0);
     paper->addWidget(Edit_Fotopapier_Height, 1, 1);
-    paper->addWidget(NewNamedLabel("Label_Fotopapier_Typ", "Typ", Sheet_Fotopapier), 2, 0);
+    paper->addWidget(NewNamedLabel(Sheet_Fotopapier, "Label_Fotopapier_Typ", "Typ"), 2, 0);
     paper->addWidget(Edit_Fotopapier_Typ, 2, 1);
-    paper->addWidget(NewNamedLabel("Label_Fotopapier_Surface", "Oberfläche", Sheet_Fotopapier), 3, 0);
+    paper->addWidget(NewNamedLabel(Sheet_Fotopapier, "Label_Fotopapier_Surface", "Oberfläche"), 3, 0);
     paper->addWidget(Edit_Fotopapier_Surface, 3, 1);
     paper->setRowStretch(4, 1);
 
@@ -507,7 +500,7 @@ TDlgHardwaretypEigenschaften::TDlgHardwaretypEigenschaften(const ZDialogDesc &de
     Cb_PredefinedTyp = Named(new QComboBox(Sheet_Allgemein), "Cb_PredefinedTyp");
     for (const char *kind : kKinds)
         Cb_PredefinedTyp->addItem(QString::fromUtf8(kind));
-    AddGeneralRow(NewNamedLabel("Label_PredefinedTyp", "Vordefinierter Typ", Sheet_Allgemein), Cb_PredefinedTyp);
+    AddGeneralRow(NewNamedLabel(Sheet_Allgemein, "Label_PredefinedTyp", "Vordefinierter Typ"), Cb_PredefinedTyp);
 }
 
 void TDlgHardwaretypEigenschaften::LoadFromRecord()

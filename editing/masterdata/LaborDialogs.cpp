@@ -1,6 +1,7 @@
 #include "masterdata/LaborDialogs.h"
 
 #include "framework/ChoiceList.h"
+#include "framework/NamedWidgets.h"
 #include "framework/DialogRegistry.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
@@ -43,14 +44,6 @@ constexpr int kNoPaperText = 325;
 constexpr int kNameLength = 80;
 const QString kBathCode = QStringLiteral("0420");
 
-QLabel *Label(QWidget *parent, const char *name, const char *text, QWidget *buddy = nullptr)
-{
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
 TBDBFloatEdit *Amount(QWidget *parent, const char *name, int decimals, double max)
 {
     auto *edit = new TBDBFloatEdit(parent);
@@ -86,13 +79,7 @@ QToolBar *ListBar(QWidget *parent, const char *name)
 
 TOrvenaListView *ReportList(QWidget *parent, const char *name, QStandardItemModel *model)
 {
-    auto *list = new TOrvenaListView(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setModel(model);
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TOrvenaListView *list = NewSelectList(parent, QString::fromLatin1(name), model);
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     list->setMinimumSize(440, 200);
     return list;
@@ -190,14 +177,14 @@ TDlgChemikalie::TDlgChemikalie(QWidget *parent) : TDlgOrvena(QStringLiteral("Dlg
     Edit_Bezeichnung->setObjectName(QStringLiteral("Edit_Bezeichnung"));
     Edit_Bezeichnung->setMaxLength(lab::kNameLength);
     Edit_Bezeichnung->setMinimumWidth(260);
-    Label_Bezeichnung = lab::Label(this, "Label_Bezeichnung", "Bezeichnung", Edit_Bezeichnung);
+    Label_Bezeichnung = NewNamedLabel(this, "Label_Bezeichnung", "Bezeichnung", Edit_Bezeichnung);
     Edit_Menge = lab::Amount(this, "Edit_Menge", 1, 10000);
     Edit_Menge->SetRange(0.1, 10000);
-    Label_Menge = lab::Label(this, "Label_Menge", "Menge", Edit_Menge);
+    Label_Menge = NewNamedLabel(this, "Label_Menge", "Menge", Edit_Menge);
     Cb_Einheit = new QComboBox(this);
     Cb_Einheit->setObjectName(QStringLiteral("Cb_Einheit"));
     Cb_Einheit->addItems({QStringLiteral("ml"), QStringLiteral("g")});
-    Label_Einheit = lab::Label(this, "Label_Einheit", "Einheit", Cb_Einheit);
+    Label_Einheit = NewNamedLabel(this, "Label_Einheit", "Einheit", Cb_Einheit);
     grid->addWidget(Label_Bezeichnung, 0, 0);
     grid->addWidget(Edit_Bezeichnung, 0, 1);
     grid->addWidget(Label_Menge, 1, 0);
@@ -372,8 +359,8 @@ TDlgRezepturEigenschaften::TDlgRezepturEigenschaften(const ZDialogDesc &desc, QW
     : TDlgEigenschaften(desc, parent), FModel(new QStandardItemModel(0, 3, this)), FRows(FModel, nullptr)
 {
     Edit_Zielmenge = lab::Amount(Sheet_Allgemein, "Edit_Zielmenge", 1, 10000);
-    Label_Zielmenge = lab::Label(Sheet_Allgemein, "Label_Zielmenge", "Zielmenge", Edit_Zielmenge);
-    Label_ZielmengeEinheit = lab::Label(Sheet_Allgemein, "Label_ZielmengeEinheit", "ml");
+    Label_Zielmenge = NewNamedLabel(Sheet_Allgemein, "Label_Zielmenge", "Zielmenge", Edit_Zielmenge);
+    Label_ZielmengeEinheit = NewNamedLabel(Sheet_Allgemein, "Label_ZielmengeEinheit", "ml");
     AddGeneralRow(Label_Zielmenge, lab::WithUnit(Sheet_Allgemein, Edit_Zielmenge, Label_ZielmengeEinheit));
 
     Sheet_Chemikalien = AddSheet(QStringLiteral("Sheet_Chemikalien"), QStringLiteral("Chemikalien"));
@@ -502,17 +489,17 @@ TDlgProzessTypEigenschaften::TDlgProzessTypEigenschaften(const ZDialogDesc &desc
     Cb_Prozesstyp = new QComboBox(Sheet_Allgemein);
     Cb_Prozesstyp->setObjectName(QStringLiteral("Cb_Prozesstyp"));
     Cb_Prozesstyp->addItems({QStringLiteral("Negativentwicklung"), QStringLiteral("Positiventwicklung")});
-    Label_Prozesstyp = lab::Label(Sheet_Allgemein, "Label_Prozesstyp", "Prozesstyp", Cb_Prozesstyp);
+    Label_Prozesstyp = NewNamedLabel(Sheet_Allgemein, "Label_Prozesstyp", "Prozesstyp", Cb_Prozesstyp);
     AddGeneralRow(Label_Prozesstyp, Cb_Prozesstyp);
     FilmtypenCombo_ = new TRecordComboBox(Sheet_Allgemein);
     FilmtypenCombo_->setObjectName(QStringLiteral("FilmtypenCombo_"));
     FilmtypenCombo_->setMinimumContentsLength(20);
-    Label_FilmtypenCombo = lab::Label(Sheet_Allgemein, "Label_FilmtypenCombo", "Filmtyp", FilmtypenCombo_);
+    Label_FilmtypenCombo = NewNamedLabel(Sheet_Allgemein, "Label_FilmtypenCombo", "Filmtyp", FilmtypenCombo_);
     AddGeneralRow(Label_FilmtypenCombo, FilmtypenCombo_);
     FotopapierCombo_ = new TRecordComboBox(Sheet_Allgemein);
     FotopapierCombo_->setObjectName(QStringLiteral("FotopapierCombo_"));
     FotopapierCombo_->setMinimumContentsLength(20);
-    Label_FotopapierCombo = lab::Label(Sheet_Allgemein, "Label_FotopapierCombo", "Fotopapier", FotopapierCombo_);
+    Label_FotopapierCombo = NewNamedLabel(Sheet_Allgemein, "Label_FotopapierCombo", "Fotopapier", FotopapierCombo_);
     AddGeneralRow(Label_FotopapierCombo, FotopapierCombo_);
     connect(Cb_Prozesstyp, &QComboBox::activated, this, [this] { Cb_ProzesstypChange(); });
 }
@@ -587,17 +574,17 @@ TDlgBadEigenschaften::TDlgBadEigenschaften(const ZDialogDesc &desc, QWidget *par
     : TDlgProzessTypEigenschaften(desc, parent)
 {
     Edit_MengeJeFilm = lab::Amount(Sheet_Allgemein, "Edit_MengeJeFilm", 1, 10000);
-    Label_MengeJeFilm = lab::Label(Sheet_Allgemein, "Label_MengeJeFilm", "Menge je Film", Edit_MengeJeFilm);
+    Label_MengeJeFilm = NewNamedLabel(Sheet_Allgemein, "Label_MengeJeFilm", "Menge je Film", Edit_MengeJeFilm);
     AddGeneralRow(Label_MengeJeFilm, lab::WithUnit(Sheet_Allgemein, Edit_MengeJeFilm,
-                                                   lab::Label(Sheet_Allgemein, "Label_MengeJeFilmEinheit", "ml")));
+                                                   NewNamedLabel(Sheet_Allgemein, "Label_MengeJeFilmEinheit", "ml")));
     Edit_Dauer = lab::Amount(Sheet_Allgemein, "Edit_Dauer", 0, 3600);
-    Label_Dauer = lab::Label(Sheet_Allgemein, "Label_Dauer", "Dauer", Edit_Dauer);
+    Label_Dauer = NewNamedLabel(Sheet_Allgemein, "Label_Dauer", "Dauer", Edit_Dauer);
     AddGeneralRow(Label_Dauer, lab::WithUnit(Sheet_Allgemein, Edit_Dauer,
-                                             lab::Label(Sheet_Allgemein, "Label_DauerEinheit", "Sekunden")));
+                                             NewNamedLabel(Sheet_Allgemein, "Label_DauerEinheit", "Sekunden")));
     Edit_Temperatur = lab::Amount(Sheet_Allgemein, "Edit_Temperatur", 1, 100);
-    Label_Temperatur = lab::Label(Sheet_Allgemein, "Label_Temperatur", "Temperatur", Edit_Temperatur);
+    Label_Temperatur = NewNamedLabel(Sheet_Allgemein, "Label_Temperatur", "Temperatur", Edit_Temperatur);
     AddGeneralRow(Label_Temperatur, lab::WithUnit(Sheet_Allgemein, Edit_Temperatur,
-                                                  lab::Label(Sheet_Allgemein, "Label_TemperaturEinheit", "° Celsius")));
+                                                  NewNamedLabel(Sheet_Allgemein, "Label_TemperaturEinheit", "° Celsius")));
     for (TBDBFloatEdit *edit : {Edit_MengeJeFilm, Edit_Dauer, Edit_Temperatur})
         connect(edit, &TBDBRangeEdit::OnMinMaxError, this,
                 [this](TBDBEdit *sender, const QString &min, const QString &max) { MinMaxError(sender, min, max); });

@@ -1,5 +1,6 @@
 #include "masterdata/UserDataDialogs.h"
 
+#include "framework/NamedWidgets.h"
 #include "Cp1252.h"
 #include "framework/DialogRegistry.h"
 #include "GloVar.h"
@@ -49,14 +50,6 @@ const QString kSqlFilter = QStringLiteral("SQL-Dateien (*.sql)|*.sql");
 constexpr int kTypeTexts[] = {316, 317, 318, 326};
 enum : int { dtText = 0, dtNumber = 1, dtYesNo = 2, dtExif = 3 };
 
-QLabel *Label(QWidget *parent, const char *name, const char *text, QWidget *buddy)
-{
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
 TBDBFloatEdit *NumberEdit(QWidget *parent, const char *name, int decimals)
 {
     auto *edit = new TBDBFloatEdit(parent);
@@ -64,13 +57,6 @@ TBDBFloatEdit *NumberEdit(QWidget *parent, const char *name, int decimals)
     edit->SetDecimals(decimals);
     edit->SetNullable(false);
     return edit;
-}
-
-QPushButton *Button(QWidget *parent, const char *name, const char *text)
-{
-    auto *button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
 }
 
 void Enable(QWidget *control, QLabel *label, bool enabled)
@@ -100,29 +86,29 @@ TDlgUserDataEigenschaften::TDlgUserDataEigenschaften(const ZDialogDesc &desc, QW
     Edit_Nummer = new QSpinBox(Sheet_Allgemein);
     Edit_Nummer->setObjectName(QStringLiteral("Edit_Nummer"));
     Edit_Nummer->setRange(1, 99);
-    Label_Nummer = ud::Label(Sheet_Allgemein, "Label_Nummer", "Nummer", Edit_Nummer);
+    Label_Nummer = NewNamedLabel(Sheet_Allgemein, "Label_Nummer", "Nummer", Edit_Nummer);
     AddGeneralRow(Label_Nummer, Edit_Nummer);
     Cb_Objekt = new QComboBox(Sheet_Allgemein);
     Cb_Objekt->setObjectName(QStringLiteral("Cb_Objekt"));
-    Label_Objekt = ud::Label(Sheet_Allgemein, "Label_Objekt", "Objekt", Cb_Objekt);
+    Label_Objekt = NewNamedLabel(Sheet_Allgemein, "Label_Objekt", "Objekt", Cb_Objekt);
     AddGeneralRow(Label_Objekt, Cb_Objekt);
     Cb_Datentyp_ = new QComboBox(Sheet_Allgemein);
     Cb_Datentyp_->setObjectName(QStringLiteral("Cb_Datentyp_"));
-    Label_Datentyp = ud::Label(Sheet_Allgemein, "Label_Datentyp", "Datentyp", Cb_Datentyp_);
+    Label_Datentyp = NewNamedLabel(Sheet_Allgemein, "Label_Datentyp", "Datentyp", Cb_Datentyp_);
     AddGeneralRow(Label_Datentyp, Cb_Datentyp_);
 
     Gb_Groessenangaben = new QGroupBox(QStringLiteral("Größenangaben"), Sheet_Allgemein);
     Gb_Groessenangaben->setObjectName(QStringLiteral("Gb_Groessenangaben"));
     auto *sizes = new QGridLayout(Gb_Groessenangaben);
     Edit_Groesse = ud::NumberEdit(Gb_Groessenangaben, "Edit_Groesse", 0);
-    Label_Groesse = ud::Label(Gb_Groessenangaben, "Label_Groesse", "Größe", Edit_Groesse);
+    Label_Groesse = NewNamedLabel(Gb_Groessenangaben, "Label_Groesse", "Größe", Edit_Groesse);
     Edit_Dezimal = ud::NumberEdit(Gb_Groessenangaben, "Edit_Dezimal", 0);
     Edit_Dezimal->SetRange(0, 3);
-    Label_Dezimal = ud::Label(Gb_Groessenangaben, "Label_Dezimal", "Dezimalstellen", Edit_Dezimal);
+    Label_Dezimal = NewNamedLabel(Gb_Groessenangaben, "Label_Dezimal", "Dezimalstellen", Edit_Dezimal);
     Edit_Einheit = new QLineEdit(Gb_Groessenangaben);
     Edit_Einheit->setObjectName(QStringLiteral("Edit_Einheit"));
     Edit_Einheit->setMaxLength(20);
-    Label_Einheit = ud::Label(Gb_Groessenangaben, "Label_Einheit", "Einheit", Edit_Einheit);
+    Label_Einheit = NewNamedLabel(Gb_Groessenangaben, "Label_Einheit", "Einheit", Edit_Einheit);
     sizes->addWidget(Label_Groesse, 0, 0);
     sizes->addWidget(Edit_Groesse, 0, 1);
     sizes->addWidget(Label_Dezimal, 0, 2);
@@ -135,9 +121,9 @@ TDlgUserDataEigenschaften::TDlgUserDataEigenschaften(const ZDialogDesc &desc, QW
     Gb_Eingabebereich->setObjectName(QStringLiteral("Gb_Eingabebereich"));
     auto *range = new QGridLayout(Gb_Eingabebereich);
     Edit_MinValue = ud::NumberEdit(Gb_Eingabebereich, "Edit_MinValue", 0);
-    Label_MinValue = ud::Label(Gb_Eingabebereich, "Label_MinValue", "Minimalwert", Edit_MinValue);
+    Label_MinValue = NewNamedLabel(Gb_Eingabebereich, "Label_MinValue", "Minimalwert", Edit_MinValue);
     Edit_MaxValue = ud::NumberEdit(Gb_Eingabebereich, "Edit_MaxValue", 0);
-    Label_MaxValue = ud::Label(Gb_Eingabebereich, "Label_MaxValue", "Maximalwert", Edit_MaxValue);
+    Label_MaxValue = NewNamedLabel(Gb_Eingabebereich, "Label_MaxValue", "Maximalwert", Edit_MaxValue);
     range->addWidget(Label_MinValue, 0, 0);
     range->addWidget(Edit_MinValue, 0, 1);
     range->addWidget(Label_MaxValue, 0, 2);
@@ -150,7 +136,7 @@ TDlgUserDataEigenschaften::TDlgUserDataEigenschaften(const ZDialogDesc &desc, QW
     Edit_ExifCode = new QLineEdit(Gb_Exif);
     Edit_ExifCode->setObjectName(QStringLiteral("Edit_ExifCode"));
     Edit_ExifCode->setMaxLength(50);
-    Label_ExifCode = ud::Label(Gb_Exif, "Label_ExifCode", "Exif - Kennung", Edit_ExifCode);
+    Label_ExifCode = NewNamedLabel(Gb_Exif, "Label_ExifCode", "Exif - Kennung", Edit_ExifCode);
     exif->addWidget(Label_ExifCode, 0, 0);
     exif->addWidget(Edit_ExifCode, 0, 1);
     AddGeneralRow(nullptr, Gb_Exif);
@@ -315,16 +301,16 @@ TDlgUserQueryEigenschaften::TDlgUserQueryEigenschaften(const ZDialogDesc &desc, 
     Memo_SQLQuery->setObjectName(QStringLiteral("Memo_SQLQuery"));
     Memo_SQLQuery->setTabChangesFocus(true);
     Memo_SQLQuery->setMinimumSize(420, 200);
-    Label_SQLQuery = ud::Label(Sheet_Allgemein, "Label_SQLQuery", "SQL - Abfrage", Memo_SQLQuery);
+    Label_SQLQuery = NewNamedLabel(Sheet_Allgemein, "Label_SQLQuery", "SQL - Abfrage", Memo_SQLQuery);
     Label_SQLQuery->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     AddGeneralRow(Label_SQLQuery, Memo_SQLQuery);
     auto *buttons = new QWidget(Sheet_Allgemein);
     buttons->setObjectName(QStringLiteral("Panel_Buttons"));
     auto *row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
-    Btn_Load = ud::Button(buttons, "Btn_Load", "Die SQL - Abfrage von Festplatte laden");
-    Btn_Save = ud::Button(buttons, "Btn_Save", "Die SQL - Abfrage auf Festplatte speichern");
-    Btn_Test = ud::Button(buttons, "Btn_Test", "Die Abfrage ausführen");
+    Btn_Load = NewNamedButton(buttons, "Btn_Load", "Die SQL - Abfrage von Festplatte laden");
+    Btn_Save = NewNamedButton(buttons, "Btn_Save", "Die SQL - Abfrage auf Festplatte speichern");
+    Btn_Test = NewNamedButton(buttons, "Btn_Test", "Die Abfrage ausführen");
     for (QPushButton *button : {Btn_Load, Btn_Save, Btn_Test}) {
         button->setAutoDefault(false);
         row->addWidget(button);

@@ -80,7 +80,7 @@ TDlgVolumeEigenschaften::TDlgVolumeEigenschaften(const ZDialogDesc &desc, QWidge
     Btn_GetPath->setAutoDefault(false);
     pathLayout->addWidget(Edit_Path, 1);
     pathLayout->addWidget(Btn_GetPath);
-    AddGeneralRow(NewNamedLabel("Label_Path", "Pfad", general), pathRow);
+    AddGeneralRow(NewNamedLabel(general, "Label_Path", "Pfad"), pathRow);
 
     auto *types = new QWidget(general);
     auto *typeLayout = new QVBoxLayout(types);
@@ -97,7 +97,7 @@ TDlgVolumeEigenschaften::TDlgVolumeEigenschaften(const ZDialogDesc &desc, QWidge
     AddGeneralRow(nullptr, types);
     Cb_BaseVolume_ = Named(new TRecordComboBox(general), "Cb_BaseVolume_");
     Cb_BaseVolume_->setEditable(false);
-    AddGeneralRow(NewNamedLabel("Label_BaseVolume", "Basis-Volume", general), Cb_BaseVolume_);
+    AddGeneralRow(NewNamedLabel(general, "Label_BaseVolume", "Basis-Volume"), Cb_BaseVolume_);
     Chk_UNCNotation = Named(new QCheckBox(QStringLiteral("Pfadangaben in UNC-Schreibweise"), general), "Chk_UNCNotation");
     AddGeneralRow(nullptr, Chk_UNCNotation);
     Chk_IsRemovable = Named(new QCheckBox(QStringLiteral("Wechselmedium"), general), "Chk_IsRemovable");
@@ -111,9 +111,9 @@ TDlgVolumeEigenschaften::TDlgVolumeEigenschaften(const ZDialogDesc &desc, QWidge
     Edit_MaxSize = Named(new QSpinBox(sizeRow), "Edit_MaxSize");
     Edit_MaxSize->setRange(0, 10000);
     sizeLayout->addWidget(Edit_MaxSize);
-    sizeLayout->addWidget(NewNamedLabel("Label_MB", "MB", sizeRow));
+    sizeLayout->addWidget(NewNamedLabel(sizeRow, "Label_MB", "MB"));
     sizeLayout->addStretch(1);
-    AddGeneralRow(NewNamedLabel("Label_MaxSize", "Maximale Größe", general), sizeRow);
+    AddGeneralRow(NewNamedLabel(general, "Label_MaxSize", "Maximale Größe"), sizeRow);
     auto *occupancyRow = new QWidget(general);
     auto *occupancyLayout = new QHBoxLayout(occupancyRow);
     occupancyLayout->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +123,7 @@ TDlgVolumeEigenschaften::TDlgVolumeEigenschaften(const ZDialogDesc &desc, QWidge
     Label_Belegung_->setMinimumWidth(40);
     occupancyLayout->addWidget(Pb_Belegung, 1);
     occupancyLayout->addWidget(Label_Belegung_);
-    AddGeneralRow(NewNamedLabel("Label_Belegung", "Belegung", general), occupancyRow);
+    AddGeneralRow(NewNamedLabel(general, "Label_Belegung", "Belegung"), occupancyRow);
     Chk_NoFilms = Named(new QCheckBox(QStringLiteral("Keine Zuweisung an Filme"), general), "Chk_NoFilms");
     AddGeneralRow(nullptr, Chk_NoFilms);
     Chk_NoVolumes = Named(new QCheckBox(QStringLiteral("Keine Zuweisung an Volumes"), general), "Chk_NoVolumes");

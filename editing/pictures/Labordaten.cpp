@@ -1,5 +1,6 @@
 #include "pictures/Labordaten.h"
 
+#include "framework/NamedWidgets.h"
 #include "framework/Eigenschaften.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
@@ -60,13 +61,6 @@ TBDBFloatEdit *NewNumberEdit(const char *name, int decimals, double min, double 
     return edit;
 }
 
-QLabel *NewLabel(const char *name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 // The edit's value into the field: an empty edit empties it.
 void WriteNumber(ZField *field, TBDBFloatEdit *edit, bool whole)
 {
@@ -97,7 +91,6 @@ const QStringList &TDlgLabordaten::Gradations()
 
 TDlgLabordaten::TDlgLabordaten(QWidget *parent) : TDlgPictureForm(QStringLiteral("DlgLabordaten"), parent)
 {
-    using labordaten::NewLabel;
     using labordaten::NewNumberEdit;
     setWindowTitle(QStringLiteral("Labordaten"));
     layout()->addWidget(NewInputRow(QStringLiteral("Panel_InputFields"), QStringLiteral("Panel_CheckBoxes"),
@@ -108,9 +101,9 @@ TDlgLabordaten::TDlgLabordaten(QWidget *parent) : TDlgPictureForm(QStringLiteral
     Cb_PosProzess_->setObjectName(QStringLiteral("Cb_PosProzess_"));
     Cb_PosProzess_->setMaxVisibleItems(15);
     Cb_PosProzess_->setMinimumContentsLength(28);
-    Lbl_NegProzess_ = NewLabel("Lbl_NegProzess_", QString(), Panel_InputFields);
-    Lbl_Filmtyp_ = NewLabel("Lbl_Filmtyp_", QString(), Panel_InputFields);
-    Lbl_Fotopapier_ = NewLabel("Lbl_Fotopapier_", QString(), Panel_InputFields);
+    Lbl_NegProzess_ = NewNamedLabel(Panel_InputFields, "Lbl_NegProzess_", QString());
+    Lbl_Filmtyp_ = NewNamedLabel(Panel_InputFields, "Lbl_Filmtyp_", QString());
+    Lbl_Fotopapier_ = NewNamedLabel(Panel_InputFields, "Lbl_Fotopapier_", QString());
     Edit_Vergroesserung = NewNumberEdit("Edit_Vergroesserung", 1, 0.1, 999.9, Panel_InputFields);
     Edit_LabBlende = NewNumberEdit("Edit_LabBlende", 1, 2.8, 22, Panel_InputFields);
     Edit_LabZeit = NewNumberEdit("Edit_LabZeit", 1, 0.1, 999.9, Panel_InputFields);
@@ -127,15 +120,15 @@ TDlgLabordaten::TDlgLabordaten(QWidget *parent) : TDlgPictureForm(QStringLiteral
             fields->addWidget(field, row, 1, Qt::AlignLeft);
         }
     };
-    addRow(0, NewLabel("Label_PosProzess", QStringLiteral("Positivprozess"), Panel_InputFields), Cb_PosProzess_);
-    addRow(1, NewLabel("Label_NegProzess", QStringLiteral("Negativprozess"), Panel_InputFields), Lbl_NegProzess_);
-    addRow(2, NewLabel("Label_Filmtyp", QStringLiteral("Filmtyp"), Panel_InputFields), Lbl_Filmtyp_);
-    addRow(3, NewLabel("Label_Vergroesserung", QStringLiteral("Vergrößerungsmaßstab"), Panel_InputFields),
+    addRow(0, NewNamedLabel(Panel_InputFields, "Label_PosProzess", QStringLiteral("Positivprozess")), Cb_PosProzess_);
+    addRow(1, NewNamedLabel(Panel_InputFields, "Label_NegProzess", QStringLiteral("Negativprozess")), Lbl_NegProzess_);
+    addRow(2, NewNamedLabel(Panel_InputFields, "Label_Filmtyp", QStringLiteral("Filmtyp")), Lbl_Filmtyp_);
+    addRow(3, NewNamedLabel(Panel_InputFields, "Label_Vergroesserung", QStringLiteral("Vergrößerungsmaßstab")),
            Edit_Vergroesserung);
-    addRow(4, NewLabel("Label_LabBlende", QStringLiteral("Blende"), Panel_InputFields), Edit_LabBlende);
-    addRow(5, NewLabel("Label_LabZeit", QStringLiteral("Belichtungszeit"), Panel_InputFields), Edit_LabZeit,
-           NewLabel("Label_Sekunden", QStringLiteral("Sekunden"), Panel_InputFields));
-    addRow(6, NewLabel("Label_Fotopapier", QStringLiteral("Fotopapier"), Panel_InputFields), Lbl_Fotopapier_);
+    addRow(4, NewNamedLabel(Panel_InputFields, "Label_LabBlende", QStringLiteral("Blende")), Edit_LabBlende);
+    addRow(5, NewNamedLabel(Panel_InputFields, "Label_LabZeit", QStringLiteral("Belichtungszeit")), Edit_LabZeit,
+           NewNamedLabel(Panel_InputFields, "Label_Sekunden", QStringLiteral("Sekunden")));
+    addRow(6, NewNamedLabel(Panel_InputFields, "Label_Fotopapier", QStringLiteral("Fotopapier")), Lbl_Fotopapier_);
 
     Rg_Gradation = new QGroupBox(QStringLiteral("Gradation"), Panel_InputFields);
     Rg_Gradation->setObjectName(QStringLiteral("Rg_Gradation"));

@@ -3,6 +3,7 @@
 #include "framework/ChoiceList.h"
 #include "DlgSindSieSicher.h"
 #include "framework/Eigenschaften.h"
+#include "framework/NamedWidgets.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -95,19 +96,6 @@ QStandardItem *NewAssignmentItem(std::unique_ptr<ZDataRecord> record)
     return item;
 }
 
-TOrvenaListView *NewList(const char *name, QStandardItemModel *model, QWidget *parent)
-{
-    auto *list = new TOrvenaListView(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setModel(model);
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->header()->setStretchLastSection(true);
-    return list;
-}
-
 QStandardItemModel *ModelOf(const TOrvenaListView *list)
 {
     return static_cast<QStandardItemModel *>(list->model());
@@ -165,7 +153,7 @@ TDlgZuordnung::TDlgZuordnung(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgZu
         model->setHorizontalHeaderLabels({QStringLiteral("Personen")});
 
     auto *lists = new QHBoxLayout;
-    Lv_Assigned = zuordnung::NewList("Lv_Assigned", FAssigned, this);
+    Lv_Assigned = NewSelectList(this, QStringLiteral("Lv_Assigned"), FAssigned);
     lists->addWidget(Lv_Assigned, 1);
 
     auto *right = new QVBoxLayout;
@@ -183,7 +171,7 @@ TDlgZuordnung::TDlgZuordnung(QWidget *parent) : TDlgOrvena(QStringLiteral("DlgZu
     Btn_Search->setDefaultAction(Action_Search);
     search->addWidget(Btn_Search);
     right->addLayout(search);
-    Lv_Available = zuordnung::NewList("Lv_Available", FAvailable, this);
+    Lv_Available = NewSelectList(this, QStringLiteral("Lv_Available"), FAvailable);
     right->addWidget(Lv_Available, 1);
     lists->addLayout(right, 1);
     layout->addLayout(lists, 1);

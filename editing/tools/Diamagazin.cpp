@@ -2,6 +2,7 @@
 
 #include "framework/ChoiceList.h"
 #include "framework/Eigenschaften.h"
+#include "framework/NamedWidgets.h"
 #include "Fortschrittanzeige.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -93,28 +94,6 @@ std::unique_ptr<ZBild> ReadPicture(const QString &key)
     return AsPicture(DataBase->GetTable(tBilder)->FindByUkey(key));
 }
 
-TOrvenaListView *NewList(const QString &name, QStandardItemModel *model, QWidget *parent)
-{
-    auto *list = new TOrvenaListView(parent);
-    list->setObjectName(name);
-    list->setModel(model);
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->header()->setStretchLastSection(true);
-    return list;
-}
-
-QToolButton *NewButton(QAction *action, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumWidth(90);
-    return button;
-}
-
 int SelectedRow(const TOrvenaListView *list)
 {
     const QModelIndexList rows = list->selectionModel() ? list->selectionModel()->selectedRows() : QModelIndexList();
@@ -153,17 +132,17 @@ TDlgDiamagazinAuswaehlen::TDlgDiamagazinAuswaehlen(QWidget *parent)
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("dxBarManager"));
     bar->setMovable(false);
-    bar->addWidget(NewButton(Action_BestueckbareOnly, bar));
+    bar->addWidget(NewActionButton(bar, Action_BestueckbareOnly));
     layout->addWidget(bar);
 
     FModel = new QStandardItemModel(0, 2, this);
     FModel->setHorizontalHeaderLabels({QStringLiteral("Nummer"), QStringLiteral("Bezeichnung")});
-    ListView = NewList(QStringLiteral("ListView"), FModel, this);
+    ListView = NewSelectList(this, QStringLiteral("ListView"), FModel);
     layout->addWidget(ListView);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(NewButton(Action_Okay, this));
-    buttons->addWidget(NewButton(Action_Cancel, this));
+    buttons->addWidget(NewActionButton(this, Action_Okay));
+    buttons->addWidget(NewActionButton(this, Action_Cancel));
     layout->addLayout(buttons);
     resize(380, 340);
 
@@ -235,11 +214,11 @@ TDlgDiamagazinBestuecken::TDlgDiamagazinBestuecken(QWidget *parent)
 
     FSlots = new QStandardItemModel(0, 3, this);
     FSlots->setHorizontalHeaderLabels({QStringLiteral("Platz"), QStringLiteral("Film-Pos."), QStringLiteral("Bezeichnung")});
-    Lv_Bestueckung = NewList(QStringLiteral("Lv_Bestueckung"), FSlots, this);
+    Lv_Bestueckung = NewSelectList(this, QStringLiteral("Lv_Bestueckung"), FSlots);
     Lv_Bestueckung->setMinimumSize(320, 380);
     FCandidates = new QStandardItemModel(0, 2, this);
     FCandidates->setHorizontalHeaderLabels({QStringLiteral("Film-Pos."), QStringLiteral("Bezeichnung")});
-    Lv_AvailableFotos = NewList(QStringLiteral("Lv_AvailableFotos"), FCandidates, this);
+    Lv_AvailableFotos = NewSelectList(this, QStringLiteral("Lv_AvailableFotos"), FCandidates);
     Lv_AvailableFotos->setMinimumSize(300, 200);
 
     auto *sources = new QGroupBox(this);
@@ -278,9 +257,9 @@ TDlgDiamagazinBestuecken::TDlgDiamagazinBestuecken(QWidget *parent)
     Action_Schliessen = NewFormAction(this, "Action_Schliessen", QStringLiteral("Schließen"), {}, {QKeySequence(Qt::Key_Escape)}, [this] { Action_SchliessenExecute(); });
     auto *slotButtons = new QHBoxLayout;
     for (QAction *action : {Action_AddFoto, Action_RemFoto, Action_MoveFotoUp, Action_MoveAllFotoUp, Action_Einfuegen})
-        slotButtons->addWidget(NewButton(action, this));
+        slotButtons->addWidget(NewActionButton(this, action));
     slotButtons->addStretch();
-    slotButtons->addWidget(NewButton(Action_Schliessen, this));
+    slotButtons->addWidget(NewActionButton(this, Action_Schliessen));
 
     layout->addWidget(Lv_Bestueckung, 0, 0, 3, 1);
     layout->addWidget(sources, 0, 1);

@@ -1,5 +1,6 @@
 #include "export/ListeExportieren.h"
 
+#include "framework/NamedWidgets.h"
 #include "ActionButtons.h"
 #include "DirectoryBrowser.h"
 #include "Fortschrittanzeige.h"
@@ -107,35 +108,12 @@ std::unique_ptr<ZBild> PictureOf(const ZExportDefEntry &entry)
     return std::unique_ptr<ZBild>(static_cast<ZBild *>(record.release()));
 }
 
-QSpinBox *NewSpin(QWidget *parent, const char *name, int low, int high)
-{
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setRange(low, high);
-    return spin;
-}
-
 QComboBox *NewCombo(QWidget *parent, const char *name, const QStringList &items)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
     combo->addItems(items);
     return combo;
-}
-
-QCheckBox *NewCheck(QWidget *parent, const char *name, const QString &text)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-QLineEdit *NewEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
 }
 
 QComboBox *NewColorCombo(QWidget *parent, const char *name)
@@ -246,9 +224,7 @@ TDlgListeExportieren::~TDlgListeExportieren()
 
 void TDlgListeExportieren::BuildPictures()
 {
-    Sheet_Bilder = new QWidget(PageControl);
-    Sheet_Bilder->setObjectName(QStringLiteral("Sheet_Bilder"));
-    PageControl->addTab(Sheet_Bilder, QStringLiteral("Bilder"));
+    Sheet_Bilder = NewTabPage(PageControl, "Sheet_Bilder", QStringLiteral("Bilder"));
     auto *layout = new QVBoxLayout(Sheet_Bilder);
     auto *bar = new QToolBar(Sheet_Bilder);
     bar->setObjectName(QStringLiteral("ToolBar_Bilder"));
@@ -278,17 +254,13 @@ void TDlgListeExportieren::BuildPictures()
 
 void TDlgListeExportieren::BuildMainPage()
 {
-    Sheet_Bild = new QWidget(PageControl);
-    Sheet_Bild->setObjectName(QStringLiteral("Sheet_Bild"));
-    PageControl->addTab(Sheet_Bild, QStringLiteral("Bild"));
+    Sheet_Bild = NewTabPage(PageControl, "Sheet_Bild", QStringLiteral("Bild"));
     auto *outer = new QVBoxLayout(Sheet_Bild);
     PageControl_Bild = new QTabWidget(Sheet_Bild);
     PageControl_Bild->setObjectName(QStringLiteral("PageControl_Bild"));
     outer->addWidget(PageControl_Bild);
 
-    Sheet_Ausgabe = new QWidget(PageControl_Bild);
-    Sheet_Ausgabe->setObjectName(QStringLiteral("Sheet_Ausgabe"));
-    PageControl_Bild->addTab(Sheet_Ausgabe, QStringLiteral("Ausgabe"));
+    Sheet_Ausgabe = NewTabPage(PageControl_Bild, "Sheet_Ausgabe", QStringLiteral("Ausgabe"));
     auto *grid = new QGridLayout(Sheet_Ausgabe);
     QWidget *p = Sheet_Ausgabe;
     Lbl_Ausgabeverzeichnis = NewFolderLabel(p, "Lbl_Ausgabeverzeichnis");
@@ -296,7 +268,7 @@ void TDlgListeExportieren::BuildMainPage()
     Btn_Ordner->setObjectName(QStringLiteral("Btn_Ordner"));
     Cb_FileName = NewCombo(p, "Cb_FileName", {QStringLiteral("Film - Nummer"), QStringLiteral("Originalname"),
                                               QString::fromUtf8("Interner Schlüssel"), QStringLiteral("Makro")});
-    Edit_FileNameMacro = NewEdit(p, "Edit_FileNameMacro", 255);
+    Edit_FileNameMacro = NewNamedEdit(p, "Edit_FileNameMacro", 255);
     Cb_FileNameFormat = NewCombo(p, "Cb_FileNameFormat",
                                  {QStringLiteral("<ohne>"), QStringLiteral("Kleinbuchstaben"), QString::fromUtf8("Großbuchstaben")});
     Lbl_Ausgabeformat = NewFormLabel(p, "Lbl_Ausgabeformat", QString());
@@ -306,13 +278,13 @@ void TDlgListeExportieren::BuildMainPage()
     for (int number = 0; number < kExportFormatCount; ++number)
         Cb_OutputFormat_->addItem(QString::fromLatin1(ExportFormatInfo(number).ListText), number);
     Cb_OutputFormat_->model()->sort(0);
-    Chk_CopyOrgs = NewCheck(p, "Chk_CopyOrgs", QStringLiteral("Originale kopieren"));
-    Chk_DoExposure = NewCheck(p, "Chk_DoExposure", QStringLiteral("Belichtungskorrektur anwenden"));
-    Chk_DoClipping = NewCheck(p, "Chk_DoClipping", QStringLiteral("Ausschnitte verwenden"));
-    Chk_DoRotation = NewCheck(p, "Chk_DoRotation", QStringLiteral("Drehung anwenden"));
-    Chk_DoGrayScale = NewCheck(p, "Chk_DoGrayScale", QStringLiteral("In Graustufen umwandeln"));
-    Chk_DoWaterMark = NewCheck(p, "Chk_DoWaterMark", QStringLiteral("Wasserzeichen"));
-    Chk_DoPreview = NewCheck(p, "Chk_DoPreview", QStringLiteral("Vorschaubilder erzeugen"));
+    Chk_CopyOrgs = NewNamedCheck(p, "Chk_CopyOrgs", QStringLiteral("Originale kopieren"));
+    Chk_DoExposure = NewNamedCheck(p, "Chk_DoExposure", QStringLiteral("Belichtungskorrektur anwenden"));
+    Chk_DoClipping = NewNamedCheck(p, "Chk_DoClipping", QStringLiteral("Ausschnitte verwenden"));
+    Chk_DoRotation = NewNamedCheck(p, "Chk_DoRotation", QStringLiteral("Drehung anwenden"));
+    Chk_DoGrayScale = NewNamedCheck(p, "Chk_DoGrayScale", QStringLiteral("In Graustufen umwandeln"));
+    Chk_DoWaterMark = NewNamedCheck(p, "Chk_DoWaterMark", QStringLiteral("Wasserzeichen"));
+    Chk_DoPreview = NewNamedCheck(p, "Chk_DoPreview", QStringLiteral("Vorschaubilder erzeugen"));
 
     int r = 0;
     grid->addWidget(NewFormLabel(p, "Lbl_Ordner", QStringLiteral("Ausgabeordner")), r, 0);
@@ -333,30 +305,20 @@ void TDlgListeExportieren::BuildMainPage()
     boxes->addWidget(Chk_DoWaterMark, 3, 0);
     grid->addLayout(boxes, r++, 0, 1, 4);
     FMainPass = BuildPassWidgets(grid, r, "");
-    Chk_DoFrame = FMainPass.Frame;
-    Edit_FrameSize = FMainPass.FrameSize;
-    Cb_FrameColor = FMainPass.FrameColor;
-    Cb_Resizing = FMainPass.Resizing;
-    Edit_Maxbreite = FMainPass.MaxWidth;
-    Edit_MaxHoehe = FMainPass.MaxHeight;
-    Cb_AntiAliasing = FMainPass.AntiAliasing;
-    Edit_Compression = FMainPass.Compression;
 
-    Sheet_HTML = new QWidget(PageControl_Bild);
-    Sheet_HTML->setObjectName(QStringLiteral("Sheet_HTML"));
-    PageControl_Bild->addTab(Sheet_HTML, QStringLiteral("HTML"));
+    Sheet_HTML = NewTabPage(PageControl_Bild, "Sheet_HTML", QStringLiteral("HTML"));
     p = Sheet_HTML;
     auto *form = new QFormLayout(Sheet_HTML);
-    Chk_DoHTMLEmbed = NewCheck(p, "Chk_DoHTMLEmbed", QStringLiteral("In HTML-Datei einbetten"));
-    Edit_HTMLEmbedFile = NewEdit(p, "Edit_HTMLEmbedFile", 255);
+    Chk_DoHTMLEmbed = NewNamedCheck(p, "Chk_DoHTMLEmbed", QStringLiteral("In HTML-Datei einbetten"));
+    Edit_HTMLEmbedFile = NewNamedEdit(p, "Edit_HTMLEmbedFile", 255);
     Btn_HTMLEmbedFile = NewFileButton(p, "Btn_HTMLEmbedFile");
-    Edit_HTMLEmbedFrame = NewEdit(p, "Edit_HTMLEmbedFrame", 20);
-    Chk_ImgAlt = NewCheck(p, "Chk_ImgAlt", QStringLiteral("Bezeichnung als alt-Attribut"));
-    Chk_ImgSize = NewCheck(p, "Chk_ImgSize", QString::fromUtf8("Breite und Höhe angeben"));
-    Edit_ImgOptions = NewEdit(p, "Edit_ImgOptions", 200);
-    Edit_LinkPrevPicture = NewEdit(p, "Edit_LinkPrevPicture", 200);
-    Edit_LinkIndex = NewEdit(p, "Edit_LinkIndex", 200);
-    Edit_LinkNextPicture = NewEdit(p, "Edit_LinkNextPicture", 200);
+    Edit_HTMLEmbedFrame = NewNamedEdit(p, "Edit_HTMLEmbedFrame", 20);
+    Chk_ImgAlt = NewNamedCheck(p, "Chk_ImgAlt", QStringLiteral("Bezeichnung als alt-Attribut"));
+    Chk_ImgSize = NewNamedCheck(p, "Chk_ImgSize", QString::fromUtf8("Breite und Höhe angeben"));
+    Edit_ImgOptions = NewNamedEdit(p, "Edit_ImgOptions", 200);
+    Edit_LinkPrevPicture = NewNamedEdit(p, "Edit_LinkPrevPicture", 200);
+    Edit_LinkIndex = NewNamedEdit(p, "Edit_LinkIndex", 200);
+    Edit_LinkNextPicture = NewNamedEdit(p, "Edit_LinkNextPicture", 200);
     form->addRow(Chk_DoHTMLEmbed);
     form->addRow(NewFormLabel(p, "Lbl_HTMLEmbedFile", QStringLiteral("Vorlage")), WithButton(p, Edit_HTMLEmbedFile, Btn_HTMLEmbedFile));
     form->addRow(NewFormLabel(p, "Lbl_HTMLEmbedFrame", QStringLiteral("Index-Zielframe")), Edit_HTMLEmbedFrame);
@@ -370,9 +332,7 @@ void TDlgListeExportieren::BuildMainPage()
 
 void TDlgListeExportieren::BuildWaterMarkPage()
 {
-    Sheet_Wasserzeichen = new QWidget(PageControl);
-    Sheet_Wasserzeichen->setObjectName(QStringLiteral("Sheet_Wasserzeichen"));
-    PageControl->addTab(Sheet_Wasserzeichen, QStringLiteral("Wasserzeichen"));
+    Sheet_Wasserzeichen = NewTabPage(PageControl, "Sheet_Wasserzeichen", QStringLiteral("Wasserzeichen"));
     QWidget *p = Sheet_Wasserzeichen;
     auto *layout = new QHBoxLayout(p);
     auto *left = new QVBoxLayout;
@@ -395,7 +355,7 @@ void TDlgListeExportieren::BuildWaterMarkPage()
     strength->addWidget(Tb_WaterMarkTransparenz);
     left->addWidget(Gb_Transparenz);
     left->addWidget(NewFormLabel(p, "Lbl_WaterMarkText", QStringLiteral("Text")));
-    Edit_WaterMarkText = NewEdit(p, "Edit_WaterMarkText", 200);
+    Edit_WaterMarkText = NewNamedEdit(p, "Edit_WaterMarkText", 200);
     Btn_WaterMarkMakros = new QToolButton(p);
     Btn_WaterMarkMakros->setObjectName(QStringLiteral("Btn_WaterMarkMakros"));
     Btn_WaterMarkMakros->setText(QStringLiteral("%"));
@@ -428,7 +388,7 @@ void TDlgListeExportieren::BuildWaterMarkPage()
     Btn_WaterMarkFont = new QPushButton(QStringLiteral("Schrift..."), p);
     Btn_WaterMarkFont->setObjectName(QStringLiteral("Btn_WaterMarkFont"));
     left->addWidget(Btn_WaterMarkFont);
-    Chk_WaterMarkFitIn = NewCheck(p, "Chk_WaterMarkFitIn", QStringLiteral("Text einpassen"));
+    Chk_WaterMarkFitIn = NewNamedCheck(p, "Chk_WaterMarkFitIn", QStringLiteral("Text einpassen"));
     left->addWidget(Chk_WaterMarkFitIn);
     Btn_WaterMarkPreview = new QPushButton(QStringLiteral("Vorschau"), p);
     Btn_WaterMarkPreview->setObjectName(QStringLiteral("Btn_WaterMarkPreview"));
@@ -449,14 +409,14 @@ ZExportPassWidgets TDlgListeExportieren::BuildPassWidgets(QGridLayout *grid, int
         return QByteArray(kind) + '_' + infix + base;
     };
     ZExportPassWidgets w;
-    w.Frame = NewCheck(p, name("Chk", "DoFrame").constData(), QStringLiteral("Rahmen"));
-    w.FrameSize = NewSpin(p, name("Edit", "FrameSize").constData(), 2, 20);
+    w.Frame = NewNamedCheck(p, name("Chk", "DoFrame").constData(), QStringLiteral("Rahmen"));
+    w.FrameSize = NewNamedSpin(p, name("Edit", "FrameSize").constData(), 2, 20);
     w.FrameColor = NewColorCombo(p, name("Cb", "FrameColor").constData());
     w.Resizing = NewCombo(p, name("Cb", "Resizing").constData(), kResizeItems);
-    w.MaxWidth = NewSpin(p, name("Edit", "Maxbreite").constData(), 10, 9999);
-    w.MaxHeight = NewSpin(p, name("Edit", "MaxHoehe").constData(), 10, 9999);
+    w.MaxWidth = NewNamedSpin(p, name("Edit", "Maxbreite").constData(), 10, 9999);
+    w.MaxHeight = NewNamedSpin(p, name("Edit", "MaxHoehe").constData(), 10, 9999);
     w.AntiAliasing = NewCombo(p, name("Cb", "AntiAliasing").constData(), kAntiAliasItems);
-    w.Compression = NewSpin(p, name("Edit", "Compression").constData(), 1, 100);
+    w.Compression = NewNamedSpin(p, name("Edit", "Compression").constData(), 1, 100);
     grid->addWidget(w.Frame, row, 0);
     grid->addWidget(w.FrameSize, row, 1);
     grid->addWidget(w.FrameColor, row++, 2);
@@ -475,24 +435,20 @@ ZExportPassWidgets TDlgListeExportieren::BuildPassWidgets(QGridLayout *grid, int
 
 void TDlgListeExportieren::BuildPreviewPage()
 {
-    Sheet_Vorschaubild = new QWidget(PageControl);
-    Sheet_Vorschaubild->setObjectName(QStringLiteral("Sheet_Vorschaubild"));
-    PageControl->addTab(Sheet_Vorschaubild, QStringLiteral("Vorschaubild"));
+    Sheet_Vorschaubild = NewTabPage(PageControl, "Sheet_Vorschaubild", QStringLiteral("Vorschaubild"));
     auto *outer = new QVBoxLayout(Sheet_Vorschaubild);
     PageControl_Vorschau = new QTabWidget(Sheet_Vorschaubild);
     PageControl_Vorschau->setObjectName(QStringLiteral("PageControl_Vorschau"));
     outer->addWidget(PageControl_Vorschau);
 
-    Sheet_PrvAusgabe = new QWidget(PageControl_Vorschau);
-    Sheet_PrvAusgabe->setObjectName(QStringLiteral("Sheet_PrvAusgabe"));
-    PageControl_Vorschau->addTab(Sheet_PrvAusgabe, QStringLiteral("Ausgabe"));
+    Sheet_PrvAusgabe = NewTabPage(PageControl_Vorschau, "Sheet_PrvAusgabe", QStringLiteral("Ausgabe"));
     QWidget *p = Sheet_PrvAusgabe;
     auto *grid = new QGridLayout(p);
     Lbl_PrvAusgabeverzeichnis = NewFolderLabel(p, "Lbl_PrvAusgabeverzeichnis");
     Btn_PrvOrdner = new QPushButton(QStringLiteral("Ordner..."), p);
     Btn_PrvOrdner->setObjectName(QStringLiteral("Btn_PrvOrdner"));
-    Edit_Prefix = NewEdit(p, "Edit_Prefix", 20);
-    Edit_Suffix = NewEdit(p, "Edit_Suffix", 20);
+    Edit_Prefix = NewNamedEdit(p, "Edit_Prefix", 20);
+    Edit_Suffix = NewNamedEdit(p, "Edit_Suffix", 20);
     int r = 0;
     grid->addWidget(NewFormLabel(p, "Lbl_PrvOrdner", QStringLiteral("Ausgabeordner")), r, 0);
     grid->addWidget(WithButton(p, Lbl_PrvAusgabeverzeichnis, Btn_PrvOrdner), r++, 1, 1, 3);
@@ -501,36 +457,26 @@ void TDlgListeExportieren::BuildPreviewPage()
     grid->addWidget(NewFormLabel(p, "Lbl_Suffix", QStringLiteral("Suffix")), r, 2);
     grid->addWidget(Edit_Suffix, r++, 3);
     FPreviewPass = BuildPassWidgets(grid, r, "Prv");
-    Chk_PrvDoFrame = FPreviewPass.Frame;
-    Edit_PrvFrameSize = FPreviewPass.FrameSize;
-    Cb_PrvFrameColor = FPreviewPass.FrameColor;
-    Cb_PrvResizing = FPreviewPass.Resizing;
-    Edit_PrvMaxbreite = FPreviewPass.MaxWidth;
-    Edit_PrvMaxHoehe = FPreviewPass.MaxHeight;
-    Cb_PrvAntiAliasing = FPreviewPass.AntiAliasing;
-    Edit_PrvCompression = FPreviewPass.Compression;
 
-    Sheet_PrvHTML = new QWidget(PageControl_Vorschau);
-    Sheet_PrvHTML->setObjectName(QStringLiteral("Sheet_PrvHTML"));
-    PageControl_Vorschau->addTab(Sheet_PrvHTML, QStringLiteral("HTML"));
+    Sheet_PrvHTML = NewTabPage(PageControl_Vorschau, "Sheet_PrvHTML", QStringLiteral("HTML"));
     p = Sheet_PrvHTML;
     auto *form = new QFormLayout(p);
-    Chk_DoHTMLIndex = NewCheck(p, "Chk_DoHTMLIndex", QStringLiteral("I&ndexdatei erzeugen"));
-    Edit_HTMLIndexFile = NewEdit(p, "Edit_HTMLIndexFile", 255);
+    Chk_DoHTMLIndex = NewNamedCheck(p, "Chk_DoHTMLIndex", QStringLiteral("I&ndexdatei erzeugen"));
+    Edit_HTMLIndexFile = NewNamedEdit(p, "Edit_HTMLIndexFile", 255);
     Btn_HTMLIndexFile = NewFileButton(p, "Btn_HTMLIndexFile");
-    Edit_HTMLIndexOutFile = NewEdit(p, "Edit_HTMLIndexOutFile", 50);
-    Edit_HTMLIndexFrame = NewEdit(p, "Edit_HTMLIndexFrame", 20);
-    Chk_PreviewImgAlt = NewCheck(p, "Chk_PreviewImgAlt", QStringLiteral("Bezeichnung als alt-Attribut"));
-    Chk_PreviewImgSize = NewCheck(p, "Chk_PreviewImgSize", QString::fromUtf8("Breite und Höhe angeben"));
-    Edit_PreviewImgOptions = NewEdit(p, "Edit_PreviewImgOptions", 200);
-    Edit_PreviewTableOptions = NewEdit(p, "Edit_PreviewTableOptions", 200);
-    Edit_PreviewTableRowOptions = NewEdit(p, "Edit_PreviewTableRowOptions", 200);
-    Edit_PreviewTableColOptions = NewEdit(p, "Edit_PreviewTableColOptions", 200);
-    Chk_DoHTMLOverview = NewCheck(p, "Chk_DoHTMLOverview", QString::fromUtf8("Ü&bersichtsindex erzeugen"));
-    Edit_HTMLOverviewFile = NewEdit(p, "Edit_HTMLOverviewFile", 200);
+    Edit_HTMLIndexOutFile = NewNamedEdit(p, "Edit_HTMLIndexOutFile", 50);
+    Edit_HTMLIndexFrame = NewNamedEdit(p, "Edit_HTMLIndexFrame", 20);
+    Chk_PreviewImgAlt = NewNamedCheck(p, "Chk_PreviewImgAlt", QStringLiteral("Bezeichnung als alt-Attribut"));
+    Chk_PreviewImgSize = NewNamedCheck(p, "Chk_PreviewImgSize", QString::fromUtf8("Breite und Höhe angeben"));
+    Edit_PreviewImgOptions = NewNamedEdit(p, "Edit_PreviewImgOptions", 200);
+    Edit_PreviewTableOptions = NewNamedEdit(p, "Edit_PreviewTableOptions", 200);
+    Edit_PreviewTableRowOptions = NewNamedEdit(p, "Edit_PreviewTableRowOptions", 200);
+    Edit_PreviewTableColOptions = NewNamedEdit(p, "Edit_PreviewTableColOptions", 200);
+    Chk_DoHTMLOverview = NewNamedCheck(p, "Chk_DoHTMLOverview", QString::fromUtf8("Ü&bersichtsindex erzeugen"));
+    Edit_HTMLOverviewFile = NewNamedEdit(p, "Edit_HTMLOverviewFile", 200);
     Btn_HTMLOverviewFile = NewFileButton(p, "Btn_HTMLOverviewFile");
-    Edit_HTMLOverviewOutFile = NewEdit(p, "Edit_HTMLOverviewOutFile", 50);
-    Edit_HTMLOverviewFrame = NewEdit(p, "Edit_HTMLOverviewFrame", 20);
+    Edit_HTMLOverviewOutFile = NewNamedEdit(p, "Edit_HTMLOverviewOutFile", 50);
+    Edit_HTMLOverviewFrame = NewNamedEdit(p, "Edit_HTMLOverviewFrame", 20);
     form->addRow(Chk_DoHTMLIndex);
     form->addRow(NewFormLabel(p, "Lbl_HTMLIndexFile", QStringLiteral("Vorlage")), WithButton(p, Edit_HTMLIndexFile, Btn_HTMLIndexFile));
     form->addRow(NewFormLabel(p, "Lbl_HTMLIndexOutFile", QStringLiteral("Ausgabedatei")), Edit_HTMLIndexOutFile);

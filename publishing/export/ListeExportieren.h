@@ -120,14 +120,15 @@ public:
     QCheckBox *Chk_DoGrayScale = nullptr;
     QCheckBox *Chk_DoWaterMark = nullptr;
     QCheckBox *Chk_DoPreview = nullptr;
-    QCheckBox *Chk_DoFrame = nullptr;
-    QSpinBox *Edit_FrameSize = nullptr;
-    QComboBox *Cb_FrameColor = nullptr;
-    QComboBox *Cb_Resizing = nullptr;
-    QSpinBox *Edit_Maxbreite = nullptr;
-    QSpinBox *Edit_MaxHoehe = nullptr;
-    QComboBox *Cb_AntiAliasing = nullptr;
-    QSpinBox *Edit_Compression = nullptr;
+    // The main pass's components under their component names; BuildPassWidgets makes them.
+    QCheckBox *&Chk_DoFrame = FMainPass.Frame;
+    QSpinBox *&Edit_FrameSize = FMainPass.FrameSize;
+    QComboBox *&Cb_FrameColor = FMainPass.FrameColor;
+    QComboBox *&Cb_Resizing = FMainPass.Resizing;
+    QSpinBox *&Edit_Maxbreite = FMainPass.MaxWidth;
+    QSpinBox *&Edit_MaxHoehe = FMainPass.MaxHeight;
+    QComboBox *&Cb_AntiAliasing = FMainPass.AntiAliasing;
+    QSpinBox *&Edit_Compression = FMainPass.Compression;
     // picture pages
     QCheckBox *Chk_DoHTMLEmbed = nullptr;
     QLineEdit *Edit_HTMLEmbedFile = nullptr;
@@ -155,14 +156,15 @@ public:
     QPushButton *Btn_PrvOrdner = nullptr;
     QLineEdit *Edit_Prefix = nullptr;
     QLineEdit *Edit_Suffix = nullptr;
-    QCheckBox *Chk_PrvDoFrame = nullptr;
-    QSpinBox *Edit_PrvFrameSize = nullptr;
-    QComboBox *Cb_PrvFrameColor = nullptr;
-    QComboBox *Cb_PrvResizing = nullptr;
-    QSpinBox *Edit_PrvMaxbreite = nullptr;
-    QSpinBox *Edit_PrvMaxHoehe = nullptr;
-    QComboBox *Cb_PrvAntiAliasing = nullptr;
-    QSpinBox *Edit_PrvCompression = nullptr;
+    // The preview pass's, the same way.
+    QCheckBox *&Chk_PrvDoFrame = FPreviewPass.Frame;
+    QSpinBox *&Edit_PrvFrameSize = FPreviewPass.FrameSize;
+    QComboBox *&Cb_PrvFrameColor = FPreviewPass.FrameColor;
+    QComboBox *&Cb_PrvResizing = FPreviewPass.Resizing;
+    QSpinBox *&Edit_PrvMaxbreite = FPreviewPass.MaxWidth;
+    QSpinBox *&Edit_PrvMaxHoehe = FPreviewPass.MaxHeight;
+    QComboBox *&Cb_PrvAntiAliasing = FPreviewPass.AntiAliasing;
+    QSpinBox *&Edit_PrvCompression = FPreviewPass.Compression;
     // index and overview
     QCheckBox *Chk_DoHTMLIndex = nullptr;
     QLineEdit *Edit_HTMLIndexFile = nullptr;

@@ -1,5 +1,6 @@
 #include "gallery/GalerieEigenschaften.h"
 
+#include "framework/NamedWidgets.h"
 #include "framework/DialogRegistry.h"
 #include "GloVar.h"
 #include "Language.h"
@@ -58,13 +59,6 @@ template <class T> TDlgEigenschaften *MakeGalleryDialog(const ZDialogDesc &desc,
     return new T(desc, parent);
 }
 
-QLabel *GalDlgLabel(QWidget *parent, const char *name, const char *text, QWidget *buddy)
-{
-    QLabel *label = NewFormLabel(parent, name, QString::fromUtf8(text));
-    label->setBuddy(buddy);
-    return label;
-}
-
 // How an edit takes its keys: name keys only A-Z, a-z, 0-9 and "_"; lower and upper show what is
 // typed in that case.
 enum GalDlgEditRule : int {
@@ -78,9 +72,7 @@ enum GalDlgEditRule : int {
 
 QLineEdit *GalDlgEdit(QWidget *parent, const char *name, int length, int rules = gePlain)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(length);
+    QLineEdit *edit = NewNamedEdit(parent, name, length);
     if (rules & geNameKeys)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_]*")), edit));
     const bool upper = rules & geUpper;
@@ -145,21 +137,6 @@ QPushButton *GalDlgButton(QWidget *parent, const char *name)
     return button;
 }
 
-QCheckBox *GalDlgCheck(QWidget *parent, const char *name, const char *text)
-{
-    auto *check = new QCheckBox(QString::fromUtf8(text), parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-QSpinBox *GalDlgSpin(QWidget *parent, const char *name, int min, int max)
-{
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setRange(min, max);
-    return spin;
-}
-
 QWidget *GalDlgWithButton(QWidget *parent, QWidget *field, QWidget *button)
 {
     auto *row = new QWidget(parent);
@@ -195,12 +172,12 @@ TDlgGalerieEigenschaften::TDlgGalerieEigenschaften(const ZDialogDesc &desc, QWid
 {
     Cb_Volumes_ = new TRecordComboBox(Sheet_Allgemein);
     Cb_Volumes_->setObjectName(QStringLiteral("Cb_Volumes_"));
-    AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_Volumes", "Volume", Cb_Volumes_), Cb_Volumes_);
+    AddGeneralRow(NewNamedLabel(Sheet_Allgemein, "Label_Volumes", "Volume", Cb_Volumes_), Cb_Volumes_);
     const auto folderRow = [this](QLineEdit *&edit, const char *editName, QPushButton *&button, const char *buttonName,
                                   const char *labelName, const char *text) {
         edit = GalDlgEdit(Sheet_Allgemein, editName, 255);
         button = GalDlgButton(Sheet_Allgemein, buttonName);
-        AddGeneralRow(GalDlgLabel(Sheet_Allgemein, labelName, text, edit), edit, button);
+        AddGeneralRow(NewNamedLabel(Sheet_Allgemein, labelName, text, edit), edit, button);
     };
     folderRow(Edit_OutputFolder, "Edit_OutputFolder", Btn_GetOutputFolder, "Btn_GetOutputFolder", "Label_OutputFolder",
               "Ausgabeverzeichnis");
@@ -208,7 +185,7 @@ TDlgGalerieEigenschaften::TDlgGalerieEigenschaften(const ZDialogDesc &desc, QWid
               "Sourceverzeichnis");
     folderRow(Edit_ResFolder, "Edit_ResFolder", Btn_GetResFolder, "Btn_GetResFolder", "Label_ResFolder", "Resourceverzeichnis");
     folderRow(Edit_CSSFile, "Edit_CSSFile", Btn_GetCSSFile, "Btn_GetCSSFile", "Label_CSSFile", "CSS-Stylesheet");
-    Chk_ResOutside = GalDlgCheck(Sheet_Allgemein, "Chk_ResOutside", "Resourcen außerhalb des Volumes");
+    Chk_ResOutside = NewNamedCheck(Sheet_Allgemein, "Chk_ResOutside", "Resourcen außerhalb des Volumes");
     AddGeneralRow(nullptr, Chk_ResOutside);
     new ZGalDlgClearOnDelete(Edit_CSSFile);
 
@@ -220,17 +197,17 @@ TDlgGalerieEigenschaften::TDlgGalerieEigenschaften(const ZDialogDesc &desc, QWid
         auto *box = new QGroupBox(QString::fromUtf8(text), Sheet_Ausgabe);
         box->setObjectName(QString::fromLatin1(group));
         auto *form = new QFormLayout(box);
-        width = GalDlgSpin(box, widthName, 10, 9999);
-        height = GalDlgSpin(box, heightName, 10, 9999);
-        comp = GalDlgSpin(box, compName, 1, 100);
+        width = NewNamedSpin(box, widthName, 10, 9999);
+        height = NewNamedSpin(box, heightName, 10, 9999);
+        comp = NewNamedSpin(box, compName, 1, 100);
         filter = new QComboBox(box);
         filter->setObjectName(QString::fromLatin1(filterName));
         filter->addItems({QStringLiteral("Ohne"), QStringLiteral("Schnell"), QStringLiteral("Hochwertig")});
         const QByteArray p(prefix);
-        form->addRow(GalDlgLabel(box, QByteArray("Label_" + p + "Width").constData(), "Maximale Breite", width), width);
-        form->addRow(GalDlgLabel(box, QByteArray("Label_" + p + "Height").constData(), "Maximale Höhe", height), height);
-        form->addRow(GalDlgLabel(box, QByteArray("Label_" + p + "Comp").constData(), "Kompression", comp), comp);
-        form->addRow(GalDlgLabel(box, QByteArray("Label_" + p + "Filter").constData(), "Kantenglättung", filter), filter);
+        form->addRow(NewNamedLabel(box, QByteArray("Label_" + p + "Width").constData(), "Maximale Breite", width), width);
+        form->addRow(NewNamedLabel(box, QByteArray("Label_" + p + "Height").constData(), "Maximale Höhe", height), height);
+        form->addRow(NewNamedLabel(box, QByteArray("Label_" + p + "Comp").constData(), "Kompression", comp), comp);
+        form->addRow(NewNamedLabel(box, QByteArray("Label_" + p + "Filter").constData(), "Kantenglättung", filter), filter);
         sheet->addWidget(box);
     };
     sizes("Gb_Images", "Bilder", Edit_ImageWidth, "Edit_ImageWidth", Edit_ImageHeight, "Edit_ImageHeight", Edit_ImageComp,
@@ -240,10 +217,10 @@ TDlgGalerieEigenschaften::TDlgGalerieEigenschaften(const ZDialogDesc &desc, QWid
     auto *rest = new QFormLayout;
     Edit_CodePage = GalDlgEdit(Sheet_Ausgabe, "Edit_CodePage", 30, geUpper);
     Edit_FileExtension = GalDlgEdit(Sheet_Ausgabe, "Edit_FileExtension", 10, geLower);
-    rest->addRow(GalDlgLabel(Sheet_Ausgabe, "Label_CodePage", "XML - Codepage", Edit_CodePage), Edit_CodePage);
-    rest->addRow(GalDlgLabel(Sheet_Ausgabe, "Label_FileExtension", "Erweiterung", Edit_FileExtension), Edit_FileExtension);
-    Chk_ImagesInFolders = GalDlgCheck(Sheet_Ausgabe, "Chk_ImagesInFolders", "Bilder in den Ordnern ablegen");
-    Chk_SuppDocType = GalDlgCheck(Sheet_Ausgabe, "Chk_SuppDocType", "<!DOCTYPE> unterdrücken");
+    rest->addRow(NewNamedLabel(Sheet_Ausgabe, "Label_CodePage", "XML - Codepage", Edit_CodePage), Edit_CodePage);
+    rest->addRow(NewNamedLabel(Sheet_Ausgabe, "Label_FileExtension", "Erweiterung", Edit_FileExtension), Edit_FileExtension);
+    Chk_ImagesInFolders = NewNamedCheck(Sheet_Ausgabe, "Chk_ImagesInFolders", "Bilder in den Ordnern ablegen");
+    Chk_SuppDocType = NewNamedCheck(Sheet_Ausgabe, "Chk_SuppDocType", "<!DOCTYPE> unterdrücken");
     rest->addRow(Chk_ImagesInFolders);
     rest->addRow(Chk_SuppDocType);
     sheet->addLayout(rest);
@@ -445,30 +422,30 @@ void TDlgGalerieEigenschaften::BrowseCssFile()
 TDlgGalFolderEigenschaften::TDlgGalFolderEigenschaften(const ZDialogDesc &desc, QWidget *parent) : TDlgEigenschaften(desc, parent)
 {
     Edit_Directory = GalDlgEdit(Sheet_Allgemein, "Edit_Directory", 30, geOutputName);
-    AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_Directory", "Verzeichnis", Edit_Directory), Edit_Directory);
+    AddGeneralRow(NewNamedLabel(Sheet_Allgemein, "Label_Directory", "Verzeichnis", Edit_Directory), Edit_Directory);
     Edit_FileExtension = GalDlgEdit(Sheet_Allgemein, "Edit_FileExtension", 10, geLower);
-    AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_FileExtension", "Erweiterung", Edit_FileExtension), Edit_FileExtension);
+    AddGeneralRow(NewNamedLabel(Sheet_Allgemein, "Label_FileExtension", "Erweiterung", Edit_FileExtension), Edit_FileExtension);
     Gb_Index = new QGroupBox(QStringLiteral("Index"), Sheet_Allgemein);
     Gb_Index->setObjectName(QStringLiteral("Gb_Index"));
     auto *index = new QFormLayout(Gb_Index);
     Edit_XSLIndexFile = GalDlgEdit(Gb_Index, "Edit_XSLIndexFile", 255);
     Btn_GetXSLIndexFile = GalDlgButton(Gb_Index, "Btn_GetXSLIndexFile");
-    index->addRow(GalDlgLabel(Gb_Index, "Label_XSLIndexFile", "XSL - Vorlage", Edit_XSLIndexFile),
+    index->addRow(NewNamedLabel(Gb_Index, "Label_XSLIndexFile", "XSL - Vorlage", Edit_XSLIndexFile),
                   GalDlgWithButton(Gb_Index, Edit_XSLIndexFile, Btn_GetXSLIndexFile));
-    Edit_LinesPerPage = GalDlgSpin(Gb_Index, "Edit_LinesPerPage", 1, 999);
-    Edit_ImagesPerLine = GalDlgSpin(Gb_Index, "Edit_ImagesPerLine", 1, 999);
-    index->addRow(GalDlgLabel(Gb_Index, "Label_LinesPerPage", "Zeilen", Edit_LinesPerPage), Edit_LinesPerPage);
-    index->addRow(GalDlgLabel(Gb_Index, "Label_ImagesPerLine", "Spalten", Edit_ImagesPerLine), Edit_ImagesPerLine);
+    Edit_LinesPerPage = NewNamedSpin(Gb_Index, "Edit_LinesPerPage", 1, 999);
+    Edit_ImagesPerLine = NewNamedSpin(Gb_Index, "Edit_ImagesPerLine", 1, 999);
+    index->addRow(NewNamedLabel(Gb_Index, "Label_LinesPerPage", "Zeilen", Edit_LinesPerPage), Edit_LinesPerPage);
+    index->addRow(NewNamedLabel(Gb_Index, "Label_ImagesPerLine", "Spalten", Edit_ImagesPerLine), Edit_ImagesPerLine);
     AddGeneralRow(nullptr, Gb_Index);
     Gb_Bilder = new QGroupBox(QStringLiteral("Bilder"), Sheet_Allgemein);
     Gb_Bilder->setObjectName(QStringLiteral("Gb_Bilder"));
     auto *images = new QFormLayout(Gb_Bilder);
     Edit_XSLImageFile = GalDlgEdit(Gb_Bilder, "Edit_XSLImageFile", 255);
     Btn_GetXSLImageFile = GalDlgButton(Gb_Bilder, "Btn_GetXSLImageFile");
-    images->addRow(GalDlgLabel(Gb_Bilder, "Label_XSLImageFile", "XSL - Vorlage", Edit_XSLImageFile),
+    images->addRow(NewNamedLabel(Gb_Bilder, "Label_XSLImageFile", "XSL - Vorlage", Edit_XSLImageFile),
                    GalDlgWithButton(Gb_Bilder, Edit_XSLImageFile, Btn_GetXSLImageFile));
     AddGeneralRow(nullptr, Gb_Bilder);
-    Chk_SaveXMLFiles = GalDlgCheck(Sheet_Allgemein, "Chk_SaveXMLFiles", "XML-Dateien speichern");
+    Chk_SaveXMLFiles = NewNamedCheck(Sheet_Allgemein, "Chk_SaveXMLFiles", "XML-Dateien speichern");
     AddGeneralRow(nullptr, Chk_SaveXMLFiles);
 
     Sheet_Allgemein2 = AddSheet(QStringLiteral("Sheet_Allgemein2"), QStringLiteral("Allgemein"));
@@ -478,11 +455,11 @@ TDlgGalFolderEigenschaften::TDlgGalFolderEigenschaften(const ZDialogDesc &desc, 
     Edit_FileExtension2 = GalDlgEdit(Sheet_Allgemein2, "Edit_FileExtension2", 10, geLower);
     Edit_XSLIndexFile2 = GalDlgEdit(Sheet_Allgemein2, "Edit_XSLIndexFile2", 255);
     Btn_GetXSLIndexFile2 = GalDlgButton(Sheet_Allgemein2, "Btn_GetXSLIndexFile2");
-    Chk_SaveXMLFiles2 = GalDlgCheck(Sheet_Allgemein2, "Chk_SaveXMLFiles2", "XML-Dateien speichern");
-    xsl->addRow(GalDlgLabel(Sheet_Allgemein2, "Label_Bezeichnung2", "Bezeichnung", Edit_Bezeichnung2), Edit_Bezeichnung2);
-    xsl->addRow(GalDlgLabel(Sheet_Allgemein2, "Label_FileName2", "Dateiname", Edit_FileName2), Edit_FileName2);
-    xsl->addRow(GalDlgLabel(Sheet_Allgemein2, "Label_FileExtension2", "Erweiterung", Edit_FileExtension2), Edit_FileExtension2);
-    xsl->addRow(GalDlgLabel(Sheet_Allgemein2, "Label_XSLIndexFile2", "XSL - Vorlage", Edit_XSLIndexFile2),
+    Chk_SaveXMLFiles2 = NewNamedCheck(Sheet_Allgemein2, "Chk_SaveXMLFiles2", "XML-Dateien speichern");
+    xsl->addRow(NewNamedLabel(Sheet_Allgemein2, "Label_Bezeichnung2", "Bezeichnung", Edit_Bezeichnung2), Edit_Bezeichnung2);
+    xsl->addRow(NewNamedLabel(Sheet_Allgemein2, "Label_FileName2", "Dateiname", Edit_FileName2), Edit_FileName2);
+    xsl->addRow(NewNamedLabel(Sheet_Allgemein2, "Label_FileExtension2", "Erweiterung", Edit_FileExtension2), Edit_FileExtension2);
+    xsl->addRow(NewNamedLabel(Sheet_Allgemein2, "Label_XSLIndexFile2", "XSL - Vorlage", Edit_XSLIndexFile2),
                 GalDlgWithButton(Sheet_Allgemein2, Edit_XSLIndexFile2, Btn_GetXSLIndexFile2));
     xsl->addRow(Chk_SaveXMLFiles2);
 
@@ -493,10 +470,10 @@ TDlgGalFolderEigenschaften::TDlgGalFolderEigenschaften(const ZDialogDesc &desc, 
     Edit_FileExtension3 = GalDlgEdit(Sheet_Allgemein3, "Edit_FileExtension3", 10, geLower);
     Edit_Resource3 = GalDlgEdit(Sheet_Allgemein3, "Edit_Resource3", 255);
     Btn_GetResource3 = GalDlgButton(Sheet_Allgemein3, "Btn_GetResource3");
-    html->addRow(GalDlgLabel(Sheet_Allgemein3, "Label_Bezeichnung3", "Bezeichnung", Edit_Bezeichnung3), Edit_Bezeichnung3);
-    html->addRow(GalDlgLabel(Sheet_Allgemein3, "Label_FileName3", "Dateiname", Edit_FileName3), Edit_FileName3);
-    html->addRow(GalDlgLabel(Sheet_Allgemein3, "Label_FileExtension3", "Erweiterung", Edit_FileExtension3), Edit_FileExtension3);
-    html->addRow(GalDlgLabel(Sheet_Allgemein3, "Label_Resource3", "HTML - Resource", Edit_Resource3),
+    html->addRow(NewNamedLabel(Sheet_Allgemein3, "Label_Bezeichnung3", "Bezeichnung", Edit_Bezeichnung3), Edit_Bezeichnung3);
+    html->addRow(NewNamedLabel(Sheet_Allgemein3, "Label_FileName3", "Dateiname", Edit_FileName3), Edit_FileName3);
+    html->addRow(NewNamedLabel(Sheet_Allgemein3, "Label_FileExtension3", "Erweiterung", Edit_FileExtension3), Edit_FileExtension3);
+    html->addRow(NewNamedLabel(Sheet_Allgemein3, "Label_Resource3", "HTML - Resource", Edit_Resource3),
                  GalDlgWithButton(Sheet_Allgemein3, Edit_Resource3, Btn_GetResource3));
 
     connect(Btn_GetXSLIndexFile, &QPushButton::clicked, this, [this] { BrowseXsl(Edit_XSLIndexFile); });
@@ -681,10 +658,10 @@ TDlgGalVariableEigenschaften::TDlgGalVariableEigenschaften(const ZDialogDesc &de
     Edit_Bezeichnung->hide();
     // A stylesheet parameter: its name keeps its case, as XSLT tells names apart by it.
     Edit_VarName = GalDlgEdit(Sheet_Allgemein, "Edit_VarName", 50, geNameKeys);
-    AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_VarName", "Name", Edit_VarName), Edit_VarName);
+    AddGeneralRow(NewNamedLabel(Sheet_Allgemein, "Label_VarName", "Name", Edit_VarName), Edit_VarName);
     Edit_VarValue = GalDlgEdit(Sheet_Allgemein, "Edit_VarValue", 100);
-    AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_VarValue", "Wert", Edit_VarValue), Edit_VarValue);
-    Chk_Bequeath = GalDlgCheck(Sheet_Allgemein, "Chk_Bequeath", "Vererben");
+    AddGeneralRow(NewNamedLabel(Sheet_Allgemein, "Label_VarValue", "Wert", Edit_VarValue), Edit_VarValue);
+    Chk_Bequeath = NewNamedCheck(Sheet_Allgemein, "Chk_Bequeath", "Vererben");
     AddGeneralRow(nullptr, Chk_Bequeath);
 }
 
@@ -719,8 +696,8 @@ TDlgGalIncludeEigenschaften::TDlgGalIncludeEigenschaften(const ZDialogDesc &desc
     Edit_Bezeichnung->hide();
     Edit_FileName = GalDlgEdit(Sheet_Allgemein, "Edit_FileName", 50);
     Btn_GetFileName = GalDlgButton(Sheet_Allgemein, "Btn_GetFileName");
-    AddGeneralRow(GalDlgLabel(Sheet_Allgemein, "Label_FileName", "Dateiname", Edit_FileName), Edit_FileName, Btn_GetFileName);
-    Chk_Bequeath = GalDlgCheck(Sheet_Allgemein, "Chk_Bequeath", "Vererben");
+    AddGeneralRow(NewNamedLabel(Sheet_Allgemein, "Label_FileName", "Dateiname", Edit_FileName), Edit_FileName, Btn_GetFileName);
+    Chk_Bequeath = NewNamedCheck(Sheet_Allgemein, "Chk_Bequeath", "Vererben");
     AddGeneralRow(nullptr, Chk_Bequeath);
     connect(Btn_GetFileName, &QPushButton::clicked, this, [this] { BrowseFile(); });
 }

@@ -16,6 +16,7 @@
 #include "database/CustomisingLoad.h"
 #include "database/DataBase.h"
 #include "database/IndexStatistics.h"
+#include "database/TracedBackend.h"
 #include "database/RoleRights.h"
 #include "entities/Users.h"
 #include "records/Session.h"
@@ -218,7 +219,7 @@ bool ZDatabaseOpener::AfterDatabaseOpen(const QString &fileName, bool readOnly)
         // Catalogues filled before their statistics were kept up to date (or by another
         // program) plan every assignment's listing as a scan of all pictures.
         if (db.IsFirebird() && db.Backend())
-            RefreshStaleIndexStatistics(*db.Backend());
+            RefreshStaleIndexStatistics(*TraceStatementsOn(*db.Backend(), QStringLiteral("IndexStatistics")));
 
         LoadCustomising();
         if (!Customising) {

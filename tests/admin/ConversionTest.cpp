@@ -346,7 +346,12 @@ TEST_F(ConversionTest, EveryRowAndColumnItWritesReachesTheMonitorAndTheTraceOnce
         {"the user column of numbers", QStringLiteral("bilder"), {QStringLiteral("alter table "), QStringLiteral(" add "), QStringLiteral("user902")}, 1},
         {"the film", QStringLiteral("filme"), {QStringLiteral("insert into filme")}, 1},
         {"the pictures not deleted", QStringLiteral("bilder"), {QStringLiteral("insert into bilder")}, 3},
-        {"the settings", QStringLiteral("customising"), {QStringLiteral("insert into customising")}, 2},
+        {"the settings", QStringLiteral("customising"), {QStringLiteral("insert into customising (")}, 2},
+        // The table updates of the conversion run on a connection of their own, on the same path.
+        {"the version row the table updates write", QStringLiteral("DlgFirebirdUpdateTables"),
+         {QStringLiteral("update customising set custdata = ? where custkey = 30000")}, 2},
+        {"the version row the first table update inserts", QStringLiteral("DlgFirebirdUpdateTables"),
+         {QStringLiteral("insert into customising(ukey,custkey,custtype,custdata)")}, 1},
         {"the user column definitions", QStringLiteral("userdata"), {QStringLiteral("insert into userdata")}, 2},
     };
     for (const Written &w : written) {
@@ -355,7 +360,7 @@ TEST_F(ConversionTest, EveryRowAndColumnItWritesReachesTheMonitorAndTheTraceOnce
         EXPECT_EQ(log.Traced(QStringList{QStringLiteral("| ") + w.traceName + QStringLiteral(" | ")} + w.fragments), w.times)
             << log.Both().toStdString();
     }
-    EXPECT_EQ(log.Monitored({}), log.TraceLines().size()) << log.Both().toStdString();
+    EXPECT_EQ(log.Monitored({}), log.TraceEntries()) << log.Both().toStdString();
 }
 
 TEST_F(ConversionTest, AnXmlFileBecomesALocalDatabaseBesideIt)

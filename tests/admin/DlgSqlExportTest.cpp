@@ -5,6 +5,7 @@
 #include "GloVar.h"
 #include "ScriptedPrompter.h"
 #include "ShippedLanguage.h"
+#include "SqlLogCapture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,6 +41,14 @@ protected:
         const QList<QListWidgetItem *> items = dialog.Lb_Tabellen->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         items.first()->setSelected(true);
+    }
+    // The private MariaDB as the direct export's target.
+    static void EnterTarget(TDlgMySQLExport &dialog, const ZConnectParams &params)
+    {
+        dialog.Edit_Host->setText(QStringLiteral("%1:%2").arg(params.Host).arg(params.Port));
+        dialog.Edit_Datenbank->setText(params.Database);
+        dialog.Edit_Username->setText(params.User);
+        dialog.Edit_Password->setText(params.Password);
     }
 
     ZShippedTexts FTexts;
@@ -154,10 +163,7 @@ TEST_F(DlgSqlExportTest, DirectExportAsksFirstAndShowsAFailedTableAsSevere)
     dialog->Chk_ExportData->setChecked(true);
     dialog->PageControl->setCurrentWidget(dialog->Tab_Direkt);
     const ZConnectParams params = server.Params();
-    dialog->Edit_Host->setText(QStringLiteral("%1:%2").arg(params.Host).arg(params.Port));
-    dialog->Edit_Datenbank->setText(params.Database);
-    dialog->Edit_Username->setText(params.User);
-    dialog->Edit_Password->setText(params.Password);
+    EnterTarget(*dialog, params);
     {
         ZScriptedPrompter prompter({mrNo});
         dialog->Action_Exportieren->trigger();
@@ -178,6 +184,55 @@ TEST_F(DlgSqlExportTest, DirectExportAsksFirstAndShowsAFailedTableAsSevere)
     std::unique_ptr<ZBackend> target = OpenMySqlDatabase(params);
     EXPECT_EQ(ReadColumn(*target, QStringLiteral("select count(*) from customising")).value(0).toInt(),
               FDatabase->TableByName(QStringLiteral("customising"))->CountAll());
+}
+
+// The target is a connection of the export's own, opened apart from the catalogue's: its
+// statements and transactions must still reach the monitor and the trace, and so must the error
+// of a failed insert.
+TEST_F(DlgSqlExportTest, TheDirectExportsStatementsAreMonitoredAndTracedWithItsTransactionsAndErrors)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    const int rows = FDatabase->TableByName(QStringLiteral("customising"))->CountAll();
+    ASSERT_GT(rows, 0);
+    const auto dialog = Create<TDlgMySQLExport>();
+    SelectTable(*dialog, QStringLiteral("customising"));
+    dialog->Chk_Struktur->setChecked(false);
+    dialog->Chk_ExportData->setChecked(true);
+    dialog->PageControl->setCurrentWidget(dialog->Tab_Direkt);
+    EnterTarget(*dialog, server.Params());
+    ASSERT_TRUE(dialog->Action_Exportieren->isEnabled());
+    const QString insert = QStringLiteral("insert into `customising`");
+    {
+        // Data without structure: the target has no such table, the first insert fails and
+        // the table's transaction is rolled back.
+        ZSqlLogCapture logs;
+        ZScriptedPrompter prompter({mrYes});
+        dialog->Action_Exportieren->trigger();
+        ASSERT_EQ(prompter.Messages().size(), 2);
+        EXPECT_EQ(logs.Monitored({insert}), 1) << logs.Both().toStdString();
+        EXPECT_EQ(logs.Traced({QStringLiteral("DlgMySQLExport"), insert}), 1);
+        // The insert's error, and again the catalogue's select whose rows it was inserting.
+        EXPECT_EQ(logs.MonitorEntries(QStringLiteral("error"), QStringLiteral("customising")), 2) << logs.Both().toStdString();
+        EXPECT_EQ(logs.MonitorEntries(QStringLiteral("rollback")), 1);
+        EXPECT_EQ(logs.MonitorEntries(QStringLiteral("commit")), 0);
+    }
+    dialog->Chk_Struktur->setChecked(true);
+    dialog->Chk_ExportData->setChecked(true);
+    ZSqlLogCapture logs;
+    ZScriptedPrompter prompter({mrYes});
+    dialog->Action_Exportieren->trigger();
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(logs.Monitored({QStringLiteral("create table"), QStringLiteral("customising")}), 1) << logs.Both().toStdString();
+    EXPECT_EQ(logs.Monitored({insert}), rows);
+    EXPECT_EQ(logs.Traced({QStringLiteral("DlgMySQLExport"), insert}), rows);
+    EXPECT_EQ(logs.MonitorEntries(QStringLiteral("start transaction")), 1);
+    EXPECT_EQ(logs.MonitorEntries(QStringLiteral("commit")), 1);
+    EXPECT_EQ(logs.MonitorEntries(QStringLiteral("error")), 0);
+    EXPECT_EQ(logs.MonitorEntries(QStringLiteral("connect")), 1);
+    EXPECT_EQ(logs.MonitorEntries(QStringLiteral("disconnect")), 1);
+    EXPECT_FALSE(logs.Both().contains(server.Params().Password));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "MariaDbTestServer.h"
 #include "ScriptedPrompter.h"
 #include "ShippedLanguage.h"
+#include "SqlLogCapture.h"
 #include "database/DataBase.h"
 #include "database/backends/FirebirdBackend.h"
 #include "database/backends/QtSqlBackend.h"
@@ -45,6 +46,23 @@ public:
 private:
     QTimer FTimer;
 };
+
+// The table update's own connection is opened apart from the catalogue's: its statements must
+// still reach the monitor and the trace, under the dialog's name. Its checks read through the
+// connection's dataset or its row reads, its steps run as its statements.
+// createPictures: the start of the picture table's create statement; read: a select of the run.
+void ExpectTableUpdateSeen(const ZSqlLogCapture &logs, const QString &formName, const QString &createPictures,
+                           const QString &read)
+{
+    EXPECT_EQ(logs.Monitored({createPictures}), 1) << logs.Both().toStdString();
+    EXPECT_EQ(logs.Traced({formName, createPictures}), 1);
+    EXPECT_GE(logs.Monitored({read}), 1) << logs.Both().toStdString();
+    EXPECT_GE(logs.Traced({formName, read}), 1);
+    EXPECT_GE(logs.Monitored({QStringLiteral("create"), QStringLiteral(" index ")}), 1);
+    EXPECT_EQ(logs.Monitored({QStringLiteral("update customising"), QStringLiteral("30000")}), 1);
+    EXPECT_EQ(logs.MonitorEntries(QStringLiteral("connect")), 1);
+    EXPECT_EQ(logs.MonitorEntries(QStringLiteral("disconnect")), 1);
+}
 
 class DlgUpdateTablesTest : public ::testing::Test
 {
@@ -301,6 +319,36 @@ TEST_F(DlgUpdateTablesTest, UnattendedMySqlRunBuildsTheSchemaAndAWrongPasswordLe
         EXPECT_EQ(ReadColumn(*backend, QStringLiteral("select custdata from customising where custkey = 30000")),
                   QStringList{kVersion});
     }
+}
+
+// The new-catalogue wizard and the conversion run this dialog unattended.
+TEST_F(DlgUpdateTablesTest, FirebirdRunIsMonitoredAndTraced)
+{
+    const QString file = EmptyFirebirdFile();
+    ZSqlLogCapture logs;
+    ZScriptedPrompter prompter;
+    auto dialog = FirebirdDialog(file);
+    ASSERT_TRUE(dialog->ExecuteHidden()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    // The lists of existing tables are read through the connection's dataset.
+    ExpectTableUpdateSeen(logs, QStringLiteral("DlgFirebirdUpdateTables"), QStringLiteral("create table bilder ("),
+                          QStringLiteral("select rdb$relation_name from rdb$relations"));
+    EXPECT_EQ(logs.MonitorEntries(QStringLiteral("connect"), file), 1);
+}
+
+TEST_F(DlgUpdateTablesTest, MySqlRunIsMonitoredAndTraced)
+{
+    ORVENA_REQUIRE_MARIADB();
+    ZMariaDbTestDatabase database;
+    ASSERT_TRUE(database.Ok()) << database.Error().toStdString();
+    ZSqlLogCapture logs;
+    ZScriptedPrompter prompter;
+    auto dialog = MySqlDialog(database.Params());
+    ASSERT_TRUE(dialog->ExecuteHidden()) << prompter.Texts().join(QLatin1Char('\n')).toStdString();
+    // The index statistics' selects come through the connection's row reads.
+    ExpectTableUpdateSeen(logs, QStringLiteral("DlgMySQLUpdateTables"), QStringLiteral("create table `bilder` ("),
+                          QStringLiteral("analyze table `bilder`"));
+    // The password is the user's secret: neither log holds it.
+    EXPECT_FALSE(logs.Both().contains(database.Params().Password));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "OrvenaListView.h"
 #include "Reorganisation.h"
 #include "Tools.h"
+#include "SqlLogCapture.h"
 #include "StoreTestSupport.h"
 #include "records/ColumnTableData.h"
 
@@ -365,6 +366,19 @@ TEST_F(ReorganisationTest, SettingsThatCannotBeSavedAreShownAndTheRunDoesNotStar
     EXPECT_EQ(Store.Settings->GetInteger(10002), 60);
     EXPECT_EQ(ReadFilm(Film)->FieldByID(ZFilm::FieldBilder)->AsInteger(), 0);
     EXPECT_FALSE(Store.Db->InTransaction());
+}
+
+// The statistics are recomputed on the catalogue's connection, handed to the statistics as a
+// bare connection: their statements must still reach the monitor and the trace.
+TEST_F(ReorganisationTest, TheIndexStatisticsAfterTheRunAreMonitoredAndTraced)
+{
+    Store.AddPicture(Film, 1);
+    ZSqlLogCapture logs;
+    ZScriptedHost host;
+    EXPECT_EQ(Run({Film}, ZReorgActions(), host).Outcome, ZReorgOutcome::Completed);
+    EXPECT_GE(logs.Monitored({QStringLiteral("set statistics index")}), 1) << logs.Both().toStdString();
+    EXPECT_EQ(logs.Monitored({QStringLiteral("set statistics index")}),
+              logs.Traced({QStringLiteral("IndexStatistics"), QStringLiteral("set statistics index")}));
 }
 
 } // namespace

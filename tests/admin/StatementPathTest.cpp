@@ -177,6 +177,19 @@ TEST_P(StatementPath, EveryKindOfStatementIsMonitoredAndTracedOnce)
              return QList<ZSent>{{QStringLiteral("sperren"), {QStringLiteral("insert into "), QStringLiteral("sperren")}},
                                  {QStringLiteral("sperren"), {QStringLiteral("delete from "), QStringLiteral("sperren")}}};
          }, {}},
+        {"whether another session runs, asked on the lock connection",
+         {},
+         [](ZDataBase &db, ZDataRecord *) { EXPECT_EQ(db.SessionAlive(NewRecordKey()), std::optional<bool>(false)); },
+         [](uint8_t dialect) {
+             if (dialect == sqlFirebird)
+                 return QList<ZSent>{{QStringLiteral("verbindungen"), {QStringLiteral("from mon$database")}},
+                                     {QStringLiteral("verbindungen"), {QStringLiteral("from mon$context_variables")}}};
+             return QList<ZSent>{{QStringLiteral("verbindungen"), {QStringLiteral("select is_used_lock(?)")}}};
+         }, {}},
+        {"the sessions of a named lock looked for on the lock connection",
+         {},
+         [](ZDataBase &db, ZDataRecord *) { EXPECT_EQ(db.RemoveDeadSessions(QStringLiteral("STATEMENTPATH_NONE")), 0); },
+         [](uint8_t) { return QList<ZSent>{{QStringLiteral("sperren"), {QStringLiteral(" from sperren where lockkey = ?")}}}; }, {}},
         {"a table's rows deleted by a condition",
          [](StatementPath &test) {
              return std::shared_ptr<ZDataRecord>(InsertRow(*test.FDataBase, tBilder, [](ZDataRecord &r) { Set(r, "filmpos", 4242); }));

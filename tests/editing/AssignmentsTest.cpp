@@ -591,13 +591,10 @@ TEST_F(Assignments, AnUnknownKindIsAnInternalErrorThatLeavesNoTransactionOpen)
 
 TEST_F(Assignments, EveryShownTextComesFromTheLanguageFile)
 {
-    std::unique_ptr<QWidget> design(new TDlgZuordnung);
-    std::unique_ptr<QWidget> shown(TDlgOrvena::create<TDlgZuordnung>());
-    const QStringList missing = MissingFormLines(*design, *shown);
-    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+    const std::unique_ptr<TDlgZuordnung> shown = ExpectFormTextsOf<TDlgZuordnung>();
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("Personen"));
     // The column headers are no components of their own: the lists' lines give them.
-    auto *form = static_cast<TDlgZuordnung *>(shown.get());
+    TDlgZuordnung *form = shown.get();
     for (const TOrvenaListView *list : {form->Lv_Assigned, form->Lv_Available})
         EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Personen"));
 }

@@ -599,29 +599,23 @@ protected:
     {
         AttributeEditor::SetUp();
         ORVENA_REQUIRE_MARIADB();
-        FServer = std::make_unique<ZMariaDbTestDatabase>();
-        ASSERT_TRUE(FServer->Ok()) << FServer->Error().toStdString();
-        FMine = OpenMariaDbCatalogue(*FServer);
-        ASSERT_NE(FMine, nullptr);
-        DataBase = FMine.get();
+        FSessions.Open();
+        if (HasFatalFailure())
+            return;
         for (const char *name : {"Anna", "Berta", "Clara"})
             FKeys.append(AddCaptionedRow(*FMine, tPersonen, QString::fromLatin1(name), [](ZDataRecord &r) {
                 r.FieldByID(ZPerson::FieldPersonenGruppe)->SetAsString(QStringLiteral("-"));
             }));
-        FOther = std::make_unique<ZOtherSession>(FServer->Params());
     }
     void TearDown() override
     {
-        FOther.reset();
-        DataBase = nullptr;
-        FMine.reset();
-        FServer.reset();
+        FSessions.Close();
         AttributeEditor::TearDown();
     }
 
-    std::unique_ptr<ZMariaDbTestDatabase> FServer;
-    std::unique_ptr<ZDataBase> FMine;
-    std::unique_ptr<ZOtherSession> FOther;
+    ZTwoSessions FSessions;
+    std::unique_ptr<ZDataBase> &FMine = FSessions.Mine;
+    std::unique_ptr<ZOtherSession> &FOther = FSessions.Other;
     QStringList FKeys;
 };
 

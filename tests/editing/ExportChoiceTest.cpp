@@ -283,10 +283,7 @@ TEST_F(ExportChoice, ANewDefinitionJoinsUnlessItTakesNoPicturesAndNeedsTheCreate
 
 TEST_F(ExportChoice, EveryTextTheFormShowsComesFromTheLanguageFile)
 {
-    std::unique_ptr<QWidget> design(new TDlgExportAuswaehlen);
-    std::unique_ptr<TDlgExportAuswaehlen> shown(TDlgOrvena::create<TDlgExportAuswaehlen>());
-    const QStringList missing = MissingFormLines(*design, *shown);
-    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+    const std::unique_ptr<TDlgExportAuswaehlen> shown = ExpectFormTextsOf<TDlgExportAuswaehlen>();
     EXPECT_EQ(shown->ListView->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Export"));
     EXPECT_EQ(GetLangText(98), QStringLiteral("Bitte wählen Sie einen Export aus."));
 }

@@ -301,17 +301,14 @@ TEST_F(FavouriteDialogs, TheDeletionQuestionIsTrueOnlyForLoeschenWithTheBoxState
 
 TEST_F(FavouriteDialogs, EveryTextTheThreeFormsShowComesFromTheLanguageFile)
 {
-    const std::pair<const char *, std::function<QWidget *(bool)>> forms[] = {
-        {"choice", [](bool t) { return MakeForm<TDlgFavoritenAuswaehlen>(t); }},
-        {"removal", [](bool t) { return MakeForm<TDlgFavoritenBildEntfernen>(t); }},
-        {"deletion", [](bool t) { return MakeForm<TDlgAskForDeletion>(t); }},
+    const std::pair<const char *, ZFormMaker> forms[] = {
+        {"choice", FormMaker<TDlgFavoritenAuswaehlen>()},
+        {"removal", FormMaker<TDlgFavoritenBildEntfernen>()},
+        {"deletion", FormMaker<TDlgAskForDeletion>()},
     };
     for (const auto &[name, make] : forms) {
         SCOPED_TRACE(name);
-        std::unique_ptr<QWidget> design(make(false));
-        std::unique_ptr<QWidget> shown(make(true));
-        const QStringList missing = MissingFormLines(*design, *shown);
-        EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+        const std::unique_ptr<QWidget> shown = ExpectFormTextsFromLanguageFile(make);
         // The column header is no component of its own: the list's line gives it.
         if (auto *list = qobject_cast<TDlgFavoritenListe *>(shown.get())) {
             EXPECT_EQ(list->ListView->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Favorit"));

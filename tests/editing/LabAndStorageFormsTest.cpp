@@ -70,13 +70,10 @@ class LabAndStorageForms : public PictureDescriptionTest
 
 TEST_F(LabAndStorageForms, EveryTextOfTheDesignComesFromTheLanguageFile)
 {
-    for (const ZFormCase &c : FormCases()) {
-        SCOPED_TRACE(c.Name);
-        std::unique_ptr<QWidget> design(c.Make(false));
-        std::unique_ptr<QWidget> shown(c.Make(true));
-        const QStringList missing = MissingFormLines(*design, *shown);
-        EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
-    }
+    QList<ZFormTextCase> forms;
+    for (const ZFormCase &c : FormCases())
+        forms.append({QString::fromUtf8(c.Name), [make = c.Make](bool translated) -> QWidget * { return make(translated); }});
+    ExpectFormTextsOfEach(forms);
 }
 
 TEST_F(LabAndStorageForms, EachSaveBoxStandsLevelWithItsField)

@@ -368,11 +368,5 @@ TEST_F(LabDialogsTest, TheBathChooserListsTheBathsOfTheKindSortedByNumberAndANew
 
 TEST_F(LabDialogsTest, TheChemicalAndBathChooserFormsShowOnlyTextsOfTheLanguageFile)
 {
-    for (const auto &make : {std::function<QWidget *(bool)>([](bool t) { return MakeForm<TDlgChemikalie>(t); }),
-                             std::function<QWidget *(bool)>([](bool t) { return MakeForm<TDlgBadAuswaehlen>(t); })}) {
-        std::unique_ptr<QWidget> design(make(false));
-        std::unique_ptr<QWidget> shown(make(true));
-        const QStringList missing = MissingFormLines(*design, *shown);
-        EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
-    }
+    ExpectFormTextsOfEach({{"chemical", FormMaker<TDlgChemikalie>()}, {"bath choice", FormMaker<TDlgBadAuswaehlen>()}});
 }

@@ -49,11 +49,9 @@ protected:
     {
         PropertyDialogTest::SetUp();
         ORVENA_REQUIRE_MARIADB();
-        FServer = std::make_unique<ZMariaDbTestDatabase>();
-        ASSERT_TRUE(FServer->Ok()) << FServer->Error().toStdString();
-        FMine = OpenMariaDbCatalogue(*FServer);
-        ASSERT_NE(FMine, nullptr);
-        DataBase = FMine.get();
+        FSessions.Open();
+        if (HasFatalFailure())
+            return;
         const QString film = AddCaptionedRow(*FMine, tFilme, QStringLiteral("Film"));
         std::unique_ptr<ZDataRecord> filmRecord = FMine->GetTable(tFilme)->FindByUkey(film);
         for (int i = 1; i <= 5; ++i)
@@ -61,14 +59,10 @@ protected:
                 r.FieldByID(ZBild::FieldFilm)->SetAsDataRecord(filmRecord.get());
                 r.FieldByID(ZBild::FieldFilmPos)->SetAsInteger(i);
             }));
-        FOther = std::make_unique<ZOtherSession>(FServer->Params());
     }
     void TearDown() override
     {
-        FOther.reset();
-        DataBase = nullptr;
-        FMine.reset();
-        FServer.reset();
+        FSessions.Close();
         PropertyDialogTest::TearDown();
     }
 
@@ -90,9 +84,9 @@ protected:
         return captions.value(0);
     }
 
-    std::unique_ptr<ZMariaDbTestDatabase> FServer;
-    std::unique_ptr<ZDataBase> FMine;
-    std::unique_ptr<ZOtherSession> FOther;
+    ZTwoSessions FSessions;
+    std::unique_ptr<ZDataBase> &FMine = FSessions.Mine;
+    std::unique_ptr<ZOtherSession> &FOther = FSessions.Other;
     QStringList FKeys;
 };
 

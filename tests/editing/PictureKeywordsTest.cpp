@@ -460,18 +460,14 @@ TEST_F(PictureKeywords, TheEditorTakesAKeywordOfThreeCharactersWithoutSeparators
 
 TEST_F(PictureKeywords, TheFormsShowTheShippedTexts)
 {
-    const std::pair<const char *, std::function<QWidget *(bool)>> forms[] = {
-        {"keywords", [](bool t) { return t ? TDlgOrvena::create<TDlgStichworte>() : new TDlgStichworte(); }},
-        {"master list",
-         [](bool t) { return t ? TDlgOrvena::create<TDlgDatabaseStichworte>() : new TDlgDatabaseStichworte(); }},
-        {"editor", [](bool t) { return t ? TDlgOrvena::create<TDlgEditStichwort>() : new TDlgEditStichwort(); }},
+    const std::pair<const char *, ZFormMaker> forms[] = {
+        {"keywords", FormMaker<TDlgStichworte>()},
+        {"master list", FormMaker<TDlgDatabaseStichworte>()},
+        {"editor", FormMaker<TDlgEditStichwort>()},
     };
     for (const auto &[name, make] : forms) {
         SCOPED_TRACE(name);
-        std::unique_ptr<QWidget> design(make(false));
-        std::unique_ptr<QWidget> shown(make(true));
-        const QStringList missing = MissingFormLines(*design, *shown);
-        EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+        const std::unique_ptr<QWidget> shown = ExpectFormTextsFromLanguageFile(make);
         if (auto *list = shown->findChild<TOrvenaListView *>(QStringLiteral("List"))) {
             EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Stichwort"));
         }

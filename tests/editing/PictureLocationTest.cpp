@@ -539,10 +539,7 @@ TEST_F(PictureLocation, WithoutTheEditRightTheValuesOnlyShow)
 
 TEST_F(PictureLocation, EveryTextTheFormShowsComesFromTheLanguageFile)
 {
-    std::unique_ptr<QWidget> design(new TDlgStandort);
-    std::unique_ptr<QWidget> shown(TDlgOrvena::create<TDlgStandort>());
-    const QStringList missing = MissingFormLines(*design, *shown);
-    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+    ExpectFormTextsOf<TDlgStandort>();
 }
 
 } // namespace picturelocationtest

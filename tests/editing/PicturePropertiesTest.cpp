@@ -485,10 +485,7 @@ TEST_F(PictureProperties, NoPictureLeftShowsNoDialog)
 
 TEST_F(PictureProperties, EveryTextTheFormShowsComesFromTheLanguageFile)
 {
-    std::unique_ptr<QWidget> design(new TDlgBildEigenschaften);
-    std::unique_ptr<QWidget> shown(TDlgOrvena::create<TDlgBildEigenschaften>());
-    const QStringList missing = MissingFormLines(*design, *shown);
-    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+    ExpectFormTextsOf<TDlgBildEigenschaften>();
     for (int number : {121, 122})
         EXPECT_FALSE(GetLangText(number).isEmpty()) << number;
 }

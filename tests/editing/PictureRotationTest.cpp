@@ -588,17 +588,8 @@ TEST_F(QualityLevel, ANewLevelJoinsTheListInRankWithTheFirstRowSelected)
 
 TEST_F(QualityLevel, EveryTextOfBothFormsComesFromTheLanguageFile)
 {
-    const std::pair<const char *, std::function<QWidget *(bool)>> forms[] = {
-        {"rotation", [](bool t) { return MakeForm<TDlgBilderDrehen>(t); }},
-        {"quality", [](bool t) { return MakeForm<TDlgBildQualitaetsstufeSetzen>(t); }},
-    };
-    for (const auto &[name, make] : forms) {
-        SCOPED_TRACE(name);
-        std::unique_ptr<QWidget> design(make(false));
-        std::unique_ptr<QWidget> shown(make(true));
-        const QStringList missing = MissingFormLines(*design, *shown);
-        EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
-    }
+    ExpectFormTextsOfEach({{"rotation", FormMaker<TDlgBilderDrehen>()},
+                           {"quality", FormMaker<TDlgBildQualitaetsstufeSetzen>()}});
     std::unique_ptr<TDlgBildQualitaetsstufeSetzen> quality(TDlgOrvena::create<TDlgBildQualitaetsstufeSetzen>());
     EXPECT_EQ(quality->ListView->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Qualitätsstufe"));
 }

@@ -299,14 +299,7 @@ TEST_F(PictureTopics, TheWindowOpensWhereAndAsLargeAsItWasClosed)
 
 TEST_F(PictureTopics, TheFormShowsTheShippedTexts)
 {
-    auto make = [](bool translated) {
-        auto *form = translated ? TDlgOrvena::create<TDlgThemenPflegen>() : new TDlgThemenPflegen();
-        return std::unique_ptr<TDlgThemenPflegen>(form);
-    };
-    const std::unique_ptr<TDlgThemenPflegen> design = make(false);
-    const std::unique_ptr<TDlgThemenPflegen> shown = make(true);
-    const QStringList missing = MissingFormLines(*design, *shown);
-    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+    const std::unique_ptr<TDlgThemenPflegen> shown = ExpectFormTextsOf<TDlgThemenPflegen>();
     EXPECT_EQ(shown->ThemenList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Zugewiesene Themen"));
     EXPECT_EQ(shown->ThemenTree->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Themen zur Auswahl"));
 }

@@ -107,12 +107,11 @@ TEST_F(PropertyDialogForms, TheComponentsOfAFormComeInTheOrderTheWiringWalks)
 TEST_F(PropertyDialogForms, EveryTextShownComesFromTheLanguageFile)
 {
     ZShippedTexts texts;
-    QStringList missing;
-    for (const QString &code : RegisteredPropertyDialogTypes()) {
-        std::unique_ptr<TDlgEigenschaften> design(CreateUntranslatedDialog(code, nullptr));
-        std::unique_ptr<TDlgEigenschaften> shown(CreateRegisteredDialog(code, nullptr));
-        missing.append(MissingFormLines(*design, *shown));
-    }
-    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " lines missing:\n"
-                                   << missing.join(QLatin1Char('\n')).toStdString();
+    QList<ZFormTextCase> forms;
+    for (const QString &code : RegisteredPropertyDialogTypes())
+        forms.append({code, [code](bool translated) -> QWidget * {
+                          return translated ? CreateRegisteredDialog(code, nullptr) : CreateUntranslatedDialog(code, nullptr);
+                      }});
+    ASSERT_FALSE(forms.isEmpty());
+    ExpectFormTextsOfEach(forms);
 }

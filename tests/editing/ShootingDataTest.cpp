@@ -355,10 +355,7 @@ TEST_F(ShootingData, WithoutTheEditRightTheValuesOnlyShow)
 
 TEST_F(ShootingData, EveryTextTheFormShowsComesFromTheLanguageFile)
 {
-    std::unique_ptr<QWidget> design(new TDlgAufnahmetechnik);
-    std::unique_ptr<QWidget> shown(TDlgOrvena::create<TDlgAufnahmetechnik>());
-    const QStringList missing = MissingFormLines(*design, *shown);
-    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+    ExpectFormTextsOf<TDlgAufnahmetechnik>();
 }
 
 } // namespace shootingdatatest

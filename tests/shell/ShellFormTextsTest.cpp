@@ -98,11 +98,7 @@ TEST_F(ShellFormTexts, EveryTextShownComesFromTheLanguageFile)
     };
     for (const ZFormCase &form : forms) {
         SCOPED_TRACE(form.Name);
-        std::unique_ptr<QWidget> design(form.Make(false));
-        std::unique_ptr<QWidget> shown(form.Make(true));
-        const QStringList missing = MissingFormLines(*design, *shown);
-        EXPECT_TRUE(missing.isEmpty()) << missing.size() << " lines missing:\n"
-                                       << missing.join(QLatin1Char('\n')).toStdString();
+        const std::unique_ptr<QWidget> shown = ExpectFormTextsFromLanguageFile(form.Make);
         SaveScreenshots(*shown, shown->objectName());
     }
 }

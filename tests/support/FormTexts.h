@@ -21,6 +21,10 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 struct ZShownText
 {
@@ -110,8 +114,55 @@ inline QStringList MissingFormLines(const QWidget &design, const QWidget &shown)
     return missing;
 }
 
-// The form as designed, or translated as its entry routine makes it.
-template <class T> QWidget *MakeForm(bool translated)
+// Makes a form as designed (false) or translated as its entry routine makes it (true); the
+// caller owns it.
+using ZFormMaker = std::function<QWidget *(bool translated)>;
+
+// The maker of the form T(args...).
+template <class T, class... Args> ZFormMaker FormMaker(Args... args)
 {
-    return translated ? TDlgOrvena::create<T>() : new T;
+    return [=](bool translated) -> QWidget * {
+        T *form = new T(args...);
+        if (translated)
+            form->translate();
+        return form;
+    };
+}
+
+// The check that every text the form shows comes from the language file: it fails with the
+// lines the file lacks. The translated form goes back for the caller's own checks.
+inline std::unique_ptr<QWidget> ExpectFormTextsFromLanguageFile(const ZFormMaker &make)
+{
+    const std::unique_ptr<QWidget> design(make(false));
+    std::unique_ptr<QWidget> shown(make(true));
+    if (!design || !shown) {
+        ADD_FAILURE() << "the form was not made";
+        return shown;
+    }
+    const QStringList missing = MissingFormLines(*design, *shown);
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " lines missing:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
+    return shown;
+}
+
+// The same for the form T(args...), given back as what it is.
+template <class T, class... Args> std::unique_ptr<T> ExpectFormTextsOf(Args... args)
+{
+    std::unique_ptr<QWidget> shown = ExpectFormTextsFromLanguageFile(FormMaker<T>(args...));
+    return std::unique_ptr<T>(static_cast<T *>(shown.release()));
+}
+
+// A table of forms, each named in its failure.
+struct ZFormTextCase
+{
+    QString Name;
+    ZFormMaker Make;
+};
+
+inline void ExpectFormTextsOfEach(const QList<ZFormTextCase> &cases)
+{
+    for (const ZFormTextCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        ExpectFormTextsFromLanguageFile(c.Make);
+    }
 }

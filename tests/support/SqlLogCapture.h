@@ -6,6 +6,7 @@
 #include "SqlTrace.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,12 +36,32 @@ public:
     QStringList TraceLines() const { return Lines(FDir.filePath(QStringLiteral("sqltrace.log"))); }
     QStringList MonitorLines() const { return Lines(FMonitor->FileName()); }
 
+    // The statements traced: the lines that begin an entry. A statement's own single line feeds
+    // stay in the trace, so a statement over several lines takes several lines of the file.
+    int TraceEntries() const
+    {
+        static const QRegularExpression entryStart(QStringLiteral(R"(^[^|]* \|\s*-?\d+ ms \|\s*-?\d+ \| )"));
+        int count = 0;
+        for (const QString &line : TraceLines())
+            count += entryStart.match(line).hasMatch() ? 1 : 0;
+        return count;
+    }
+
     // The trace lines that hold every one of the fragments.
     int Traced(const QStringList &fragments) const { return Matching(TraceLines(), QString(), fragments); }
     // The monitor's statement entries ("| execute |") that hold every one of the fragments.
     int Monitored(const QStringList &fragments) const
     {
         return Matching(MonitorLines(), QStringLiteral(" | execute | "), fragments);
+    }
+
+    // The monitor's entries of the category ("commit", "error", ...) that hold the fragment.
+    int MonitorEntries(const QString &category, const QString &fragment = {}) const
+    {
+        int count = 0;
+        for (const QString &line : MonitorLines())
+            count += line.contains(QStringLiteral(" | ") + category + QStringLiteral(" | ")) && line.contains(fragment) ? 1 : 0;
+        return count;
     }
 
     // Both logs, for a failure message.

@@ -65,17 +65,13 @@ protected:
 
 TEST_F(ListeExportieren, EveryTextTheFormsShowComesFromTheLanguageFile)
 {
-    auto check = [](QWidget *design, QWidget *shown) {
-        const QStringList missing = MissingFormLines(*design, *shown);
-        EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
-        delete design;
-        delete shown;
-    };
-    check(new TDlgListeExportieren(nullptr, nullptr), TDlgOrvena::create<TDlgListeExportieren>(nullptr, nullptr));
-    check(new TDlgReplaceFile(QStringLiteral("/a/b.jpg")), TDlgOrvena::create<TDlgReplaceFile>(QStringLiteral("/a/b.jpg")));
-    check(new TDlgExportHeader(QString(), QString()), TDlgOrvena::create<TDlgExportHeader>(QString(), QString()));
-    check(new TDlgExportTable(5), TDlgOrvena::create<TDlgExportTable>(5));
-    check(new TDlgListeExportierenProgress, TDlgOrvena::create<TDlgListeExportierenProgress>());
+    ExpectFormTextsOfEach({
+        {"export", FormMaker<TDlgListeExportieren>(nullptr, nullptr)},
+        {"replace file", FormMaker<TDlgReplaceFile>(QStringLiteral("/a/b.jpg"))},
+        {"header", FormMaker<TDlgExportHeader>(QString(), QString())},
+        {"table", FormMaker<TDlgExportTable>(5)},
+        {"progress", FormMaker<TDlgListeExportierenProgress>()},
+    });
 }
 
 TEST_F(ListeExportieren, HeadersAndTablesTakeTheSelectedPosition)

@@ -97,13 +97,14 @@ protected:
 
 TEST_F(GalleryPropertyDialogs, EveryTextComesFromTheLanguageFile)
 {
+    QList<ZFormTextCase> forms;
     for (const char *code : {"0044", "0045", "0047", "0048"}) {
-        SCOPED_TRACE(code);
-        std::unique_ptr<TDlgEigenschaften> design(CreateUntranslatedDialog(QString::fromLatin1(code), nullptr));
-        std::unique_ptr<TDlgEigenschaften> shown(CreateRegisteredDialog(QString::fromLatin1(code), nullptr));
-        ASSERT_TRUE(design && shown);
-        EXPECT_EQ(MissingFormLines(*design, *shown).join(QLatin1Char('\n')).toStdString(), "");
+        const QString type = QString::fromLatin1(code);
+        forms.append({type, [type](bool translated) -> QWidget * {
+                          return translated ? CreateRegisteredDialog(type, nullptr) : CreateUntranslatedDialog(type, nullptr);
+                      }});
     }
+    ExpectFormTextsOfEach(forms);
 }
 
 TEST_F(GalleryPropertyDialogs, GalleryStoresCasesNullResourceFolderAndNeedsAVolume)

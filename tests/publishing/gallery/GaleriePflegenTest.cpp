@@ -165,11 +165,7 @@ protected:
 
 TEST_F(GalleryMaintenance, EveryTextComesFromTheLanguageFile)
 {
-    auto *design = new TDlgGaleriePflegen(FGallery, false);
-    auto *shown = TDlgOrvena::create<TDlgGaleriePflegen>(FGallery, false);
-    EXPECT_EQ(MissingFormLines(*design, *shown).join(QLatin1Char('\n')).toStdString(), "");
-    delete design;
-    delete shown;
+    ExpectFormTextsOf<TDlgGaleriePflegen>(FGallery, false);
 }
 
 TEST_F(GalleryMaintenance, TreeMovesAndDrops)

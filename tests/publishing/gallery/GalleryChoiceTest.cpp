@@ -33,16 +33,8 @@ class GalleryChoice : public GalleryCatalogueTest
 
 TEST_F(GalleryChoice, EveryTextComesFromTheLanguageFile)
 {
-    QWidget *design = MakeForm<TDlgSelectPicture>(false);
-    QWidget *shown = MakeForm<TDlgSelectPicture>(true);
-    EXPECT_EQ(MissingFormLines(*design, *shown), QStringList());
-    delete design;
-    delete shown;
-    auto *folderDesign = new TDlgGalleryFolderInput({});
-    auto *folderShown = TDlgOrvena::create<TDlgGalleryFolderInput>(QList<ZGalleryFolderSibling>{});
-    EXPECT_EQ(MissingFormLines(*folderDesign, *folderShown), QStringList());
-    delete folderDesign;
-    delete folderShown;
+    ExpectFormTextsOfEach({{"picture", FormMaker<TDlgSelectPicture>()},
+                           {"folder", FormMaker<TDlgGalleryFolderInput>(QList<ZGalleryFolderSibling>{})}});
 }
 
 TEST_F(GalleryChoice, PicturesOfTheFirstFilmWithPicturesAndThePreview)

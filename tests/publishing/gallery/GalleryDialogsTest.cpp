@@ -35,12 +35,7 @@ class GalleryDialogs : public GalleryCatalogueTest
 
 TEST_F(GalleryDialogs, EveryTextComesFromTheLanguageFile)
 {
-    for (const auto &[design, shown] : {std::pair{MakeForm<TDlgGalerieExecParam>(false), MakeForm<TDlgGalerieExecParam>(true)},
-                                        std::pair{MakeForm<TDlgGalerieProgress>(false), MakeForm<TDlgGalerieProgress>(true)}}) {
-        EXPECT_EQ(MissingFormLines(*design, *shown), QStringList()) << design->objectName().toStdString();
-        delete design;
-        delete shown;
-    }
+    ExpectFormTextsOfEach({{"parameters", FormMaker<TDlgGalerieExecParam>()}, {"progress", FormMaker<TDlgGalerieProgress>()}});
 }
 
 TEST_F(GalleryDialogs, CopyResourcesNeedsAResourceFolder)

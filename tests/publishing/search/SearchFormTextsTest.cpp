@@ -25,30 +25,19 @@ TEST(SearchFormTexts, EveryShownTextHasItsLine)
     ZCoordField latitude(nullptr, QStringLiteral("latitude"), 0);
     ZCoordField longitude(nullptr, QStringLiteral("longitude"), 0);
     const QStringList statement{QStringLiteral("select * from bilder where caption = '@text@'")};
-    struct Form
-    {
-        const char *Name;
-        std::function<QWidget *(bool translated)> Make;
-    };
     auto make = [](auto *form, bool translated) -> QWidget * {
         if (translated)
             form->translate();
         return form;
     };
-    const Form forms[] = {
+    ExpectFormTextsOfEach({
         {"search", [&](bool t) { return make(new TDlgBildRecherche, t); }},
         {"parameters", [&](bool t) { return make(new TDlgProcessSQLParameters(statement, QString()), t); }},
         {"attribute value", [&](bool t) { return make(new TDlgAttributeValue(attribute), t); }},
         {"full text", [&](bool t) { return make(new TDlgVolltextSuche, t); }},
         {"import date", [&](bool t) { return make(new TDlgSucheImportdatum, t); }},
         {"radius", [&](bool t) { return make(new TDlgSucheUmkreis(10000, latitude, longitude), t); }},
-    };
-    for (const Form &form : forms) {
-        SCOPED_TRACE(form.Name);
-        const std::unique_ptr<QWidget> design(form.Make(false));
-        const std::unique_ptr<QWidget> shown(form.Make(true));
-        EXPECT_EQ(MissingFormLines(*design, *shown), QStringList());
-    }
+    });
 }
 
 } // namespace searchformtextstest
