@@ -220,7 +220,12 @@ void ZProgressForm::setVisible(bool visible)
     if (visible && !FPlaced) {
         FPlaced = true;
         if (QWidget *owner = FOwner ? FOwner->window() : nullptr) {
-            adjustSize();
+            // A form given its size keeps it (a log needs its width), growing only where its
+            // content needs more; one without a size takes what its content asks.
+            if (testAttribute(Qt::WA_Resized))
+                resize(size().expandedTo(sizeHint()));
+            else
+                adjustSize();
             move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
             // Runs start from modal dialogs too; a modal dialog blocks every window but its
             // own, transient ones included, and a blocked window could not be cancelled.

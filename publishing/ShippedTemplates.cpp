@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kOfferShippedStylesheetsText = 9150;
+constexpr int kOfferNewFolderWithStylesheetsText = 8450;
 
 } // namespace
 
@@ -37,13 +38,19 @@ QStringList OfferShippedStylesheets(const QString &sourceFolder)
     QStringList copied;
     const QDir target(sourceFolder);
     const QStringList shipped = FilesInFolder(ShippedGalleryStylesheetFolder(), QString());
-    // A folder that already holds a stylesheet is the user's own: nothing is offered there.
-    if (sourceFolder.isEmpty() || !target.exists() || shipped.isEmpty()
-        || !FilesInFolder(sourceFolder, QStringLiteral("*.xsl;")).isEmpty())
+    // A relative folder would be looked up wherever the program was started. A folder that
+    // already holds a stylesheet is the user's own: nothing is offered there.
+    if (sourceFolder.isEmpty() || QDir::isRelativePath(sourceFolder) || shipped.isEmpty()
+        || (target.exists() && !FilesInFolder(sourceFolder, QStringLiteral("*.xsl;")).isEmpty()))
         return copied;
-    const QString text = FormatLangText(kOfferShippedStylesheetsText,
+    // A new gallery's source folder is usually only a name typed into the gallery so far: the
+    // offer makes it, or there would be nothing to choose from.
+    const bool made = target.exists();
+    const QString text = FormatLangText(made ? kOfferShippedStylesheetsText : kOfferNewFolderWithStylesheetsText,
                                         {QDir::toNativeSeparators(sourceFolder), shipped.join(QStringLiteral(", "))});
     if (Prompter().message(ZMessageKind::Confirmation, text, mbYes | mbNo) != mrYes)
+        return copied;
+    if (!made && !QDir().mkpath(sourceFolder))
         return copied;
     for (const QString &name : shipped) {
         const QString to = target.filePath(name);

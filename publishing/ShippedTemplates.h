@@ -12,7 +12,8 @@ QString ShippedGalleryStylesheetFolder();
 // export templates.
 QString ExportTemplateChoiceStart(const QString &current);
 
-// Before a stylesheet is chosen in a gallery's source folder: a folder without any stylesheet
-// gets the offer (a Yes/No question) to take the shipped ones; on yes the shipped files that the
-// folder lacks are copied into it, none is overwritten. The names copied.
+// Before a stylesheet is chosen in a gallery's source folder: a folder without any stylesheet,
+// or one not made yet, gets the offer (a Yes/No question) to take the shipped ones; on yes the
+// folder is made when it is missing and the shipped files that it lacks are copied into it, none
+// is overwritten. A relative folder gets no offer. The names copied.
 QStringList OfferShippedStylesheets(const QString &sourceFolder);

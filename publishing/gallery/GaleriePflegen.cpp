@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 using namespace columndata;
 using namespace entrysupport;
@@ -308,11 +309,23 @@ void TDlgGaleriePflegen::AddChildren(QTreeWidgetItem *node, const QString &paren
 
 void TDlgGaleriePflegen::SortChildren(QTreeWidgetItem *node)
 {
+    // The view forgets what was open among the items it gives up, down to the last level.
+    QList<QTreeWidgetItem *> open;
+    const std::function<void(QTreeWidgetItem *)> note = [&](QTreeWidgetItem *item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            if (item->child(i)->isExpanded())
+                open.append(item->child(i));
+            note(item->child(i));
+        }
+    };
+    note(node);
     QList<QTreeWidgetItem *> children = node->takeChildren();
     std::stable_sort(children.begin(), children.end(), [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
         return a->data(0, kRolePosition).toInt() < b->data(0, kRolePosition).toInt();
     });
     node->addChildren(children);
+    for (QTreeWidgetItem *item : open)
+        item->setExpanded(true);
 }
 
 void TDlgGaleriePflegen::UpdateActions()

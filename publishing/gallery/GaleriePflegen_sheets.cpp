@@ -172,15 +172,23 @@ QString SourceCaption(const QString &sourceType, const QString &sourceKey)
 {
     ZTable *table = DataBase->TableByTypeCode(sourceType);
     const std::unique_ptr<ZDataRecord> row = table ? table->FindByUkey(sourceKey) : nullptr;
+    // A picture dragged from the browser often has no caption yet: its film and position say
+    // which it is, as in the tree.
+    if (const auto *picture = dynamic_cast<const ZBild *>(row.get()))
+        return picture->GetFilmPosCaption();
     const auto *entry = dynamic_cast<const ZEntry *>(row.get());
     return entry ? entry->GetDisplayText() : CaptionOf(row.get());
 }
 
 QString SourceTypeName(const QString &sourceType)
 {
+    // Pictures have no name text of their own, only the heading of their lists.
     TGlobalObjectData type;
     GetObjectTypeData(sourceType, type);
-    return type.NameText ? GetLangText(type.NameText) : sourceType;
+    for (const int text : {type.NameText, type.ListText, type.TypeText})
+        if (text)
+            return GetLangText(text);
+    return sourceType;
 }
 
 } // namespace

@@ -272,6 +272,9 @@ public:
     bool VTreeDragAllowed(const ZExplorerNode *node) const;
     void VTreeStartDrag();
     void VTreeEndDrag();
+    // Whether some node of the tree could take what comes from the source: the drag may go on
+    // over the tree, and VTreeDragOver decides node by node.
+    bool VTreeDragEnter(ZDragSource source, const QMimeData &data) const;
     // Whether the target takes what comes from the source; the tree's own drag is the focused node.
     bool VTreeDragOver(ZDragSource source, ZExplorerNode *target);
     void VTreeDragDrop(ZDragSource source, ZExplorerNode *target, const QMimeData &data);

@@ -140,6 +140,19 @@ void TDlgExplorer::VTreeEndDrag()
 
 // ---- accepting ----
 
+bool TDlgExplorer::VTreeDragEnter(ZDragSource source, const QMimeData &data) const
+{
+    switch (source) {
+    case ZDragSource::Outside:
+    case ZDragSource::FileList:
+    case ZDragSource::FolderTree: return FImport && data.hasUrls();
+    case ZDragSource::Tree: return data.hasFormat(QString::fromLatin1(ExplorerNodeMimeType)) && FocusedNode();
+    case ZDragSource::Browser: return data.hasFormat(QString::fromLatin1(PictureKeysMimeType));
+    case ZDragSource::Other: break;
+    }
+    return false;
+}
+
 bool TDlgExplorer::VTreeDragOver(ZDragSource source, ZExplorerNode *target)
 {
     ZExplorerNode *focused = FocusedNode();
@@ -399,7 +412,17 @@ bool TDlgExplorer::ViewportEvent(QEvent *event)
         VTreeEndDrag();
         return true;
     }
-    case QEvent::DragEnter:
+    case QEvent::DragEnter: {
+        // Qt hands the moves and the drop only to a widget that took the enter, and the pointer
+        // enters over whatever node lies on its way: the enter takes what some node could take,
+        // and each move decides for the node under the pointer.
+        auto *drag = static_cast<QDragEnterEvent *>(event);
+        if (VTreeDragEnter(SourceOf(drag->source()), *drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
         const ZDragSource source = SourceOf(drag->source());

@@ -27,6 +27,7 @@
 
 #include <QDirIterator>
 #include <QSet>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <libxml/HTMLparser.h>
@@ -298,28 +299,76 @@ TEST_F(ShippedTemplates, AGalleryWithTheShippedStylesheetsGivesCleanPagesThatSho
     EXPECT_TRUE(ReadAll(Out(QStringLiteral("kueste/index.html"))).contains("--spalten: 3"));
 }
 
+// Most pictures have no caption after an import. Their image pages came out with an empty
+// title element, which HTML does not allow, their pictures and thumbnail links without a name,
+// and an empty caption below each.
+TEST_F(ShippedTemplates, PicturesWithoutACaptionStillGiveNamedPagesAndLinks)
+{
+    ASSERT_TRUE(CopyFolderInto(kSourceTemplates + QStringLiteral("gallery"), FSource));
+    const QString bare = AddPicture(12, QString(), 640, 480);
+    const QString album = AddObject(QStringLiteral("Küste"), ZGalleryObject::KindXslFolder, {}, 1000, [](ZDataRecord &r) {
+        r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QStringLiteral("kueste"));
+        r.FieldByID(ZGalleryObject::FieldXslIndexFile)->SetAsString(QStringLiteral("index.xsl"));
+        r.FieldByID(ZGalleryObject::FieldXslImageFile)->SetAsString(QStringLiteral("image.xsl"));
+        r.FieldByID(ZGalleryObject::FieldLinesPerPage)->SetAsInteger(4);
+    });
+    std::unique_ptr<ZDataRecord> row = FDb->GetTable(columndata::tGalleryobjects)->FindByUkey(album);
+    dynamic_cast<ZGalleryObject &>(*row).AddGalleryPicture(QStringLiteral("1000"), bare);
+    AddFilmSource(album);
+
+    ZRecordingProgress progress;
+    ZOrvenaGallery gallery(*FDb, FGallery);
+    gallery.Run(progress);
+    CheckPagesBelow(FOut);
+
+    const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
+    const QByteArray bareGallery = ReadAll(Out(QStringLiteral("kueste/image0001.html")));
+    const QRegularExpressionMatch named = title.match(QString::fromUtf8(bareGallery));
+    ASSERT_TRUE(named.hasMatch()) << bareGallery.constData();
+    EXPECT_EQ(named.captured(1), QStringLiteral("Urlaub &amp; \"Meer\" – Bild 1 von 13"));
+    EXPECT_TRUE(bareGallery.contains("alt=\"Bild 1 von 13\"")) << bareGallery.constData();
+    EXPECT_FALSE(bareGallery.contains("<figcaption></figcaption>")) << bareGallery.constData();
+    // A captioned picture keeps its caption as title, alternative text and caption.
+    const QByteArray captioned = ReadAll(Out(QStringLiteral("kueste/image0002.html")));
+    EXPECT_TRUE(captioned.contains("<title>Bild 1 – Küste &amp; Meer</title>")) << captioned.constData();
+    EXPECT_TRUE(captioned.contains("<figcaption>Bild 1 – Küste &amp; Meer</figcaption>")) << captioned.constData();
+
+    const QByteArray index = ReadAll(Out(QStringLiteral("kueste/index.html")));
+    EXPECT_TRUE(index.contains("alt=\"Bild 1\"")) << index.constData();
+    EXPECT_FALSE(index.contains("<span class=\"titel\"></span>")) << index.constData();
+    EXPECT_TRUE(index.contains("<span class=\"titel\">Bild 1 – Küste &amp; Meer</span>")) << index.constData();
+}
+
 TEST_F(ShippedTemplates, AnEmptySourceFolderIsOfferedTheShippedStylesheets)
 {
     const ZProgramFolderWithStylesheets program(FFiles.filePath(QStringLiteral("program")));
     const QString own = FFiles.filePath(QStringLiteral("own")) + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(own));
+    const QStringList all{QStringLiteral("image.xsl"), QStringLiteral("index.xsl"), QStringLiteral("navigation.xsl"),
+                          QStringLiteral("styles.css")};
 
+    // A new gallery's source folder is a name typed into it, not yet a folder on the disk: without
+    // the offer the stylesheet choice would list nothing at all.
     const struct
     {
         const char *name;
         ZModalResult answer;
+        bool made;
         bool ownStylesheet;
         qsizetype asked;
         QStringList copied;
+        bool madeAfter;
     } cases[] = {
-        {"no answered copies nothing", mrNo, false, 1, {}},
-        {"yes copies every shipped file", mrYes, false, 1,
-         {QStringLiteral("image.xsl"), QStringLiteral("index.xsl"), QStringLiteral("navigation.xsl"), QStringLiteral("styles.css")}},
-        {"a folder with a stylesheet of its own is not asked", mrYes, true, 0, {}},
+        {"no answered copies nothing", mrNo, true, false, 1, {}, true},
+        {"yes copies every shipped file", mrYes, true, false, 1, all, true},
+        {"a folder with a stylesheet of its own is not asked", mrYes, true, true, 0, {}, true},
+        {"a folder not made yet is made on yes", mrYes, false, false, 1, all, true},
+        {"a folder not made yet stays unmade on no", mrNo, false, false, 1, {}, false},
     };
     for (const auto &c : cases) {
         const QString folder = own + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QLatin1Char('/');
-        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.made)
+            ASSERT_TRUE(QDir().mkpath(folder));
         if (c.ownStylesheet) {
             QFile own(folder + QStringLiteral("mine.xsl"));
             ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("<x/>") == 4);
@@ -329,9 +378,19 @@ TEST_F(ShippedTemplates, AnEmptySourceFolderIsOfferedTheShippedStylesheets)
             FPrompter.Answer(c.answer);
         EXPECT_EQ(OfferShippedStylesheets(folder), c.copied) << c.name;
         EXPECT_EQ(FPrompter.Messages().size() - before, c.asked) << c.name;
+        if (c.asked && FPrompter.Messages().size() > before)
+            EXPECT_TRUE(FPrompter.Messages().last().Text.contains(QDir::toNativeSeparators(folder))) << c.name;
+        EXPECT_EQ(QFileInfo(folder).isDir(), c.madeAfter) << c.name;
         for (const QString &name : c.copied)
             EXPECT_EQ(ReadAll(folder + name), ReadAll(ShippedGalleryStylesheetFolder() + name)) << c.name;
     }
+
+    // A gallery without a base volume names its folder relative to nothing: nothing is asked and
+    // nothing made where the program happens to run.
+    const qsizetype before = FPrompter.Messages().size();
+    EXPECT_TRUE(OfferShippedStylesheets(QStringLiteral("vorlagen/")).isEmpty());
+    EXPECT_EQ(FPrompter.Messages().size(), before);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("vorlagen")));
 }
 
 TEST_F(ShippedTemplates, TheExportDialogsTemplateChoiceStartsAmongTheShippedTemplates)

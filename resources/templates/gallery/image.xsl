@@ -12,10 +12,23 @@
         <xsl:with-param name="daten" select="$bild/data"/>
       </xsl:call-template>
     </xsl:variable>
+    <!-- Most pictures have no caption after an import; the page and the picture still need a
+         name: the gallery's and the picture's number. -->
+    <xsl:variable name="name">
+      <xsl:choose>
+        <xsl:when test="normalize-space($titel)"><xsl:value-of select="$titel"/></xsl:when>
+        <xsl:otherwise>Bild <xsl:value-of select="images/image"/> von <xsl:value-of select="images/images"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
     <html lang="de">
       <head>
         <xsl:call-template name="seitenkopf">
-          <xsl:with-param name="titel" select="$titel"/>
+          <xsl:with-param name="titel">
+            <xsl:choose>
+              <xsl:when test="normalize-space($titel)"><xsl:value-of select="$titel"/></xsl:when>
+              <xsl:otherwise><xsl:value-of select="concat(gallery/title, ' – ', $name)"/></xsl:otherwise>
+            </xsl:choose>
+          </xsl:with-param>
         </xsl:call-template>
       </head>
       <body>
@@ -30,8 +43,10 @@
         </nav>
         <main class="bild">
           <figure>
-            <img src="{$bild/image/source}" width="{$bild/image/width}" height="{$bild/image/height}" alt="{$titel}"/>
-            <figcaption><xsl:value-of select="$titel"/></figcaption>
+            <img src="{$bild/image/source}" width="{$bild/image/width}" height="{$bild/image/height}" alt="{$name}"/>
+            <xsl:if test="normalize-space($titel)">
+              <figcaption><xsl:value-of select="$titel"/></figcaption>
+            </xsl:if>
           </figure>
           <xsl:if test="$bild/data/langtext/line[normalize-space()]">
             <div class="text">

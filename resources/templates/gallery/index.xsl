@@ -24,11 +24,20 @@
                     <xsl:with-param name="daten" select="data"/>
                   </xsl:call-template>
                 </xsl:variable>
+                <!-- A picture without a caption: the link still needs a name. -->
+                <xsl:variable name="name">
+                  <xsl:choose>
+                    <xsl:when test="normalize-space($titel)"><xsl:value-of select="$titel"/></xsl:when>
+                    <xsl:otherwise>Bild <xsl:value-of select="position"/></xsl:otherwise>
+                  </xsl:choose>
+                </xsl:variable>
                 <li>
                   <a href="{image/source}">
-                    <img src="{thumb/source}" width="{thumb/width}" height="{thumb/height}" alt="{$titel}" loading="lazy"/>
+                    <img src="{thumb/source}" width="{thumb/width}" height="{thumb/height}" alt="{$name}" loading="lazy"/>
                   </a>
-                  <span class="titel"><xsl:value-of select="$titel"/></span>
+                  <xsl:if test="normalize-space($titel)">
+                    <span class="titel"><xsl:value-of select="$titel"/></span>
+                  </xsl:if>
                 </li>
               </xsl:for-each>
             </ul>

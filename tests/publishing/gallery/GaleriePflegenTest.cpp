@@ -224,6 +224,39 @@ TEST_F(GalleryMaintenance, TreeMovesAndDrops)
     }
 }
 
+// The siblings are sorted by taking them out of the tree and putting them back, and the view
+// forgets what was open among what it took: the base node came up closed, and moving a page
+// closed its open neighbours.
+TEST_F(GalleryMaintenance, SortingKeepsTheOpenBranchesOpen)
+{
+    const QString base = AddObject(QStringLiteral("Start"), ZGalleryObject::KindXslFolder, {}, 0,
+                                   [](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldIsBaseObject)->SetAsBoolean(true); });
+    SetGalleryBase(base);
+    const auto dir = [](const char *name) {
+        return [name](ZDataRecord &r) { r.FieldByID(ZGalleryObject::FieldDirectory)->SetAsString(QString::fromLatin1(name)); };
+    };
+    const QString a = AddObject(QStringLiteral("A"), ZGalleryObject::KindXslFolder, base, 1000, dir("a"));
+    const QString b = AddObject(QStringLiteral("B"), ZGalleryObject::KindXslFolder, base, 2000, dir("b"));
+    const QString folder = AddObject(QStringLiteral("f"), ZGalleryObject::KindFolder, a, 1000, dir("f"));
+    AddObject(QStringLiteral("In"), ZGalleryObject::KindXslFolder, folder, 1000, dir("in"));
+
+    std::unique_ptr<TDlgGaleriePflegen> dialog(TDlgOrvena::create<TDlgGaleriePflegen>(FGallery, false));
+    dialog->LoadTree();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_TRUE(dialog->VTree->topLevelItem(0)->isExpanded()) << "the root";
+    EXPECT_TRUE(Find(dialog->VTree, base)->isExpanded()) << "the base node";
+
+    Find(dialog->VTree, a)->setExpanded(true);
+    Find(dialog->VTree, folder)->setExpanded(true);
+    dialog->VTree->setCurrentItem(Find(dialog->VTree, b));
+    dialog->MoveFocused(-1);
+    ASSERT_EQ(Position(b), 1000);
+    EXPECT_TRUE(Find(dialog->VTree, base)->isExpanded()) << "the base node, after the move";
+    EXPECT_TRUE(Find(dialog->VTree, a)->isExpanded()) << "the moved page's neighbour";
+    EXPECT_TRUE(Find(dialog->VTree, folder)->isExpanded()) << "a folder below the neighbour";
+}
+
 // A folder dragged with the mouse onto another page moves there with its subtree, in the tree
 // and in the catalogue. The view's own drag removes the rows it dragged once the drop reports a
 // move, and the drop has moved them already: without the tree's own drag they vanish. The
@@ -584,6 +617,29 @@ TEST_F(GallerySheets, APageSheetListsItsSourcesAndMovesAndRemovesThem)
 
 // Both rows of a move, and all rows of a removal, go in one transaction: when the catalogue
 // refuses the second, the first stays as it was, and so does the list.
+// A picture dragged from the browser is a source of its own: the list names its kind as the
+// picture lists are headed, not by the bare type code, and it by film and position, as most
+// pictures have no caption after an import.
+TEST_F(GallerySheets, APictureSourceIsNamedByItsKindAndItsFilmPosition)
+{
+    const QString page = Page(QStringLiteral("Album"), QStringLiteral("album"));
+    const QString picture = AddPicture(3, QString());
+    {
+        std::unique_ptr<ZDataRecord> row = FDb->GetTable(columndata::tGalleryobjects)->FindByUkey(page);
+        dynamic_cast<ZGalleryObject &>(*row).AddGalleryPicture(QStringLiteral("1000"), picture);
+    }
+    std::unique_ptr<TDlgGaleriePflegen> dialog = Open();
+    Select(*dialog, page);
+    TGlobalObjectData pictures;
+    GetObjectTypeData(QStringLiteral("1000"), pictures);
+    ASSERT_EQ(GetLangText(pictures.ListText), QStringLiteral("Bilder"));
+    EXPECT_EQ(Column(dialog->Lv_Bilder, 1), QStringList{QStringLiteral("Bilder")});
+    std::unique_ptr<ZDataRecord> row = FDb->GetTable(kPictureTable)->FindByUkey(picture);
+    const QString filmPosition = dynamic_cast<ZBild &>(*row).GetFilmPosCaption();
+    EXPECT_TRUE(filmPosition.startsWith(QStringLiteral("12-003"))) << filmPosition.toStdString();
+    EXPECT_EQ(Column(dialog->Lv_Bilder, 2), QStringList{filmPosition});
+}
+
 TEST_F(GallerySheets, AMoveOrRemovalTheCatalogueRefusesChangesNothing)
 {
     const QString page = Page(QStringLiteral("Album"), QStringLiteral("album"));

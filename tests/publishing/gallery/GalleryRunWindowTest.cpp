@@ -270,6 +270,38 @@ TEST_F(GalleryRunWindowHidden, StopsTheRunAndIsNotWaitedOn)
     EXPECT_EQ(FPrompter.Messages().first().Text, GetLangText(8903));
 }
 
+// The window keeps the size it was designed at beside its owner: fitted to its content it was
+// so narrow that every line of the log wrapped.
+TEST_F(GalleryRunWindowHidden, ShowsAtItsDesignedSizeBesideItsOwner)
+{
+    AddFilmAlbum(4);
+    QMainWindow owner;
+    owner.resize(900, 700);
+    owner.show();
+    QSize shown;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The first click cancels the run, one at its end closes the window.
+        if (TDlgGalerieProgress *window = GalleryRunWindowTest::ShownProgress()) {
+            if (shown.isEmpty())
+                shown = window->size();
+            QTest::mouseClick(window->Btn_Cancel, Qt::LeftButton);
+        }
+    });
+    watch.start();
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] { GalleryRunWindowTest::CloseEveryRunWindow(); });
+    guard.start(10000);
+    ZOrvenaGallery gallery(*FDb, FGallery);
+    gallery.Generate(&owner);
+    watch.stop();
+    guard.stop();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_GE(shown.width(), 520);
+    EXPECT_GE(shown.height(), 420);
+}
+
 // "Erzeugen..." runs under the gallery's named lock: while another session holds it, text 375
 // and no run options; once it is free, the options are asked and the lock is this session's
 // until the run is over.
