@@ -1,5 +1,6 @@
 #include "DirectoryBrowser.h"
 
+#include "FileDialogs.h"
 #include "Fortschrittanzeige.h"
 #include "Language.h"
 #include "PrgConfig.h"
@@ -118,6 +119,7 @@ TDlgDirectoryBrowser::TDlgDirectoryBrowser(QWidget *parent)
     VShellTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VShellTree->setSelectionMode(QAbstractItemView::SingleSelection);
     VShellTree->setUniformRowHeights(true);
+    FitFileColumns(*VShellTree);
 
     Edit_Path = new QLineEdit(this);
     Edit_Path->setObjectName(QStringLiteral("Edit_Path"));

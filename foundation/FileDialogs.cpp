@@ -39,6 +39,15 @@ public:
 
 } // namespace
 
+void FitFileColumns(QTreeView &view)
+{
+    QHeaderView *header = view.header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 QString FileDialogStartFolder(const QString &remembered)
 {
     // A remembered folder that is gone (a removed disk, a renamed folder) would leave Qt in the
@@ -74,13 +83,8 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &startFolder)
     // Qt's first size and column widths cut the German type names ("Verzeichnis") and the
     // dates; the name takes what the other columns leave.
     dialog.resize(dialog.size().expandedTo(QSize(820, 480)));
-    if (auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
-        QHeaderView *header = view->header();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
-        for (int column = 1; column < header->count(); ++column)
-            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    }
+    if (auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        FitFileColumns(*view);
     if (auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter")))
         splitter->setSizes({160, dialog.width() - 160});
 }

@@ -4,47 +4,16 @@
 #include "OrvenaBaseDialog.h"
 #include "export/ExportOptions.h"
 #include "export/ExportReplace.h"
+#include "export/ListeExportierenPages.h"
 
 #include <QPointer>
 #include <QStringList>
 
 #include <memory>
-#include <vector>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QSlider;
-class QSpinBox;
-class QTabWidget;
-class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QPushButton;
-class QWidget;
 class TDlgExportShowPicture;
 class ZExportDef;
-class ZExportDefEntry;
-class ZPictureView;
 struct ZExportProblem;
-
-// The rendering options of a pass as the main-picture tab and the preview tab both show them.
-struct ZExportPassWidgets
-{
-    QCheckBox *Frame = nullptr;
-    QSpinBox *FrameSize = nullptr;
-    QComboBox *FrameColor = nullptr;
-    QComboBox *Resizing = nullptr;
-    QSpinBox *MaxWidth = nullptr;
-    QSpinBox *MaxHeight = nullptr;
-    QComboBox *AntiAliasing = nullptr;
-    QSpinBox *Compression = nullptr;
-};
 
 class TDlgListeExportieren : public TDlgOrvena
 {
@@ -84,104 +53,73 @@ public:
     void Action_BildAnzeigeExecute();
     void Btn_WaterMarkPreviewClick();
 
-    // pages
-    QTabWidget *PageControl = nullptr;
-    QWidget *Sheet_Bilder = nullptr;
-    QWidget *Sheet_Bild = nullptr;
-    QTabWidget *PageControl_Bild = nullptr;
-    QWidget *Sheet_Ausgabe = nullptr;
-    QWidget *Sheet_HTML = nullptr;
-    QWidget *Sheet_Wasserzeichen = nullptr;
-    QWidget *Sheet_Vorschaubild = nullptr;
-    QTabWidget *PageControl_Vorschau = nullptr;
-    QWidget *Sheet_PrvAusgabe = nullptr;
-    QWidget *Sheet_PrvHTML = nullptr;
+private:
+    // The pages come first: the components below are references into them, bound as the
+    // dialog is built, in this order.
+    QTabWidget *const FPageControl;
+    ZExportPicturesPage *const FPictures;
+    QWidget *const FSheetBild;
+    QTabWidget *const FPageControlBild;
+    ZExportOutputPage *const FOutput;
+    ZExportPictureHtmlPage *const FPictureHtml;
+    ZExportWaterMarkPage *const FWaterMark;
+    QWidget *const FSheetVorschaubild;
+    QTabWidget *const FPageControlVorschau;
+    ZExportPreviewOutputPage *const FPreviewOutput;
+    ZExportIndexPage *const FIndex;
+
+public:
+    // The components under their component names, as the tests and the main window reach them.
+    QTabWidget *const &PageControl = FPageControl;
+    QWidget *const Sheet_Bilder = FPictures;
+    QWidget *const &Sheet_Bild = FSheetBild;
+    QTabWidget *const &PageControl_Bild = FPageControlBild;
+    QWidget *const Sheet_Ausgabe = FOutput;
+    QWidget *const Sheet_HTML = FPictureHtml;
+    QWidget *const Sheet_Wasserzeichen = FWaterMark;
+    QWidget *const &Sheet_Vorschaubild = FSheetVorschaubild;
+    QTabWidget *const &PageControl_Vorschau = FPageControlVorschau;
+    QWidget *const Sheet_PrvAusgabe = FPreviewOutput;
+    QWidget *const Sheet_PrvHTML = FIndex;
     // the list
-    QTreeWidget *Files = nullptr;
-    QAction *Action_BildAnzeige = nullptr;
-    QAction *Action_Aufwaerts = nullptr;
-    QAction *Action_Abwaerts = nullptr;
-    QAction *Action_InsertHeader = nullptr;
-    QAction *Action_InsertTable = nullptr;
-    QAction *Action_EditEntry = nullptr;
-    QAction *Action_Entfernen = nullptr;
+    QTreeWidget *const &Files = FPictures->Files;
+    QAction *const &Action_Aufwaerts = FPictures->Action_Aufwaerts;
+    QAction *const &Action_Abwaerts = FPictures->Action_Abwaerts;
+    QAction *const &Action_InsertHeader = FPictures->Action_InsertHeader;
+    QAction *const &Action_InsertTable = FPictures->Action_InsertTable;
+    QAction *const &Action_EditEntry = FPictures->Action_EditEntry;
     // main picture
-    QLabel *Lbl_Ausgabeverzeichnis = nullptr;
-    QPushButton *Btn_Ordner = nullptr;
-    QComboBox *Cb_FileName = nullptr;
-    QLineEdit *Edit_FileNameMacro = nullptr;
-    QComboBox *Cb_FileNameFormat = nullptr;
-    QLabel *Lbl_Ausgabeformat = nullptr;
-    QComboBox *Cb_OutputFormat_ = nullptr;
-    QCheckBox *Chk_CopyOrgs = nullptr;
-    QCheckBox *Chk_DoExposure = nullptr;
-    QCheckBox *Chk_DoClipping = nullptr;
-    QCheckBox *Chk_DoRotation = nullptr;
-    QCheckBox *Chk_DoGrayScale = nullptr;
-    QCheckBox *Chk_DoWaterMark = nullptr;
-    QCheckBox *Chk_DoPreview = nullptr;
-    // The main pass's components under their component names; BuildPassWidgets makes them.
-    QCheckBox *&Chk_DoFrame = FMainPass.Frame;
-    QSpinBox *&Edit_FrameSize = FMainPass.FrameSize;
-    QComboBox *&Cb_FrameColor = FMainPass.FrameColor;
-    QComboBox *&Cb_Resizing = FMainPass.Resizing;
-    QSpinBox *&Edit_Maxbreite = FMainPass.MaxWidth;
-    QSpinBox *&Edit_MaxHoehe = FMainPass.MaxHeight;
-    QComboBox *&Cb_AntiAliasing = FMainPass.AntiAliasing;
-    QSpinBox *&Edit_Compression = FMainPass.Compression;
+    QLabel *const &Lbl_Ausgabeverzeichnis = FOutput->Lbl_Ausgabeverzeichnis;
+    QPushButton *const &Btn_Ordner = FOutput->Btn_Ordner;
+    QLabel *const &Lbl_Ausgabeformat = FOutput->Lbl_Ausgabeformat;
+    QComboBox *const &Cb_OutputFormat_ = FOutput->Cb_OutputFormat_;
+    QCheckBox *const &Chk_CopyOrgs = FOutput->Chk_CopyOrgs;
+    QCheckBox *const &Chk_DoClipping = FOutput->Chk_DoClipping;
+    QCheckBox *const &Chk_DoRotation = FOutput->Chk_DoRotation;
+    QCheckBox *const &Chk_DoGrayScale = FOutput->Chk_DoGrayScale;
+    QCheckBox *const &Chk_DoWaterMark = FOutput->Chk_DoWaterMark;
+    QCheckBox *const &Chk_DoPreview = FOutput->Chk_DoPreview;
+    QComboBox *const &Cb_Resizing = FOutput->Pass.Resizing;
+    QSpinBox *const &Edit_Maxbreite = FOutput->Pass.MaxWidth;
+    QComboBox *const &Cb_AntiAliasing = FOutput->Pass.AntiAliasing;
+    QSpinBox *const &Edit_Compression = FOutput->Pass.Compression;
     // picture pages
-    QCheckBox *Chk_DoHTMLEmbed = nullptr;
-    QLineEdit *Edit_HTMLEmbedFile = nullptr;
-    QToolButton *Btn_HTMLEmbedFile = nullptr;
-    QLineEdit *Edit_HTMLEmbedFrame = nullptr;
-    QCheckBox *Chk_ImgAlt = nullptr;
-    QCheckBox *Chk_ImgSize = nullptr;
-    QLineEdit *Edit_ImgOptions = nullptr;
-    QLineEdit *Edit_LinkPrevPicture = nullptr;
-    QLineEdit *Edit_LinkIndex = nullptr;
-    QLineEdit *Edit_LinkNextPicture = nullptr;
+    QCheckBox *const &Chk_DoHTMLEmbed = FPictureHtml->Chk_DoHTMLEmbed;
+    QLineEdit *const &Edit_HTMLEmbedFile = FPictureHtml->Edit_HTMLEmbedFile;
+    QToolButton *const &Btn_HTMLEmbedFile = FPictureHtml->Btn_HTMLEmbedFile;
     // watermark
-    QCheckBox *Chk_WaterMarkPos[9] = {};
-    QGroupBox *Gb_Transparenz = nullptr;
-    QSlider *Tb_WaterMarkTransparenz = nullptr;
-    QLineEdit *Edit_WaterMarkText = nullptr;
-    QToolButton *Btn_WaterMarkMakros = nullptr;
-    QMenu *Pop_WaterMarkMakros = nullptr;
-    QPushButton *Btn_WaterMarkFont = nullptr;
-    QCheckBox *Chk_WaterMarkFitIn = nullptr;
-    QPushButton *Btn_WaterMarkPreview = nullptr;
-    ZPictureView *ImagePreview = nullptr;
+    QSlider *const &Tb_WaterMarkTransparenz = FWaterMark->Tb_WaterMarkTransparenz;
+    QLineEdit *const &Edit_WaterMarkText = FWaterMark->Edit_WaterMarkText;
+    QCheckBox *const &Chk_WaterMarkFitIn = FWaterMark->Chk_WaterMarkFitIn;
+    ZPictureView *const &ImagePreview = FWaterMark->ImagePreview;
     // preview
-    QLabel *Lbl_PrvAusgabeverzeichnis = nullptr;
-    QPushButton *Btn_PrvOrdner = nullptr;
-    QLineEdit *Edit_Prefix = nullptr;
-    QLineEdit *Edit_Suffix = nullptr;
-    // The preview pass's, the same way.
-    QCheckBox *&Chk_PrvDoFrame = FPreviewPass.Frame;
-    QSpinBox *&Edit_PrvFrameSize = FPreviewPass.FrameSize;
-    QComboBox *&Cb_PrvFrameColor = FPreviewPass.FrameColor;
-    QComboBox *&Cb_PrvResizing = FPreviewPass.Resizing;
-    QSpinBox *&Edit_PrvMaxbreite = FPreviewPass.MaxWidth;
-    QSpinBox *&Edit_PrvMaxHoehe = FPreviewPass.MaxHeight;
-    QComboBox *&Cb_PrvAntiAliasing = FPreviewPass.AntiAliasing;
-    QSpinBox *&Edit_PrvCompression = FPreviewPass.Compression;
+    QLabel *const &Lbl_PrvAusgabeverzeichnis = FPreviewOutput->Lbl_PrvAusgabeverzeichnis;
+    QPushButton *const &Btn_PrvOrdner = FPreviewOutput->Btn_PrvOrdner;
+    QLineEdit *const &Edit_Prefix = FPreviewOutput->Edit_Prefix;
     // index and overview
-    QCheckBox *Chk_DoHTMLIndex = nullptr;
-    QLineEdit *Edit_HTMLIndexFile = nullptr;
-    QToolButton *Btn_HTMLIndexFile = nullptr;
-    QLineEdit *Edit_HTMLIndexOutFile = nullptr;
-    QLineEdit *Edit_HTMLIndexFrame = nullptr;
-    QCheckBox *Chk_PreviewImgAlt = nullptr;
-    QCheckBox *Chk_PreviewImgSize = nullptr;
-    QLineEdit *Edit_PreviewImgOptions = nullptr;
-    QLineEdit *Edit_PreviewTableOptions = nullptr;
-    QLineEdit *Edit_PreviewTableRowOptions = nullptr;
-    QLineEdit *Edit_PreviewTableColOptions = nullptr;
-    QCheckBox *Chk_DoHTMLOverview = nullptr;
-    QLineEdit *Edit_HTMLOverviewFile = nullptr;
-    QToolButton *Btn_HTMLOverviewFile = nullptr;
-    QLineEdit *Edit_HTMLOverviewOutFile = nullptr;
-    QLineEdit *Edit_HTMLOverviewFrame = nullptr;
+    QCheckBox *const &Chk_DoHTMLIndex = FIndex->Chk_DoHTMLIndex;
+    QLineEdit *const &Edit_HTMLIndexFile = FIndex->Edit_HTMLIndexFile;
+    QLineEdit *const &Edit_HTMLOverviewFile = FIndex->Edit_HTMLOverviewFile;
     // run
     QAction *Action_Export = nullptr;
     QAction *Action_HTMLOnly = nullptr;
@@ -196,12 +134,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildPictures();
-    void BuildMainPage();
-    void BuildWaterMarkPage();
-    void BuildPreviewPage();
-    // The pass's widgets on the page of the grid, from the row on; infix "Prv" names the preview's.
-    ZExportPassWidgets BuildPassWidgets(QGridLayout *grid, int row, const char *infix);
     void Connect();
     void UpdateDependencies();
     void UpdateSelection();
@@ -212,16 +144,9 @@ private:
     void ShowProblem(const ZExportProblem &problem);
     void ChooseFolder(QLabel *label, int caption);
     void ChooseTemplate(QLineEdit *edit);
-    void RewriteRow(QTreeWidgetItem *item);
-    void SwapRows(int upper);
     void InsertEntry(std::unique_ptr<ZExportDefEntry> entry);
-    // The one selected row, which header, table and edit act on; none unless exactly one.
-    QTreeWidgetItem *SelectedRow() const;
     void ShowSelectedPicture();
-    std::vector<ZExportDefEntry *> Entries() const;
 
-    ZExportPassWidgets FMainPass;
-    ZExportPassWidgets FPreviewPass;
     std::unique_ptr<ZExportDef> FExportDef;
     bool FModified = false;
     bool FFilling = false;

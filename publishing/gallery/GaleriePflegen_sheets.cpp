@@ -299,6 +299,13 @@ QWidget *TDlgGaleriePflegen::BuildSheets()
         if (desc.Level == glFolder)
             columns.append(bequeath);
         list.List = NewSheetList(PageControl, desc.List, columns, list.Model);
+        if (desc.Level == glFolder) {
+            // The narrow check column keeps its header whole; the one before it takes the room.
+            QHeaderView *header = list.List->header();
+            header->setStretchLastSection(false);
+            header->setSectionResizeMode(int(columns.size()) - 2, QHeaderView::Stretch);
+            header->setSectionResizeMode(int(columns.size()) - 1, QHeaderView::ResizeToContents);
+        }
         list.Add = action(desc.Add, "Hinzufügen", desc.Variables ? "Variable hinzufügen" : "Include-Datei hinzufügen",
                           [this, &list] { AddEntry(list); });
         list.Edit = action(desc.Edit, "Bearbeiten", desc.Variables ? "Variable bearbeiten" : "Include-Datei bearbeiten",

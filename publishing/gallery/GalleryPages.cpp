@@ -2,6 +2,7 @@
 #include "gallery/OrvenaGallery.h"
 
 #include "Language.h"
+#include "MessageBoxes.h"
 #include "database/DataBase.h"
 #include "entities/EntrySupport.h"
 #include "records/TableNumbers.h"

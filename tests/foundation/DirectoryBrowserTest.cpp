@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -283,6 +284,28 @@ TEST_F(DirectoryBrowser, FileModeListsMatchingFilesAndTakesOnlyAFile)
     }, &shown);
     EXPECT_EQ(BrowseForFile(QStringLiteral("Bild wählen"), path("pics"), FRoot, QStringLiteral("*.jpg;*.tif;")),
               path("pics/Y.JPG"));
+    EXPECT_TRUE(shown);
+}
+
+// Qt's own column widths cut the names of nested files and the dates: the name takes the room
+// the others leave, and every other column is as wide as its texts.
+TEST_F(DirectoryBrowser, TheColumnsShowTheirTextsWhole)
+{
+    bool shown = false;
+    WhenShown([this](TDlgDirectoryBrowser *dlg) {
+        ASSERT_TRUE(dlg->BrowseTo(path("pics/x.jpg")));
+        const QModelIndex current = dlg->VShellTree->currentIndex();
+        const QHeaderView *header = dlg->VShellTree->header();
+        const QFontMetrics metrics(dlg->VShellTree->font());
+        QTRY_VERIFY(!current.siblingAtColumn(3).data().toString().isEmpty());
+        for (int column = 1; column < header->count(); ++column) {
+            const QString text = current.siblingAtColumn(column).data().toString();
+            QTRY_VERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text), qPrintable(text));
+        }
+        EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Stretch);
+        dlg->Action_Cancel->trigger();
+    }, &shown);
+    BrowseForFile(QStringLiteral("Bild wählen"), path("pics"), FRoot, QStringLiteral("*.jpg;*.tif;"));
     EXPECT_TRUE(shown);
 }
 

@@ -20,8 +20,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -166,6 +168,27 @@ protected:
 TEST_F(GalleryMaintenance, EveryTextComesFromTheLanguageFile)
 {
     ExpectFormTextsOf<TDlgGaleriePflegen>(FGallery, false);
+}
+
+// A folder's lists end in the narrow "Vererben" column, which Qt's first widths cut off.
+TEST_F(GalleryMaintenance, TheFolderListsShowTheirInheritColumnWhole)
+{
+    std::unique_ptr<TDlgGaleriePflegen> dialog(TDlgOrvena::create<TDlgGaleriePflegen>(FGallery, false));
+    dialog->show();
+    for (TOrvenaListView *list : {dialog->Lv_Folder_Includes, dialog->Lv_Folder_Variablen}) {
+        // The folder's sheet in front, as a folder chosen in the tree puts it.
+        QWidget *sheet = list;
+        while (sheet->parentWidget() && sheet->parentWidget() != dialog->PageControl)
+            sheet = sheet->parentWidget();
+        ASSERT_EQ(sheet->parentWidget(), dialog->PageControl);
+        dialog->PageControl->setCurrentWidget(sheet);
+        const QHeaderView *header = list->header();
+        const int last = header->count() - 1;
+        const QString text = list->model()->headerData(last, Qt::Horizontal).toString();
+        ASSERT_FALSE(text.isEmpty());
+        QTRY_VERIFY2(header->sectionSize(last) >= QFontMetrics(header->font()).horizontalAdvance(text), qPrintable(text));
+        EXPECT_LE(header->sectionPosition(last) + header->sectionSize(last), list->viewport()->width()) << qPrintable(text);
+    }
 }
 
 TEST_F(GalleryMaintenance, TreeMovesAndDrops)
