@@ -167,7 +167,8 @@ TDlgDirectoryBrowser::TDlgDirectoryBrowser(QWidget *parent)
     main->addWidget(VShellTree, 1);
     main->addWidget(StatusBar);
 
-    resize(420, 480);
+    // Wide enough for a file two folders down beside its size, type and date.
+    resize(640, 480);
     if (Config)
         Config->RestoreFormPosition(this);
     Setup(ZBrowseRequest());
