@@ -367,8 +367,9 @@ TEST_F(ShippedTemplates, AnEmptySourceFolderIsOfferedTheShippedStylesheets)
     };
     for (const auto &c : cases) {
         const QString folder = own + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QLatin1Char('/');
-        if (c.made)
+        if (c.made) {
             ASSERT_TRUE(QDir().mkpath(folder));
+        }
         if (c.ownStylesheet) {
             QFile own(folder + QStringLiteral("mine.xsl"));
             ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("<x/>") == 4);
@@ -378,8 +379,9 @@ TEST_F(ShippedTemplates, AnEmptySourceFolderIsOfferedTheShippedStylesheets)
             FPrompter.Answer(c.answer);
         EXPECT_EQ(OfferShippedStylesheets(folder), c.copied) << c.name;
         EXPECT_EQ(FPrompter.Messages().size() - before, c.asked) << c.name;
-        if (c.asked && FPrompter.Messages().size() > before)
+        if (c.asked && FPrompter.Messages().size() > before) {
             EXPECT_TRUE(FPrompter.Messages().last().Text.contains(QDir::toNativeSeparators(folder))) << c.name;
+        }
         EXPECT_EQ(QFileInfo(folder).isDir(), c.madeAfter) << c.name;
         for (const QString &name : c.copied)
             EXPECT_EQ(ReadAll(folder + name), ReadAll(ShippedGalleryStylesheetFolder() + name)) << c.name;
