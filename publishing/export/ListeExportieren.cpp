@@ -519,12 +519,14 @@ void TDlgListeExportieren::Run(bool htmlOnly)
     }
     // Said once the windows are back: that the run is over and where its files are.
     const ZExportOptions options = ReadOptions();
-    const QString folder = QDir::toNativeSeparators(options.Folder);
+    // A folder named with its trailing slash would end the sentence in "/.".
+    const auto shown = [](const QString &path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); };
+    const QString folder = shown(options.Folder);
     if (!finished)
         ShowLangInfoFmt(kExportEndedEarlyText, {int(FWritten.size()), folder});
     else if (options.DoPreview && QDir(options.PreviewFolder) != QDir(options.Folder))
         ShowLangInfoFmt(kExportDoneWithPreviewsText,
-                        {int(FWritten.size()), folder, QDir::toNativeSeparators(options.PreviewFolder)});
+                        {int(FWritten.size()), folder, shown(options.PreviewFolder)});
     else
         ShowLangInfoFmt(kExportDoneText, {int(FWritten.size()), folder});
 }

@@ -47,6 +47,7 @@ constexpr int kFormatCopyAndPreviewText = 272;
 constexpr int kFormatCopyText = 271;
 constexpr int kFormatPreviewText = 274;
 constexpr int kFormatText = 273;
+constexpr int kFolderLinkHint = 8760;
 
 // A row of the list: it owns its entry.
 class ZExportRow : public QTreeWidgetItem
@@ -123,7 +124,7 @@ QLabel *NewExportFolderLabel(QWidget *parent, const char *name)
     label->setFocusPolicy(Qt::NoFocus);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(QString::fromUtf8("Der Ordner wird mit „Ordner...“ gewählt; ein Klick hier öffnet ihn."));
+    label->setToolTip(GetLangText(kFolderLinkHint));
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);

@@ -289,8 +289,11 @@ TEST_F(ListeExportieren, TheEndOfARunSaysWhereTheFilesAre)
         dialog->SetAsker([&answers](const QString &) { return answers.isEmpty() ? int(raYes) : answers.takeFirst(); });
         dialog->Action_ExportExecute();
         const int written = int(dialog->WrittenFiles().size());
-        const QVariantList args = c.text == 9053 ? QVariantList{written, QDir::toNativeSeparators(FOut), QDir::toNativeSeparators(previews)}
-                                                 : QVariantList{written, QDir::toNativeSeparators(FOut)};
+        // The folders are named without their trailing slash, which would end the sentence in "/.".
+        const QString out = QDir::toNativeSeparators(QDir::cleanPath(FOut));
+        const QString shownPreviews = QDir::toNativeSeparators(QDir::cleanPath(previews));
+        ASSERT_TRUE(previews.endsWith(QLatin1Char('/')));
+        const QVariantList args = c.text == 9053 ? QVariantList{written, out, shownPreviews} : QVariantList{written, out};
         EXPECT_EQ(FPrompter.Texts().value(FPrompter.Texts().size() - 1), FormatLangText(c.text, args)) << c.name;
         EXPECT_EQ(written, c.text == 9054 ? 1 : c.preview ? 10 : 5) << c.name;
     }
@@ -342,7 +345,7 @@ TEST_F(ListeExportieren, ARunFromTheDialogWritesTheListAndRefusesWithItsText)
     dialog->Edit_Maxbreite->setValue(60);
     dialog->Action_ExportExecute();
     EXPECT_EQ(dialog->WrittenFiles().size(), 5);
-    EXPECT_EQ(FPrompter.Texts().last(), FormatLangText(9052, {5, QDir::toNativeSeparators(FOut)}));
+    EXPECT_EQ(FPrompter.Texts().last(), FormatLangText(9052, {5, QDir::toNativeSeparators(QDir::cleanPath(FOut))}));
     ZBitmap read;
     LoadPngFile(Out(QStringLiteral("12-003.png")), read);
     EXPECT_EQ(read.Width(), 60);
