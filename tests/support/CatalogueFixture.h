@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -92,10 +93,12 @@ inline QString MadeOncePerRun(const QString &stem, const QString &suffix, const 
 }
 
 // The template every new local catalogue is copied from; making one takes seconds, mostly the
-// engine's forced writes.
+// engine's forced writes. The table update stamps the program version that is set while it runs,
+// and tests set versions of their own: each version has its own template, or a catalogue would
+// carry the version of whichever test happened to make the template first.
 inline QString FirebirdTemplateFile()
 {
-    return MadeOncePerRun(QStringLiteral("catalogue"), QStringLiteral(".fdb"), MakeFirebirdSchemaFile);
+    return MadeOncePerRun(QStringLiteral("catalogue-") + ProgVersion.Text, QStringLiteral(".fdb"), MakeFirebirdSchemaFile);
 }
 
 // Copies the folder's files and subfolders into target (made when missing); false when one
@@ -117,11 +120,17 @@ inline bool CopyFolderInto(const QString &source, const QString &target)
 // template cannot be made.
 inline QString NewFirebirdCatalogueFile(const QString &stem)
 {
-    static const QString templatePath = [] {
+    static const bool engineFolderSet = [] {
         // The database object prepares the engine from this folder too.
         SetEmbeddedFirebirdFolder(FirebirdTestFolder());
-        return FirebirdTemplateFile();
+        return true;
     }();
+    (void)engineFolderSet;
+    static QHash<QString, QString> templates;
+    auto made = templates.find(ProgVersion.Text);
+    if (made == templates.end())
+        made = templates.insert(ProgVersion.Text, FirebirdTemplateFile());
+    const QString templatePath = made.value();
     if (templatePath.isEmpty())
         return QString();
     const QString path = NewTestDatabasePath(stem);
