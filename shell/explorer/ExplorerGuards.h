@@ -18,24 +18,32 @@ private:
     ZExplorerTree &FTree;
 };
 
-// A transaction of the global database, rolled back unless committed.
+// A transaction, of the global database unless another is named, rolled back unless committed or
+// rolled back by hand: a command that leaves by an error leaves nothing open.
 class ZCommandTransaction
 {
 public:
-    ZCommandTransaction() { DataBase->BeginTransaction(); }
+    ZCommandTransaction() : ZCommandTransaction(*DataBase) {}
+    explicit ZCommandTransaction(ZDataBase &database) : FDataBase(database) { FDataBase.BeginTransaction(); }
     ~ZCommandTransaction()
     {
-        if (!FDone)
-            DataBase->RollbackTransaction();
+        if (FOpen)
+            FDataBase.RollbackTransaction();
     }
     ZCommandTransaction(const ZCommandTransaction &) = delete;
     ZCommandTransaction &operator=(const ZCommandTransaction &) = delete;
     void Commit()
     {
-        FDone = true;
-        DataBase->CommitTransaction();
+        FOpen = false;
+        FDataBase.CommitTransaction();
+    }
+    void Rollback()
+    {
+        FOpen = false;
+        FDataBase.RollbackTransaction();
     }
 
 private:
-    bool FDone = false;
+    ZDataBase &FDataBase;
+    bool FOpen = true;
 };

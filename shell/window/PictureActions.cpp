@@ -14,6 +14,7 @@
 #include "PrgConfig.h"
 #include "Prompter.h"
 #include "browser/ThumbCache.h"
+#include "explorer/ExplorerGuards.h"
 #include "viewer/ViewPicture.h"
 #include "Tools.h"
 #include "WaitCursor.h"
@@ -46,34 +47,6 @@ ZTable &Table(const char *name)
         ShowInternalError("5A0C7E2B7F3D4B5C9E16A2D0C4B8E731");
     return *table;
 }
-
-// Rolls back what is still open when a command leaves by an error; the error goes on.
-class ZCommandTransaction
-{
-public:
-    explicit ZCommandTransaction(ZDataBase &database) : FDataBase(database) { FDataBase.BeginTransaction(); }
-    ~ZCommandTransaction()
-    {
-        if (FOpen)
-            FDataBase.RollbackTransaction();
-    }
-    ZCommandTransaction(const ZCommandTransaction &) = delete;
-    ZCommandTransaction &operator=(const ZCommandTransaction &) = delete;
-    void Commit()
-    {
-        FOpen = false;
-        FDataBase.CommitTransaction();
-    }
-    void Rollback()
-    {
-        FOpen = false;
-        FDataBase.RollbackTransaction();
-    }
-
-private:
-    ZDataBase &FDataBase;
-    bool FOpen = true;
-};
 
 bool CoordinateSet(const ZBild &picture, uint32_t field)
 {
