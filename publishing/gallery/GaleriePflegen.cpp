@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "MessageBoxes.h"
 #include "ObjectTypes.h"
+#include "PictureView.h"
 #include "PrgConfig.h"
 #include "Prompter.h"
 #include "SelectFile.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -166,8 +168,28 @@ bool GalleryDropAllowed(int draggedKind, int targetKind, bool targetIsDraggedOrB
     }
 }
 
+int GallerySheetOf(int kind)
+{
+    switch (kind) {
+    case gnGallery: return gsGallery;
+    case gnBase:
+    case gnPage: return gsXslFolder;
+    case gnPicture: return gsImage;
+    case gnResource:
+    case gnHtmlPage: return gsResource;
+    case gnXslPage: return gsXslPage;
+    case gnFolder: return gsEmpty;
+    default: ShowInternalError("5587A6792278443BB6F17D7D49E01565");
+    }
+}
+
 TDlgGaleriePflegen::TDlgGaleriePflegen(const QString &galleryKey, bool readOnly, QWidget *parent)
-    : TDlgOrvena(QStringLiteral("DlgGaleriePflegen"), parent), FGalleryKey(galleryKey), FReadOnly(readOnly)
+    : TDlgOrvena(QStringLiteral("DlgGaleriePflegen"), parent), VTree(new ZGalleryTree(this, this)),
+      FPageControl(new QStackedWidget(this)), FGallerySheet(new ZGalleryMainSheet(this, FPageControl, galleryKey, readOnly)),
+      FFolderSheet(new ZGalleryFolderSheet(this, FPageControl, galleryKey, readOnly)),
+      FPictureSheet(new ZGalleryPictureSheet(FPageControl)), FResourceSheet(new ZGalleryResourceSheet(FPageControl)),
+      FXslPageSheet(new ZGalleryXslPageSheet(this, FPageControl, galleryKey, readOnly)), FGalleryKey(galleryKey),
+      FReadOnly(readOnly)
 {
     setWindowTitle(QStringLiteral("Galerie pflegen"));
     resize(1000, 640);
@@ -206,7 +228,6 @@ TDlgGaleriePflegen::TDlgGaleriePflegen(const QString &galleryKey, bool readOnly,
         button->setPopupMode(QToolButton::InstantPopup);
 
     auto *row = new QHBoxLayout;
-    VTree = new ZGalleryTree(this, this);
     VTree->setObjectName(QStringLiteral("VTree"));
     VTree->setColumnCount(2);
     VTree->setHeaderLabels({QStringLiteral("Objekt"), QStringLiteral("Ausgabe")});
@@ -215,7 +236,14 @@ TDlgGaleriePflegen::TDlgGaleriePflegen(const QString &galleryKey, bool readOnly,
     VTree->setAcceptDrops(!FReadOnly);
     VTree->setDragDropMode(QAbstractItemView::InternalMove);
     row->addWidget(VTree, 2);
-    row->addWidget(BuildSheets(), 3);
+    FPageControl->setObjectName(QStringLiteral("PageControl_"));
+    auto *empty = new QWidget(FPageControl);
+    empty->setObjectName(QStringLiteral("Sheet_Empty_"));
+    FPageControl->addWidget(empty);
+    // Both picture views take the form's colour.
+    for (ZPictureView *view : {Image, Image_Resource})
+        view->SetBackgroundColor(palette().color(QPalette::Window));
+    row->addWidget(FPageControl, 3);
     layout->addLayout(row, 1);
     connect(VTree, &QTreeWidget::currentItemChanged, this, [this] { VTreeChange(); });
     if (Config)
@@ -232,6 +260,51 @@ int TDlgGaleriePflegen::KindOf(const QTreeWidgetItem *node)
 QString TDlgGaleriePflegen::KeyOf(const QTreeWidgetItem *node)
 {
     return node ? node->data(0, kRoleKey).toString() : QString();
+}
+
+void TDlgGaleriePflegen::VTreeChange()
+{
+    if (FDragging)
+        return;
+    UpdateActions();
+    ShowSheet(VTree->currentItem());
+}
+
+void TDlgGaleriePflegen::ShowSheet(QTreeWidgetItem *node)
+{
+    if (!node) {
+        PageControl->setCurrentIndex(gsEmpty);
+        UpdateListActions();
+        return;
+    }
+    const int kind = KindOf(node);
+    const int sheet = GallerySheetOf(kind);
+    if (kind == gnGallery) {
+        FGallerySheet->Load(FGallery.get());
+    } else {
+        const std::unique_ptr<ZGalleryObject> object = LoadGalleryObject(KeyOf(node));
+        if (!object) {
+            PageControl->setCurrentIndex(gsEmpty);
+            UpdateListActions();
+            return;
+        }
+        switch (sheet) {
+        case gsXslFolder: FFolderSheet->Load(*object); break;
+        case gsImage: FPictureSheet->Load(*object); break;
+        case gsResource: FResourceSheet->Load(*object, FGallery.get(), kind == gnResource); break;
+        case gsXslPage: FXslPageSheet->Load(*object); break;
+        default: break;
+        }
+    }
+    PageControl->setCurrentIndex(sheet);
+    UpdateListActions();
+}
+
+void TDlgGaleriePflegen::UpdateListActions() const
+{
+    FGallerySheet->UpdateActions();
+    FFolderSheet->UpdateActions();
+    FXslPageSheet->UpdateActions();
 }
 
 void TDlgGaleriePflegen::LoadTree()

@@ -1,26 +1,21 @@
 #pragma once
 // The gallery maintenance: the tree of a gallery's objects under the gallery's lock, the actions
-// on it (new objects, properties, moving, deleting, dragging), the sheet of the selected node
-// (its paths, preview, picture sources, include files and variables) and the start of a run.
+// on it (new objects, properties, moving, deleting, dragging), the choice of the sheet beside it
+// for the selected node (GaleriePflegenPages.h) and the start of a run.
 #include "OrvenaBaseDialog.h"
+#include "gallery/GaleriePflegenPages.h"
 
-#include <QLabel>
 #include <QString>
 
-#include <array>
 #include <memory>
 
 class QAction;
 class QStackedWidget;
-class QStandardItem;
-class QStandardItemModel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDlgGalerieExecParam;
 class TOrvenaListView;
-class ZDataRecord;
 class ZGallery;
-class ZGalleryObject;
 class ZPictureView;
 
 // The kinds of the tree's nodes.
@@ -73,47 +68,6 @@ enum ZGallerySheet : int {
 // The sheet of a node kind; another kind is the internal error.
 int GallerySheetOf(int kind);
 
-struct ZGalleryListStates
-{
-    bool Add = false;
-    bool Edit = false;
-    bool Remove = false;
-    bool Up = false;
-    bool Down = false;
-};
-
-// Include files and variables: adding unless read only, editing and removing the selected item.
-ZGalleryListStates GalleryEntryListStatesOf(bool readOnly, bool itemSelected);
-// Picture sources: moving exactly one selected item that is not the first (last) one, removing
-// at least one.
-ZGalleryListStates GallerySourceListStatesOf(bool readOnly, int selectedCount, bool firstSelected, bool lastSelected);
-
-// The levels that own include files and variables.
-enum ZGalleryEntryLevel : int {
-    glGallery = 0,
-    glFolder = 1,
-    glXslPage = 2,
-};
-
-// A label that shows a path shortened to its width, again whenever its width changes.
-class ZPathLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit ZPathLabel(QWidget *parent = nullptr);
-    // missing shows the path in red.
-    void SetPath(const QString &path, bool missing);
-    const QString &Path() const { return FPath; }
-    bool Missing() const { return FMissing; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QString FPath;
-    bool FMissing = false;
-};
-
 class TDlgGaleriePflegen : public TDlgOrvena
 {
     Q_OBJECT
@@ -136,8 +90,8 @@ public:
     void VTreeChange();
     void SetDragging(bool dragging) { FDragging = dragging; }
     // "Hoch" (-1) and "Runter" (1) of the one selected picture source.
-    void MovePictureSource(int step);
-    void RemovePictureSources();
+    void MovePictureSource(int step) { FFolderSheet->MovePictureSource(step); }
+    void RemovePictureSources() { FFolderSheet->RemovePictureSources(); }
     // The drop of the focused node on the target as the tree does it; false when refused.
     bool DropOn(QTreeWidgetItem *dragged, QTreeWidgetItem *target);
     bool CanDrop(QTreeWidgetItem *dragged, QTreeWidgetItem *target) const;
@@ -145,37 +99,50 @@ public:
     static int KindOf(const QTreeWidgetItem *node);
     static QString KeyOf(const QTreeWidgetItem *node);
 
-    QTreeWidget *VTree = nullptr;
-    QStackedWidget *PageControl = nullptr;
+    // Made before the sheets, so that the tab key goes from the tree to the sheet.
+    QTreeWidget *const VTree;
+
+private:
+    // The sheets come first: the components below are references into them, bound as the dialog
+    // is built, in this order.
+    QStackedWidget *const FPageControl;
+    ZGalleryMainSheet *const FGallerySheet;
+    ZGalleryFolderSheet *const FFolderSheet;
+    ZGalleryPictureSheet *const FPictureSheet;
+    ZGalleryResourceSheet *const FResourceSheet;
+    ZGalleryXslPageSheet *const FXslPageSheet;
+
+public:
+    // The components under their component names, as the tests reach them.
+    QStackedWidget *const &PageControl = FPageControl;
     // gallery
-    QLabel *Lbl_Galerie_Caption = nullptr;
-    ZPathLabel *Lbl_OutputDir = nullptr;
-    ZPathLabel *Lbl_ResourceDir = nullptr;
-    ZPathLabel *Lbl_StyleSheet = nullptr;
-    TOrvenaListView *Lv_Galerie_Includes = nullptr;
-    TOrvenaListView *Lv_Galerie_Variablen = nullptr;
+    QLabel *const &Lbl_Galerie_Caption = FGallerySheet->Lbl_Galerie_Caption;
+    ZPathLabel *const &Lbl_OutputDir = FGallerySheet->Lbl_OutputDir;
+    ZPathLabel *const &Lbl_ResourceDir = FGallerySheet->Lbl_ResourceDir;
+    ZPathLabel *const &Lbl_StyleSheet = FGallerySheet->Lbl_StyleSheet;
+    TOrvenaListView *const &Lv_Galerie_Includes = FGallerySheet->Includes->List;
+    TOrvenaListView *const &Lv_Galerie_Variablen = FGallerySheet->Variables->List;
     // base object and gallery page
-    QLabel *Lbl_Folder_Caption = nullptr;
-    QLabel *Lbl_Folder_Directory = nullptr;
-    ZPathLabel *Lbl_XSL_IndexFile = nullptr;
-    ZPathLabel *Lbl_XSL_ImageFile = nullptr;
-    QLabel *Lbl_PixPerPage = nullptr;
-    TOrvenaListView *Lv_Bilder = nullptr;
-    QStandardItemModel *FSources = nullptr;
-    TOrvenaListView *Lv_Folder_Includes = nullptr;
-    TOrvenaListView *Lv_Folder_Variablen = nullptr;
+    QLabel *const &Lbl_Folder_Caption = FFolderSheet->Lbl_Folder_Caption;
+    QLabel *const &Lbl_Folder_Directory = FFolderSheet->Lbl_Folder_Directory;
+    ZPathLabel *const &Lbl_XSL_IndexFile = FFolderSheet->Lbl_XSL_IndexFile;
+    ZPathLabel *const &Lbl_XSL_ImageFile = FFolderSheet->Lbl_XSL_ImageFile;
+    QLabel *const &Lbl_PixPerPage = FFolderSheet->Lbl_PixPerPage;
+    TOrvenaListView *const &Lv_Bilder = FFolderSheet->Lv_Bilder;
+    TOrvenaListView *const &Lv_Folder_Includes = FFolderSheet->Includes->List;
+    TOrvenaListView *const &Lv_Folder_Variablen = FFolderSheet->Variables->List;
     // picture
-    ZPictureView *Image = nullptr;
+    ZPictureView *const &Image = FPictureSheet->Image;
     // resource and HTML page
-    ZPathLabel *Lbl_Resource_FileName = nullptr;
-    QLabel *Lbl_Resource_Size = nullptr;
-    ZPictureView *Image_Resource = nullptr;
+    ZPathLabel *const &Lbl_Resource_FileName = FResourceSheet->Lbl_Resource_FileName;
+    QLabel *const &Lbl_Resource_Size = FResourceSheet->Lbl_Resource_Size;
+    ZPictureView *const &Image_Resource = FResourceSheet->Image_Resource;
     // XSL page
-    QLabel *Lbl_XSLPage_Caption = nullptr;
-    QLabel *Lbl_XSLPage_FileName = nullptr;
-    QLabel *Lbl_XSLPage_Template = nullptr;
-    TOrvenaListView *Lv_XSLPage_Includes = nullptr;
-    TOrvenaListView *Lv_XSLPage_Variablen = nullptr;
+    QLabel *const &Lbl_XSLPage_Caption = FXslPageSheet->Lbl_XSLPage_Caption;
+    QLabel *const &Lbl_XSLPage_FileName = FXslPageSheet->Lbl_XSLPage_FileName;
+    QLabel *const &Lbl_XSLPage_Template = FXslPageSheet->Lbl_XSLPage_Template;
+    TOrvenaListView *const &Lv_XSLPage_Includes = FXslPageSheet->Includes->List;
+    TOrvenaListView *const &Lv_XSLPage_Variablen = FXslPageSheet->Variables->List;
 
     QAction *Action_AddObject = nullptr;
     QAction *Action_NewGalleryPage = nullptr;
@@ -192,60 +159,32 @@ public:
     QAction *Action_FolderDown = nullptr;
     QAction *Action_CreateGallery = nullptr;
     QAction *Action_Close = nullptr;
-    QAction *Action_PictureUp = nullptr;
-    QAction *Action_PictureDown = nullptr;
-    QAction *Action_RemPicture = nullptr;
-    QAction *Action_Galerie_AddInclude = nullptr;
-    QAction *Action_Galerie_EditInclude = nullptr;
-    QAction *Action_Galerie_RemInclude = nullptr;
-    QAction *Action_Galerie_AddVariable = nullptr;
-    QAction *Action_Galerie_EditVariable = nullptr;
-    QAction *Action_Galerie_RemVariable = nullptr;
-    QAction *Action_Folder_AddInclude = nullptr;
-    QAction *Action_Folder_EditInclude = nullptr;
-    QAction *Action_Folder_RemInclude = nullptr;
-    QAction *Action_Folder_AddVariable = nullptr;
-    QAction *Action_Folder_EditVariable = nullptr;
-    QAction *Action_Folder_RemVariable = nullptr;
-    QAction *Action_XSLPage_AddInclude = nullptr;
-    QAction *Action_XSLPage_EditInclude = nullptr;
-    QAction *Action_XSLPage_RemInclude = nullptr;
-    QAction *Action_XSLPage_AddVariable = nullptr;
-    QAction *Action_XSLPage_EditVariable = nullptr;
-    QAction *Action_XSLPage_RemVariable = nullptr;
+    QAction *const &Action_PictureUp = FFolderSheet->Action_PictureUp;
+    QAction *const &Action_PictureDown = FFolderSheet->Action_PictureDown;
+    QAction *const &Action_RemPicture = FFolderSheet->Action_RemPicture;
+    QAction *const &Action_Galerie_AddInclude = FGallerySheet->Includes->Add;
+    QAction *const &Action_Galerie_EditInclude = FGallerySheet->Includes->Edit;
+    QAction *const &Action_Galerie_RemInclude = FGallerySheet->Includes->Remove;
+    QAction *const &Action_Galerie_AddVariable = FGallerySheet->Variables->Add;
+    QAction *const &Action_Galerie_EditVariable = FGallerySheet->Variables->Edit;
+    QAction *const &Action_Galerie_RemVariable = FGallerySheet->Variables->Remove;
+    QAction *const &Action_Folder_AddInclude = FFolderSheet->Includes->Add;
+    QAction *const &Action_Folder_EditInclude = FFolderSheet->Includes->Edit;
+    QAction *const &Action_Folder_RemInclude = FFolderSheet->Includes->Remove;
+    QAction *const &Action_Folder_AddVariable = FFolderSheet->Variables->Add;
+    QAction *const &Action_Folder_EditVariable = FFolderSheet->Variables->Edit;
+    QAction *const &Action_Folder_RemVariable = FFolderSheet->Variables->Remove;
+    QAction *const &Action_XSLPage_AddInclude = FXslPageSheet->Includes->Add;
+    QAction *const &Action_XSLPage_EditInclude = FXslPageSheet->Includes->Edit;
+    QAction *const &Action_XSLPage_RemInclude = FXslPageSheet->Includes->Remove;
+    QAction *const &Action_XSLPage_AddVariable = FXslPageSheet->Variables->Add;
+    QAction *const &Action_XSLPage_EditVariable = FXslPageSheet->Variables->Edit;
+    QAction *const &Action_XSLPage_RemVariable = FXslPageSheet->Variables->Remove;
 
 private:
-    // One of the six lists of include files and variables.
-    struct ZEntryList
-    {
-        TOrvenaListView *List = nullptr;
-        QStandardItemModel *Model = nullptr;
-        QAction *Add = nullptr;
-        QAction *Edit = nullptr;
-        QAction *Remove = nullptr;
-        bool Variables = false;
-        int Level = glGallery;
-        // The key of the gallery or object whose rows the list shows.
-        QString Owner;
-    };
-
-    QWidget *BuildSheets();
-    QWidget *BuildEntryBox(QWidget *sheet, ZEntryList &list, const char *boxName, const char *boxTitle);
     void ShowSheet(QTreeWidgetItem *node);
-    void ShowGallerySheet();
-    void ShowFolderSheet(const ZGalleryObject &object);
-    void ShowPictureSheet(const ZGalleryObject &object);
-    void ShowResourceSheet(const ZGalleryObject &object, int kind);
-    void ShowXslPageSheet(const ZGalleryObject &object);
-    void FillEntryList(ZEntryList &list, const QString &owner);
-    void AppendEntryRow(ZEntryList &list, std::unique_ptr<ZDataRecord> row);
-    void FillSources(const QString &objectKey);
-    void AddEntry(ZEntryList &list);
-    void EditEntry(ZEntryList &list);
-    void RemoveEntry(ZEntryList &list);
-    // The row's dialog; a saved row is read back into the list in place of the item shown.
-    void RunEntryDialog(ZEntryList &list, std::unique_ptr<ZDataRecord> row, QStandardItem *shown);
-    void UpdateListActions();
+    // The lists of every sheet: the actions of their selections.
+    void UpdateListActions() const;
 
     QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &objectKey);
     void AddChildren(QTreeWidgetItem *node, const QString &parentKey);
@@ -264,7 +203,6 @@ private:
     bool FDragging = false;
     std::unique_ptr<ZGallery> FGallery;
     TDlgGalerieExecParam *FExecParam = nullptr;
-    std::array<ZEntryList, 6> FEntryLists;
 };
 
 // "Pflegen...": the dialog under the gallery's lock; a lock held elsewhere shows text 375.
