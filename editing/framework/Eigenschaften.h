@@ -283,6 +283,10 @@ private:
 // code without a table.
 std::unique_ptr<ZEntry> NewEntityRecord(const QString &typeCode);
 
+// A new record of the type code's table goes to EditEntity and is read back once saved; none when
+// the code has no table, the user cancelled or the row is gone.
+std::unique_ptr<ZDataRecord> NewSavedEntity(const QString &typeCode);
+
 // A new record of the class goes to EditEntity; the key when it was saved, else empty.
 void NewEntity(ZEntryClass entityClass, QString &ukey);
 // The same for the table of the type code, with the references a caller presets (field id and

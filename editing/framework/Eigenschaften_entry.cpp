@@ -56,6 +56,18 @@ std::unique_ptr<ZEntry> NewEntityRecord(const QString &typeCode)
     return std::unique_ptr<ZEntry>(static_cast<ZEntry *>(record.release()));
 }
 
+std::unique_ptr<ZDataRecord> NewSavedEntity(const QString &typeCode)
+{
+    std::unique_ptr<ZEntry> record = NewEntityRecord(typeCode);
+    if (!record)
+        return nullptr;
+    QString key;
+    ::EditEntity(std::move(record), key);
+    if (key.isEmpty())
+        return nullptr;
+    return DataBase->TableByTypeCode(typeCode)->FindByUkey(key);
+}
+
 QString RunPropertyDialog(std::unique_ptr<ZEntry> record)
 {
     if (!record)

@@ -317,14 +317,7 @@ void TDlgEigenschaften::AddObject(QToolButton *button)
 
 void TDlgEigenschaften::AddHawaHerstButtonClick()
 {
-    std::unique_ptr<ZEntry> maker = NewEntityRecord(QStringLiteral("0001"));
-    if (!maker)
-        return;
-    QString key;
-    ::EditEntity(std::move(maker), key);
-    if (key.isEmpty())
-        return;
-    std::unique_ptr<ZDataRecord> saved = DataBase->GetTable(TableOf("0001"))->FindByUkey(key);
+    std::unique_ptr<ZDataRecord> saved = NewSavedEntity(QStringLiteral("0001"));
     if (!saved)
         return;
     if (saved->FieldByID(ZHersteller::FieldNurFilme)->AsBoolean()) {

@@ -389,14 +389,7 @@ TDlgFilmtypEigenschaften::TDlgFilmtypEigenschaften(const ZDialogDesc &desc, QWid
 
 void TDlgFilmtypEigenschaften::AddFilmHerstButtonClick()
 {
-    std::unique_ptr<ZEntry> maker = NewEntityRecord(QStringLiteral("0001"));
-    if (!maker)
-        return;
-    QString key;
-    ::EditEntity(std::move(maker), key);
-    if (key.isEmpty())
-        return;
-    std::unique_ptr<ZDataRecord> saved = DataBase->GetTable(tHersteller)->FindByUkey(key);
+    std::unique_ptr<ZDataRecord> saved = NewSavedEntity(QStringLiteral("0001"));
     if (!saved)
         return;
     if (!saved->FieldByID(ZHersteller::FieldAuchFilme)->AsBoolean() && !saved->FieldByID(ZHersteller::FieldNurFilme)->AsBoolean()) {
