@@ -88,7 +88,7 @@ private:
     TDlgBrowser &FBrowser;
 };
 
-struct ZInstalled : ZInstalledGlobals
+struct ZInstalled
 {
     ~ZInstalled() { SetSearchBrowser(nullptr); }
 };
@@ -325,20 +325,11 @@ bool SameAsTestedAlone(TDlgBildRecherche &dialog)
 int Run(const QString &gencat, int pictures, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/search-dialog.fdb");
-    const bool fresh = !QFileInfo::exists(file);
-    if (fresh && !GenerateCatalogue(gencat, kFilms, pictures, file, false))
-        return 1;
     ZDataBase database;
-    if (!AttachLocalCatalogue(database, file))
+    if (!OpenGeneratedCatalogue(database, gencat, kFilms, pictures, file, PrepareCatalogue))
         return 1;
-    PrepareOnce(database, file, fresh, PrepareCatalogue);
-    ZCustomising settings(&database);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
-    TPrgConfig config;
+    const ZBenchGlobals globals(database, folder);
     const ZInstalled installed;
-    DataBase = &database;
-    Customising = &settings;
-    Config = &config;
     CreateThumbnailCache(20);
     ZBenchPrompter prompter;
 
@@ -401,7 +392,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             return 1;
         }
         const int listed = browser.PictureCount();
-        if (listed != std::min<int>(int(expected.size()), config.GetMaxPictures()) || handOver.Found != int(expected.size())) {
+        if (listed != std::min<int>(int(expected.size()), globals.ProgramSettings->GetMaxPictures()) || handOver.Found != int(expected.size())) {
             std::fprintf(stderr, "the browser lists %d of %d pictures\n", listed, int(expected.size()));
             return 1;
         }
