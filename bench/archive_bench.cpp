@@ -215,14 +215,8 @@ bool MeasureSize(const QString &gencat, int films, int perFilm, const QString &f
                 listing = BareListing(bare, select.Text, select.Values);
                 floors.push_back(listing.Ms);
             };
-            // The first round's listing gives the search's select to the floor.
-            if (round % 2 == 1) {
-                floorSide();
-                oursSide();
-            } else {
-                oursSide();
-                floorSide();
-            }
+            // Ours starts the first round: its listing gives the search's select to the floor.
+            InTurn(round, oursSide, floorSide);
             QStringList listed = sink.Keys;
             listed.sort();
             QStringList fetched;

@@ -46,20 +46,6 @@ constexpr int kRounds = 5;
 constexpr int kFilms = 250;
 constexpr int kCheckedFilms = 200;
 
-class ZBenchPrompter : public ZPrompter
-{
-public:
-    ZBenchPrompter() { SetPrompter(this); }
-    ~ZBenchPrompter() override { SetPrompter(nullptr); }
-    ZModalResult message(ZMessageKind, const QString &text, int) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-        ++Shown;
-        return mrCancel;
-    }
-    int Shown = 0;
-};
-
 // The main window's hand-over to the browser, as the program installs it.
 class ZBrowserHandOver : public ZSearchBrowser
 {
@@ -331,7 +317,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     const ZBenchGlobals globals(database, folder);
     const ZInstalled installed;
     CreateThumbnailCache(20);
-    ZBenchPrompter prompter;
+    ZReportingPrompter prompter;
 
     ZComposition composition;
     if (!FindComposition(database, composition))
