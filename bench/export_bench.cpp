@@ -234,14 +234,20 @@ quint64 Mix(quint64 x)
     return x;
 }
 
-quint64 ValueHash(QStringView column, QStringView text)
+// What binds a value to its column, worked out once per column.
+quint64 ColumnSeed(QStringView column)
 {
-    return Mix(qHash(column, 17) * 0x9e3779b97f4a7c15ULL + qHash(text, 29));
+    return qHash(column, 17) * 0x9e3779b97f4a7c15ULL;
 }
 
-quint64 FloatHash(QStringView column, double value)
+quint64 ValueHash(quint64 columnSeed, QStringView text)
 {
-    return Mix(qHash(column, 17) * 0x9e3779b97f4a7c15ULL + quint64(std::llround(value * 1000.0)) * 0x2545f4914f6cdd1dULL);
+    return Mix(columnSeed + qHash(text, 29));
+}
+
+quint64 FloatHash(quint64 columnSeed, double value)
+{
+    return Mix(columnSeed + quint64(std::llround(value * 1000.0)) * 0x2545f4914f6cdd1dULL);
 }
 
 std::map<QString, ZFloatColumns, ZNoCase> FloatColumnsOf(ZDataBase &database, const std::vector<ZSqlExportEntry> &entries)
@@ -270,6 +276,7 @@ ZChecksums ScriptChecksums(const QString &path, const std::map<QString, ZFloatCo
     QString lastHead;
     QStringList columns;
     std::vector<bool> isFloat;
+    std::vector<quint64> seeds;
     QString value;
     while (!file.atEnd()) {
         const QByteArray bytes = file.readLine();
@@ -287,10 +294,12 @@ ZChecksums ScriptChecksums(const QString &path, const std::map<QString, ZFloatCo
             const qsizetype open = insertHead.indexOf(QLatin1Char('('), nameEnd);
             columns = insertHead.mid(open + 1).split(QLatin1Char(','));
             isFloat.assign(size_t(columns.size()), false);
+            seeds.assign(size_t(columns.size()), 0);
             const auto found = floats.find(table);
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 columns[c] = columns[c].trimmed().remove(QLatin1Char('`')).toLower();
                 isFloat[size_t(c)] = found != floats.end() && found->second.contains(columns[c]);
+                seeds[size_t(c)] = ColumnSeed(columns[c]);
             }
         }
         quint64 row = 0;
@@ -328,8 +337,8 @@ ZChecksums ScriptChecksums(const QString &path, const std::map<QString, ZFloatCo
                     throw std::runtime_error("an insert of " + table.toStdString() + " has too few values");
                 ++at;
             }
-            const quint64 hash = isFloat[size_t(c)] && !value.isEmpty() ? FloatHash(columns[c], value.toDouble())
-                                                                        : ValueHash(columns[c], value);
+            const quint64 hash = isFloat[size_t(c)] && !value.isEmpty() ? FloatHash(seeds[size_t(c)], value.toDouble())
+                                                                        : ValueHash(seeds[size_t(c)], value);
             row += hash;
             sumsOfTable.Columns[columns[c]] += hash;
         }
@@ -368,6 +377,7 @@ int BareTableSums(ZBareFirebird &bare, const QString &select, const std::map<QSt
     QStringList columns;
     std::vector<bool> isFloat;
     std::vector<double> scale;
+    std::vector<quint64> seeds;
     std::vector<quint64> columnSums;
     QString text;
     const int rows = bare.Select(select, {}, [&](const ZBareFirebird::ZRow &row) {
@@ -377,6 +387,7 @@ int BareTableSums(ZBareFirebird &bare, const QString &select, const std::map<QSt
                 const auto scriptName = scriptNames.find(name);
                 columns.append(scriptName != scriptNames.end() ? scriptName->second : name);
                 isFloat.push_back(floatColumns.contains(columns.back()));
+                seeds.push_back(ColumnSeed(columns.back()));
                 scale.push_back(std::pow(10.0, -row.Scales[c]));
             }
             columnSums.assign(size_t(columns.size()), 0);
@@ -386,18 +397,20 @@ int BareTableSums(ZBareFirebird &bare, const QString &select, const std::map<QSt
             const QVariant &value = row.Values[c];
             quint64 one = 0;
             if (value.isNull()) {
-                one = ValueHash(columns[qsizetype(c)], {});
+                one = ValueHash(seeds[c], {});
             } else if (isFloat[c]) {
-                one = FloatHash(columns[qsizetype(c)], value.typeId() == QMetaType::LongLong ? double(value.toLongLong()) / scale[c]
-                                                                                              : value.toDouble());
+                one = FloatHash(seeds[c], value.typeId() == QMetaType::LongLong ? double(value.toLongLong()) / scale[c]
+                                                                                : value.toDouble());
+            } else if (value.typeId() == QMetaType::QString) {
+                // Read in place: a copy of every text would only count references up and down.
+                one = ValueHash(seeds[c], *static_cast<const QString *>(value.constData()));
             } else {
                 switch (value.typeId()) {
-                case QMetaType::QString: text = value.toString(); break;
                 case QMetaType::LongLong: text = QString::number(value.toLongLong()); break;
                 case QMetaType::Double: text = QString::number(value.toDouble(), 'g', 17); break;
                 default: text = value.toString(); break;
                 }
-                one = ValueHash(columns[qsizetype(c)], text);
+                one = ValueHash(seeds[c], text);
             }
             hash += one;
             columnSums[c] += one;
