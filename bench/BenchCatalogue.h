@@ -67,9 +67,8 @@ inline void CreateStoreVolumes(ZDataBase &database, const QString &catalogueFile
     database.ReloadStoreVolumes();
 }
 
-// Runs the catalogue generator for one film of count pictures; false, after saying so, when it failed.
-// Runs the catalogue generator; without thumbnails it writes no store files (a search needs
-// only the rows).
+// Runs the catalogue generator; false, after saying so, when it failed. Without thumbnails it
+// writes no store files (a search needs only the rows).
 inline bool GenerateCatalogue(const QString &gencat, int films, int pictures, const QString &file, bool thumbnails = true)
 {
     QStringList arguments{QStringLiteral("--films"), QString::number(films), QStringLiteral("--pictures"),
@@ -87,6 +86,7 @@ inline bool GenerateCatalogue(const QString &gencat, int films, int pictures, co
     return true;
 }
 
+// The catalogue generator for one film of count pictures.
 inline bool GenerateOneFilmCatalogue(const QString &gencat, int count, const QString &file)
 {
     return GenerateCatalogue(gencat, 1, count, file);
