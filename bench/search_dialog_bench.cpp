@@ -378,7 +378,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             return 1;
         }
         const int listed = browser.PictureCount();
-        if (listed != std::min<int>(int(expected.size()), globals.ProgramSettings->GetMaxPictures()) || handOver.Found != int(expected.size())) {
+        const int shown = std::min<int>(int(expected.size()), globals.ProgramSettings->GetMaxPictures());
+        if (listed != shown || handOver.Found != int(expected.size())) {
             std::fprintf(stderr, "the browser lists %d of %d pictures\n", listed, int(expected.size()));
             return 1;
         }
