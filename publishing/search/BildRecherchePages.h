@@ -153,6 +153,7 @@ public:
 
     // The history read back.
     void Fill() override;
+    // A saved keyword row is appended from its saved values alone.
     void TakeSavedRow(const QString &) override {}
     bool TakeCriterion(ZSearchRow &row, const ZDataRecord *&record, bool loading) override;
     void AddToHistory(const QString &text);
