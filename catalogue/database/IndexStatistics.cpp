@@ -78,14 +78,29 @@ int RecomputeIndexStatistics(ZBackend &backend)
 {
     int done = 0;
     switch (backend.Dialect()) {
-    case sqlFirebird:
-        for (const QString &index : FirstColumn(backend, kFirebirdIndexes)) {
-            if (!PlainSystemName(index))
-                continue;
-            backend.Execute(QStringLiteral("set statistics index ") + QuotedSystemName(index), {});
-            ++done;
+    case sqlFirebird: {
+        const QStringList indexes = FirstColumn(backend, kFirebirdIndexes);
+        // One commit for all: a commit of its own per index waits for the disk once per index,
+        // which an import into a new catalogue feels as a pause at its end.
+        const bool own = !backend.InTransaction();
+        if (own)
+            backend.StartTransaction();
+        try {
+            for (const QString &index : indexes) {
+                if (!PlainSystemName(index))
+                    continue;
+                backend.Execute(QStringLiteral("set statistics index ") + QuotedSystemName(index), {});
+                ++done;
+            }
+            if (own)
+                backend.Commit();
+        } catch (...) {
+            if (own && backend.InTransaction())
+                backend.Rollback();
+            throw;
         }
         break;
+    }
     case sqlMySql:
         for (const ZTableDecl &table : AllTableDecls()) {
             if (IndexDeclsOf(table.index).empty())
