@@ -155,8 +155,8 @@ private:
     ZBackend &FInner;
 };
 
-// Every index in one transaction: a commit per index waits for the disk once per index. A
-// transaction the caller holds is used and left open for the caller to end.
+// Every index of a table with rows in one transaction: a commit per index waits for the disk
+// once per index. A transaction the caller holds is used and left open for the caller to end.
 TEST(IndexStatistics, FirebirdRecomputesEveryIndexUnderOneCommit)
 {
     std::unique_ptr<ZDataBase> db = OpenFirebirdCatalogue(QStringLiteral("stats_one_commit"));
@@ -167,6 +167,12 @@ TEST(IndexStatistics, FirebirdRecomputesEveryIndexUnderOneCommit)
         ZTransactionCountingBackend counting(backend);
         const int done = RecomputeIndexStatistics(counting);
         EXPECT_GT(done, 1);
+        // Only the tables with rows: most of a new catalogue's tables are empty.
+        const QStringList all = ReadColumn(
+            backend, QStringLiteral("select count(*) from rdb$indices i join rdb$relations r on r.rdb$relation_name = "
+                                    "i.rdb$relation_name where coalesce(r.rdb$system_flag, 0) = 0"));
+        ASSERT_EQ(all.size(), 1);
+        EXPECT_LT(done, all.front().toInt());
         EXPECT_EQ(counting.InsideTransaction, done);
         EXPECT_EQ(counting.OutsideTransaction, 0);
         EXPECT_EQ(counting.Started, 1);
