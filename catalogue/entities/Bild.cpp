@@ -56,12 +56,12 @@ void SetReference(ZField &field, const ZFieldOwner *record)
 
 ZBild::ZBild(ZRecordContext *database) : ZEntry(database, QStringLiteral("1000"))
 {
-    FieldByID(FieldStadt)->OnAfterChange = [this](ZField *) { CityChanged(); };
-    FieldByID(FieldRegion)->OnAfterChange = [this](ZField *) { RegionChanged(); };
-    FieldByID(FieldLand)->OnAfterChange = [this](ZField *) { CountryChanged(); };
+    FieldByID(FieldStadt)->OnAfterChange() = [this](ZField *) { CityChanged(); };
+    FieldByID(FieldRegion)->OnAfterChange() = [this](ZField *) { RegionChanged(); };
+    FieldByID(FieldLand)->OnAfterChange() = [this](ZField *) { CountryChanged(); };
     // Only a row without a gamma gets the neutral one, and as part of the load: a stored 0 is
     // the row's value and is written back as it is.
-    FieldByID(FieldGamma)->OnAfterLoad = [](ZField *gamma) {
+    FieldByID(FieldGamma)->OnAfterLoad() = [](ZField *gamma) {
         if (gamma->IsNull())
             gamma->LoadStorageText(QStringLiteral("100"));
     };

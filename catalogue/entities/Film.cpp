@@ -75,12 +75,12 @@ EFilmFolderError::EFilmFolderError(const QString &message) : std::runtime_error(
 
 ZFilm::ZFilm(ZRecordContext *database) : ZEntry(database, QStringLiteral("0100"))
 {
-    FieldByID(FieldFilmTyp)->OnAfterChange = [this](ZField *) { FilmTypeChanged(); };
-    FieldByID(FieldKamera)->OnBeforeChange = [this](ZField *) { CameraChanging(); };
-    FieldByID(FieldKamera)->OnAfterChange = [this](ZField *) { CameraChanged(); };
-    FieldByID(FieldCopyright)->OnAfterChange = [this](ZField *) { CopyrightChanged(); };
-    FieldByID(FieldVolume)->OnBeforeChange = [this](ZField *) { VolumeChanging(); };
-    FieldByID(FieldVolume)->OnAfterChange = [this](ZField *) { VolumeChanged(); };
+    FieldByID(FieldFilmTyp)->OnAfterChange() = [this](ZField *) { FilmTypeChanged(); };
+    FieldByID(FieldKamera)->OnBeforeChange() = [this](ZField *) { CameraChanging(); };
+    FieldByID(FieldKamera)->OnAfterChange() = [this](ZField *) { CameraChanged(); };
+    FieldByID(FieldCopyright)->OnAfterChange() = [this](ZField *) { CopyrightChanged(); };
+    FieldByID(FieldVolume)->OnBeforeChange() = [this](ZField *) { VolumeChanging(); };
+    FieldByID(FieldVolume)->OnAfterChange() = [this](ZField *) { VolumeChanged(); };
 }
 
 // ---- change events: they run on the record in memory, their statements at once ----

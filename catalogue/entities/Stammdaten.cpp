@@ -81,7 +81,7 @@ void ZFilmArt::DeleteRecord()
 
 ZFilmTyp::ZFilmTyp(ZRecordContext *database) : ZEntry(database, QStringLiteral("0102"))
 {
-    FieldByID(FieldFotos)->OnAfterChange = [this](ZField *) { FotosChanged(); };
+    FieldByID(FieldFotos)->OnAfterChange() = [this](ZField *) { FotosChanged(); };
 }
 
 void ZFilmTyp::FotosChanged()

@@ -121,7 +121,7 @@ ZMediumClock &MediumClock()
 
 ZVolume::ZVolume(ZRecordContext *database) : ZEntry(database, QStringLiteral("2100"))
 {
-    FieldByID(FieldBaseVolume)->OnAfterChange = [this](ZField *sender) {
+    FieldByID(FieldBaseVolume)->OnAfterChange() = [this](ZField *sender) {
         FBaseVolumeChanged = true;
         if (IsKey(sender->AsString()))
             FieldByID(FieldPathType)->SetAsInteger(PathBaseVolume);

@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <mutex>
+#include <unordered_set>
 
 // ---- errors ----
 
@@ -240,8 +242,26 @@ QByteArray XmlEscapeText(const QString &text)
 
 // ---- ZField ----
 
-ZField::ZField(ZFieldOwner *owner, const QString &columnName, uint32_t id)
-    : FId(id), FColumnName(columnName), FOwner(owner)
+ZColumnName::ZColumnName(const QString &name)
+{
+    // Left to the end of the process: a field of a static record may still name its column
+    // while the statics go.
+    struct Hash
+    {
+        size_t operator()(const QString &text) const { return qHash(text); }
+    };
+    struct Pool
+    {
+        std::mutex Lock;
+        std::unordered_set<QString, Hash> Names;
+    };
+    static Pool *const pool = new Pool;
+    const std::lock_guard<std::mutex> guard(pool->Lock);
+    FText = &*pool->Names.insert(name).first;
+}
+
+ZField::ZField(ZFieldOwner *owner, ZColumnName columnName, uint32_t id)
+    : FId(id), FColumnName(&columnName.Text()), FOwner(owner)
 {
 }
 
@@ -330,7 +350,7 @@ void ZField::Clear()
 
 void ZField::WriteXml(ZXmlNode parent, bool /*expandReferences*/)
 {
-    const QByteArray name = FColumnName.toUtf8();
+    const QByteArray name = FColumnName->toUtf8();
     if (FIsNull)
         AddChildElement(parent, name);
     else
@@ -369,7 +389,7 @@ void ZField::AppendLiteral(uint8_t dialect, QString &out) const
 
 QString ZField::QuotedColumnName(uint8_t dialect) const
 {
-    const QString name = FOwner ? FOwner->TranslateColumnName(dialect, FColumnName) : FColumnName;
+    const QString name = FOwner ? FOwner->TranslateColumnName(dialect, *FColumnName) : *FColumnName;
     return QuoteIdentifier(dialect, name);
 }
 
@@ -537,24 +557,31 @@ QString ZField::QuoteIdentifier(uint8_t dialect, const QString &name)
     }
 }
 
+ZField::ZHooks &ZField::Hooks()
+{
+    if (!FHooks)
+        FHooks = std::make_unique<ZHooks>();
+    return *FHooks;
+}
+
 void ZField::BeginChange()
 {
     Changing();
-    if (OnBeforeChange)
-        OnBeforeChange(this);
+    if (FHooks && FHooks->BeforeChange)
+        FHooks->BeforeChange(this);
 }
 
 void ZField::EndChange()
 {
     SetModified();
-    if (OnAfterChange)
-        OnAfterChange(this);
+    if (FHooks && FHooks->AfterChange)
+        FHooks->AfterChange(this);
 }
 
 void ZField::Loaded()
 {
-    if (OnAfterLoad)
-        OnAfterLoad(this);
+    if (FHooks && FHooks->AfterLoad)
+        FHooks->AfterLoad(this);
 }
 
 QString ZField::ColumnDdl(uint8_t dialect, const QString &type, const QString &rest) const

@@ -124,8 +124,7 @@ public:
     virtual std::unique_ptr<ZFieldOwner> NewPlaceholderRecord() = 0;
 };
 
-// A field's hook: empty in almost every field of almost every record, so an empty one takes a
-// pointer's room and no block of its own; set, it holds any callable.
+// A field's hook: set, it holds any callable.
 class ZFieldEvent
 {
 public:
@@ -153,24 +152,42 @@ private:
     std::unique_ptr<Handler> FHandler;
 };
 
+// A field's column name: one pointer to a text that outlives every field, since a listing holds
+// a hundred fields for each of thousands of records and a name of its own in each would be the
+// larger part of a field. A text of the caller's is taken into one pool of names for the
+// process; the column table hands its own lasting texts over as they are.
+class ZColumnName
+{
+public:
+    ZColumnName(const QString &name);
+    // The text stays unchanged at its address for the rest of the process.
+    static ZColumnName Lasting(const QString &name) { return ZColumnName(&name); }
+    const QString &Text() const { return *FText; }
+
+private:
+    explicit ZColumnName(const QString *text) : FText(text) {}
+    const QString *FText;
+};
+
 class ZField
 {
 public:
 
-    ZField(ZFieldOwner *owner, const QString &columnName, uint32_t id);
+    ZField(ZFieldOwner *owner, ZColumnName columnName, uint32_t id);
     virtual ~ZField();
     ZField(const ZField &) = delete;
     ZField &operator=(const ZField &) = delete;
 
     uint32_t Id() const { return FId; }
-    const QString &ColumnName() const { return FColumnName; }
+    const QString &ColumnName() const { return *FColumnName; }
     ZFieldOwner *Owner() const { return FOwner; }
     bool IsNull() const { return FIsNull; }
     bool IsNotNull() const { return !FIsNull; }
 
-    ZFieldEvent OnBeforeChange; // before a value change is stored
-    ZFieldEvent OnAfterChange;  // after it was stored and the owner marked modified
-    ZFieldEvent OnAfterLoad;    // after LoadStorageText took a text
+    // The hooks, made on first use: almost no field of a listing has one.
+    ZFieldEvent &OnBeforeChange() { return Hooks().BeforeChange; } // before a value change is stored
+    ZFieldEvent &OnAfterChange() { return Hooks().AfterChange; }   // after it was stored and the owner marked modified
+    ZFieldEvent &OnAfterLoad() { return Hooks().AfterLoad; }       // after LoadStorageText took a text
 
     // Getters; a kind without the conversion raises EAbstractError.
     virtual bool AsBoolean() const;
@@ -275,8 +292,17 @@ protected:
     bool FIsNull = true;
 
 private:
-    uint32_t FId;
-    QString FColumnName;
+    struct ZHooks
+    {
+        ZFieldEvent BeforeChange;
+        ZFieldEvent AfterChange;
+        ZFieldEvent AfterLoad;
+    };
+    ZHooks &Hooks();
+
+    uint32_t FId; // beside FIsNull
+    std::unique_ptr<ZHooks> FHooks;
+    const QString *FColumnName;
     ZFieldOwner *FOwner;
 };
 
@@ -483,7 +509,7 @@ private:
 class ZDataRecordField : public ZField
 {
 public:
-    ZDataRecordField(ZFieldOwner *owner, ZRecordSource *table, const QString &columnName, uint32_t id);
+    ZDataRecordField(ZFieldOwner *owner, ZRecordSource *table, ZColumnName columnName, uint32_t id);
     ~ZDataRecordField() override;
 
     // The referenced record (looked up once per key), or the placeholder when there is none.
@@ -518,7 +544,7 @@ class ZFloatField : public ZField
 {
 public:
     // decimals 0 to 4; anything else is an internal error.
-    ZFloatField(ZFieldOwner *owner, int decimals, const QString &columnName, uint32_t id);
+    ZFloatField(ZFieldOwner *owner, int decimals, ZColumnName columnName, uint32_t id);
 
     bool AsBoolean() const override;
     double AsFloat() const override;
@@ -651,7 +677,7 @@ private:
 class ZStringField : public ZField
 {
 public:
-    ZStringField(ZFieldOwner *owner, int32_t maxLength, const QString &columnName, uint32_t id);
+    ZStringField(ZFieldOwner *owner, int32_t maxLength, ZColumnName columnName, uint32_t id);
 
     bool AsBoolean() const override;
     double AsFloat() const override;
@@ -695,7 +721,7 @@ class ZRectField : public ZField
 {
 public:
     // picture: the record whose width (116) and height (117) fields give the whole picture.
-    ZRectField(ZFieldOwner *owner, const ZFieldOwner *picture, const QString &columnName, uint32_t id);
+    ZRectField(ZFieldOwner *owner, const ZFieldOwner *picture, ZColumnName columnName, uint32_t id);
 
     ZRect AsRect() const override;
     QString AsString() const override;

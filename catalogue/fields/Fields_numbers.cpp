@@ -357,7 +357,7 @@ QVariant ZInt64Field::AsBindValue() const
 
 // ---- ZFloatField ----
 
-ZFloatField::ZFloatField(ZFieldOwner *owner, int decimals, const QString &columnName, uint32_t id)
+ZFloatField::ZFloatField(ZFieldOwner *owner, int decimals, ZColumnName columnName, uint32_t id)
     : ZField(owner, columnName, id)
 {
     SetDecimals(decimals);

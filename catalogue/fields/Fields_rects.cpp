@@ -41,7 +41,7 @@ int32_t PictureSize(const ZFieldOwner *picture, uint32_t id)
 
 // ---- ZRectField ----
 
-ZRectField::ZRectField(ZFieldOwner *owner, const ZFieldOwner *picture, const QString &columnName, uint32_t id)
+ZRectField::ZRectField(ZFieldOwner *owner, const ZFieldOwner *picture, ZColumnName columnName, uint32_t id)
     : ZField(owner, columnName, id), FPicture(picture)
 {
 }

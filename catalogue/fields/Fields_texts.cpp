@@ -44,7 +44,7 @@ QString JoinLines(const QStringList &lines)
 
 // ---- ZStringField ----
 
-ZStringField::ZStringField(ZFieldOwner *owner, int32_t maxLength, const QString &columnName, uint32_t id)
+ZStringField::ZStringField(ZFieldOwner *owner, int32_t maxLength, ZColumnName columnName, uint32_t id)
     : ZField(owner, columnName, id), FMaxLength(maxLength)
 {
 }
@@ -253,7 +253,7 @@ void ZMemoField::WriteXml(ZXmlNode parent, bool /*expandReferences*/)
 
 // ---- ZDataRecordField ----
 
-ZDataRecordField::ZDataRecordField(ZFieldOwner *owner, ZRecordSource *table, const QString &columnName,
+ZDataRecordField::ZDataRecordField(ZFieldOwner *owner, ZRecordSource *table, ZColumnName columnName,
                                    uint32_t id)
     : ZField(owner, columnName, id), FTable(table)
 {

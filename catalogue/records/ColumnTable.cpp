@@ -152,6 +152,16 @@ QString ColumnNameFor(const ZColumnDecl &decl, uint8_t dialect)
 
 namespace ColumnTable {
 
+// The name a field of the column holds: the index's own text where the column has one, so that
+// the fields of a listing take it without a look-up in the pool of names.
+ZColumnName FieldColumnName(const ZColumnDecl &decl, uint8_t dialect)
+{
+    if (decl.reserved == ZReservedColumn::None)
+        if (const std::ptrdiff_t row = IndexRowOf(decl); row >= 0)
+            return ZColumnName::Lasting(Index().Names[static_cast<size_t>(row)]);
+    return ZColumnName(ColumnNameFor(decl, dialect));
+}
+
 // Hands the kind of the column (as std::type_identity) and its constructor's arguments to the
 // builder, so that making a field, making it in a record's storage and measuring it share one
 // list of kinds.
@@ -159,7 +169,7 @@ template <class Build>
 auto WithColumnKind(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect, ZRecordSource *referenced,
                     Build &&build)
 {
-    const QString name = ColumnNameFor(decl, dialect);
+    const ZColumnName name = FieldColumnName(decl, dialect);
     const uint32_t id = decl.fieldId;
     using std::type_identity;
     switch (decl.kind) {

@@ -61,12 +61,19 @@ ZDataRecord::ZDataRecord(ZRecordContext *database, const QString &typeCode)
     if (FTableDecl)
         FFields.ReserveStorage(static_cast<int>(ColumnDeclsOf(FTableDecl->index).size()),
                                ColumnFieldsSize(FTableDecl->index));
-    AddNotNullStringField(FieldIdUkey, QStringLiteral("ukey"), 32);
-    AddStringField(FieldIdCaption, QStringLiteral("caption"), 50);
-    AddDateTimeField(FieldIdUpdated, QStringLiteral("updated"));
-    AddDateTimeField(FieldIdCreated, QStringLiteral("created"));
-    AddStringField(FieldIdCreator, QStringLiteral("creator"), 12);
-    AddStringField(FieldIdEditor, QStringLiteral("editor"), 12);
+    // Every record has these six: their names are the process's own, not each record's.
+    static const QString ukey = QStringLiteral("ukey");
+    static const QString caption = QStringLiteral("caption");
+    static const QString updated = QStringLiteral("updated");
+    static const QString created = QStringLiteral("created");
+    static const QString creator = QStringLiteral("creator");
+    static const QString editor = QStringLiteral("editor");
+    AddNotNullStringField(FieldIdUkey, ZColumnName::Lasting(ukey), 32);
+    AddStringField(FieldIdCaption, ZColumnName::Lasting(caption), 50);
+    AddDateTimeField(FieldIdUpdated, ZColumnName::Lasting(updated));
+    AddDateTimeField(FieldIdCreated, ZColumnName::Lasting(created));
+    AddStringField(FieldIdCreator, ZColumnName::Lasting(creator), 12);
+    AddStringField(FieldIdEditor, ZColumnName::Lasting(editor), 12);
     // Through the setter, so a new record starts modified.
     FFields.FieldByID(FieldIdCreated)->SetAsDateTime(Now());
 }
@@ -119,72 +126,72 @@ template <class Kind, class... Args> Kind *AddKind(ZDataRecord &record, Args &&.
 }
 } // namespace
 
-ZBooleanField *ZDataRecord::AddBooleanField(uint32_t id, const QString &column)
+ZBooleanField *ZDataRecord::AddBooleanField(uint32_t id, ZColumnName column)
 {
     return AddKind<ZBooleanField>(*this, column, id);
 }
 
-ZDataRecordField *ZDataRecord::AddDataRecordField(uint32_t id, const QString &column, ZRecordSource *table)
+ZDataRecordField *ZDataRecord::AddDataRecordField(uint32_t id, ZColumnName column, ZRecordSource *table)
 {
     return AddKind<ZDataRecordField>(*this, table, column, id);
 }
 
-ZDateField *ZDataRecord::AddDateField(uint32_t id, const QString &column)
+ZDateField *ZDataRecord::AddDateField(uint32_t id, ZColumnName column)
 {
     return AddKind<ZDateField>(*this, column, id);
 }
 
-ZDateTimeField *ZDataRecord::AddDateTimeField(uint32_t id, const QString &column)
+ZDateTimeField *ZDataRecord::AddDateTimeField(uint32_t id, ZColumnName column)
 {
     return AddKind<ZDateTimeField>(*this, column, id);
 }
 
-ZTimeField *ZDataRecord::AddTimeField(uint32_t id, const QString &column)
+ZTimeField *ZDataRecord::AddTimeField(uint32_t id, ZColumnName column)
 {
     return AddKind<ZTimeField>(*this, column, id);
 }
 
-ZFileDataField *ZDataRecord::AddFileDataField(uint32_t id, const QString &column)
+ZFileDataField *ZDataRecord::AddFileDataField(uint32_t id, ZColumnName column)
 {
     return AddKind<ZFileDataField>(*this, column, id);
 }
 
-ZFloatField *ZDataRecord::AddFloatField(uint32_t id, const QString &column, int decimals)
+ZFloatField *ZDataRecord::AddFloatField(uint32_t id, ZColumnName column, int decimals)
 {
     return AddKind<ZFloatField>(*this, decimals, column, id);
 }
 
-ZIntegerField *ZDataRecord::AddIntegerField(uint32_t id, const QString &column)
+ZIntegerField *ZDataRecord::AddIntegerField(uint32_t id, ZColumnName column)
 {
     return AddKind<ZIntegerField>(*this, column, id);
 }
 
-ZInt64Field *ZDataRecord::AddInt64Field(uint32_t id, const QString &column)
+ZInt64Field *ZDataRecord::AddInt64Field(uint32_t id, ZColumnName column)
 {
     return AddKind<ZInt64Field>(*this, column, id);
 }
 
-ZMemoField *ZDataRecord::AddMemoField(uint32_t id, const QString &column)
+ZMemoField *ZDataRecord::AddMemoField(uint32_t id, ZColumnName column)
 {
     return AddKind<ZMemoField>(*this, column, id);
 }
 
-ZRectField *ZDataRecord::AddRectField(uint32_t id, const QString &column, const ZFieldOwner *picture)
+ZRectField *ZDataRecord::AddRectField(uint32_t id, ZColumnName column, const ZFieldOwner *picture)
 {
     return AddKind<ZRectField>(*this, picture, column, id);
 }
 
-ZStringField *ZDataRecord::AddStringField(uint32_t id, const QString &column, int32_t maxLength)
+ZStringField *ZDataRecord::AddStringField(uint32_t id, ZColumnName column, int32_t maxLength)
 {
     return AddKind<ZStringField>(*this, maxLength, column, id);
 }
 
-ZNotNullStringField *ZDataRecord::AddNotNullStringField(uint32_t id, const QString &column, int32_t maxLength)
+ZNotNullStringField *ZDataRecord::AddNotNullStringField(uint32_t id, ZColumnName column, int32_t maxLength)
 {
     return AddKind<ZNotNullStringField>(*this, maxLength, column, id);
 }
 
-ZCoordField *ZDataRecord::AddCoordField(uint32_t id, const QString &column)
+ZCoordField *ZDataRecord::AddCoordField(uint32_t id, ZColumnName column)
 {
     return AddKind<ZCoordField>(*this, column, id);
 }

@@ -238,20 +238,20 @@ public:
 
     // Add-field family: inserted at the id's place; none when the id is taken.
     ZField *AddField(std::unique_ptr<ZField> field);
-    ZBooleanField *AddBooleanField(uint32_t id, const QString &column);
-    ZDataRecordField *AddDataRecordField(uint32_t id, const QString &column, ZRecordSource *table);
-    ZDateField *AddDateField(uint32_t id, const QString &column);
-    ZDateTimeField *AddDateTimeField(uint32_t id, const QString &column);
-    ZTimeField *AddTimeField(uint32_t id, const QString &column);
-    ZFileDataField *AddFileDataField(uint32_t id, const QString &column);
-    ZFloatField *AddFloatField(uint32_t id, const QString &column, int decimals);
-    ZIntegerField *AddIntegerField(uint32_t id, const QString &column);
-    ZInt64Field *AddInt64Field(uint32_t id, const QString &column);
-    ZMemoField *AddMemoField(uint32_t id, const QString &column);
-    ZRectField *AddRectField(uint32_t id, const QString &column, const ZFieldOwner *picture);
-    ZStringField *AddStringField(uint32_t id, const QString &column, int32_t maxLength);
-    ZNotNullStringField *AddNotNullStringField(uint32_t id, const QString &column, int32_t maxLength);
-    ZCoordField *AddCoordField(uint32_t id, const QString &column);
+    ZBooleanField *AddBooleanField(uint32_t id, ZColumnName column);
+    ZDataRecordField *AddDataRecordField(uint32_t id, ZColumnName column, ZRecordSource *table);
+    ZDateField *AddDateField(uint32_t id, ZColumnName column);
+    ZDateTimeField *AddDateTimeField(uint32_t id, ZColumnName column);
+    ZTimeField *AddTimeField(uint32_t id, ZColumnName column);
+    ZFileDataField *AddFileDataField(uint32_t id, ZColumnName column);
+    ZFloatField *AddFloatField(uint32_t id, ZColumnName column, int decimals);
+    ZIntegerField *AddIntegerField(uint32_t id, ZColumnName column);
+    ZInt64Field *AddInt64Field(uint32_t id, ZColumnName column);
+    ZMemoField *AddMemoField(uint32_t id, ZColumnName column);
+    ZRectField *AddRectField(uint32_t id, ZColumnName column, const ZFieldOwner *picture);
+    ZStringField *AddStringField(uint32_t id, ZColumnName column, int32_t maxLength);
+    ZNotNullStringField *AddNotNullStringField(uint32_t id, ZColumnName column, int32_t maxLength);
+    ZCoordField *AddCoordField(uint32_t id, ZColumnName column);
 
     // Typed getters: none when the record has no field of that id or it is of another kind.
     ZField *FieldByID(uint32_t id) const { return FFields.FieldByID(id); }

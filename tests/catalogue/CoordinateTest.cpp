@@ -166,7 +166,7 @@ TEST(Coordinate, ChangeProtocolOfTheParts)
     field.LoadStorageText(QStringLiteral("137:22:1250:N"));
     ZHookCounter hooks;
     hooks.Attach(field);
-    field.OnBeforeChange = [&](ZField *) {
+    field.OnBeforeChange() = [&](ZField *) {
         ++hooks.Before;
         EXPECT_EQ(field.AsString(), QStringLiteral("137:22:1250:N"));
     };
@@ -183,7 +183,7 @@ TEST(Coordinate, ChangeProtocolOfTheParts)
     EXPECT_EQ(hooks.After, 1);
     EXPECT_EQ(record.ModifiedCalls, 1);
 
-    field.OnBeforeChange = nullptr;
+    field.OnBeforeChange() = nullptr;
     field.SetAsVariant(QVariant());
     EXPECT_TRUE(field.IsNull());
     EXPECT_EQ(field.AsStorageText(), ZCoordField::EmptyText);

@@ -88,8 +88,8 @@ struct ZHookCounter
 
     void Attach(ZField &field)
     {
-        field.OnBeforeChange = [this](ZField *) { ++Before; };
-        field.OnAfterChange = [this](ZField *) { ++After; };
-        field.OnAfterLoad = [this](ZField *) { ++Loaded; };
+        field.OnBeforeChange() = [this](ZField *) { ++Before; };
+        field.OnAfterChange() = [this](ZField *) { ++After; };
+        field.OnAfterLoad() = [this](ZField *) { ++Loaded; };
     }
 };

@@ -157,6 +157,65 @@ TEST(FieldList, FieldsBuiltInItsStorageLiveAsLongAsTheListBesideHandedOverOnes)
     EXPECT_EQ(alive, 0) << "the list's end destroys what it holds";
 }
 
+// A listing holds a hundred fields for each of thousands of records: a field that copied its
+// name or carried its three hooks inline took nearly twice the bytes.
+TEST(FieldList, ColumnNamesOutliveTheirTextsAndFieldsOfOneNameShareIt)
+{
+    ZFakeRecord record;
+    std::unique_ptr<ZField> first;
+    std::unique_ptr<ZField> second;
+    std::unique_ptr<ZField> other;
+    {
+        // Texts made at run time, gone before the fields are read.
+        const QString a = QStringLiteral("ort") + QString::number(7);
+        const QString b = QStringLiteral("or") + QStringLiteral("t7");
+        first = std::make_unique<ZIntegerField>(&record, a, 101u);
+        second = std::make_unique<ZStringField>(&record, 20, b, 102u);
+        other = std::make_unique<ZIntegerField>(&record, QStringLiteral("ort8"), 103u);
+    }
+    EXPECT_EQ(first->ColumnName(), QStringLiteral("ort7"));
+    EXPECT_EQ(second->ColumnName(), QStringLiteral("ort7"));
+    EXPECT_EQ(other->ColumnName(), QStringLiteral("ort8"));
+    EXPECT_EQ(&first->ColumnName(), &second->ColumnName()) << "one text for every field of the name";
+    EXPECT_NE(&first->ColumnName(), &other->ColumnName());
+
+    const QString lasting = QStringLiteral("lasting");
+    const ZIntegerField handed(&record, ZColumnName::Lasting(lasting), 104u);
+    EXPECT_EQ(&handed.ColumnName(), &lasting) << "a lasting text is taken as it is";
+
+    // The vtable, the null flag beside the id, the hooks, the name and the owner, then the value.
+    EXPECT_LE(sizeof(ZIntegerField), 6 * sizeof(void *));
+    EXPECT_LE(sizeof(ZStringField), 9 * sizeof(void *)); // the text and its length limit
+}
+
+// A hook set on one field is that field's alone, and clearing it leaves the others.
+TEST(FieldChange, HooksBelongToTheirFieldAlone)
+{
+    ZFakeRecord record;
+    ZIntegerField hooked(&record, QStringLiteral("a"), 101u);
+    ZIntegerField plain(&record, QStringLiteral("b"), 102u);
+    int before = 0;
+    int after = 0;
+    int loaded = 0;
+    hooked.OnBeforeChange() = [&](ZField *) { ++before; };
+    hooked.OnAfterChange() = [&](ZField *) { ++after; };
+    hooked.OnAfterLoad() = [&](ZField *) { ++loaded; };
+    plain.SetAsInteger(5);
+    plain.LoadStorageText(QStringLiteral("6"));
+    EXPECT_EQ(before + after + loaded, 0);
+    EXPECT_FALSE(plain.OnAfterChange());
+    hooked.SetAsInteger(5);
+    hooked.LoadStorageText(QStringLiteral("6"));
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(loaded, 1);
+    hooked.OnAfterChange() = nullptr;
+    hooked.SetAsInteger(7);
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(hooked.OnBeforeChange());
+}
+
 // ---- loading storage texts ----
 
 struct LoadCase
@@ -596,13 +655,13 @@ TEST(FieldChange, HooksAndModifiedFlagOfEveryKind)
         auto field = c.make(record);
         const QString zeroStorage = field->AsStorageText();
         QStringList calls;
-        field->OnBeforeChange = [&](ZField *sender) {
+        field->OnBeforeChange() = [&](ZField *sender) {
             EXPECT_EQ(sender, field.get());
             EXPECT_EQ(sender->AsStorageText(), zeroStorage) << "the old value is still held";
             EXPECT_FALSE(record.Modified);
             calls << QStringLiteral("before");
         };
-        field->OnAfterChange = [&](ZField *sender) {
+        field->OnAfterChange() = [&](ZField *sender) {
             EXPECT_EQ(sender->AsStorageText(), c.storage);
             EXPECT_TRUE(record.Modified) << "the owner is marked before the after hook";
             calls << QStringLiteral("after");

@@ -487,7 +487,7 @@ TEST(RecordLoading, AServerRowIsReadByColumnNameAndLeavesTheRecordUnchanged)
     ZTestProzessBad record(&db);
     ASSERT_TRUE(record.Modified()); // from its creation
     int hooks = 0;
-    record.FieldByID(102)->OnAfterChange = [&hooks](ZField *) { ++hooks; };
+    record.FieldByID(102)->OnAfterChange() = [&hooks](ZField *) { ++hooks; };
 
     ZFakeRow row;
     row.Named = {{"ukey", kTestKey},
