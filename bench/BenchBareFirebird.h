@@ -25,11 +25,13 @@
 class ZBareFirebird
 {
 public:
-    // The row being read: its columns' values and names (upper case, as the engine names them).
+    // The row being read: its columns' values, names (upper case, as the engine names them) and
+    // scales (the negative power of ten a scaled integer's value stands for, 0 for the rest).
     struct ZRow
     {
         std::vector<QVariant> Values;
         std::vector<QByteArray> Names;
+        std::vector<short> Scales;
         int Column(const char *name) const
         {
             for (size_t i = 0; i < Names.size(); ++i)
@@ -175,6 +177,8 @@ private:
             var.sqlind = &indicators[size_t(i)];
             var.sqltype = short(var.sqltype | 1);
             row.Names.emplace_back(var.aliasname, var.aliasname_length);
+            const int type = var.sqltype & ~1;
+            row.Scales.push_back(type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64 ? var.sqlscale : short(0));
         }
 
         // Each value goes in as its own type; the engine converts it to the column's, as the

@@ -4,6 +4,7 @@
 // file, beside it, as the program lays out a local catalogue's picture store.
 #include "GloVar.h"
 #include "Language.h"
+#include "PrgConfig.h"
 #include "NewDatabase.h"
 #include "UpdateTables.h"
 #include "database/Customising.h"
@@ -18,7 +19,8 @@
 
 #include <cstdio>
 #include <functional>
-
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 // A new local catalogue file with the program's tables, attached to the database object; throws
@@ -65,9 +67,8 @@ inline void CreateStoreVolumes(ZDataBase &database, const QString &catalogueFile
     database.ReloadStoreVolumes();
 }
 
-// Runs the catalogue generator for one film of count pictures; false, after saying so, when it failed.
-// Runs the catalogue generator; without thumbnails it writes no store files (a search needs
-// only the rows).
+// Runs the catalogue generator; false, after saying so, when it failed. Without thumbnails it
+// writes no store files (a search needs only the rows).
 inline bool GenerateCatalogue(const QString &gencat, int films, int pictures, const QString &file, bool thumbnails = true)
 {
     QStringList arguments{QStringLiteral("--films"), QString::number(films), QStringLiteral("--pictures"),
@@ -85,6 +86,7 @@ inline bool GenerateCatalogue(const QString &gencat, int films, int pictures, co
     return true;
 }
 
+// The catalogue generator for one film of count pictures.
 inline bool GenerateOneFilmCatalogue(const QString &gencat, int count, const QString &file)
 {
     return GenerateCatalogue(gencat, 1, count, file);
@@ -124,20 +126,63 @@ inline bool AttachLocalCatalogue(ZDataBase &database, const QString &file)
     return true;
 }
 
+// A benchmark's catalogue of films of pictures each (rows alone, no store files), generated
+// unless a kept folder holds it, attached, and prepared once; false, after saying why, when one
+// of them failed.
+inline bool OpenGeneratedCatalogue(ZDataBase &database, const QString &gencat, int films, int pictures, const QString &file,
+                                   const std::function<void(ZDataBase &)> &prepare)
+{
+    const bool fresh = !QFileInfo::exists(file);
+    if (fresh && !GenerateCatalogue(gencat, films, pictures, file, false))
+        return false;
+    if (!AttachLocalCatalogue(database, file))
+        return false;
+    PrepareOnce(database, file, fresh, prepare);
+    return true;
+}
+
+// The program's globals over a benchmark's attached catalogue: the database and its settings and,
+// with a folder, the program's own settings, read from a user folder inside it (the defaults the
+// first time, nothing of the user who runs the bench); reset when it goes, whichever way a run
+// ends, so that nothing is left pointing at a catalogue that is gone.
+struct ZBenchGlobals
+{
+    ZCustomising Settings;
+    std::unique_ptr<TPrgConfig> ProgramSettings;
+
+    explicit ZBenchGlobals(ZDataBase &database, const QString &folder = QString()) : Settings(&database)
+    {
+        if (!folder.isEmpty()) {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+            ProgramSettings = std::make_unique<TPrgConfig>();
+            Config = ProgramSettings.get();
+        }
+        DataBase = &database;
+        Customising = &Settings;
+    }
+    ~ZBenchGlobals()
+    {
+        if (ProgramSettings)
+            Config = nullptr;
+        Customising = nullptr;
+        DataBase = nullptr;
+    }
+    ZBenchGlobals(const ZBenchGlobals &) = delete;
+    ZBenchGlobals &operator=(const ZBenchGlobals &) = delete;
+};
+
 // A benchmark's catalogue, attached and installed as the program's database and settings, with no
 // language file: every text is empty, which changes no statement and no file.
 struct ZBenchSession
 {
     ZDataBase Database;
-    std::unique_ptr<ZCustomising> Settings;
+    std::optional<ZBenchGlobals> Globals;
 
     bool Open(const QString &file, const QString &folder)
     {
         if (!AttachLocalCatalogue(Database, file))
             return false;
-        DataBase = &Database;
-        Settings = std::make_unique<ZCustomising>(&Database);
-        Customising = Settings.get();
+        Globals.emplace(Database);
         LoadLanguageFileFrom(folder + QStringLiteral("/none.lng"));
         return true;
     }

@@ -1,18 +1,11 @@
 #pragma once
-// What the benchmarks of the explorer's listings set up alike: the globals the forms read, reset
-// when a run ends whichever way, a prompter that fails the run instead of waiting for a user, an
-// explorer definition written to the run's folder and parsed from there as the program reads its
-// own, and the raw fetch of a listing's select.
-#include "BenchTiming.h"
-#include "GloVar.h"
-#include "PrgConfig.h"
+// What the benchmarks of the explorer's listings set up alike: a prompter that fails the run
+// instead of waiting for a user, and an explorer definition written to the run's folder and parsed
+// from there as the program reads its own.
 #include "Prompter.h"
-#include "database/Customising.h"
-#include "database/DataBase.h"
 #include "xmlWrapper.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 
@@ -32,16 +25,6 @@ public:
         return mrCancel;
     }
     int Shown = 0;
-};
-
-struct ZInstalledGlobals
-{
-    ~ZInstalledGlobals()
-    {
-        Config = nullptr;
-        Customising = nullptr;
-        DataBase = nullptr;
-    }
 };
 
 struct ZDefinitionDocument
@@ -66,29 +49,4 @@ inline bool LoadExplorerDefinition(const QString &folder, const QByteArray &defi
         return false;
     }
     return true;
-}
-
-// The floor of a listing: its select's rows as the backend delivers them, each column read once,
-// no records made. The milliseconds it took; the rows it read in rows.
-inline double RawFetch(ZDataBase &database, const ZStatement &select, int &rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    ZDataSet &dataSet = database.Backend()->DataSet();
-    dataSet.SetStatement(select.Text, select.Values);
-    dataSet.Open();
-    rows = 0;
-    qsizetype bytes = 0;
-    const int columns = dataSet.FieldCount();
-    while (!dataSet.Eof()) {
-        for (int column = 0; column < columns; ++column)
-            bytes += dataSet.FieldValue(column).toString().size();
-        ++rows;
-        dataSet.Next();
-    }
-    dataSet.Close();
-    const double ms = Milliseconds(timer);
-    if (rows > 0 && bytes == 0)
-        std::fprintf(stderr, "the raw fetch read nothing\n");
-    return ms;
 }

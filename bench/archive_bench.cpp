@@ -4,18 +4,19 @@
 // A person on a fixed 1,000 pictures (the first of film 1), a topic on every twelfth picture,
 // and an import date on a fixed 1,200 pictures; the person and topic nodes are those of the
 // shipped explorer definition, listed by the explorer into records, the import-date search run
-// as its command runs it; each against its select fetched raw (every column read, no records).
+// as its command runs it; each against its select fetched raw through the client library on an
+// attachment of its own (every column read typed, no records: BenchBareFirebird.h).
 // The catalogue is opened as the program opens it: index statistics found stale are recomputed.
 // Five rounds with the sides in turn at each size; every listing must hold what was put there.
 // It prints per operation and size the medians and the machine's load, then per operation the
 // growth from 10,000 to 100,000 against the growth of what it found ("growth=", at most 1.5
 // wanted), and, last, "ratio=<the worst listing at 100,000 / its raw fetch>".
+#include "BenchBareFirebird.h"
 #include "BenchMain.h"
 #include "BenchExplorer.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
-#include "PrgConfig.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
 #include "database/IndexStatistics.h"
@@ -68,7 +69,7 @@ public:
     QStringList Keys;
 };
 
-struct ZInstalled : ZInstalledGlobals
+struct ZInstalled
 {
     ~ZInstalled()
     {
@@ -151,21 +152,13 @@ bool MeasureSize(const QString &gencat, int films, int perFilm, const QString &f
                  bool large)
 {
     const QString file = folder + QStringLiteral("/archive%1.fdb").arg(films * perFilm);
-    const bool fresh = !QFileInfo::exists(file);
-    if (fresh && !GenerateCatalogue(gencat, films, perFilm, file, false))
-        return false;
     ZDataBase database;
-    if (!AttachLocalCatalogue(database, file))
+    if (!OpenGeneratedCatalogue(database, gencat, films, perFilm, file, PrepareCatalogue))
         return false;
-    PrepareOnce(database, file, fresh, PrepareCatalogue);
     RefreshStaleIndexStatistics(*database.Backend());
-    ZCustomising settings(&database);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
-    TPrgConfig config;
+    ZBareFirebird bare(file);
+    const ZBenchGlobals globals(database, folder);
     const ZInstalled installed;
-    DataBase = &database;
-    Customising = &settings;
-    Config = &config;
     ZImportDateDialogs dialogs;
     SetSearchDialogs(&dialogs);
     ZReportingPrompter prompter;
@@ -208,7 +201,7 @@ bool MeasureSize(const QString &gencat, int films, int perFilm, const QString &f
     for (size_t i = 0; i < operations.size(); ++i) {
         const ZRun &run = runs[i];
         std::vector<double> ours, floors;
-        int rows = 0;
+        ZBareListing listing;
         for (int round = 0; round < kRounds; ++round) {
             const auto oursSide = [&] {
                 sink.Keys.clear();
@@ -217,20 +210,23 @@ bool MeasureSize(const QString &gencat, int films, int perFilm, const QString &f
                 run.Ours();
                 ours.push_back(Milliseconds(timer));
             };
-            const auto floorSide = [&] { floors.push_back(RawFetch(database, run.Select(), rows)); };
-            // The first round's listing gives the search's select to the floor.
-            if (round % 2 == 1) {
-                floorSide();
-                oursSide();
-            } else {
-                oursSide();
-                floorSide();
-            }
+            const auto floorSide = [&] {
+                const ZStatement select = run.Select();
+                listing = BareListing(bare, select.Text, select.Values);
+                floors.push_back(listing.Ms);
+            };
+            // Ours starts the first round: its listing gives the search's select to the floor.
+            InTurn(round, oursSide, floorSide);
             QStringList listed = sink.Keys;
             listed.sort();
-            if (prompter.Shown > 0 || listed != run.Expected || rows != run.Expected.size()) {
+            QStringList fetched;
+            for (const ZBareListing::ZEntry &entry : listing.Rows)
+                fetched.append(entry.Key.trimmed());
+            fetched.sort();
+            if (prompter.Shown > 0 || listed != run.Expected || fetched != run.Expected) {
                 std::fprintf(stderr, "%s: listed %d, raw fetch %d, expected %d pictures\n", operations[i].Name,
-                             static_cast<int>(listed.size()), rows, static_cast<int>(run.Expected.size()));
+                             static_cast<int>(listed.size()), static_cast<int>(fetched.size()),
+                             static_cast<int>(run.Expected.size()));
                 return false;
             }
         }

@@ -192,14 +192,8 @@ int RunSize(const QString &gencat, int count, const QString &folder, double &rat
     ZDataBase database;
     if (!AttachLocalCatalogue(database, file))
         return 1;
-    ZCustomising settings(&database);
     // The settings of a user of our own: the browser's maximum is the default one.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
-    TPrgConfig config;
-    const ZInstalledGlobals installed;
-    DataBase = &database;
-    Customising = &settings;
-    Config = &config;
+    const ZBenchGlobals globals(database, folder);
     CreateThumbnailCache(20);
 
     ZDefinitionDocument definition;

@@ -3,10 +3,11 @@
 // gencat makes one film of 500 pictures on the embedded Firebird; the engine copies their rows
 // with new keys until the catalogue holds N pictures (gencat writes each picture in a
 // transaction of its own, too slow for 100,000). Then, in the same run:
-// F   the floor: every row of every table fetched through the client library and every value
-//     read, each into a checksum per table (no record, no statement text, nothing written): what
-//     the engine hands out of the rows the script must carry;
-// F0  the same rows fetched with no column read, the engine's own share;
+// F   the floor: every row of every table fetched bare through the client library on an
+//     attachment of its own, every column read typed (BenchBareFirebird.h) and every value into a
+//     checksum per table (no record, no statement text, nothing written): what the engine hands
+//     out of the rows the script must carry;
+// F0  the same rows fetched through our backend with no column read, the engine's own share;
 // E0  the rows of every table read into records alone, to show where the time goes;
 // E1  the MySQL dump script of every table (structure and data) from the Firebird catalogue;
 // E2  mariadb-dump of the same rows (another engine, shown beside), loaded from that script by the mariadb client
@@ -23,6 +24,7 @@
 // and its row count in the server after the load, and the checksum of every table's values read
 // back from our script (off the clock) must be the floor's; the run fails otherwise.
 // The last line is "ratio=<median E1 / median F>".
+#include "BenchBareFirebird.h"
 #include "BenchMain.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
@@ -232,14 +234,20 @@ quint64 Mix(quint64 x)
     return x;
 }
 
-quint64 ValueHash(QStringView column, QStringView text)
+// What binds a value to its column, worked out once per column.
+quint64 ColumnSeed(QStringView column)
 {
-    return Mix(qHash(column, 17) * 0x9e3779b97f4a7c15ULL + qHash(text, 29));
+    return qHash(column, 17) * 0x9e3779b97f4a7c15ULL;
 }
 
-quint64 FloatHash(QStringView column, double value)
+quint64 ValueHash(quint64 columnSeed, QStringView text)
 {
-    return Mix(qHash(column, 17) * 0x9e3779b97f4a7c15ULL + quint64(std::llround(value * 1000.0)) * 0x2545f4914f6cdd1dULL);
+    return Mix(columnSeed + qHash(text, 29));
+}
+
+quint64 FloatHash(quint64 columnSeed, double value)
+{
+    return Mix(columnSeed + quint64(std::llround(value * 1000.0)) * 0x2545f4914f6cdd1dULL);
 }
 
 std::map<QString, ZFloatColumns, ZNoCase> FloatColumnsOf(ZDataBase &database, const std::vector<ZSqlExportEntry> &entries)
@@ -268,6 +276,7 @@ ZChecksums ScriptChecksums(const QString &path, const std::map<QString, ZFloatCo
     QString lastHead;
     QStringList columns;
     std::vector<bool> isFloat;
+    std::vector<quint64> seeds;
     QString value;
     while (!file.atEnd()) {
         const QByteArray bytes = file.readLine();
@@ -285,10 +294,12 @@ ZChecksums ScriptChecksums(const QString &path, const std::map<QString, ZFloatCo
             const qsizetype open = insertHead.indexOf(QLatin1Char('('), nameEnd);
             columns = insertHead.mid(open + 1).split(QLatin1Char(','));
             isFloat.assign(size_t(columns.size()), false);
+            seeds.assign(size_t(columns.size()), 0);
             const auto found = floats.find(table);
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 columns[c] = columns[c].trimmed().remove(QLatin1Char('`')).toLower();
                 isFloat[size_t(c)] = found != floats.end() && found->second.contains(columns[c]);
+                seeds[size_t(c)] = ColumnSeed(columns[c]);
             }
         }
         quint64 row = 0;
@@ -326,8 +337,8 @@ ZChecksums ScriptChecksums(const QString &path, const std::map<QString, ZFloatCo
                     throw std::runtime_error("an insert of " + table.toStdString() + " has too few values");
                 ++at;
             }
-            const quint64 hash = isFloat[size_t(c)] && !value.isEmpty() ? FloatHash(columns[c], value.toDouble())
-                                                                        : ValueHash(columns[c], value);
+            const quint64 hash = isFloat[size_t(c)] && !value.isEmpty() ? FloatHash(seeds[size_t(c)], value.toDouble())
+                                                                        : ValueHash(seeds[size_t(c)], value);
             row += hash;
             sumsOfTable.Columns[columns[c]] += hash;
         }
@@ -355,6 +366,60 @@ bool SameChecksums(const ZChecksums &floor, const ZChecksums &script)
         }
     }
     return same;
+}
+
+// One table's rows fetched bare into its checksums, as ScriptChecksums reads them back from our
+// script: a float column's number to its three decimals, any other value as its text (a null as
+// the empty text). The rows fetched.
+int BareTableSums(ZBareFirebird &bare, const QString &select, const std::map<QString, QString> &scriptNames,
+                  const ZFloatColumns &floatColumns, ZTableSums &sums)
+{
+    QStringList columns;
+    std::vector<bool> isFloat;
+    std::vector<double> scale;
+    std::vector<quint64> seeds;
+    std::vector<quint64> columnSums;
+    QString text;
+    const int rows = bare.Select(select, {}, [&](const ZBareFirebird::ZRow &row) {
+        if (columns.isEmpty()) {
+            for (size_t c = 0; c < row.Names.size(); ++c) {
+                const QString name = QString::fromUtf8(row.Names[c]).toLower();
+                const auto scriptName = scriptNames.find(name);
+                columns.append(scriptName != scriptNames.end() ? scriptName->second : name);
+                isFloat.push_back(floatColumns.contains(columns.back()));
+                seeds.push_back(ColumnSeed(columns.back()));
+                scale.push_back(std::pow(10.0, -row.Scales[c]));
+            }
+            columnSums.assign(size_t(columns.size()), 0);
+        }
+        quint64 hash = 0;
+        for (size_t c = 0; c < row.Values.size(); ++c) {
+            const QVariant &value = row.Values[c];
+            quint64 one = 0;
+            if (value.isNull()) {
+                one = ValueHash(seeds[c], {});
+            } else if (isFloat[c]) {
+                one = FloatHash(seeds[c], value.typeId() == QMetaType::LongLong ? double(value.toLongLong()) / scale[c]
+                                                                                : value.toDouble());
+            } else if (value.typeId() == QMetaType::QString) {
+                // Read in place: a copy of every text would only count references up and down.
+                one = ValueHash(seeds[c], *static_cast<const QString *>(value.constData()));
+            } else {
+                switch (value.typeId()) {
+                case QMetaType::LongLong: text = QString::number(value.toLongLong()); break;
+                case QMetaType::Double: text = QString::number(value.toDouble(), 'g', 17); break;
+                default: text = value.toString(); break;
+                }
+                one = ValueHash(seeds[c], text);
+            }
+            hash += one;
+            columnSums[c] += one;
+        }
+        sums.Rows += Mix(hash);
+    });
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        sums.Columns[columns[c]] += columnSums[size_t(c)];
+    return rows;
 }
 
 double ProcessCpuSeconds()
@@ -420,49 +485,21 @@ int Run(const QString &gencat, int pictures, const QString &folder)
                             QStringLiteral("--user=") + server.User};
     const std::map<QString, ZFloatColumns, ZNoCase> floats = FloatColumnsOf(database, entries);
     const ZColumnNames scriptNames = ScriptColumnNames(database, entries);
+    // The floor's attachment of its own, made once as a program attaches once.
+    ZBareFirebird bare(file);
     QString name;
     std::vector<double> floorSeconds, fetchSeconds, readSeconds, ourSeconds, dumpSeconds;
     for (int round = 0; round < kRounds; ++round) {
-        // The floor: every row fetched through the client library and every value read into the
-        // checksums of its table.
+        // The floor: every row of every table fetched bare through the client library, every
+        // column read typed, each value into the checksums of its table as our script's values go.
         ZChecksums floorSums;
         int64_t fetched = 0;
-        const auto bare = [&] {
+        const auto floorSide = [&] {
             timer.start();
             for (const ZSqlExportEntry &entry : entries) {
                 ZTable &table = *database.GetTable(entry.TableIndex);
-                const ZFloatColumns &floatColumns = floats.at(table.Name());
-                const auto &names = scriptNames.at(table.Name());
-                QStringList columns;
-                std::vector<bool> isFloat;
-                std::vector<quint64> columnSums;
-                ZTableSums &sums = floorSums[table.Name()];
-                fetched += database.Backend()->SelectRows(table.SelectAllText(sqlFirebird), {}, [&](const ZResultColumns &row) {
-                    if (columns.isEmpty()) {
-                        for (int c = 0; c < row.FieldCount(); ++c) {
-                            const auto name = names.find(row.FieldName(c).toLower());
-                            columns.append(name != names.end() ? name->second : row.FieldName(c).toLower());
-                            isFloat.push_back(floatColumns.contains(columns.back()));
-                        }
-                        columnSums.assign(columns.size(), 0);
-                    }
-                    quint64 hash = 0;
-                    for (int c = 0; c < row.FieldCount(); ++c) {
-                        quint64 one = 0;
-                        if (isFloat[size_t(c)]) {
-                            const QVariant value = row.FieldValue(c);
-                            one = value.isNull() ? ValueHash(columns[c], {}) : FloatHash(columns[c], value.toDouble());
-                        } else {
-                            one = ValueHash(columns[c], row.FieldText(c));
-                        }
-                        hash += one;
-                        columnSums[size_t(c)] += one;
-                    }
-                    sums.Rows += Mix(hash);
-                    return true;
-                });
-                for (qsizetype c = 0; c < columns.size(); ++c)
-                    sums.Columns[columns[c]] += columnSums[size_t(c)];
+                fetched += BareTableSums(bare, table.SelectAllText(sqlFirebird), scriptNames.at(table.Name()),
+                                         floats.at(table.Name()), floorSums[table.Name()]);
             }
             floorSeconds.push_back(timer.nsecsElapsed() / 1e9);
         };
@@ -476,7 +513,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             ourSeconds.push_back(timer.nsecsElapsed() / 1e9);
             ourCpuSeconds = ProcessCpuSeconds() - cpuStart;
         };
-        InTurn(round, script, bare);
+        InTurn(round, script, floorSide);
         if (fetched != allRows) {
             std::fprintf(stderr, "the floor read %lld rows, the catalogue holds %lld\n", static_cast<long long>(fetched),
                          static_cast<long long>(allRows));

@@ -285,8 +285,6 @@ int Run(const QString &gencat, int count, const QString &folder)
     std::printf("pixel checks per side and round: %zu files\n", references.size());
     std::printf("median bare_ms=%.1f export_ms=%.1f load=%s\n", floor, ours, qPrintable(MachineLoad()));
     std::printf("bare_ms_per_picture=%.2f export_ms_per_picture=%.2f\n", floor / count, ours / count);
-    Customising = nullptr;
-    DataBase = nullptr;
     std::printf("ratio=%.3f\n", ours / floor);
     return 0;
 }

@@ -226,7 +226,7 @@ int Run(const QString &gencat, int count, const QString &work)
     ZBenchSession session;
     if (!session.Open(file, work))
         return 1;
-    const int kib = session.Settings->GetInteger(kCrcKiBSetting);
+    const int kib = session.Globals->Settings.GetInteger(kCrcKiBSetting);
     const QStringList kept = CatalogueEveryTenthFile(session.Database, folder, count, kib);
 
     {
@@ -310,8 +310,6 @@ int Run(const QString &gencat, int count, const QString &work)
         std::printf("load: %s\n", qPrintable(MachineLoad()));
         std::printf("ratio=%.2f\n", page / floor);
     }
-    Customising = nullptr;
-    DataBase = nullptr;
     return 0;
 }
 

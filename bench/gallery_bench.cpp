@@ -639,8 +639,6 @@ int Run(const QString &gencat, int count, const QString &folder)
     const double firstRatio = first / bareFirst;
     const double secondRatio = second / barePages;
     std::printf("first_ratio=%.3f second_ratio=%.3f\n", firstRatio, secondRatio);
-    Customising = nullptr;
-    DataBase = nullptr;
     std::printf("ratio=%.3f\n", std::max(firstRatio, secondRatio));
     return 0;
 }

@@ -553,8 +553,6 @@ int Run(const QString &gencat, int count, const QString &folder)
     std::printf("median ours_ms=%.1f floor_ms=%.1f (%.3f and %.3f ms a picture) load=%s\n", oursMedian, floorMedian,
                 oursMedian / count, floorMedian / count, qPrintable(MachineLoad()));
     pictures.clear();
-    Customising = nullptr;
-    DataBase = nullptr;
     std::printf("ratio=%.2f\n", oursMedian / floorMedian);
     return 0;
 }

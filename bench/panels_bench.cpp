@@ -168,8 +168,6 @@ int Run(const QString &gencat, int count, const QString &folder)
     }
     SetDatabaseActivityHandler({});
     pictures.clear();
-    Customising = nullptr;
-    DataBase = nullptr;
     return 0;
 }
 

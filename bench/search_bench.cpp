@@ -18,7 +18,6 @@
 #include "explorer/Explorer.h"
 #include "GloVar.h"
 #include "ObjectTypes.h"
-#include "PrgConfig.h"
 #include "Prompter.h"
 #include "explorer/SearchDialogs.h"
 #include "browser/ThumbCache.h"
@@ -105,7 +104,7 @@ private:
     TDlgBrowser &FBrowser;
 };
 
-struct ZInstalled : ZInstalledGlobals
+struct ZInstalled
 {
     ~ZInstalled()
     {
@@ -152,20 +151,11 @@ struct ZResult
 int Run(const QString &gencat, int pictures, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/search.fdb");
-    const bool fresh = !QFileInfo::exists(file);
-    if (fresh && !GenerateCatalogue(gencat, kFilms, pictures, file, false))
-        return 1;
     ZDataBase database;
-    if (!AttachLocalCatalogue(database, file))
+    if (!OpenGeneratedCatalogue(database, gencat, kFilms, pictures, file, PrepareCatalogue))
         return 1;
-    PrepareOnce(database, file, fresh, PrepareCatalogue);
-    ZCustomising settings(&database);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
-    TPrgConfig config;
+    const ZBenchGlobals globals(database, folder);
     const ZInstalled installed;
-    DataBase = &database;
-    Customising = &settings;
-    Config = &config;
     CreateThumbnailCache(20);
     ZBenchDialogs dialogs;
     SetSearchDialogs(&dialogs);

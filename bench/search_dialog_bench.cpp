@@ -46,20 +46,6 @@ constexpr int kRounds = 5;
 constexpr int kFilms = 250;
 constexpr int kCheckedFilms = 200;
 
-class ZBenchPrompter : public ZPrompter
-{
-public:
-    ZBenchPrompter() { SetPrompter(this); }
-    ~ZBenchPrompter() override { SetPrompter(nullptr); }
-    ZModalResult message(ZMessageKind, const QString &text, int) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-        ++Shown;
-        return mrCancel;
-    }
-    int Shown = 0;
-};
-
 // The main window's hand-over to the browser, as the program installs it.
 class ZBrowserHandOver : public ZSearchBrowser
 {
@@ -88,7 +74,7 @@ private:
     TDlgBrowser &FBrowser;
 };
 
-struct ZInstalled : ZInstalledGlobals
+struct ZInstalled
 {
     ~ZInstalled() { SetSearchBrowser(nullptr); }
 };
@@ -325,22 +311,13 @@ bool SameAsTestedAlone(TDlgBildRecherche &dialog)
 int Run(const QString &gencat, int pictures, const QString &folder)
 {
     const QString file = folder + QStringLiteral("/search-dialog.fdb");
-    const bool fresh = !QFileInfo::exists(file);
-    if (fresh && !GenerateCatalogue(gencat, kFilms, pictures, file, false))
-        return 1;
     ZDataBase database;
-    if (!AttachLocalCatalogue(database, file))
+    if (!OpenGeneratedCatalogue(database, gencat, kFilms, pictures, file, PrepareCatalogue))
         return 1;
-    PrepareOnce(database, file, fresh, PrepareCatalogue);
-    ZCustomising settings(&database);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
-    TPrgConfig config;
+    const ZBenchGlobals globals(database, folder);
     const ZInstalled installed;
-    DataBase = &database;
-    Customising = &settings;
-    Config = &config;
     CreateThumbnailCache(20);
-    ZBenchPrompter prompter;
+    ZReportingPrompter prompter;
 
     ZComposition composition;
     if (!FindComposition(database, composition))
@@ -401,7 +378,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             return 1;
         }
         const int listed = browser.PictureCount();
-        if (listed != std::min<int>(int(expected.size()), config.GetMaxPictures()) || handOver.Found != int(expected.size())) {
+        const int shown = std::min<int>(int(expected.size()), globals.ProgramSettings->GetMaxPictures());
+        if (listed != shown || handOver.Found != int(expected.size())) {
             std::fprintf(stderr, "the browser lists %d of %d pictures\n", listed, int(expected.size()));
             return 1;
         }

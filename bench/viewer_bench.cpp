@@ -310,8 +310,6 @@ int Run(const QString &gencat, int count, const QString &folder)
     std::printf("load: %s\n", qPrintable(MachineLoad()));
     viewer.reset();
     browser.ClearPictures();
-    Customising = nullptr;
-    DataBase = nullptr;
     std::printf("dwell_ratio=%.3f\n", dwell / decode);
     std::printf("ratio=%.3f\n", page / decode);
     return 0;

@@ -269,11 +269,17 @@ public:
     void ImportPictureFile(class ZBild &picture, const QString &fileName, int byReference,
                            const struct ZImportContent *content = nullptr);
     // While a ZPictureReadAhead lives: files are those imported after the next import, in
-    // their order. Their CRC, decode and encodes start, each on a thread of its own, once the
-    // next import has decoded its own file. A file's import takes them when it reads that file
-    // with the same settings and the file is unchanged; else they are dropped and it reads the
-    // file itself. Nothing of it is kept or shown before that import.
+    // their order. Their CRC, decode and encodes start, each on a thread of its own, when the
+    // next import begins, so that they decode beside its own file (the first import of a run:
+    // once its decode knows the picture's size). A file's import takes them when it reads that
+    // file with the same settings and the file is unchanged; else they are dropped and it reads
+    // the file itself. Nothing of it is kept or shown before that import.
     void ReadPicturesAhead(const QStringList &files, int byReference);
+    // Told on the importing thread, for the tests of the order of the work: a file's read begins
+    // (ahead on a thread of its own, or the imported file's own, here), and an import holds its
+    // own file's read, done.
+    enum class ZImportReadEvent { Begun, Decoded };
+    std::function<void(ZImportReadEvent event, const QString &file)> OnImportRead;
     // The first file being read ahead now; empty when none.
     QString PictureReadAheadFile() const;
     // The files being read ahead now, in their order.

@@ -7,11 +7,14 @@
 #include "records/Records.h"
 #include "records/TableRegistry.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,10 +65,11 @@ bool AnyHasRows(ZBackend &backend, const QStringList &quotedTables)
     return any;
 }
 
-// The user's own indexes and the primary and foreign keys' indexes of the user's tables.
+// The user's own indexes and the primary and foreign keys' indexes of the user's tables, each
+// with its table.
 const QString kFirebirdIndexes = QStringLiteral(
-    "select i.rdb$index_name from rdb$indices i join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name "
-    "where coalesce(r.rdb$system_flag, 0) = 0 order by i.rdb$index_name");
+    "select i.rdb$index_name, i.rdb$relation_name from rdb$indices i join rdb$relations r "
+    "on r.rdb$relation_name = i.rdb$relation_name where coalesce(r.rdb$system_flag, 0) = 0 order by i.rdb$index_name");
 
 const QString kFirebirdEmptyTables = QStringLiteral(
     "select distinct i.rdb$relation_name from rdb$indices i join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name "
@@ -88,14 +92,44 @@ int RecomputeIndexStatistics(ZBackend &backend)
 {
     int done = 0;
     switch (backend.Dialect()) {
-    case sqlFirebird:
-        for (const QString &index : FirstColumn(backend, kFirebirdIndexes)) {
-            if (!PlainSystemName(index))
-                continue;
-            backend.Execute(QStringLiteral("set statistics index ") + QuotedSystemName(index), {});
-            ++done;
+    case sqlFirebird: {
+        std::vector<std::pair<QString, QString>> indexes; // index, its table
+        backend.SelectRows(kFirebirdIndexes, {}, [&indexes](const ZResultColumns &row) {
+            indexes.emplace_back(row.FieldValue(0).toString().trimmed(), row.FieldValue(1).toString().trimmed());
+            return true;
+        });
+        // An index of a table without rows would be told "empty" again, which it says already
+        // when it never saw a row.
+        QHash<QString, bool> tableHasRows;
+        // One commit for all: a commit of its own per index waits for the disk once per index,
+        // which an import into a new catalogue feels as a pause at its end.
+        const bool own = !backend.InTransaction();
+        if (own)
+            backend.StartTransaction();
+        try {
+            for (const auto &[index, table] : indexes) {
+                if (!PlainSystemName(index))
+                    continue;
+                // A table whose name cannot go into a statement is not asked: its index is done.
+                if (PlainSystemName(table)) {
+                    auto known = tableHasRows.constFind(table);
+                    if (known == tableHasRows.constEnd())
+                        known = tableHasRows.insert(table, AnyHasRows(backend, {QuotedSystemName(table)}));
+                    if (!*known)
+                        continue;
+                }
+                backend.Execute(QStringLiteral("set statistics index ") + QuotedSystemName(index), {});
+                ++done;
+            }
+            if (own)
+                backend.Commit();
+        } catch (...) {
+            if (own && backend.InTransaction())
+                backend.Rollback();
+            throw;
         }
         break;
+    }
     case sqlMySql:
         for (const ZTableDecl &table : AllTableDecls()) {
             if (IndexDeclsOf(table.index).empty())

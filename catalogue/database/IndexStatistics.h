@@ -8,7 +8,8 @@
 class ZBackend;
 
 // Recomputes the statistics of every index of the catalogue: Firebird each index the database
-// lists for its own tables, MySQL each table of the registry (ANALYZE TABLE). The other
+// lists for its own tables that have rows, in one transaction (the caller's when it holds one),
+// MySQL each table of the registry (ANALYZE TABLE). The other
 // dialects are left alone. Returns the number of indexes (Firebird) or tables (MySQL) done;
 // an error of the engine (a user who does not own the database) raises EDatabaseError.
 int RecomputeIndexStatistics(ZBackend &backend);

@@ -286,6 +286,8 @@ struct ZImportRead
     std::thread Reader;
     bool Begun = false; // ReadOnThread was called
     bool Named = false; // by the last ReadPicturesAhead
+    // Runs on the decoding thread once the decode knows the bitmap's size.
+    std::function<void(int width, int height)> OnSized;
 
     explicit ZImportRead(ZImportParams params) : Params(std::move(params)) {}
     ZImportRead(const ZImportRead &) = delete;
@@ -317,6 +319,8 @@ struct ZImportRead
     {
         // A copy that is to be shrunk is made, with preview and thumbnail, of the shrunk bitmap.
         Feed.OnStarted = [this](const ZBitmap &bitmap) {
+            if (OnSized)
+                OnSized(bitmap.Width(), bitmap.Height());
             if (!Params.NeedsShrinking(bitmap))
                 Launch();
         };
@@ -545,6 +549,20 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     const ZFitPlan plan = FitPlanOf(picture, true);
     ZImportParams params =
         ImportParamsOf(readFile, asCopy, plan, !previewFolder.isEmpty(), !thumbnailFolder.isEmpty());
+    // The files that come next begin their reads before this one's own is waited for, so that
+    // they decode beside it: as many as the budget holds if they are of the size decoded last.
+    auto beginReadsAhead = [this](int width, int height) {
+        const int64_t each = int64_t(width) * height * 3;
+        int64_t held = 0;
+        for (const std::shared_ptr<ZImportRead> &next : FReadsAhead) {
+            if (held > 0 && held + each > FReadAheadBudget)
+                break;
+            if (!next->Begun && OnImportRead)
+                OnImportRead(ZImportReadEvent::Begun, next->Params.File);
+            next->ReadOnThread(width, height);
+            held += each;
+        }
+    };
     // What was read ahead serves when it is this work on this file as it is now; the reads
     // begun before it were of files that were not imported.
     std::shared_ptr<ZImportRead> read;
@@ -554,31 +572,43 @@ void ZDataBase::ImportPictureFile(ZBild &picture, const QString &fileName, int b
     if (ahead != FReadsAhead.end()) {
         read = *ahead;
         FReadsAhead.erase(FReadsAhead.begin(), ahead + 1);
+    }
+    // Nor will those be imported that the run no longer names.
+    std::erase_if(FReadsAhead, [](const auto &pending) { return !pending->Named; });
+    if (FLastDecodedWidth > 0)
+        beginReadsAhead(FLastDecodedWidth, FLastDecodedHeight);
+    if (read) {
         read->FinishRead();
         if (!(read->Params == params) || !read->Unchanged())
             read.reset();
     }
-    // Nor will those be imported that the run no longer names.
-    std::erase_if(FReadsAhead, [](const auto &pending) { return !pending->Named; });
     if (!read) {
         read = std::make_shared<ZImportRead>(std::move(params));
         read->Reserve(FLastDecodedWidth, FLastDecodedHeight);
+        // The first picture of a run: nothing decoded before it tells the size of the next ones
+        // until its own decode knows its size.
+        if (FLastDecodedWidth <= 0)
+            read->OnSized = [&beginReadsAhead](int width, int height) {
+                // Inside the decoder: what fails here is raised again by the same begin below.
+                try {
+                    beginReadsAhead(width, height);
+                } catch (...) {
+                }
+            };
+        if (OnImportRead)
+            OnImportRead(ZImportReadEvent::Begun, read->Params.File);
         read->Read();
+        read->OnSized = nullptr;
     }
-    // Decoded: the files that come next are read while this one's encodes finish and it is
-    // saved, as many as the budget holds if they are of this one's size.
+    if (OnImportRead)
+        OnImportRead(ZImportReadEvent::Decoded, read->Params.File);
+    // Decoded: the reads not yet begun (this is the first picture, its reader says nothing while
+    // it decodes, or the budget held fewer) begin now, at this one's size.
     if (!read->Unreadable && !read->Failure) {
         FLastDecodedWidth = read->Work.Width();
         FLastDecodedHeight = read->Work.Height();
     }
-    const int64_t each = int64_t(FLastDecodedWidth) * FLastDecodedHeight * 3;
-    int64_t held = 0;
-    for (const std::shared_ptr<ZImportRead> &next : FReadsAhead) {
-        if (held > 0 && held + each > FReadAheadBudget)
-            break;
-        next->ReadOnThread(FLastDecodedWidth, FLastDecodedHeight);
-        held += each;
-    }
+    beginReadsAhead(FLastDecodedWidth, FLastDecodedHeight);
     ZImportRead &pixels = *read;
     ZBitmap &work = pixels.Work;
     if (pixels.Failure)

@@ -14,12 +14,14 @@
 class QAction;
 class QComboBox;
 class QTabWidget;
-class QToolBar;
 class QWidget;
 class TOrvenaListView;
 class TRecordComboBox;
 class ZBild;
+class ZSearchKeywordPage;
 class ZSearchListModel;
+class ZSearchPage;
+class ZSearchTotalPage;
 
 // Where the search lists its result: the main window's browser.
 class ZSearchBrowser
@@ -41,17 +43,17 @@ ZSearchBrowser *SearchBrowser();
 // Shows the search modally and frees it.
 void ShowSearchDialog();
 
+// An entry of the category table: the category's page and, for the lookups, its parts.
 struct ZSearchCategory
 {
     uint8_t SearchType = stTotal;
+    ZSearchPage *Page = nullptr;
     QWidget *Sheet = nullptr;
     TOrvenaListView *List = nullptr;
     ZSearchListModel *Model = nullptr;
     bool Unite = false;
     QComboBox *ItemCombo = nullptr;
     QComboBox *OperatorCombo = nullptr;
-    QToolBar *Bar = nullptr;
-    int TabText = 0;
 };
 
 class TDlgBildRecherche : public TDlgOrvena
@@ -130,31 +132,21 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildCategories();
-    void FillCategory(uint8_t searchType);
-    void FillCheckList(uint8_t searchType);
-    void FillGroupedCheckList(uint8_t searchType);
-    void FillLocations();
-    void FillItemCombo(uint8_t searchType);
     void RemoveResultRow(ZSearchCategory &category);
     void UpdateTabOrder();
     void UpdateSaveAction();
     void ResetTabCaption(ZSearchCategory &category);
-    int NextOrder(const ZSearchCategory &category) const;
-    ZSearchRow *FocusedRow(const ZSearchCategory &category) const;
-    void FocusRow(ZSearchCategory &category, const ZSearchRow *row, bool giveFocus = true);
     void MoveRow(bool up);
     void SetAllChecked(bool checked);
-    void RemoveFocusedRow(ZSearchCategory &category);
-    QString CriterionCaption(uint8_t searchType, const ZSearchRow &row, const class ZDataRecord *record) const;
     void SaveState();
     void SaveInquiryRow(const QString &inquiry, uint8_t searchType, const ZSearchRow &row);
-    ZSearchRow *FindRowByKey(ZSearchRows &rows, const QString &key);
     void SelectOperator(QComboBox *combo, uint8_t logicOperator);
 
+    ZSearchTotalPage *FTotal = nullptr;
+    ZSearchKeywordPage *FKeywords = nullptr;
     bool FLoading = false;
     QWidget *FLoadingSheet = nullptr;
     QString FLoadingValue1;

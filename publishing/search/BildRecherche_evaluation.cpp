@@ -8,6 +8,7 @@
 #include "ObjectTypes.h"
 #include "OrvenaListView.h"
 #include "PrgConfig.h"
+#include "search/BildRecherchePages.h"
 #include "search/SearchListModel.h"
 #include "database/DataBase.h"
 #include "entities/Bild.h"
@@ -149,7 +150,7 @@ void TDlgBildRecherche::Action_TestExecute()
     const ZSearchCategory *category = CategoryOfSheet(sheet);
     // An evaluation without a criterion would end silently: the user is told what is missing.
     if (category && category->SearchType != stTotal && !HasCriterion(category->Model->Rows())) {
-        ShowInfoMessage(FormatLangText(bildrecherche_evaluation::kNoCategoryCriterionText, {GetLangText(category->TabText)}));
+        ShowInfoMessage(FormatLangText(bildrecherche_evaluation::kNoCategoryCriterionText, {GetLangText(category->Page->TabText())}));
         return;
     }
     TestCategory(sheet);

@@ -9,6 +9,7 @@
 #include "ObjectTypes.h"
 #include "OrvenaLists.h"
 #include "Prompter.h"
+#include "search/BildRecherchePages.h"
 #include "search/SearchListModel.h"
 #include "database/DataBase.h"
 #include "entities/Inquiry.h"
@@ -117,47 +118,15 @@ void TDlgBildRecherche::Action_SaveInquiryExecute()
             bildrecherche_inquiries::SetField(*summary, ZInquiryData::FieldLogicOperator, static_cast<int>(row->Operator));
             summary->InsertRecord();
         }
-        for (const ZSearchRow *totalRow : categories) {
-            const uint8_t searchType = totalRow->SearchType;
-            for (const auto &row : Category(searchType).Model->Rows()) {
-                if (row->Result)
-                    continue;
-                if (row->Group) {
-                    for (const auto &child : row->Children)
-                        if (child->Checked())
-                            SaveInquiryRow(key, searchType, *child);
-                } else if (row->ThreeLevel) {
-                    if (row->Checked())
-                        SaveInquiryRow(key, searchType, *row);
-                    for (const auto &region : row->Children) {
-                        if (region->Checked())
-                            SaveInquiryRow(key, searchType, *region);
-                        for (const auto &city : region->Children)
-                            if (city->Checked())
-                                SaveInquiryRow(key, searchType, *city);
-                    }
-                } else if (row->CheckKind == ZCheckKind::None || row->Checked()) {
-                    SaveInquiryRow(key, searchType, *row);
-                }
-            }
-        }
+        for (const ZSearchRow *totalRow : categories)
+            for (const ZSearchRow *row : Category(totalRow->SearchType).Page->SavedRows())
+                SaveInquiryRow(key, totalRow->SearchType, *row);
         DataBase->CommitTransaction();
     } catch (...) {
         DataBase->RollbackTransaction();
         throw;
     }
     Combo_Inquiries->AddRecord(std::make_unique<ZRecordItem>(std::move(inquiry)));
-}
-
-ZSearchRow *TDlgBildRecherche::FindRowByKey(ZSearchRows &rows, const QString &key)
-{
-    for (auto &row : rows) {
-        if (!row->Result && row->Key == key)
-            return row.get();
-        if (ZSearchRow *found = FindRowByKey(row->Children, key))
-            return found;
-    }
-    return nullptr;
 }
 
 void TDlgBildRecherche::SelectOperator(QComboBox *combo, uint8_t logicOperator)
@@ -219,21 +188,10 @@ void TDlgBildRecherche::Action_LoadInquiryExecute()
             FLoadingValue1 = detail.FieldByID(ZInquiryData::FieldValue1)->AsString();
             FLoadingValue2 = detail.FieldByID(ZInquiryData::FieldValue2)->AsString();
             const auto logicOperator = static_cast<uint8_t>(detail.FieldByID(ZInquiryData::FieldLogicOperator)->AsInteger());
-            if (category.Unite) {
-                if (ZSearchRow *node = FindRowByKey(category.Model->Rows(), objekt))
-                    category.Model->SetChecked(node, true);
+            category.Page->TakeSavedRow(objekt);
+            if (category.Unite)
                 continue;
-            }
             FLoadingSheet = category.Sheet;
-            if (searchType != stKeywords) {
-                auto *combo = qobject_cast<TRecordComboBox *>(category.ItemCombo);
-                combo->setCurrentIndex(-1);
-                for (int i = 0; i < combo->count(); ++i)
-                    if (combo->Record(i) && combo->Record(i)->ItemKey() == objekt) {
-                        combo->setCurrentIndex(i);
-                        break;
-                    }
-            }
             SelectOperator(category.OperatorCombo, remembered);
             Action_AddExecute();
             remembered = logicOperator;

@@ -109,4 +109,90 @@ TEST(IndexStatistics, MariaDbAnalyzesEveryIndexedTableAndIsNeverStale)
     ASSERT_TRUE(RunTableUpdate(backend, {}, log)) << log.join(QLatin1Char('\n')).toStdString();
 }
 
+// Hands every call to the real connection and notes, for each statement run, whether it ran
+// inside a transaction, and how many transactions were started and committed.
+class ZTransactionCountingBackend : public ZBackend
+{
+public:
+    explicit ZTransactionCountingBackend(ZBackend &inner) : FInner(inner) {}
+    uint8_t Dialect() const override { return FInner.Dialect(); }
+    const ZConnectParams &Params() const override { return FInner.Params(); }
+    ZDataSet &DataSet() override { return FInner.DataSet(); }
+    int64_t Execute(const QString &text, const QVariantList &values) override
+    {
+        (FInner.InTransaction() ? InsideTransaction : OutsideTransaction) += 1;
+        return FInner.Execute(text, values);
+    }
+    int64_t SelectRows(const QString &text, const QVariantList &values,
+                       const std::function<bool(const ZResultColumns &)> &onRow) override
+    {
+        return FInner.SelectRows(text, values, onRow);
+    }
+    void StartTransaction() override
+    {
+        ++Started;
+        FInner.StartTransaction();
+    }
+    void StartReadOnlyTransaction() override
+    {
+        ++Started;
+        FInner.StartReadOnlyTransaction();
+    }
+    void Commit() override
+    {
+        ++Committed;
+        FInner.Commit();
+    }
+    void Rollback() override { FInner.Rollback(); }
+    bool InTransaction() const override { return FInner.InTransaction(); }
+
+    int InsideTransaction = 0;
+    int OutsideTransaction = 0;
+    int Started = 0;
+    int Committed = 0;
+
+private:
+    ZBackend &FInner;
+};
+
+// Every index of a table with rows in one transaction: a commit per index waits for the disk
+// once per index. A transaction the caller holds is used and left open for the caller to end.
+TEST(IndexStatistics, FirebirdRecomputesEveryIndexUnderOneCommit)
+{
+    std::unique_ptr<ZDataBase> db = OpenFirebirdCatalogue(QStringLiteral("stats_one_commit"));
+    ASSERT_TRUE(db);
+    ZBackend &backend = *db->Backend();
+    AddPictures(backend, 10);
+    {
+        ZTransactionCountingBackend counting(backend);
+        const int done = RecomputeIndexStatistics(counting);
+        EXPECT_GT(done, 1);
+        // Only the tables with rows: most of a new catalogue's tables are empty.
+        const QStringList all = ReadColumn(
+            backend, QStringLiteral("select count(*) from rdb$indices i join rdb$relations r on r.rdb$relation_name = "
+                                    "i.rdb$relation_name where coalesce(r.rdb$system_flag, 0) = 0"));
+        ASSERT_EQ(all.size(), 1);
+        EXPECT_LT(done, all.front().toInt());
+        EXPECT_EQ(counting.InsideTransaction, done);
+        EXPECT_EQ(counting.OutsideTransaction, 0);
+        EXPECT_EQ(counting.Started, 1);
+        EXPECT_EQ(counting.Committed, 1);
+        EXPECT_FALSE(backend.InTransaction());
+        EXPECT_NEAR(Selectivity(backend, QStringLiteral("IDX_BILDER_FILM")), 1.0 / 5, 1e-6);
+    }
+    backend.StartTransaction();
+    backend.Execute(QStringLiteral("insert into bilder (ukey, film, imported) values (?, ?, ?)"),
+                    {QStringLiteral("PICHELD00000001"), QStringLiteral("FILM9"), QStringLiteral("20261234")});
+    {
+        ZTransactionCountingBackend counting(backend);
+        const int done = RecomputeIndexStatistics(counting);
+        EXPECT_EQ(counting.InsideTransaction, done);
+        EXPECT_EQ(counting.Started, 0);
+        EXPECT_EQ(counting.Committed, 0);
+        EXPECT_TRUE(backend.InTransaction()) << "the caller's transaction is the caller's to end";
+    }
+    backend.Commit();
+    EXPECT_EQ(ReadColumn(backend, QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("11")});
+}
+
 } // namespace index_statistics_test

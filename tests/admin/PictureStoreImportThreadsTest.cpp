@@ -475,4 +475,39 @@ TEST_F(ImportThreadsFixture, NoMoreFilesAreReadAheadAtOnceThanTheMemoryBudgetHol
     Store.Db->SetReadAheadBudget(ZDataBase::DefaultReadAheadBudget);
 }
 
+// The reads of the next files begin before the import waits for its own file, so they decode
+// beside it; the first import of a run begins them once its own decode knows the size.
+TEST_F(ImportThreadsFixture, TheNextFilesBeginTheirReadsBeforeTheImportHoldsItsOwnFile)
+{
+    QStringList files;
+    for (const char *name : {"a", "b", "c", "d", "e"}) {
+        files.append(Store.Path(QStringLiteral("in/beside_%1.jpg").arg(QLatin1String(name))));
+        ASSERT_TRUE(WriteQtPicture(files.back(), 800, 600, "JPG"));
+    }
+    QStringList events;
+    Store.Db->OnImportRead = [&](ZDataBase::ZImportReadEvent event, const QString &file) {
+        events.append((event == ZDataBase::ZImportReadEvent::Begun ? QStringLiteral("begun ")
+                                                                   : QStringLiteral("decoded "))
+                      + QFileInfo(file).completeBaseName());
+    };
+    {
+        const ZPictureReadAhead readAhead(*Store.Db);
+        int position = 0;
+        for (qsizetype index = 0; index < files.size(); ++index) {
+            Store.Db->ReadPicturesAhead(files.mid(index + 1, 3), 0);
+            std::unique_ptr<ZBild> picture = Store.NewPicture(Film, ++position);
+            Store.Db->ImportPictureFile(*picture, files[index], 0);
+            ExpectItsOwnFile(*picture, files[index], 800, 600);
+        }
+    }
+    Store.Db->OnImportRead = nullptr;
+    const QStringList expected = {
+        QStringLiteral("begun beside_a"),   QStringLiteral("begun beside_b"),   QStringLiteral("begun beside_c"),
+        QStringLiteral("begun beside_d"),   QStringLiteral("decoded beside_a"), QStringLiteral("begun beside_e"),
+        QStringLiteral("decoded beside_b"), QStringLiteral("decoded beside_c"), QStringLiteral("decoded beside_d"),
+        QStringLiteral("decoded beside_e"),
+    };
+    EXPECT_EQ(events.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+}
+
 } // namespace

@@ -415,6 +415,51 @@ TEST_P(BildRecherche, ASavedSearchLoadsBackAsItWasSaved)
     EXPECT_EQ(FDb->GetTable(columndata::tInquirydata)->CountAll(), 0);
 }
 
+TEST_P(BildRecherche, ASavedSearchKeepsTheCheckedRowsOfEachKindOfCheckList)
+{
+    // Each kind of check list gives the rows it saves itself: of a group its checked films, not the
+    // node, beside the checked films without a group; of a plain list its checked rows.
+    ZDataRecord &group = Rows->Add("filmgroups", QStringLiteral("Urlaub"));
+    for (const auto &[caption, number] : {std::pair{"Eins", 2}, std::pair{"Zwei", 3}})
+        Rows->Add("filme", QString::fromLatin1(caption), [&](ZDataRecord &r) {
+            R::Int(r, "nummer", number);
+            R::Ref(r, "filmgroup", group);
+        });
+    Rows->Add("qualitaeten", QStringLiteral("Gut"), [](ZDataRecord &r) { R::Int(r, "stufe", 1); });
+    Rows->Add("qualitaeten", QStringLiteral("Mittel"), [](ZDataRecord &r) { R::Int(r, "stufe", 2); });
+    Open();
+    AddCategory(stFilms);
+    AddCategory(stQualities, loOr);
+    ZSearchCategory &films = Dialog->Category(stFilms);
+    for (const char *caption : {"Urlaub", "(0002) Eins", "(0003) Zwei", "(0001) Film"})
+        ASSERT_NE(RowByCaption(stFilms, QString::fromLatin1(caption)), nullptr) << caption;
+    ASSERT_NE(RowByCaption(stQualities, QStringLiteral("(02) Mittel")), nullptr);
+    films.Model->SetChecked(RowByCaption(stFilms, QStringLiteral("(0003) Zwei")), true);
+    films.Model->SetChecked(RowByCaption(stFilms, QStringLiteral("(0001) Film")), true);
+    Dialog->Category(stQualities).Model->SetChecked(RowByCaption(stQualities, QStringLiteral("(02) Mittel")), true);
+
+    Boxes.AnswerText(QStringLiteral("Gemischt"));
+    Dialog->Action_SaveInquiry->trigger();
+    EXPECT_EQ(FDb->CountWhere(columndata::tInquirydata, QStringLiteral("issummery = '0' and searchtype = ?"), {int(stFilms)}), 2);
+    EXPECT_EQ(FDb->CountWhere(columndata::tInquirydata, QStringLiteral("issummery = '0' and searchtype = ?"), {int(stQualities)}), 1);
+
+    Open();
+    Dialog->Combo_Inquiries->setCurrentIndex(0);
+    Dialog->Action_LoadInquiry->trigger();
+    const struct
+    {
+        uint8_t Type;
+        const char *Caption;
+        bool Checked;
+    } cases[] = {{stFilms, "Urlaub", false},      {stFilms, "(0002) Eins", false}, {stFilms, "(0003) Zwei", true},
+                 {stFilms, "(0001) Film", true}, {stQualities, "(01) Gut", false}, {stQualities, "(02) Mittel", true}};
+    for (const auto &c : cases) {
+        const ZSearchRow *row = RowByCaption(c.Type, QString::fromLatin1(c.Caption));
+        ASSERT_NE(row, nullptr) << c.Caption;
+        EXPECT_EQ(row->Checked(), c.Checked) << c.Caption;
+    }
+}
+
 TEST_P(BildRecherche, ASaveThatFailsHalfWayLeavesNoHalfSearch)
 {
     // The keyword's rows are refused: the inquiry and the persons' rows were written before.
