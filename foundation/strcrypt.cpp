@@ -44,15 +44,20 @@ QByteArray EncodeText(const QByteArray &text)
 
 QByteArray DecodeText(const QByteArray &encoded)
 {
-    QByteArray result;
-    result.reserve(encoded.size() / 4 * 3 + 2);
-    for (qsizetype pos = 0; pos < encoded.size(); pos += 4) {
-        const qsizetype m = std::min<qsizetype>(4, encoded.size() - pos);
+    // Written in place: the whole language file passes through here at every start, and an
+    // append per byte was a good part of its load.
+    const qsizetype size = encoded.size();
+    const qsizetype tail = size % 4;
+    QByteArray result(size / 4 * 3 + (tail > 1 ? tail - 1 : 0), Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const uint8_t *>(encoded.constData());
+    char *out = result.data();
+    for (qsizetype pos = 0; pos < size; pos += 4) {
+        const qsizetype m = std::min<qsizetype>(4, size - pos);
         uint32_t v = 0;
         for (qsizetype k = 0; k < m; ++k)
-            v |= uint32_t(AlphabetValues[static_cast<uint8_t>(encoded[pos + k])]) << (6 * k);
+            v |= uint32_t(AlphabetValues[in[pos + k]]) << (6 * k);
         for (qsizetype k = 0; k < m - 1; ++k)
-            result.append(static_cast<char>((v >> (8 * k)) & 0xFF));
+            *out++ = static_cast<char>((v >> (8 * k)) & 0xFF);
     }
     return result;
 }
@@ -73,9 +78,10 @@ QByteArray UnscrambleText(const QByteArray &encoded, uint16_t key)
 {
     QByteArray text = DecodeText(encoded);
     uint16_t r = key;
+    char *bytes = text.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto y = static_cast<uint8_t>(text[i]);
-        text[i] = static_cast<char>(y ^ (r >> 8));
+        const auto y = static_cast<uint8_t>(bytes[i]);
+        bytes[i] = static_cast<char>(y ^ (r >> 8));
         r = NextKey(r, y);
     }
     return text;

@@ -202,9 +202,11 @@ bool ZRegistryStore::save()
 
 const ZRegistryStore::Key *ZRegistryStore::findKey(const QString &key) const
 {
-    const QString folded = fold(normalise(key));
+    // Compared in place rather than folded copies of every path: each setting read runs this,
+    // and the start reads hundreds. The comparison folds each character as fold() does.
+    const QString path = normalise(key);
     for (const Key &k : FKeys)
-        if (fold(k.Path) == folded)
+        if (k.Path.compare(path, Qt::CaseInsensitive) == 0)
             return &k;
     return nullptr;
 }
@@ -228,9 +230,8 @@ const ZRegistryStore::Value *ZRegistryStore::findValue(const QString &key, const
     const Key *k = findKey(key);
     if (!k)
         return nullptr;
-    const QString folded = fold(name);
     for (const Value &v : k->Values)
-        if (fold(v.Name) == folded)
+        if (v.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &v;
     return nullptr;
 }

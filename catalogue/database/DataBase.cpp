@@ -612,7 +612,8 @@ bool ZDataBase::OpenBackend(const QString &fileName, uint8_t dialect)
         return true;
     } catch (const std::exception &error) {
         FBackend.reset();
-        ShowErrorMessage(OpenFailureText(fileName, error));
+        if (!local || CheckOnDiskStructure(fileName))
+            ShowErrorMessage(OpenFailureText(fileName, error));
         return false;
     }
 }

@@ -312,8 +312,6 @@ bool ZDataBase::OpenDatabase()
 
     bool opened = false;
     if (extension == QLatin1String("fdb")) {
-        if (!CheckOnDiskStructure(FDatabaseFileName))
-            return false;
         opened = Connect(sqlFirebird);
         if (opened) {
             FLocalFile = true;
@@ -355,7 +353,8 @@ bool ZDataBase::CheckOnDiskStructure(const QString &fileName)
     // A missing file or an engine that cannot be set up is the connect's to report.
     if (!QFileInfo::exists(fileName) || !PrepareEmbeddedFirebird(EmbeddedFirebirdFolder()))
         return true;
-    // Only the engine knows which structures it reads: a trial attach asks it.
+    // Only the engine knows which structures it reads: a trial attach asks it. Only after an open
+    // failed, since a second attach made every start wait for it.
     try {
         ZConnectParams params;
         params.Database = fileName;

@@ -45,10 +45,20 @@ QStringList FirstColumn(ZBackend &backend, const QString &select)
     return names;
 }
 
-bool HasRows(ZBackend &backend, const QString &quotedTable)
+// One statement for all the tables: a statement each made the open wait for as many prepares as
+// a new catalogue has empty tables.
+bool AnyHasRows(ZBackend &backend, const QStringList &quotedTables)
 {
+    if (quotedTables.isEmpty())
+        return false;
+    QString select = QStringLiteral("select first 1 1 from rdb$database where ");
+    for (qsizetype i = 0; i < quotedTables.size(); ++i) {
+        if (i > 0)
+            select += QStringLiteral(" or ");
+        select += QStringLiteral("exists (select 1 from ") + quotedTables[i] + QLatin1Char(')');
+    }
     bool any = false;
-    backend.SelectRows(QStringLiteral("select first 1 1 from ") + quotedTable, {}, [&any](const ZResultColumns &) {
+    backend.SelectRows(select, {}, [&any](const ZResultColumns &) {
         any = true;
         return false;
     });
@@ -104,7 +114,7 @@ int RecomputeIndexStatistics(ZBackend &backend)
                 if (PlainSystemName(table)) {
                     auto known = tableHasRows.constFind(table);
                     if (known == tableHasRows.constEnd())
-                        known = tableHasRows.insert(table, HasRows(backend, QuotedSystemName(table)));
+                        known = tableHasRows.insert(table, AnyHasRows(backend, {QuotedSystemName(table)}));
                     if (!*known)
                         continue;
                 }
@@ -141,10 +151,11 @@ bool IndexStatisticsStale(ZBackend &backend)
 {
     if (backend.Dialect() != sqlFirebird)
         return false;
+    QStringList tables;
     for (const QString &table : FirstColumn(backend, kFirebirdEmptyTables))
-        if (PlainSystemName(table) && HasRows(backend, QuotedSystemName(table)))
-            return true;
-    return false;
+        if (PlainSystemName(table))
+            tables.append(QuotedSystemName(table));
+    return AnyHasRows(backend, tables);
 }
 
 bool RefreshStaleIndexStatistics(ZBackend &backend)

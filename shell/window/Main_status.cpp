@@ -10,18 +10,33 @@
 
 void TMainForm::SetStatus(int kind, const QString &text)
 {
+    // The database layer calls this twice for every statement: only the panel that changed is
+    // painted, since painting the whole bar each time cost the start more than its statements.
+    QWidget *changed = nullptr;
+    const auto light = [&changed](ZStatusLight *lamp, bool on) {
+        if (lamp->IsOn() == on)
+            return;
+        lamp->SetOn(on);
+        changed = lamp;
+    };
     switch (kind) {
-    case 0: StatusBar->StatusText->setText(text); break;
-    case 1: StatusBar->TransactionLight->SetOn(!text.isEmpty()); break;
+    case 0:
+        if (StatusBar->StatusText->text() != text) {
+            StatusBar->StatusText->setText(text);
+            changed = StatusBar->StatusText;
+        }
+        break;
+    case 1: light(StatusBar->TransactionLight, !text.isEmpty()); break;
     case 2:
         if (text == QLatin1String("IN"))
-            StatusBar->StatementLight->SetOn(true);
+            light(StatusBar->StatementLight, true);
         else if (text == QLatin1String("OUT"))
-            StatusBar->StatementLight->SetOn(false);
+            light(StatusBar->StatementLight, false);
         break;
     default: break;
     }
-    StatusBar->RepaintNow();
+    if (changed)
+        StatusBar->RepaintNow(changed);
 }
 
 namespace {

@@ -134,8 +134,12 @@ TOrvenaStatusBar::TOrvenaStatusBar(QWidget *parent)
     addWidget(FreeText, 1);
 }
 
-void TOrvenaStatusBar::RepaintNow()
+void TOrvenaStatusBar::RepaintNow(QWidget *panel)
 {
-    if (isVisible())
+    if (!isVisible())
+        return;
+    if (panel)
+        panel->repaint();
+    else
         repaint();
 }

@@ -72,7 +72,7 @@ public:
     ZKeyboardStatePanel *KeyboardState; // panel 3
     QLabel *FreeText;                // panel 4
 
-    // Paints at once: the database layer switches the lights inside long statements, before
-    // the message loop could paint.
-    void RepaintNow();
+    // Paints at once, the one panel given or the whole bar: the database layer switches the
+    // lights inside long statements, before the message loop could paint.
+    void RepaintNow(QWidget *panel = nullptr);
 };

@@ -100,6 +100,12 @@ TEST_F(RegistryStoreTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(store.ReadInteger(QStringLiteral("software\\VORHENMARK\\orvena\\6.1"), QStringLiteral("viewstyle")), 0);
     EXPECT_EQ(store.GetValueNames(kVersionKey), QStringList{QStringLiteral("ViewStyle")});
     EXPECT_EQ(store.GetKeyNames(QStringLiteral("software\\vorhenmark\\orvena")), QStringList{QStringLiteral("6.1")});
+    // Beyond ASCII the letters fold alike, in key paths and in value names.
+    store.WriteString(QStringLiteral("Software\\Größe\\Ämter"), QStringLiteral("Überschrift"), QStringLiteral("x"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("SOFTWARE\\GRÖSSE\\ämter"), QStringLiteral("überschrift")), std::nullopt)
+        << "folding is letter by letter: ß is no SS";
+    EXPECT_EQ(store.ReadString(QStringLiteral("software\\gröSSe\\ämter"), QStringLiteral("ÜBERSCHRIFT")), std::nullopt);
+    EXPECT_EQ(store.ReadString(QStringLiteral("SOFTWARE\\GRÖßE\\ämter"), QStringLiteral("überSCHRIFT")), QStringLiteral("x"));
 }
 
 // The key path is one name with its backslashes, not a tree of groups, so the file shows the

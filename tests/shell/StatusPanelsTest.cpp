@@ -1,4 +1,5 @@
 #include <QDockWidget>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
@@ -121,6 +122,62 @@ TEST_F(StatusPanelsTest, DatabaseActivityDrivesTheLights)
     EXPECT_FALSE(form.StatusBar->TransactionLight->IsOn());
     statement->removeEventFilter(&probe);
     database.CloseBackend();
+}
+
+// Every statement switches the statement light on and off: what is painted at once is the
+// panel that changed, and a status that stays as it is paints nothing.
+TEST_F(StatusPanelsTest, AStatusChangePaintsOnlyItsPanel)
+{
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TOrvenaStatusBar &bar = *form.StatusBar;
+    struct PaintCounter : QObject
+    {
+        QHash<QObject *, int> Paints;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++Paints[watched];
+            return false;
+        }
+    } counter;
+    QWidget *const panels[] = {bar.TransactionLight, bar.StatementLight, bar.StatusText, bar.KeyboardState, bar.FreeText};
+    bar.installEventFilter(&counter);
+    for (QWidget *panel : panels)
+        panel->installEventFilter(&counter);
+    struct Row
+    {
+        const char *Name;
+        int Kind;
+        const char *Text;
+        QWidget *Painted; // nullptr: nothing
+    };
+    const Row rows[] = {
+        {"statement starts", 2, "IN", bar.StatementLight},
+        {"statement light already on", 2, "IN", nullptr},
+        {"statement ends", 2, "OUT", bar.StatementLight},
+        {"statement light already off", 2, "OUT", nullptr},
+        {"transaction begins", 1, "TA", bar.TransactionLight},
+        {"transaction light already on", 1, "TA", nullptr},
+        {"status text", 0, "3 Bilder", bar.StatusText},
+        {"the same status text", 0, "3 Bilder", nullptr},
+        {"unknown kind", 7, "IN", nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        QCoreApplication::processEvents();
+        counter.Paints.clear();
+        form.SetStatus(row.Kind, QString::fromLatin1(row.Text));
+        // The bar behind a lamp may paint its part of it; with nothing changed it paints nothing.
+        if (!row.Painted)
+            EXPECT_EQ(counter.Paints.value(&bar), 0);
+        for (QWidget *panel : panels)
+            EXPECT_EQ(counter.Paints.value(panel), panel == row.Painted ? 1 : 0) << panel->metaObject()->className();
+    }
+    bar.removeEventFilter(&counter);
+    for (QWidget *panel : panels)
+        panel->removeEventFilter(&counter);
 }
 
 class FakePanel : public ZDockPanelTarget
