@@ -170,8 +170,9 @@ TEST_F(StatusPanelsTest, AStatusChangePaintsOnlyItsPanel)
         counter.Paints.clear();
         form.SetStatus(row.Kind, QString::fromLatin1(row.Text));
         // The bar behind a lamp may paint its part of it; with nothing changed it paints nothing.
-        if (!row.Painted)
+        if (!row.Painted) {
             EXPECT_EQ(counter.Paints.value(&bar), 0);
+        }
         for (QWidget *panel : panels)
             EXPECT_EQ(counter.Paints.value(panel), panel == row.Painted ? 1 : 0) << panel->metaObject()->className();
     }
