@@ -5,7 +5,7 @@
 // With ORVENA_SCREENSHOT_DIR set, explorer-gallery-run-during.png and
 // explorer-gallery-run-end.png (the whole screen) are saved there; run it under a real X server
 // (xvfb-run, QT_QPA_PLATFORM=xcb) to see the windows as drawn.
-#include "../../bench/BenchCatalogue.h"
+#include "BenchCatalogue.h"
 #include "CatalogueFixture.h"
 #include "DialogTestSupport.h"
 #include "FirebirdTestEnv.h"

@@ -6,7 +6,7 @@
 // With ORVENA_SCREENSHOT_DIR set, import-dialog.png, import-settings.png and import-result.png
 // are saved there; run it under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures
 // with the platform's fonts.
-#include "../../bench/BenchCatalogue.h"
+#include "BenchCatalogue.h"
 #include "browser/Browser.h"
 #include "DatabaseImportieren.h"
 #include "DlgReorganisieren.h"

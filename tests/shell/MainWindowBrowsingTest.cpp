@@ -8,7 +8,7 @@
 // With ORVENA_SCREENSHOT_DIR set, the window is also saved there as browse-thumbnails.png,
 // browse-details.png, panels.png and one panel-<name>.png per information tab; run it under a
 // real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures with the platform's fonts.
-#include "../../bench/BenchCatalogue.h"
+#include "BenchCatalogue.h"
 #include "tools/AskForDeletion.h"
 #include "pictures/BildEigenschaften.h"
 #include "tools/BilderDrehen.h"

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "../admin/StoreTestSupport.h"
+#include "admin/StoreTestSupport.h"
 #include "panels/DlgPreview.h"
 #include "OrvenaListView.h"
 #include "panels/Panels.h"

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "../../bench/BenchCatalogue.h"
+#include "BenchCatalogue.h"
 #include "window/Program.h"
 #include "RawReader.h"
 #include "ScriptedPrompter.h"

@@ -5,7 +5,7 @@
 //
 // With ORVENA_SCREENSHOT_DIR set, search-dialog.png and search-result.png are saved there; run
 // it under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb) for pictures with the platform's fonts.
-#include "../../bench/BenchCatalogue.h"
+#include "BenchCatalogue.h"
 #include "browser/Browser.h"
 #include "CatalogueRows.h"
 #include "DialogTestSupport.h"

@@ -2,7 +2,7 @@
 // Fresh catalogues with the program's schema for tests: on the embedded Firebird a copy of a
 // template file made once per test binary's run (or per process), on the test MariaDB a database
 // of its own per test with the tables of a template database made once per server.
-#include "../../bench/BenchCatalogue.h"
+#include "BenchCatalogue.h"
 #include "FirebirdTestEnv.h"
 #include "GloVar.h"
 #include "MariaDbTestServer.h"

@@ -2,7 +2,7 @@
 // What the gallery tests share: the export tests' catalogue with film 12 and generated pictures,
 // a gallery whose output and source folders lie in the test's folder, objects added to its
 // tree, stylesheets written into the source folder, and a progress that records the log.
-#include "../export/ExportTestSupport.h"
+#include "publishing/export/ExportTestSupport.h"
 
 #include "entities/Galerie.h"
 #include "gallery/OrvenaGallery.h"
