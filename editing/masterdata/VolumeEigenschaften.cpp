@@ -170,12 +170,6 @@ void TDlgVolumeEigenschaften::FillBaseVolumeCombo()
                     });
 }
 
-QString TDlgVolumeEigenschaften::ComposeVolumePath() const
-{
-    auto *base = dynamic_cast<ZVolume *>(SelectedComboRecord(Cb_BaseVolume_));
-    return base ? base->ResolveVolumePath() + Edit_Path->text() : Edit_Path->text();
-}
-
 QString TDlgVolumeEigenschaften::RootFolder() const
 {
     switch (PathType()) {

@@ -41,8 +41,6 @@ public:
     void SaveToRecord() override;
 
     void FillBaseVolumeCombo();
-    // The selected base volume's full path before the path.
-    QString ComposeVolumePath() const;
     void ShowOccupancy();
     void Btn_GetPathClick();
     void Rb_AbsolutClick();
