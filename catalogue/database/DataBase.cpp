@@ -112,9 +112,9 @@ public:
         if (!IsLayout(fields)) {
             FLayoutNames.clear();
             FLayoutPositions.clear();
-            for (const auto &field : fields) {
-                FLayoutNames.push_back(field->ColumnName());
-                FLayoutPositions.push_back(ColumnPosition(field->ColumnName()));
+            for (int i = 0; i < fields.Count(); ++i) {
+                FLayoutNames.push_back(fields.ColumnNameAt(i));
+                FLayoutPositions.push_back(ColumnPosition(fields.ColumnNameAt(i)));
             }
         }
         return &FLayoutPositions;
@@ -125,11 +125,11 @@ public:
             return std::nullopt;
         return FDataSet.FieldText(index);
     }
-    bool LoadColumn(int index, ZField &field) const override
+    bool LoadColumn(int index, ZLoadTarget &target) const override
     {
         if (index < 0 || index >= FDataSet.FieldCount())
             return false;
-        FDataSet.LoadField(index, field);
+        FDataSet.LoadField(index, target);
         return true;
     }
 
@@ -149,7 +149,7 @@ private:
             return false;
         for (size_t i = 0; i < FLayoutNames.size(); ++i) {
             const QString &known = FLayoutNames[i];
-            const QString &name = fields.GetField(static_cast<int>(i))->ColumnName();
+            const QString &name = fields.ColumnNameAt(static_cast<int>(i));
             const bool same = known.size() == name.size() && (known.constData() == name.constData() || known == name);
             if (!same)
                 return false;

@@ -15,7 +15,7 @@ public:
     QString FieldName(int index) const override { return FInner.FieldName(index); }
     QVariant FieldValue(int index) const override { return FInner.FieldValue(index); }
     QString FieldText(int index) const override { return FInner.FieldText(index); }
-    void LoadField(int index, ZField &field) const override { FInner.LoadField(index, field); }
+    void LoadField(int index, ZLoadTarget &target) const override { FInner.LoadField(index, target); }
 
     void SetStatement(const QString &text, const QVariantList &values) override
     {

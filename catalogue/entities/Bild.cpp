@@ -54,17 +54,24 @@ void SetReference(ZField &field, const ZFieldOwner *record)
 
 } // namespace
 
-ZBild::ZBild(ZRecordContext *database) : ZEntry(database, QStringLiteral("1000"))
+ZBild::ZBild(ZRecordContext *database) : ZEntry(database, QStringLiteral("1000")) {}
+
+void ZBild::FieldMade(ZField &field)
 {
-    FieldByID(FieldStadt)->OnAfterChange() = [this](ZField *) { CityChanged(); };
-    FieldByID(FieldRegion)->OnAfterChange() = [this](ZField *) { RegionChanged(); };
-    FieldByID(FieldLand)->OnAfterChange() = [this](ZField *) { CountryChanged(); };
-    // Only a row without a gamma gets the neutral one, and as part of the load: a stored 0 is
-    // the row's value and is written back as it is.
-    FieldByID(FieldGamma)->OnAfterLoad() = [](ZField *gamma) {
-        if (gamma->IsNull())
-            gamma->LoadStorageText(QStringLiteral("100"));
-    };
+    switch (field.Id()) {
+    case FieldStadt: field.OnAfterChange() = [this](ZField *) { CityChanged(); }; break;
+    case FieldRegion: field.OnAfterChange() = [this](ZField *) { RegionChanged(); }; break;
+    case FieldLand: field.OnAfterChange() = [this](ZField *) { CountryChanged(); }; break;
+    case FieldGamma:
+        // Only a row without a gamma gets the neutral one, and as part of the load: a stored 0 is
+        // the row's value and is written back as it is.
+        field.OnAfterLoad() = [](ZField *gamma) {
+            if (gamma->IsNull())
+                gamma->LoadStorageText(QStringLiteral("100"));
+        };
+        break;
+    default: break;
+    }
 }
 
 ZBild::~ZBild() = default;

@@ -211,6 +211,11 @@ public:
     // database's open read cache, for the WriteXml of many pictures.
     static void PrefetchXmlRows(ZRecordContext &database, const QStringList &pictureKeys);
 
+protected:
+    // The place fields keep city, region and country consistent; the gamma of a row without one
+    // is the neutral one.
+    void FieldMade(ZField &field) override;
+
 private:
     // The rules' parts of AssignTo: the film move and the places.
     bool MoveToFilm(ZFilm &target, bool &cancel);

@@ -109,9 +109,15 @@ ZEntry::ZEntry(ZRecordContext *database, const QString &typeCode) : ZDataRecord(
         FNoBrowserRefresh = type.NoBrowserRefresh;
         FAttributes = type.Attributes;
     }
-    if (database && FUserColumns)
-        AddUserFields();
-    AddDeclaredFields();
+    if (database && FUserColumns) {
+        if (TableDecl()) {
+            const QList<ZUserDataDef> userColumns = database->UserDataDefs(typeCode);
+            if (!userColumns.isEmpty())
+                Fields().UseLayout(RecordLayout(TableDecl()->index, database->SqlDialect(), userColumns), this);
+        } else {
+            AddUserFields();
+        }
+    }
 }
 
 void ZEntry::AddUserFields()
@@ -130,22 +136,6 @@ void ZEntry::AddUserFields()
         case 2: AddBooleanField(id, column); break;
         default: ShowInternalError("D29580494C7E4080B757099BFE70B923");
         }
-    }
-}
-
-void ZEntry::AddDeclaredFields()
-{
-    if (!TableDecl())
-        return;
-    // Reserved columns are named as the open backend spells them; without a database the
-    // plain word stands.
-    const uint8_t dialect = DataBase() ? DataBase()->SqlDialect() : uint8_t(sqlXmlFile);
-    for (const ZColumnDecl &decl : ColumnDeclsOf(TableDecl()->index)) {
-        if (FieldByID(decl.fieldId))
-            continue;
-        ZRecordSource *referenced = (decl.refTable && DataBase()) ? DataBase()->ReferenceSource(decl.refTable) : nullptr;
-        if (ZField *field = EmplaceColumnField(Fields(), decl, this, dialect, referenced))
-            LoadInitialValue(*field, decl);
     }
 }
 

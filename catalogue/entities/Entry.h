@@ -110,9 +110,6 @@ protected:
     void ClearSettingHolding(int key);
 
 private:
-    // The entity's columns from the column table, beyond the fields it has already.
-    void AddDeclaredFields();
-
     bool FAcceptsDrop = false;
     bool FUserColumns = false;
     bool FNoBrowserRefresh = false;

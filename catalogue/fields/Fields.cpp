@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -632,30 +633,94 @@ void ZField::SetFromVariant(const QVariant &value)
 // ---- ZFieldList ----
 
 namespace Fields {
-// Blocks begun without a reservation: room for a dozen fields, so a record that adds a few
-// after its columns takes one more block, not one per field.
+// The first block of a list: room for a dozen fields, so a record that adds a few takes one
+// block, not one per field.
 constexpr size_t kMinimumBlock = 1024;
+// Beyond this many fields built one by one, the list builds the rest at once: a record used
+// this much is edited or written, not only listed.
+constexpr size_t kMostBuiltOneByOne = 24;
+
+// The noted values: an offset per layout position (kNoValue for none), then the entries, each a
+// tag and its value, unaligned.
+using Offset = uint16_t;
+constexpr Offset kNoValue = 0xFFFF;
+constexpr size_t kMostNotedBytes = 0xFFFE;
+enum NoteTag : uint8_t { NoteNullText, NoteText, NoteUtf8, NoteNumber };
+
+template <class T> T ReadNoted(const std::byte *at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
+size_t NotedSize(const std::byte *entry)
+{
+    switch (static_cast<NoteTag>(entry[0])) {
+    case NoteNullText: return 1;
+    case NoteText: return 1 + sizeof(uint16_t) + 2 * size_t(ReadNoted<uint16_t>(entry + 1));
+    case NoteUtf8: return 1 + sizeof(uint16_t) + size_t(ReadNoted<uint16_t>(entry + 1));
+    case NoteNumber: return 1 + sizeof(int64_t) + 1;
+    }
+    ShowInternalError("5B0E8C2A9D7F4E1A8C3B6D2F0A9E7C14");
+}
+
+void ReplayNoted(const std::byte *entry, ZLoadTarget &target)
+{
+    switch (static_cast<NoteTag>(entry[0])) {
+    case NoteNullText: target.LoadStorageText(QString()); return;
+    case NoteText: {
+        const uint16_t length = ReadNoted<uint16_t>(entry + 1);
+        if (length == 0) {
+            target.LoadStorageText(QStringLiteral("")); // empty, not null: a memo tells them apart
+            return;
+        }
+        QString text(length, Qt::Uninitialized);
+        std::memcpy(text.data(), entry + 3, 2 * size_t(length));
+        target.LoadStorageText(text);
+        return;
+    }
+    case NoteUtf8:
+        target.LoadStorageUtf8(reinterpret_cast<const char *>(entry + 3), ReadNoted<uint16_t>(entry + 1));
+        return;
+    case NoteNumber:
+        target.LoadStorageNumber(ReadNoted<int64_t>(entry + 1), static_cast<int8_t>(entry[9]));
+        return;
+    }
+    ShowInternalError("0D6A4F2E8B1C4A7E9F3D5B8C2E6A1F07");
+}
+
+Offset OffsetAt(const std::byte *block, size_t position)
+{
+    return ReadNoted<Offset>(block + position * sizeof(Offset));
+}
+
+void SetOffset(std::byte *block, size_t position, size_t offset)
+{
+    const auto value = static_cast<Offset>(offset);
+    std::memcpy(block + position * sizeof(Offset), &value, sizeof(Offset));
+}
 } // namespace Fields
+
+ZField *ZFieldOwner::MakeLayoutField(ZFieldList &list, const ZFieldLayoutEntry &entry)
+{
+    (void)list;
+    (void)entry;
+    ShowInternalError("7C2E9A4B1F6D4B0E8A5C3D9F2B7E1A64");
+}
 
 ZFieldList::~ZFieldList()
 {
     Clear();
 }
 
-void ZFieldList::ReserveStorage(int count, size_t bytes)
-{
-    if (count > 0)
-        FItems.reserve(FItems.size() + static_cast<size_t>(count));
-    FReserved = bytes;
-}
-
 void *ZFieldList::Allocate(size_t size, size_t align)
 {
     void *place = FFree;
     if (!FFree || !std::align(align, size, place, FLeft)) {
-        // What a reservation asked for is taken once; later blocks are as large as needed.
-        const size_t blockSize = std::max({size + align, FReserved, Fields::kMinimumBlock});
-        FReserved = 0;
+        // Each block twice the one before, up to 16 times the first: a record of a hundred
+        // fields built together takes a few blocks.
+        const size_t blockSize = std::max(size + align, Fields::kMinimumBlock << std::min<size_t>(FBlocks.size(), 4));
         FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
         place = FBlocks.back().get();
         FLeft = blockSize;
@@ -675,14 +740,54 @@ void ZFieldList::Release(const Mark &mark)
     FLeft = mark.Left;
 }
 
+int ZFieldList::Count() const
+{
+    return static_cast<int>(FLayout ? FLayout->Entries.size() : FItems.size());
+}
+
+int ZFieldList::BuiltCount() const
+{
+    return static_cast<int>(FLayout ? FBuilt.size() : FItems.size());
+}
+
+ZField *ZFieldList::GetField(int index) const
+{
+    if (!FLayout)
+        return FItems[static_cast<size_t>(index)].FField;
+    if (index < 0 || static_cast<size_t>(index) >= FLayout->Entries.size())
+        ShowInternalError("2F8B6D0A4C1E4F7A9B3E5D8C0A2F6B19");
+    return LayoutField(static_cast<size_t>(index));
+}
+
+const QString &ZFieldList::ColumnNameAt(int index) const
+{
+    if (FLayout)
+        return FLayout->Entries[static_cast<size_t>(index)].Name.Text();
+    return FItems[static_cast<size_t>(index)].FField->ColumnName();
+}
+
 ZField *ZFieldList::FieldByID(uint32_t id) const
 {
     int index = 0;
     return FindInsertPos(id, index);
 }
 
+size_t ZFieldList::LayoutPosition(uint32_t id) const
+{
+    const std::vector<ZFieldLayoutEntry> &entries = FLayout->Entries;
+    return static_cast<size_t>(std::lower_bound(entries.begin(), entries.end(), id,
+                                                [](const ZFieldLayoutEntry &e, uint32_t key) { return e.Id < key; })
+                               - entries.begin());
+}
+
 ZField *ZFieldList::FindInsertPos(uint32_t id, int &index) const
 {
+    if (FLayout) {
+        const size_t position = LayoutPosition(id);
+        index = static_cast<int>(position);
+        return position < FLayout->Entries.size() && FLayout->Entries[position].Id == id ? LayoutField(position)
+                                                                                         : nullptr;
+    }
     // Records add their fields in the order of their ids, so a new one mostly goes last.
     if (FItems.empty() || FItems.back()->Id() < id) {
         index = static_cast<int>(FItems.size());
@@ -696,9 +801,9 @@ ZField *ZFieldList::FindInsertPos(uint32_t id, int &index) const
 
 ZField *ZFieldList::FieldByName(const QString &columnName) const
 {
-    for (const ZFieldSlot &field : FItems)
-        if (field->ColumnName() == columnName)
-            return field.get();
+    for (int i = 0; i < Count(); ++i)
+        if (ColumnNameAt(i) == columnName)
+            return GetField(i);
     return nullptr;
 }
 
@@ -713,6 +818,7 @@ void ZFieldList::InsertSlot(int index, ZFieldSlot slot)
 
 ZField *ZFieldList::Insert(int index, std::unique_ptr<ZField> field)
 {
+    BuildAll();
     ZField *raw = field.get();
     InsertSlot(index, ZFieldSlot(raw, true));
     field.release();
@@ -721,23 +827,305 @@ ZField *ZFieldList::Insert(int index, std::unique_ptr<ZField> field)
 
 ZField *ZFieldList::AddSorted(std::unique_ptr<ZField> field)
 {
+    BuildAll();
     int index = 0;
     if (FindInsertPos(field->Id(), index))
         return nullptr;
     return Insert(index, std::move(field));
 }
 
+void ZFieldList::FreeField(ZField *field, bool ownBlock) const
+{
+    if (ownBlock)
+        delete field;
+    else
+        field->~ZField();
+}
+
 void ZFieldList::Clear()
 {
-    for (const ZFieldSlot &slot : FItems) {
-        if (slot.FOwnBlock)
-            delete slot.FField;
-        else
-            slot.FField->~ZField();
-    }
+    for (const ZFieldSlot &slot : FItems)
+        FreeField(slot.FField, slot.FOwnBlock);
+    for (const ZBuilt &built : FBuilt)
+        FreeField(built.Field, built.OwnBlock);
     FItems.clear();
+    FBuilt.clear();
+    FLayout.reset();
+    FNoted.reset();
+    FMaker = nullptr;
     FBlocks.clear();
     FFree = nullptr;
     FLeft = 0;
-    FReserved = 0;
 }
+
+void ZFieldList::UseLayout(std::shared_ptr<const ZFieldLayout> layout, ZFieldOwner *owner)
+{
+    BuildAll();
+    const auto &entries = layout->Entries;
+    const auto placeOf = [&entries](uint32_t id) {
+        const auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                                         [](const ZFieldLayoutEntry &e, uint32_t key) { return e.Id < key; });
+        return it != entries.end() && it->Id == id ? it - entries.begin() : std::ptrdiff_t(-1);
+    };
+    std::vector<ZBuilt> built;
+    built.reserve(FItems.size());
+    for (const ZFieldSlot &slot : FItems) {
+        const std::ptrdiff_t position = placeOf(slot->Id());
+        if (position < 0) {
+            // No place for this field: the layout's others are built at once beside it.
+            FLayout = layout;
+            FMaker = owner;
+            for (const ZFieldLayoutEntry &entry : entries) {
+                int index = 0;
+                if (!FindInsertPos(entry.Id, index))
+                    InsertSlot(index, MakeFromLayout(entry, nullptr));
+            }
+            FLayout.reset();
+            FMaker = nullptr;
+            return;
+        }
+        built.push_back({slot.FField, static_cast<uint32_t>(position), slot.FOwnBlock});
+    }
+    FItems.clear();
+    FItems.shrink_to_fit();
+    FBuilt = std::move(built);
+    FLayout = std::move(layout);
+    FMaker = owner;
+    FNoted.reset();
+}
+
+ZFieldSlot ZFieldList::MakeFromLayout(const ZFieldLayoutEntry &entry, const std::byte *noted) const
+{
+    auto &self = const_cast<ZFieldList &>(*this);
+    const bool ownBlock = BuildsOwnBlocks();
+    ZField *field = FMaker->MakeLayoutField(self, entry);
+    // The noted value belongs to the load that is over: the owner hears of no change.
+    if (noted) {
+        try {
+            Fields::ReplayNoted(noted, *field);
+        } catch (...) {
+            FreeField(field, ownBlock);
+            throw;
+        }
+    }
+    field->FOwner = FMaker;
+    return ZFieldSlot(field, ownBlock);
+}
+
+const std::byte *ZFieldList::NotedValue(size_t position) const
+{
+    if (!FNoted)
+        return nullptr;
+    const Fields::Offset offset = Fields::OffsetAt(FNoted.get(), position);
+    return offset == Fields::kNoValue ? nullptr : FNoted.get() + offset;
+}
+
+ZField *ZFieldList::LayoutField(size_t position) const
+{
+    const auto it = std::lower_bound(FBuilt.begin(), FBuilt.end(), position,
+                                     [](const ZBuilt &b, size_t key) { return b.Position < key; });
+    if (it != FBuilt.end() && it->Position == position)
+        return it->Field;
+    if (FBuilt.size() >= Fields::kMostBuiltOneByOne) {
+        BuildAll();
+        return FItems[position].FField;
+    }
+    const ZFieldSlot made = MakeFromLayout(FLayout->Entries[position], NotedValue(position));
+    FBuilt.insert(std::lower_bound(FBuilt.begin(), FBuilt.end(), position,
+                                   [](const ZBuilt &b, size_t key) { return b.Position < key; }),
+                  ZBuilt{made.FField, static_cast<uint32_t>(position), made.FOwnBlock});
+    return made.FField;
+}
+
+void ZFieldList::BuildAll() const
+{
+    if (!FLayout)
+        return;
+    const size_t count = FLayout->Entries.size();
+    std::vector<ZFieldSlot> items;
+    items.reserve(count);
+    auto next = FBuilt.begin();
+    FBuildingAll = true;
+    const struct ZEnd
+    {
+        bool &Flag;
+        ~ZEnd() { Flag = false; }
+    } end{FBuildingAll};
+    try {
+        for (size_t position = 0; position < count; ++position) {
+            if (next != FBuilt.end() && next->Position == position) {
+                items.push_back(ZFieldSlot(next->Field, next->OwnBlock));
+                ++next;
+            } else {
+                items.push_back(MakeFromLayout(FLayout->Entries[position], NotedValue(position)));
+            }
+        }
+    } catch (...) {
+        // The list stays as it was: what was built here goes, the fields built before stay.
+        for (const ZFieldSlot &slot : items)
+            if (std::none_of(FBuilt.begin(), FBuilt.end(), [&slot](const ZBuilt &b) { return b.Field == slot.FField; }))
+                FreeField(slot.FField, slot.FOwnBlock);
+        throw;
+    }
+    FItems = std::move(items);
+    FBuilt.clear();
+    FBuilt.shrink_to_fit();
+    FLayout.reset();
+    FNoted.reset();
+    // FMaker stays: a field noted by a load under way is still built by it.
+}
+
+// ---- ZFieldList::ZRowLoad ----
+
+namespace Fields {
+// The scratch of the loads of one thread: a listing loads thousands of rows, one after another.
+struct LoadScratch
+{
+    std::vector<std::byte> Bytes;
+    bool Busy = false;
+};
+thread_local LoadScratch tScratch;
+} // namespace Fields
+
+ZFieldList::ZRowLoad::ZRowLoad(ZFieldList &fields) : FFields(fields)
+{
+    FNote.Load = this;
+    if (!fields.FLayout)
+        return;
+    if (Fields::tScratch.Busy) {
+        FScratch = &FOwnScratch;
+    } else {
+        Fields::tScratch.Busy = true;
+        FScratch = &Fields::tScratch.Bytes;
+    }
+    FScratch->assign(fields.FLayout->Entries.size() * sizeof(Fields::Offset), std::byte{0xFF});
+}
+
+ZLoadTarget &ZFieldList::ZRowLoad::Target(int index)
+{
+    const auto position = static_cast<size_t>(index);
+    if (!FFields.FLayout)
+        return *FFields.FItems[position].FField;
+    const auto &built = FFields.FBuilt;
+    const auto it = std::lower_bound(built.begin(), built.end(), position,
+                                     [](const ZBuilt &b, size_t key) { return b.Position < key; });
+    if (it != built.end() && it->Position == position)
+        return *it->Field;
+    FNote.Index = index;
+    return FNote;
+}
+
+std::byte *ZFieldList::ZRowLoad::Entry(size_t bytes)
+{
+    std::vector<std::byte> &scratch = *FScratch;
+    const size_t offset = scratch.size();
+    if (!FFields.FLayout)
+        return nullptr;
+    if (offset + bytes > Fields::kMostNotedBytes) {
+        LeaveLayout();
+        return nullptr;
+    }
+    Fields::SetOffset(scratch.data(), static_cast<size_t>(FNote.Index), offset);
+    scratch.resize(offset + bytes);
+    return scratch.data() + offset;
+}
+
+void ZFieldList::ZRowLoad::LeaveLayout()
+{
+    FFields.BuildAll();
+    std::vector<std::byte> &scratch = *FScratch;
+    const size_t count = std::min(FFields.FItems.size(), scratch.size() / sizeof(Fields::Offset));
+    for (size_t position = 0; position < count; ++position)
+        if (const Fields::Offset offset = Fields::OffsetAt(scratch.data(), position); offset != Fields::kNoValue)
+            Fields::ReplayNoted(scratch.data() + offset, *FFields.FItems[position].FField);
+    scratch.clear();
+}
+
+bool ZFieldList::ZRowLoad::KeepUnreached()
+{
+    std::vector<std::byte> &scratch = *FScratch;
+    const size_t count = FFields.FLayout->Entries.size();
+    auto built = FFields.FBuilt.cbegin();
+    for (size_t position = 0; position < count; ++position) {
+        while (built != FFields.FBuilt.cend() && built->Position < position)
+            ++built;
+        if ((built != FFields.FBuilt.cend() && built->Position == position)
+            || Fields::OffsetAt(scratch.data(), position) != Fields::kNoValue)
+            continue;
+        const std::byte *old = FFields.NotedValue(position);
+        if (!old)
+            continue;
+        const size_t size = Fields::NotedSize(old);
+        const size_t offset = scratch.size();
+        if (offset + size > Fields::kMostNotedBytes)
+            return false;
+        scratch.insert(scratch.end(), old, old + size);
+        Fields::SetOffset(scratch.data(), position, offset);
+    }
+    return true;
+}
+
+ZFieldList::ZRowLoad::~ZRowLoad()
+{
+    if (!FScratch)
+        return;
+    std::vector<std::byte> &scratch = *FScratch;
+    // A position the load did not reach keeps what was noted for it before.
+    if (FFields.FLayout && !KeepUnreached())
+        LeaveLayout();
+    if (FFields.FLayout) {
+        auto block = std::make_unique_for_overwrite<std::byte[]>(scratch.size());
+        std::memcpy(block.get(), scratch.data(), scratch.size());
+        FFields.FNoted = std::move(block);
+    } else {
+        // The list left its layout during the load: the fields take what was noted for them.
+        LeaveLayout();
+    }
+    if (FScratch == &Fields::tScratch.Bytes)
+        Fields::tScratch.Busy = false;
+}
+
+void ZFieldList::ZRowLoad::ZNote::LoadStorageText(const QString &text)
+{
+    if (text.isNull()) {
+        if (std::byte *entry = Load->Entry(1)) {
+            entry[0] = std::byte{Fields::NoteNullText};
+            return;
+        }
+    } else if (text.size() <= 0xFFFF) {
+        const auto length = static_cast<uint16_t>(text.size());
+        if (std::byte *entry = Load->Entry(3 + 2 * size_t(length))) {
+            entry[0] = std::byte{Fields::NoteText};
+            std::memcpy(entry + 1, &length, sizeof length);
+            std::memcpy(entry + 3, text.constData(), 2 * size_t(length));
+            return;
+        }
+    }
+    Load->FFields.GetField(Index)->LoadStorageText(text);
+}
+
+void ZFieldList::ZRowLoad::ZNote::LoadStorageNumber(int64_t digits, int decimals)
+{
+    if (std::byte *entry = Load->Entry(10)) {
+        entry[0] = std::byte{Fields::NoteNumber};
+        std::memcpy(entry + 1, &digits, sizeof digits);
+        entry[9] = static_cast<std::byte>(static_cast<int8_t>(decimals));
+        return;
+    }
+    Load->FFields.GetField(Index)->LoadStorageNumber(digits, decimals);
+}
+
+void ZFieldList::ZRowLoad::ZNote::LoadStorageUtf8(const char *data, qsizetype size)
+{
+    if (size >= 0 && size <= 0xFFFF) {
+        const auto length = static_cast<uint16_t>(size);
+        if (std::byte *entry = Load->Entry(3 + size_t(length))) {
+            entry[0] = std::byte{Fields::NoteUtf8};
+            std::memcpy(entry + 1, &length, sizeof length);
+            std::memcpy(entry + 3, data, size_t(length));
+            return;
+        }
+    }
+    Load->FFields.GetField(Index)->LoadStorageUtf8(data, size);
+}
+

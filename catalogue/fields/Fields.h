@@ -29,6 +29,8 @@
 
 class ZField;
 class ZFieldList;
+struct ZColumnDecl;
+struct ZFieldLayoutEntry;
 
 // What a reference column holds for no row.
 inline const QString kNoKey = QStringLiteral("-");
@@ -96,6 +98,19 @@ enum ZLogicOperator : uint8_t;
 enum ZSearchType : uint8_t;
 enum ZSymbolShape : uint8_t;
 
+// What a row's value is loaded into: a field, or the list's note of a value that a field not
+// built yet takes when it is built. The three loads are those of ZField.
+class ZLoadTarget
+{
+public:
+    virtual void LoadStorageText(const QString &text) = 0;
+    virtual void LoadStorageNumber(int64_t digits, int decimals) = 0;
+    virtual void LoadStorageUtf8(const char *data, qsizetype size) = 0;
+
+protected:
+    ~ZLoadTarget() = default;
+};
+
 // What a field needs of the record that owns it.
 class ZFieldOwner
 {
@@ -111,6 +126,10 @@ public:
     // The field's value is about to change (a setter's change, a load, an edit of its lines):
     // what it holds now is still readable.
     virtual void FieldChanging(ZField &field) { (void)field; }
+    // The field of a layout entry, built in the list's storage (ZFieldList::Construct) without
+    // an owner, with its initial value and its hooks; the list gives it its owner. Only owners
+    // that give their list a layout are asked.
+    virtual ZField *MakeLayoutField(ZFieldList &list, const ZFieldLayoutEntry &entry);
 };
 
 // What a reference field needs of the table it points into.
@@ -169,7 +188,25 @@ private:
     const QString *FText;
 };
 
-class ZField
+// One field of a layout: its id, its column's name and what it is built from (a column of the
+// column table, or a user-defined column described in the same form).
+struct ZFieldLayoutEntry
+{
+    uint32_t Id;
+    ZColumnName Name;
+    const ZColumnDecl *Column;
+};
+
+// The fields of every record of one class, in ascending id order, shared by those records: a
+// list given a layout builds a field only when it is first asked for, and keeps the values a
+// row loads into fields not built yet in one compact block.
+struct ZFieldLayout
+{
+    virtual ~ZFieldLayout() = default;
+    std::vector<ZFieldLayoutEntry> Entries;
+};
+
+class ZField : public ZLoadTarget
 {
 public:
 
@@ -229,13 +266,13 @@ public:
     virtual void AddFieldDef(ZFieldDefs &defs) const;
     virtual void Clear();
     // Takes the canonical storage text; calls neither change hook and marks nothing modified.
-    virtual void LoadStorageText(const QString &text);
+    void LoadStorageText(const QString &text) override;
     // The same for a backend that holds the column's value in a form of its own: each takes what
     // LoadStorageText takes for that value's text, and the kinds that read such a value straight
     // skip the text. A number is digits / 10^decimals (0 to 6 decimals), its text the digits
     // with a point before the decimals ("-12.500"); a text comes as UTF-8.
-    virtual void LoadStorageNumber(int64_t digits, int decimals);
-    virtual void LoadStorageUtf8(const char *data, qsizetype size);
+    void LoadStorageNumber(int64_t digits, int decimals) override;
+    void LoadStorageUtf8(const char *data, qsizetype size) override;
     virtual QString AsCopyText() const;
     // "name type [default ... not null]" for a create-table statement in that dialect.
     virtual QString GetColumnDdl(uint8_t dialect) const;
@@ -292,6 +329,7 @@ protected:
     bool FIsNull = true;
 
 private:
+    friend class ZFieldList; // gives a field built from a layout its owner once it holds its value
     struct ZHooks
     {
         ZFieldEvent BeforeChange;
@@ -324,7 +362,9 @@ private:
 
 // The fields of one record, ascending by id; the list owns them. A listing builds thousands of
 // records of a hundred fields each: the fields are built in storage the list holds, a few
-// blocks per record instead of one per field, and freed with the list.
+// blocks per record instead of one per field, and freed with the list. A list given its class's
+// layout builds a field only when it is first asked for; the values a row loads into fields not
+// built yet wait in one compact block, so a listed record costs little more than its values.
 class ZFieldList
 {
 public:
@@ -333,13 +373,16 @@ public:
     ZFieldList(const ZFieldList &) = delete;
     ZFieldList &operator=(const ZFieldList &) = delete;
 
+    // The getters build the field they hand out when it is not built yet.
     ZField *FieldByID(uint32_t id) const;
     // The field of that id or none; index gets the position where the id is or belongs.
     ZField *FindInsertPos(uint32_t id, int &index) const;
     // The first field whose column name equals the text exactly.
     ZField *FieldByName(const QString &columnName) const;
-    ZField *GetField(int index) const { return FItems[static_cast<size_t>(index)].FField; }
-    int Count() const { return static_cast<int>(FItems.size()); }
+    ZField *GetField(int index) const;
+    int Count() const;
+    // Field i's column name, without building the field.
+    const QString &ColumnNameAt(int index) const;
     // Inserts at the position; the caller keeps the order (FindInsertPos).
     ZField *Insert(int index, std::unique_ptr<ZField> field);
     // Inserts at its id's place; nothing when that id is taken (then none is returned).
@@ -349,33 +392,95 @@ public:
     template <class Kind, class... Args> Kind *Emplace(Args &&...args)
     {
         static_assert(std::is_base_of_v<ZField, Kind>);
+        BuildAll();
         const Mark before = CurrentMark();
-        void *place = Allocate(sizeof(Kind), alignof(Kind));
-        Kind *field = nullptr;
-        try {
-            field = ::new (place) Kind(std::forward<Args>(args)...);
-            int index = 0;
-            if (!FindInsertPos(field->Id(), index)) {
-                InsertSlot(index, ZFieldSlot(field, false));
-                return field;
-            }
-        } catch (...) {
-            if (field)
-                field->~Kind();
-            Release(before);
-            throw;
+        Kind *field = Construct<Kind>(std::forward<Args>(args)...);
+        int index = 0;
+        if (!FindInsertPos(field->Id(), index)) {
+            InsertSlot(index, ZFieldSlot(field, false));
+            return field;
         }
         field->~Kind();
         Release(before);
         return nullptr;
     }
-    // Room for that many fields of that many bytes in all (the sum of their sizeof), the bytes
-    // taken in one block when the next field is built; records that know their columns ask first.
-    void ReserveStorage(int count, size_t bytes);
+    // Builds a field of the kind in the list's storage without inserting it: what an owner's
+    // MakeLayoutField builds.
+    // A list with a layout builds few fields: each takes a block of its own then (see
+    // BuildsOwnBlocks), which costs less than storage kept for more.
+    template <class Kind, class... Args> Kind *Construct(Args &&...args)
+    {
+        static_assert(std::is_base_of_v<ZField, Kind>);
+        if (BuildsOwnBlocks())
+            return new Kind(std::forward<Args>(args)...);
+        const Mark before = CurrentMark();
+        void *place = Allocate(sizeof(Kind), alignof(Kind));
+        try {
+            return ::new (place) Kind(std::forward<Args>(args)...);
+        } catch (...) {
+            Release(before);
+            throw;
+        }
+    }
+    // Whether Construct now gives a field a block of its own.
+    bool BuildsOwnBlocks() const { return FLayout != nullptr && !FBuildingAll; }
     void Clear();
 
-    auto begin() const { return FItems.begin(); }
-    auto end() const { return FItems.end(); }
+    // From now on the fields are the layout's, built by the owner when first asked for. The
+    // fields the list holds already keep their values, each at its id's place in the layout;
+    // a list holding a field the layout has no place for builds every field at once instead.
+    void UseLayout(std::shared_ptr<const ZFieldLayout> layout, ZFieldOwner *owner);
+    bool HasLayout() const { return FLayout != nullptr; }
+    // How many fields are built (for a list without layout, all).
+    int BuiltCount() const;
+
+    // The load of one row into every field: Target(i) is field i where it is built, else the
+    // list's note of the value for it. What was loaded is the list's when the load ends, also
+    // when it ends by an exception (as a field keeps what it took before the failure).
+    class ZRowLoad
+    {
+    public:
+        explicit ZRowLoad(ZFieldList &fields);
+        ~ZRowLoad();
+        ZRowLoad(const ZRowLoad &) = delete;
+        ZRowLoad &operator=(const ZRowLoad &) = delete;
+        ZLoadTarget &Target(int index);
+
+    private:
+        class ZNote final : public ZLoadTarget
+        {
+        public:
+            void LoadStorageText(const QString &text) override;
+            void LoadStorageNumber(int64_t digits, int decimals) override;
+            void LoadStorageUtf8(const char *data, qsizetype size) override;
+            ZRowLoad *Load = nullptr;
+            int Index = 0;
+        };
+        // Room for an entry of that many bytes for field Index; none when the list has left its
+        // layout, or leaves it now since the block would grow past what its offsets reach.
+        std::byte *Entry(size_t bytes);
+        // Every field built, with what this load noted so far.
+        void LeaveLayout();
+        // The positions the load did not reach take their earlier notes; false when they do
+        // not fit.
+        bool KeepUnreached();
+        ZFieldList &FFields;
+        std::vector<std::byte> *FScratch = nullptr;
+        std::vector<std::byte> FOwnScratch; // for a load inside a load
+        ZNote FNote;
+    };
+
+    // Every field is built first: a loop over all fields needs them all.
+    std::vector<ZFieldSlot>::const_iterator begin() const
+    {
+        BuildAll();
+        return FItems.cbegin();
+    }
+    std::vector<ZFieldSlot>::const_iterator end() const
+    {
+        BuildAll();
+        return FItems.cend();
+    }
 
 private:
     struct Mark
@@ -384,17 +489,42 @@ private:
         size_t Left;
         size_t Blocks;
     };
+    // A field built while the list has its layout, at its position there.
+    struct ZBuilt
+    {
+        ZField *Field;
+        uint32_t Position;
+        bool OwnBlock;
+    };
     Mark CurrentMark() const { return {FFree, FLeft, FBlocks.size()}; }
     void *Allocate(size_t size, size_t align);
     // Gives back what was allocated since the mark (a field not kept); a block begun since stays.
     void Release(const Mark &mark);
     void InsertSlot(int index, ZFieldSlot slot);
+    // The layout's field at the position: the built one, or built now from its noted value.
+    ZField *LayoutField(size_t position) const;
+    ZField *BuildLayoutField(size_t position) const;
+    // The position of the id in the layout, or where it belongs.
+    size_t LayoutPosition(uint32_t id) const;
+    // Leaves the layout: every field built and held in FItems, as in a list that never had one.
+    void BuildAll() const;
+    // The noted value of the layout position, or none.
+    const std::byte *NotedValue(size_t position) const;
+    // The owner's field of the entry, with the noted value (none: its initial value).
+    ZFieldSlot MakeFromLayout(const ZFieldLayoutEntry &entry, const std::byte *noted) const;
+    void FreeField(ZField *field, bool ownBlock) const;
 
-    std::vector<ZFieldSlot> FItems;
-    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
-    std::byte *FFree = nullptr; // the unused rest of the newest block
-    size_t FLeft = 0;
-    size_t FReserved = 0; // the size the next block is asked to have at least
+    mutable std::vector<ZFieldSlot> FItems;
+    mutable std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+    mutable std::byte *FFree = nullptr; // the unused rest of the newest block
+    mutable size_t FLeft = 0;
+    // With a layout: the fields built so far by ascending position, the owner that builds the
+    // others, and the values noted for them (an offset per position, then the entries).
+    mutable std::shared_ptr<const ZFieldLayout> FLayout;
+    mutable std::vector<ZBuilt> FBuilt;
+    ZFieldOwner *FMaker = nullptr;
+    mutable std::unique_ptr<std::byte[]> FNoted;
+    mutable bool FBuildingAll = false; // the fields built together share blocks
 };
 
 class ZBooleanField : public ZField

@@ -166,10 +166,9 @@ ZColumnName FieldColumnName(const ZColumnDecl &decl, uint8_t dialect)
 // builder, so that making a field, making it in a record's storage and measuring it share one
 // list of kinds.
 template <class Build>
-auto WithColumnKind(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect, ZRecordSource *referenced,
-                    Build &&build)
+auto WithColumnKind(const ZColumnDecl &decl, ZFieldOwner *owner, const ZFieldOwner *picture, ZColumnName name,
+                    ZRecordSource *referenced, Build &&build)
 {
-    const ZColumnName name = FieldColumnName(decl, dialect);
     const uint32_t id = decl.fieldId;
     using std::type_identity;
     switch (decl.kind) {
@@ -185,11 +184,19 @@ auto WithColumnKind(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect
     case ZFieldKind::String: return build(type_identity<ZStringField>(), owner, decl.length, name, id);
     case ZFieldKind::NotNullString:
         return build(type_identity<ZNotNullStringField>(), owner, decl.length, name, id);
-    case ZFieldKind::Rect: return build(type_identity<ZRectField>(), owner, owner, name, id);
+    case ZFieldKind::Rect: return build(type_identity<ZRectField>(), owner, picture, name, id);
     case ZFieldKind::FileData: return build(type_identity<ZFileDataField>(), owner, name, id);
     case ZFieldKind::Coord: return build(type_identity<ZCoordField>(), owner, name, id);
     }
     ShowInternalError("6F0C2B8E4D1A4E7C9B3F5A2D8E1C7B40");
+}
+
+// The same with the column's own name in the dialect, owner and picture one.
+template <class Build>
+auto WithColumnKind(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect, ZRecordSource *referenced,
+                    Build &&build)
+{
+    return WithColumnKind(decl, owner, owner, FieldColumnName(decl, dialect), referenced, std::forward<Build>(build));
 }
 
 } // namespace ColumnTable
@@ -203,28 +210,18 @@ std::unique_ptr<ZField> CreateColumnField(const ZColumnDecl &decl, ZFieldOwner *
                                        });
 }
 
-ZField *EmplaceColumnField(ZFieldList &fields, const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect,
-                           ZRecordSource *referenced)
+ZField *ConstructColumnField(ZFieldList &fields, const ZColumnDecl &decl, ZColumnName name,
+                             const ZFieldOwner *picture, ZRecordSource *referenced)
 {
-    return ColumnTable::WithColumnKind(decl, owner, dialect, referenced,
+    return ColumnTable::WithColumnKind(decl, nullptr, picture, name, referenced,
                                        [&fields]<class Kind>(std::type_identity<Kind>, auto &&...args) -> ZField * {
-                                           return fields.Emplace<Kind>(std::forward<decltype(args)>(args)...);
+                                           return fields.Construct<Kind>(std::forward<decltype(args)>(args)...);
                                        });
 }
 
-size_t ColumnFieldsSize(int tableIndex)
+ZColumnName ColumnFieldName(const ZColumnDecl &decl, uint8_t dialect)
 {
-    // Measured once for all tables: every record of a listing asks.
-    static const std::array<size_t, TableCount + 1> sizes = [] {
-        std::array<size_t, TableCount + 1> bytes{};
-        for (int table = 1; table <= TableCount; ++table)
-            for (const ZColumnDecl &decl : ColumnDeclsOf(table))
-                bytes[static_cast<size_t>(table)] += ColumnTable::WithColumnKind(
-                    decl, nullptr, sqlFirebird, nullptr,
-                    []<class Kind>(std::type_identity<Kind>, auto &&...) { return sizeof(Kind); });
-        return bytes;
-    }();
-    return tableIndex >= 1 && tableIndex <= TableCount ? sizes[static_cast<size_t>(tableIndex)] : 0;
+    return ColumnTable::FieldColumnName(decl, dialect);
 }
 
 void LoadInitialValue(ZField &field, const ZColumnDecl &decl)

@@ -4,6 +4,8 @@
 // tests compare it with the registry. Base columns (ids 0 to 6) stand in it for every table, so
 // a table's rows are its complete layout in ascending id order. User-defined columns ("user" +
 // number) are made at run time from the userdata rows and are not part of it.
+#include "fields/Fields.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -80,12 +82,14 @@ QString ColumnNameFor(const ZColumnDecl &decl, uint8_t dialect);
 // needs the table it points into; a rectangle measures against its owner's width and height.
 std::unique_ptr<ZField> CreateColumnField(const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect,
                                           ZRecordSource *referenced = nullptr);
-// The same field built in the list's own storage at its id's place; none when the id is taken.
-ZField *EmplaceColumnField(ZFieldList &fields, const ZColumnDecl &decl, ZFieldOwner *owner, uint8_t dialect,
-                           ZRecordSource *referenced = nullptr);
-// The bytes the fields of all columns of table 1 to 72 take together (0 for any other index):
-// a record reserves its field storage by it.
-size_t ColumnFieldsSize(int tableIndex);
+// The field of the column built in the list's storage and not inserted (what a record builds for
+// its layout), under the name given and without owner; a rectangle measures against the
+// picture's width and height.
+ZField *ConstructColumnField(ZFieldList &fields, const ZColumnDecl &decl, ZColumnName name,
+                             const ZFieldOwner *picture, ZRecordSource *referenced);
+// The name a field of the column holds in the dialect: the column table's own lasting text where
+// the column has one.
+ZColumnName ColumnFieldName(const ZColumnDecl &decl, uint8_t dialect);
 // Loads the column's initial value into the field (nothing when it has none).
 void LoadInitialValue(ZField &field, const ZColumnDecl &decl);
 

@@ -16,9 +16,9 @@ QString ZResultColumns::FieldText(int index) const
     return value.toString();
 }
 
-void ZResultColumns::LoadField(int index, ZField &field) const
+void ZResultColumns::LoadField(int index, ZLoadTarget &target) const
 {
-    field.LoadStorageText(FieldText(index));
+    target.LoadStorageText(FieldText(index));
 }
 
 // ---- ZQuery ----

@@ -29,7 +29,7 @@ public:
     virtual QString FieldText(int index) const;
     // Loads the value into the field as the records load FieldText. A backend that holds the
     // value as a number or as UTF-8 hands it over so, to the field's typed load.
-    virtual void LoadField(int index, ZField &field) const;
+    virtual void LoadField(int index, ZLoadTarget &target) const;
 };
 
 // One backend's query component, on which the database runs its statements and ZQuery its

@@ -57,25 +57,35 @@ ZDataRecord::ZDataRecord(ZRecordContext *database, const QString &typeCode)
         if (FTableDecl && FDataBase)
             FTable = FDataBase->GetTable(FTableDecl->index);
     }
-    // The table's columns (the six below among them) come next: their fields take one block.
-    if (FTableDecl)
-        FFields.ReserveStorage(static_cast<int>(ColumnDeclsOf(FTableDecl->index).size()),
-                               ColumnFieldsSize(FTableDecl->index));
-    // Every record has these six: their names are the process's own, not each record's.
-    static const QString ukey = QStringLiteral("ukey");
-    static const QString caption = QStringLiteral("caption");
-    static const QString updated = QStringLiteral("updated");
-    static const QString created = QStringLiteral("created");
-    static const QString creator = QStringLiteral("creator");
-    static const QString editor = QStringLiteral("editor");
-    AddNotNullStringField(FieldIdUkey, ZColumnName::Lasting(ukey), 32);
-    AddStringField(FieldIdCaption, ZColumnName::Lasting(caption), 50);
-    AddDateTimeField(FieldIdUpdated, ZColumnName::Lasting(updated));
-    AddDateTimeField(FieldIdCreated, ZColumnName::Lasting(created));
-    AddStringField(FieldIdCreator, ZColumnName::Lasting(creator), 12);
-    AddStringField(FieldIdEditor, ZColumnName::Lasting(editor), 12);
-    // Through the setter, so a new record starts modified.
-    FFields.FieldByID(FieldIdCreated)->SetAsDateTime(Now());
+    if (FTableDecl) {
+        // The table's columns, the six below among them, are built when first asked for.
+        // Reserved columns are named as the open backend spells them; without a database the
+        // plain word stands.
+        const uint8_t dialect = FDataBase ? FDataBase->SqlDialect() : uint8_t(sqlXmlFile);
+        FFields.UseLayout(RecordLayout(FTableDecl->index, dialect), this);
+    } else {
+        // Every record has these six: their names are the process's own, not each record's.
+        static const QString ukey = QStringLiteral("ukey");
+        static const QString caption = QStringLiteral("caption");
+        static const QString updated = QStringLiteral("updated");
+        static const QString created = QStringLiteral("created");
+        static const QString creator = QStringLiteral("creator");
+        static const QString editor = QStringLiteral("editor");
+        AddNotNullStringField(FieldIdUkey, ZColumnName::Lasting(ukey), 32);
+        AddStringField(FieldIdCaption, ZColumnName::Lasting(caption), 50);
+        AddDateTimeField(FieldIdUpdated, ZColumnName::Lasting(updated));
+        AddDateTimeField(FieldIdCreated, ZColumnName::Lasting(created));
+        AddStringField(FieldIdCreator, ZColumnName::Lasting(creator), 12);
+        AddStringField(FieldIdEditor, ZColumnName::Lasting(editor), 12);
+    }
+    // A new record starts modified and stamped. A record of a layout takes its stamp when the
+    // field is built: the records of a listing load the row's stamp over it and never build it.
+    if (FFields.HasLayout()) {
+        FCreatedStamp = Now();
+        FModified = true;
+    } else {
+        FFields.FieldByID(FieldIdCreated)->SetAsDateTime(Now());
+    }
 }
 
 ZDataRecord::~ZDataRecord() = default;
@@ -223,12 +233,12 @@ bool ZDataRecord::IsSame(const ZDataRecord *record, const ZDataRecord *other)
 
 // ---- loading and copying ----
 
-bool ZDataRow::LoadColumn(int index, ZField &field) const
+bool ZDataRow::LoadColumn(int index, ZLoadTarget &target) const
 {
     const std::optional<QString> text = ColumnText(index);
     if (!text)
         return false;
-    field.LoadStorageText(*text);
+    target.LoadStorageText(*text);
     return true;
 }
 
@@ -238,29 +248,45 @@ void ZDataRecord::LoadFromDataSet(const ZDataRow &row)
     const std::vector<int> *positions = byName ? row.ColumnPositions(FFields) : nullptr;
     if (positions && positions->size() != static_cast<size_t>(FFields.Count()))
         positions = nullptr;
-    for (int i = 0; i < FFields.Count(); ++i) {
-        ZField *field = FFields.GetField(i);
-        bool loaded = false;
-        if (positions) {
-            const int position = (*positions)[static_cast<size_t>(i)];
-            loaded = position >= 0 && row.LoadColumn(position, *field);
-        } else if (byName) {
-            const std::optional<QString> text = row.ColumnText(field->ColumnName());
-            if (text)
-                field->LoadStorageText(*text);
-            loaded = text.has_value();
-        } else {
-            loaded = row.LoadColumn(i, *field);
+    {
+        ZFieldList::ZRowLoad load(FFields);
+        for (int i = 0; i < FFields.Count(); ++i) {
+            ZLoadTarget &target = load.Target(i);
+            bool loaded = false;
+            if (positions) {
+                const int position = (*positions)[static_cast<size_t>(i)];
+                loaded = position >= 0 && row.LoadColumn(position, target);
+            } else if (byName) {
+                const std::optional<QString> text = row.ColumnText(FFields.ColumnNameAt(i));
+                if (text)
+                    target.LoadStorageText(*text);
+                loaded = text.has_value();
+            } else {
+                loaded = row.LoadColumn(i, target);
+            }
+            if (!loaded)
+                throw EDatabaseError(byName ? QStringLiteral("Field '%1' not found").arg(FFields.ColumnNameAt(i))
+                                            : QStringLiteral("Field index %1 not found").arg(i));
         }
-        if (!loaded)
-            throw EDatabaseError(byName ? QStringLiteral("Field '%1' not found").arg(field->ColumnName())
-                                        : QStringLiteral("Field index %1 not found").arg(i));
     }
     SetModified(false);
     if (FRemembersRows)
         RememberStoredTexts();
     else
         ForgetStoredRow();
+}
+
+ZField *ZDataRecord::MakeLayoutField(ZFieldList &list, const ZFieldLayoutEntry &entry)
+{
+    const ZColumnDecl &decl = *entry.Column;
+    ZRecordSource *referenced = (decl.refTable && FDataBase) ? FDataBase->ReferenceSource(decl.refTable) : nullptr;
+    ZField *field = ConstructColumnField(list, decl, entry.Name, this, referenced);
+    LoadInitialValue(*field, decl);
+    // Without an owner yet: the stamp belongs to the construction, which marked the record.
+    if (entry.Id == FieldIdCreated && FCreatedStamp)
+        field->SetAsDateTime(*FCreatedStamp);
+    FieldMade(*field);
+    return field;
 }
 
 void ZDataRecord::RememberStoredTexts()

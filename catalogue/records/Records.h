@@ -94,6 +94,7 @@ struct ZUserDataDef
     int32_t Number = 0;   // the column "user" + number, field id = number
     int32_t Size = 0;
     int32_t Decimals = 0;
+    bool operator==(const ZUserDataDef &) const = default;
 };
 
 // How the transaction a save ran in ended: until it commits, what the save wrote is not yet the
@@ -185,7 +186,7 @@ public:
     virtual std::optional<QString> ColumnText(int index) const = 0;
     // Loads the column at the position into the field (the row's typed values straight, the
     // rest as ColumnText); false when the row has no such column.
-    virtual bool LoadColumn(int index, ZField &field) const;
+    virtual bool LoadColumn(int index, ZLoadTarget &target) const;
     // For a row read by name: the position of each field's column, in field order, -1 where the
     // row has no such column. The rows of one result share one map per record layout, so a
     // listing of thousands of records looks the names up once instead of once per row. None
@@ -233,6 +234,7 @@ public:
     void SetModified(bool flag) override;
     // Keeps what a field of a record read from its row held before its first change.
     void FieldChanging(ZField &field) override;
+    ZField *MakeLayoutField(ZFieldList &list, const ZFieldLayoutEntry &entry) override;
     QString TranslateColumnName(uint8_t dialect, const QString &name) const override;
     void WriteXml(ZXmlNode element, bool expandReferences) override;
 
@@ -317,6 +319,10 @@ public:
 protected:
     ZDataRecord(ZRecordContext *database, const QString &typeCode);
 
+    // A field of the record's columns was built (its initial value in it): a class that
+    // watches a field gives it its hooks here, as the fields are built when first asked for.
+    virtual void FieldMade(ZField &field) { (void)field; }
+
     // The current time as the stamps take it.
     QDateTime Now() const;
     // Runs one statement, timed and traced; the rows it affected.
@@ -369,6 +375,8 @@ private:
     bool FSaveAnyway = false;
     bool FRemembersRows = true;
     QString FTypeCode;
+    // The creation stamp of a record whose created field is not built yet.
+    std::optional<QDateTime> FCreatedStamp;
 };
 
 // A field of the record by its id as text or number; empty or 0 where the record has none.
@@ -383,6 +391,12 @@ bool IsValidRef(const ZDataRecord *record);
 // A class reference: makes a new record of its class for the database (the entities' virtual
 // constructor).
 using ZRecordClass = std::unique_ptr<ZDataRecord> (*)(ZRecordContext *database);
+
+// The fields of the records of a table in the dialect: its columns and, where given, the
+// table's user-defined columns (a user column whose number is an id already is left out, and a
+// column whose id a user column took). Made once per table, dialect and user columns.
+std::shared_ptr<const ZFieldLayout> RecordLayout(int tableIndex, uint8_t dialect,
+                                                 const QList<ZUserDataDef> &userColumns = {});
 
 template <class T> std::unique_ptr<ZDataRecord> CreateRecordOf(ZRecordContext *database)
 {

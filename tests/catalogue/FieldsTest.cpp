@@ -121,9 +121,8 @@ TEST(FieldList, FieldsBuiltInItsStorageLiveAsLongAsTheListBesideHandedOverOnes)
     {
         ZFakeRecord record;
         ZFieldList &fields = record.Fields;
-        // Far more than the reservation and than one block: a new block must leave the fields of
-        // the earlier ones where they are.
-        fields.ReserveStorage(4, 4 * sizeof(ZCountedField));
+        // Far more than one block: a new block must leave the fields of the earlier ones where
+        // they are.
         for (uint32_t id = 0; id < 300; id += 2) {
             ZCountedField *field = fields.Emplace<ZCountedField>(&record, QStringLiteral("c%1").arg(id), id, alive);
             ASSERT_NE(field, nullptr);

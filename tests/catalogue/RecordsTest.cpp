@@ -3,7 +3,9 @@
 #include "MessageBoxes.h"
 #include "RecordFakes.h"
 #include "ScriptedPrompter.h"
+#include "entities/Bild.h"
 #include "records/ColumnTable.h"
+#include "records/TableNumbers.h"
 #include "xmlWrapper.h"
 
 #include <QFile>
@@ -888,6 +890,269 @@ TEST(RecordStaleRows, ALockTakesTheNewerRowButKeepsWhatTheCallerChanged)
     ASSERT_TRUE(fresh->LockForEdit());
     EXPECT_TRUE(db.Selects.isEmpty());
     EXPECT_EQ(fresh->FieldByID(FieldIdCaption)->AsString(), QStringLiteral("Bad's \"A\\\""));
+}
+
+// ---- fields built when first asked for ----
+
+// A row as the Firebird backend hands it over: texts of the string kinds as UTF-8, integers as
+// digits with their scale, every other column as its text, nulls as a null text.
+class ZTypedRow : public ZDataRow
+{
+public:
+    enum class Kind { Null, Utf8, Number, Text };
+    struct Column
+    {
+        QString Name;
+        Kind Type = Kind::Null;
+        QByteArray Utf8;
+        int64_t Digits = 0;
+        int Decimals = 0;
+        QString Text;
+    };
+    std::vector<Column> Columns;
+
+    bool ByColumnName() const override { return true; }
+    std::optional<QString> ColumnText(const QString &name) const override
+    {
+        for (size_t i = 0; i < Columns.size(); ++i)
+            if (Columns[i].Name == name)
+                return ColumnText(static_cast<int>(i));
+        return std::nullopt;
+    }
+    std::optional<QString> ColumnText(int index) const override
+    {
+        const Column &c = Columns.at(static_cast<size_t>(index));
+        switch (c.Type) {
+        case Kind::Null: return QString();
+        case Kind::Utf8: return QString::fromUtf8(c.Utf8);
+        case Kind::Number: return QString::number(c.Digits);
+        case Kind::Text: return c.Text;
+        }
+        return std::nullopt;
+    }
+    const std::vector<int> *ColumnPositions(const ZFieldList &fields) const override
+    {
+        FPositions.clear();
+        for (int i = 0; i < fields.Count(); ++i) {
+            int at = -1;
+            for (size_t c = 0; c < Columns.size(); ++c)
+                if (Columns[c].Name == fields.ColumnNameAt(i))
+                    at = static_cast<int>(c);
+            FPositions.push_back(at);
+        }
+        return &FPositions;
+    }
+    bool LoadColumn(int index, ZLoadTarget &target) const override
+    {
+        if (index < 0 || static_cast<size_t>(index) >= Columns.size())
+            return false;
+        const Column &c = Columns[static_cast<size_t>(index)];
+        switch (c.Type) {
+        case Kind::Null: target.LoadStorageText(QString()); break;
+        case Kind::Utf8: target.LoadStorageUtf8(c.Utf8.constData(), c.Utf8.size()); break;
+        case Kind::Number: target.LoadStorageNumber(c.Digits, c.Decimals); break;
+        case Kind::Text: target.LoadStorageText(c.Text); break;
+        }
+        return true;
+    }
+
+private:
+    mutable std::vector<int> FPositions;
+};
+
+// The columns of these kinds are declared not null: a field of them keeps its value for a null
+// text, which no row of the catalogue has.
+bool Nullable(ZFieldKind kind)
+{
+    return kind != ZFieldKind::NotNullString && kind != ZFieldKind::Date && kind != ZFieldKind::DateTime
+        && kind != ZFieldKind::Time;
+}
+
+// Every column of the picture table with a value of its kind (every seventh that may be null is
+// null), varied by the seed so that two rows differ in every column.
+ZTypedRow PictureRow(int seed, int memoLength = 40)
+{
+    ZTypedRow row;
+    for (const ZColumnDecl &decl : ColumnDeclsOf(columndata::tBilder)) {
+        ZTypedRow::Column c;
+        c.Name = ColumnNameFor(decl, sqlFirebird);
+        const int n = seed * 1000 + static_cast<int>(decl.fieldId);
+        using K = ZTypedRow::Kind;
+        if (decl.fieldId == FieldIdUkey) {
+            c.Type = K::Utf8;
+            c.Utf8 = QByteArray::number(seed).rightJustified(32, '0');
+        } else if (n % 7 == 0 && Nullable(decl.kind)) {
+            c.Type = K::Null;
+        } else {
+            switch (decl.kind) {
+            case ZFieldKind::String:
+            case ZFieldKind::NotNullString:
+                c.Type = K::Utf8;
+                c.Utf8 = QStringLiteral("Wert ä%1 ß").arg(n).toUtf8();
+                break;
+            case ZFieldKind::DataRecord:
+                c.Type = K::Utf8;
+                c.Utf8 = QByteArray::number(n).rightJustified(32, 'A');
+                break;
+            case ZFieldKind::Integer:
+            case ZFieldKind::Int64:
+                c.Type = K::Number;
+                c.Digits = decl.kind == ZFieldKind::Int64 ? 5000000000LL + n : n;
+                break;
+            case ZFieldKind::Boolean:
+                c.Type = K::Number;
+                c.Digits = n % 2;
+                break;
+            case ZFieldKind::Float:
+                c.Type = K::Number;
+                c.Digits = -123456 - n;
+                c.Decimals = decl.decimals;
+                break;
+            case ZFieldKind::Memo:
+                // An empty memo is no null one.
+                c.Type = K::Text;
+                c.Text = seed == 3 ? QStringLiteral("")
+                                   : QString(memoLength, QLatin1Char('m')) + QStringLiteral("\r\nZeile %1").arg(n);
+                break;
+            case ZFieldKind::Date: c.Type = K::Text; c.Text = QStringLiteral("202405%1").arg(1 + n % 28, 2, 10, QLatin1Char('0')); break;
+            case ZFieldKind::DateTime: c.Type = K::Text; c.Text = QStringLiteral("20240102%1%2%3").arg(n % 24, 2, 10, QLatin1Char('0')).arg(n % 60, 2, 10, QLatin1Char('0')).arg(n % 59, 2, 10, QLatin1Char('0')); break;
+            case ZFieldKind::Time: c.Type = K::Text; c.Text = QStringLiteral("%1%2%3").arg(n % 24, 2, 10, QLatin1Char('0')).arg(n % 60, 2, 10, QLatin1Char('0')).arg(n % 59, 2, 10, QLatin1Char('0')); break;
+            case ZFieldKind::Rect:
+            case ZFieldKind::FileData: c.Type = K::Text; c.Text = QStringLiteral("%1,2,300,%2").arg(n % 9 + 1).arg(n % 400 + 10); break;
+            case ZFieldKind::Coord: c.Type = K::Text; c.Text = QStringLiteral("137:%1:1250:2").arg(n % 60, 2, 10, QLatin1Char('0')); break;
+            }
+        }
+        row.Columns.push_back(c);
+    }
+    return row;
+}
+
+// A picture whose fields are all built before anything is loaded: it takes each value as it
+// comes, the way every record did before fields were built on demand.
+std::unique_ptr<ZBild> BuiltPicture(ZFakeRecordContext &db)
+{
+    auto picture = std::make_unique<ZBild>(&db);
+    for ([[maybe_unused]] const auto &field : picture->Fields()) {
+    }
+    EXPECT_FALSE(picture->Fields().HasLayout());
+    return picture;
+}
+
+// Every field of the two records holds the same, compared in an order that builds the fields of
+// the second one by one before the list builds the rest at once.
+void ExpectSameFields(ZDataRecord &expected, ZDataRecord &actual, const char *when)
+{
+    const int count = expected.Fields().Count();
+    ASSERT_EQ(actual.Fields().Count(), count) << when;
+    for (int step = 0; step < count; ++step) {
+        const int i = (step * 37) % count; // 37 is prime to the count of picture columns
+        const ZField *want = expected.Fields().GetField(i);
+        const ZField *got = actual.Fields().GetField(i);
+        ASSERT_EQ(got->Id(), want->Id()) << when;
+        EXPECT_EQ(got->ColumnName(), want->ColumnName()) << when;
+        EXPECT_EQ(got->IsNull(), want->IsNull()) << when << ": " << want->ColumnName().toStdString();
+        EXPECT_EQ(got->AsCopyText(), want->AsCopyText()) << when << ": " << want->ColumnName().toStdString();
+    }
+    EXPECT_EQ(actual.Modified(), expected.Modified()) << when;
+}
+
+TEST(RecordFieldsOnDemand, ALoadedPictureBuildsNoFieldUntilAskedAndThenHoldsTheRowsValues)
+{
+    ZFakeRecordContext db;
+    ASSERT_EQ(PictureRow(1).Columns.size(), ColumnDeclsOf(columndata::tBilder).size());
+    auto built = BuiltPicture(db);
+    ZBild listed(&db);
+    built->LoadFromDataSet(PictureRow(1));
+    listed.LoadFromDataSet(PictureRow(1));
+    EXPECT_EQ(listed.Fields().BuiltCount(), 0) << "a listed picture holds its values, not its fields";
+    EXPECT_EQ(listed.Ukey(), built->Ukey());
+    EXPECT_EQ(listed.Fields().BuiltCount(), 1);
+    ExpectSameFields(*built, listed, "first row");
+    EXPECT_FALSE(listed.Fields().HasLayout()) << "asked for every field, the list builds them all";
+}
+
+TEST(RecordFieldsOnDemand, ALoadReplacesWhatAnEarlierOneLeftInBuiltAndUnbuiltFields)
+{
+    ZFakeRecordContext db;
+    auto built = BuiltPicture(db);
+    ZBild listed(&db);
+    built->LoadFromDataSet(PictureRow(1));
+    listed.LoadFromDataSet(PictureRow(1));
+    // A few fields built after the first load, the others still noted.
+    (void)listed.FieldByID(FieldIdCaption)->AsString();
+    (void)listed.FieldByID(ZBild::FieldGamma)->AsInteger();
+    built->LoadFromDataSet(PictureRow(2));
+    listed.LoadFromDataSet(PictureRow(2));
+    EXPECT_EQ(listed.Fields().BuiltCount(), 2);
+    ExpectSameFields(*built, listed, "second row");
+
+    auto builtThird = BuiltPicture(db);
+    ZBild listedThird(&db);
+    builtThird->LoadFromDataSet(PictureRow(3));
+    listedThird.LoadFromDataSet(PictureRow(3));
+    ExpectSameFields(*builtThird, listedThird, "third row");
+}
+
+TEST(RecordFieldsOnDemand, ALoadThatFailsHalfwayLeavesTheSameFieldsAsInABuiltRecord)
+{
+    ZFakeRecordContext db;
+    auto built = BuiltPicture(db);
+    ZBild listed(&db);
+    built->LoadFromDataSet(PictureRow(1));
+    listed.LoadFromDataSet(PictureRow(1));
+    ZTypedRow broken = PictureRow(2);
+    const auto missing = std::find_if(broken.Columns.begin(), broken.Columns.end(),
+                                      [](const ZTypedRow::Column &c) { return c.Name == QLatin1String("filename"); });
+    ASSERT_NE(missing, broken.Columns.end());
+    broken.Columns.erase(missing);
+    EXPECT_THROW(built->LoadFromDataSet(broken), EDatabaseError);
+    EXPECT_THROW(listed.LoadFromDataSet(broken), EDatabaseError);
+    EXPECT_EQ(listed.FieldByID(FieldIdCaption)->AsString(), broken.ColumnText(1).value())
+        << "the columns before the missing one took the new row";
+    ExpectSameFields(*built, listed, "failed load");
+}
+
+// The values of a record not built wait in one block whose offsets reach 64 KiB: a row with more
+// text builds its fields and loads them itself, at the column that does not fit or after.
+TEST(RecordFieldsOnDemand, ARowTooLargeForTheNotesIsLoadedIntoBuiltFields)
+{
+    struct Case
+    {
+        const char *Name;
+        int MemoLength;
+    };
+    for (const Case c : {Case{"a memo longer than the block", 40000}, Case{"a memo that nearly fills it", 32300},
+                         Case{"a memo that fits", 20000}}) {
+        ZFakeRecordContext db;
+        auto built = BuiltPicture(db);
+        ZBild listed(&db);
+        listed.LoadFromDataSet(PictureRow(1));
+        (void)listed.FieldByID(FieldIdCaption)->AsString();
+        built->LoadFromDataSet(PictureRow(2, c.MemoLength));
+        listed.LoadFromDataSet(PictureRow(2, c.MemoLength));
+        ExpectSameFields(*built, listed, c.Name);
+    }
+}
+
+TEST(RecordFieldsOnDemand, ANewPictureIsStampedWhenMadeThoughItsFieldIsBuiltLater)
+{
+    ZFakeRecordContext db;
+    const QDateTime made = db.Clock;
+    ZBild fresh(&db);
+    EXPECT_TRUE(fresh.Modified());
+    EXPECT_EQ(fresh.Fields().BuiltCount(), 0);
+    db.Clock = made.addSecs(3600);
+    EXPECT_EQ(fresh.FieldByID(FieldIdCreated)->AsDateTime(), made);
+    EXPECT_TRUE(fresh.Modified());
+    fresh.SetModified(false);
+    (void)fresh.FieldByID(FieldIdCaption);
+    EXPECT_FALSE(fresh.Modified()) << "building a field changes nothing";
+
+    // A row's stamp is the row's, built or not.
+    ZBild listed(&db);
+    listed.LoadFromDataSet(PictureRow(1));
+    const QString rowStamp = PictureRow(1).ColumnText(3).value();
+    EXPECT_EQ(listed.FieldByID(FieldIdCreated)->AsStorageText(), rowStamp);
 }
 
 // ---- XML ----

@@ -754,15 +754,15 @@ public:
         }
     }
     // Numbers and UTF-8 texts reach the field as they were fetched; the rest as their text.
-    void LoadField(int index, ZField &field) const override
+    void LoadField(int index, ZLoadTarget &target) const override
     {
         if (index < 0 || index >= FOut.sqld) {
-            field.LoadStorageText(QString());
+            target.LoadStorageText(QString());
             return;
         }
         const XSQLVAR &var = FOut.sqlvar[index];
         if (var.sqlind && *var.sqlind < 0) {
-            field.LoadStorageText(QString());
+            target.LoadStorageText(QString());
             return;
         }
         const char *data = var.sqldata;
@@ -770,20 +770,20 @@ public:
         const int decimals = std::max<int>(-var.sqlscale, 0);
         switch (var.sqltype & ~1) {
         case SQL_VARYING:
-            field.LoadStorageUtf8(data + 2, std::clamp<int>(ReadAs<unsigned short>(data), 0, var.sqllen));
+            target.LoadStorageUtf8(data + 2, std::clamp<int>(ReadAs<unsigned short>(data), 0, var.sqllen));
             return;
         case SQL_SHORT:
         case SQL_LONG:
         case SQL_INT64:
             if (decimals <= kMostFieldDecimals) {
-                field.LoadStorageNumber(IntegerOf(var), decimals);
+                target.LoadStorageNumber(IntegerOf(var), decimals);
                 return;
             }
             break;
         default:
             break;
         }
-        field.LoadStorageText(FieldText(index));
+        target.LoadStorageText(FieldText(index));
     }
 
 private:
