@@ -1,6 +1,9 @@
 #include "ImageList.h"
 
 #include <QDir>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPaintDevice>
 #include <QRegularExpression>
 
 namespace {
@@ -9,6 +12,59 @@ namespace {
 constexpr int kMaxIndex = 9999;
 
 const ZImageList *g_programImages = nullptr;
+
+// An icon made from its file the first time it is drawn or asked about. A file icon is decoded
+// when it is made, and the list's 65 were decoded before the main window could show, most of
+// them for menus not yet opened. Everything goes to the icon the file gives, as at the size and
+// scale the caller gave it; the drawing is the one Qt's own file icons do.
+class ZFileIconEngine : public QIconEngine
+{
+public:
+    explicit ZFileIconEngine(const QString &fileName) : FFileName(fileName) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * scale, mode, state));
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        // The size of what would be drawn: asked of the icon itself, the size would be scaled
+        // once more on a screen of more than one device pixel to a pixel.
+        const QPixmap drawn = pixmap(size, mode, state);
+        return drawn.isNull() ? QSize() : drawn.size();
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Loaded().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
+    {
+        // The size is the one in device pixels already.
+        return Loaded().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Loaded().availableSizes(mode, state);
+    }
+    bool isNull() override { return Loaded().isNull(); }
+    QString key() const override { return QStringLiteral("ZFileIconEngine"); }
+    QIconEngine *clone() const override { return new ZFileIconEngine(*this); }
+
+private:
+    QIcon &Loaded()
+    {
+        if (!FLoaded) {
+            FIcon = QIcon(FFileName);
+            FLoaded = true;
+        }
+        return FIcon;
+    }
+
+    QString FFileName;
+    QIcon FIcon;
+    bool FLoaded = false;
+};
 
 } // namespace
 
@@ -34,7 +90,7 @@ void ZImageList::LoadFromFolder(const QString &folder)
         if (taken[index])
             continue;
         taken[index] = true;
-        FIcons[index] = QIcon(QDir(folder).filePath(name));
+        FIcons[index] = QIcon(new ZFileIconEngine(QDir(folder).filePath(name)));
     }
 }
 

@@ -12,11 +12,35 @@
 
 TLanguageList *LanguageList = nullptr;
 
+namespace {
+
+// The keys are form and component names, nearly all plain ASCII, whose case folding is their
+// lower case; Qt's folding, character by character through the Unicode tables, took 2,800
+// instructions a key for the 3,700 keys of the file and again for every lookup.
+QString FoldedKey(const QString &key)
+{
+    bool upper = false;
+    for (const QChar c : key) {
+        if (c.unicode() >= 0x80)
+            return key.toCaseFolded();
+        upper = upper || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    }
+    if (!upper)
+        return key;
+    QString folded = key;
+    for (QChar &c : folded)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return folded;
+}
+
+} // namespace
+
 TLanguageList::TLanguageList(QList<std::pair<QString, QString>> entries)
 {
     m_items.reserve(entries.size());
     for (auto &entry : entries)
-        m_items.push_back({entry.first.toCaseFolded(), {std::move(entry.second)}});
+        m_items.push_back({FoldedKey(entry.first), {std::move(entry.second)}});
     // Stable, so of equal keys the one from the earlier line stays in front and survives.
     std::stable_sort(m_items.begin(), m_items.end(),
                      [](const Item &a, const Item &b) { return a.Key < b.Key; });
@@ -27,7 +51,7 @@ TLanguageList::TLanguageList(QList<std::pair<QString, QString>> entries)
 
 const TLangListEntry *TLanguageList::Find(const QString &key) const
 {
-    const QString folded = key.toCaseFolded();
+    const QString folded = FoldedKey(key);
     const auto it = std::lower_bound(m_items.begin(), m_items.end(), folded,
                                      [](const Item &item, const QString &k) { return item.Key < k; });
     return (it != m_items.end() && it->Key == folded) ? &it->Entry : nullptr;

@@ -49,6 +49,10 @@ public:
         return form;
     }
 
+protected:
+    // Whether translate() has run: a form that makes components later translates them then.
+    bool Translated() const { return m_translated; }
+
 private:
     bool m_translated = false;
 };

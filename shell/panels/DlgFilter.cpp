@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -101,9 +102,33 @@ TDlgFilter::TDlgFilter(QWidget *parent) : TDlgImageDockWindow(QStringLiteral("Dl
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The main window moves the docks of the tabs behind out of sight instead of hiding them: the
+    // panel gets shown with the window, and its tab coming to the front is what tells.
+    if (QDockWidget *dock = DockPanel())
+        connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+            if (visible)
+                MakePages();
+        });
+}
+
+// The pages are made when the panel is first seen: behind the preview's tab, which is in front
+// at start, they cost the start a third of the main window's making (the two calendars half of
+// that), and until then every filter is off and every list empty.
+void TDlgFilter::MakePages()
+{
+    if (PageControl)
+        return;
+    BuildPages();
+    // Made while the panel is shown already: they show with it.
+    if (isVisible())
+        PageControl->show();
+}
+
+void TDlgFilter::BuildPages()
+{
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
+    layout()->addWidget(PageControl);
 
     // A page with its list, its three list buttons and its active button.
     auto listPage = [this](const char *sheet, const char *caption, const char *listName, QListWidget *&list,
@@ -219,6 +244,19 @@ TDlgFilter::TDlgFilter(QWidget *parent) : TDlgImageDockWindow(QStringLiteral("Dl
         if (Config)
             Config->SetToDate(date);
     });
+    if (FDateFrom.isValid())
+        Mc_DateFrom->setSelectedDate(FDateFrom);
+    if (FDateTo.isValid())
+        Mc_DateTo->setSelectedDate(FDateTo);
+    if (Translated())
+        TranslateForm(this);
+}
+
+void TDlgFilter::showEvent(QShowEvent *event)
+{
+    if (!DockPanel() || DockVisible())
+        MakePages();
+    TDlgImageDockWindow::showEvent(event);
 }
 
 TDlgFilter::~TDlgFilter()
@@ -236,6 +274,13 @@ TDlgExplorer *TDlgFilter::Explorer() const
 
 void TDlgFilter::LoadDates(const QDate &from, const QDate &to)
 {
+    // A calendar keeps its date for an invalid one; so do the dates kept for the calendars.
+    if (from.isValid())
+        FDateFrom = from;
+    if (to.isValid())
+        FDateTo = to;
+    if (!PageControl)
+        return;
     Mc_DateFrom->setSelectedDate(from);
     Mc_DateTo->setSelectedDate(to);
 }
@@ -316,6 +361,8 @@ void TDlgFilter::TBtn_TiereAktualisierenClick()
 
 void TDlgFilter::RemoveFilterItem(const QString &listName, const QString &key)
 {
+    if (!PageControl)
+        return;
     for (QListWidget *list : {Lv_Qualitaeten, Lv_Personen, Lv_Objekte, Lv_Tiere}) {
         if (list->objectName() != listName)
             continue;
@@ -427,6 +474,17 @@ void TDlgFilter::TBtn_TiereFilterActiveClick()
 
 void TDlgFilter::ResetFilters()
 {
+    if (!PageControl) {
+        // No filter was ever on: what the handlers would do for each is to take the key lists
+        // from the explorer and put the caption right.
+        if (TDlgExplorer *explorer = Explorer()) {
+            explorer->PersonFilterKeys.reset();
+            explorer->ObjectFilterKeys.reset();
+            explorer->AnimalFilterKeys.reset();
+        }
+        UpdateCaption();
+        return;
+    }
     const std::pair<QToolButton *, void (TDlgFilter::*)()> filters[] = {
         {TBtn_DateFilterActive, &TDlgFilter::TBtn_DateFilterActiveClick},
         {TBtn_QualityFilterActive, &TDlgFilter::TBtn_QualityFilterActiveClick},
@@ -444,6 +502,8 @@ void TDlgFilter::ResetFilters()
 
 int TDlgFilter::ActiveFilterCount() const
 {
+    if (!PageControl)
+        return 0;
     int count = 0;
     for (const QToolButton *button : {TBtn_QualityFilterActive, TBtn_DateFilterActive, TBtn_PersonenFilterActive,
                                       TBtn_ObjekteFilterActive, TBtn_TiereFilterActive})
@@ -466,25 +526,25 @@ void TDlgFilter::UpdateCaption()
 
 bool TDlgFilter::QualityFilterActive() const
 {
-    return TBtn_QualityFilterActive->isChecked();
+    return PageControl && TBtn_QualityFilterActive->isChecked();
 }
 
 QStringList TDlgFilter::CheckedQualityKeys() const
 {
-    return CheckedKeys(Lv_Qualitaeten);
+    return PageControl ? CheckedKeys(Lv_Qualitaeten) : QStringList();
 }
 
 bool TDlgFilter::DateFilterActive() const
 {
-    return TBtn_DateFilterActive->isChecked();
+    return PageControl && TBtn_DateFilterActive->isChecked();
 }
 
 QDate TDlgFilter::DateFrom() const
 {
-    return Mc_DateFrom->selectedDate();
+    return PageControl ? Mc_DateFrom->selectedDate() : FDateFrom;
 }
 
 QDate TDlgFilter::DateTo() const
 {
-    return Mc_DateTo->selectedDate();
+    return PageControl ? Mc_DateTo->selectedDate() : FDateTo;
 }

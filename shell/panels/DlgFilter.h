@@ -22,6 +22,8 @@ public:
     explicit TDlgFilter(QWidget *parent = nullptr);
     ~TDlgFilter() override;
 
+    // The pages and their components are made when the panel is first seen (its tab in front);
+    // until then these are null.
     QTabWidget *PageControl = nullptr;
     QWidget *Sheet_Qualitaetsstufen = nullptr;
     QWidget *Sheet_Datumsbereich = nullptr;
@@ -86,15 +88,21 @@ protected:
     void ShowPicture(ZBild &) override {}
     void ShowFile(const QString &) override {}
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct ZKeyFilter;
+    void MakePages();
+    void BuildPages();
     void FillList(QListWidget *list, const char *table, bool withLevel);
     void KeyFilterClick(const ZKeyFilter &filter);
     void UpdateCaption();
     TDlgExplorer *Explorer() const;
 
     TDlgExplorer *FExplorer = nullptr;
+    // The calendars' dates, kept while the pages are not made; a fresh calendar shows today.
+    QDate FDateFrom = QDate::currentDate();
+    QDate FDateTo = QDate::currentDate();
 };
 
 // The filter panel while it exists (made with the main window's panels).

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCloseEvent;
@@ -217,6 +218,8 @@ private:
 
     std::array<QAction *, AppActionCount> FActions{};
     std::array<std::function<void()>, AppActionCount> FHandlers;
+    // Each action's enabled state from the last UpdateActions, before its handler is asked for.
+    std::optional<std::array<bool, AppActionCount>> FStatesEnabled;
     ZDatabaseCommands *FDatabaseCommands = nullptr;
     std::function<ZBrowserState()> FBrowserStateSource;
     ZBrowserActionStates FBrowserActionStates;

@@ -78,7 +78,13 @@ void TMainForm::SetActionHandler(ZAppAction command, std::function<void()> handl
     if (command == actNone || static_cast<int>(command) >= AppActionCount)
         return;
     FHandlers[command] = std::move(handler);
-    UpdateActions();
+    // The handler is all that changed: the action's state as last computed decides. Every
+    // state again, settings and rights read anew, cost the start as much as the open once for
+    // each of the hundred handlers the subsystems install.
+    if (FStatesEnabled)
+        FActions[command]->setEnabled((*FStatesEnabled)[command] && HasHandler(command));
+    else
+        UpdateActions();
 }
 
 void TMainForm::SetDatabaseCommands(ZDatabaseCommands *commands)
@@ -175,6 +181,7 @@ ZActionContext TMainForm::CurrentActionContext() const
 void TMainForm::UpdateActions()
 {
     const ZActionStates states = ComputeActionStates(CurrentActionContext());
+    FStatesEnabled.emplace();
     for (int i = 1; i < AppActionCount; ++i) {
         const auto command = static_cast<ZAppAction>(i);
         const ZActionState &state = states[command];
@@ -183,6 +190,7 @@ void TMainForm::UpdateActions()
             action->setText(*state.Caption);
         action->setVisible(state.Visible);
         action->setEnabled(state.Enabled && HasHandler(command));
+        (*FStatesEnabled)[command] = state.Enabled;
     }
     FBrowserActionStates = states.Browser;
     emit BrowserActionsUpdated(FBrowserActionStates);

@@ -196,6 +196,23 @@ TEST(FirebirdEmbeddedTest, ASecondSetUpWritesOnlyWhatDiffersAndReplacesByRename)
     QFile old(held);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("Providers = Engine12\n"));
+
+    // A copy of the same size that differs in one byte, far behind the first block compared, is
+    // copied again.
+    const QString module = folder + QStringLiteral("/intl/libfbintl.so");
+    QByteArray copied;
+    {
+        QFile file(module);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        copied = file.readAll();
+        ASSERT_GT(copied.size(), 200 * 1024);
+        ASSERT_TRUE(file.seek(copied.size() - 7));
+        ASSERT_EQ(file.write(QByteArray(1, char(copied.at(copied.size() - 7) ^ 0x5a))), 1);
+    }
+    ASSERT_TRUE(WriteEmbeddedFirebirdFolder(folder, &error)) << error.toStdString();
+    QFile restored(module);
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(restored.readAll() == copied) << "the changed copy of the character-set module stayed";
     for (const QString &sub : {QString(), QStringLiteral("/intl"), QStringLiteral("/plugins")})
         EXPECT_TRUE(QDir(folder + sub).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::System).isEmpty()) << sub.toStdString();
 }

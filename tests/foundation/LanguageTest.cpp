@@ -28,7 +28,8 @@ const char kLanguageSource[] =
     "DlgTest,Label1,\"Erste Zeile#10Zweite Zeile\"\n"
     "DlgTest,Lbl_Info__hint__,\"Größe, Maß und 100 €\"\n"
     "DlgTest,ListView1__0__,Name\n"
-    "DlgTest,Empty,\"\"\n";
+    "DlgTest,Empty,\"\"\n"
+    "DlgÄnderung,Btn_Über,Geändert\n";
 
 QByteArray BuildOrFail(const QByteArray &source)
 {
@@ -84,6 +85,10 @@ TEST_F(Language, FormTextsByContextAndItem)
         {"column item", "DlgTest", "ListView1__0__", "Name"},
         {"key is context followed by item", "Dlg", "TestCaption", "Test-Dialog"},
         {"quoted empty text", "DlgTest", "Empty", ""},
+        {"key with umlauts", "DlgÄnderung", "Btn_Über", "Geändert"},
+        {"key with umlauts in other letter cases", "DLGÄNDERUNG", "btn_über", "Geändert"},
+        // U+212A, the Kelvin sign, folds to a plain k.
+        {"lookup with a letter that folds to ASCII", "DlgTest", "Btn_O\u212A", "Erster"},
         {"missing item", "DlgTest", "Btn_Cancel", ""},
         {"missing form", "DlgOther", "Caption", ""},
     };

@@ -88,6 +88,9 @@ protected:
         Dock->setWindowTitle(GetLangText(360));
         Panel->SetExplorer(Explorer.get());
         Explorer->SetFilterSource(Panel);
+        // The panel makes its pages when it is first shown, as its tab comes to the front.
+        Dock->show();
+        ASSERT_NE(Panel->PageControl, nullptr);
     }
 
     void TearDown() override
@@ -136,7 +139,6 @@ TEST_F(FilterPanelTest, ListsFillSortedAndAllAndNoneCheckThem)
     Press(Panel->TBtn_QualitAktualisieren);
     EXPECT_EQ(ListCaptions(Panel->Lv_Qualitaeten), (QStringList{QStringLiteral("sehr gut"), QStringLiteral("gut"), QStringLiteral("naja")}));
     // Showing a page with an empty list fills it.
-    Dock->show();
     Panel->PageControl->setCurrentWidget(Panel->Sheet_Personen);
     EXPECT_EQ(ListCaptions(Panel->Lv_Personen), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bert"), QStringLiteral("Carl")}));
     Press(Panel->TBtn_AllePersonen);

@@ -18,8 +18,10 @@
 #include "CatalogueFixture.h"
 #include "attributes/DlgAttribute.h"
 #include "DlgDatabaseFolders.h"
+#include "panels/DlgFilter.h"
 #include "panels/DlgPreview.h"
 #include "ExifReader.h"
+#include "Language.h"
 #include "explorer/Explorer.h"
 #include "tools/ExportAuswaehlen.h"
 #include "tools/FavoritenDialogs.h"
@@ -76,10 +78,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <exiv2/exiv2.hpp>
@@ -1159,6 +1164,51 @@ TEST_F(MainWindowBrowsingTest, TheAttributeCommandsOpenTheAttributeEditor)
     entry->trigger();
     EXPECT_TRUE(filmShown) << "the explorer's entry did not open the editor";
     EXPECT_FALSE(DataBase->InTransaction());
+}
+
+// The filter panel sits behind the preview's tab at start and makes its pages when its tab is
+// first shown; from then on they work as the user uses them: the person page lists the persons,
+// and a person's filter switched on lists the clicked film again with that person's pictures only.
+TEST_F(MainWindowBrowsingTest, TheFilterTabMadeWhenFirstShownFiltersTheFilmByAPerson)
+{
+    auto *filter = Panel<TDlgFilter>();
+    ASSERT_NE(filter, nullptr);
+    QDockWidget *dock = Form->dxPanelFilter;
+    EXPECT_EQ(filter->PageControl, nullptr) << "the hidden tab's pages were made at start";
+    EXPECT_EQ(dock->windowTitle(), GetLangText(360)) << "the tab's caption waits for the pages";
+    ASSERT_NO_FATAL_FAILURE(ClickFilmNode());
+
+    Activate(dock);
+    ASSERT_NE(filter->PageControl, nullptr);
+    ASSERT_TRUE(filter->PageControl->isVisible());
+    ASSERT_TRUE(filter->Lv_Qualitaeten->isVisible()) << "the first page shows at once";
+    EXPECT_EQ(filter->TBtn_PersonenFilterActive->text(),
+              GetFormText(QStringLiteral("DlgFilter"), QStringLiteral("TBtn_PersonenFilterActive")))
+        << "the pages made later are translated too";
+    QTabBar *tabs = filter->PageControl->tabBar();
+    const int personsTab = filter->PageControl->indexOf(filter->Sheet_Personen);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(personsTab).center());
+    ASSERT_EQ(filter->PageControl->currentWidget(), filter->Sheet_Personen);
+    QStringList persons;
+    for (int row = 0; row < filter->Lv_Personen->count(); ++row)
+        persons.append(filter->Lv_Personen->item(row)->text());
+    ASSERT_TRUE(persons.contains(QStringLiteral("Lena Vogt"))) << persons.join(QLatin1Char(',')).toStdString();
+
+    for (int row = 0; row < filter->Lv_Personen->count(); ++row) {
+        QListWidgetItem *item = filter->Lv_Personen->item(row);
+        item->setCheckState(item->text() == QStringLiteral("Lena Vogt") ? Qt::Checked : Qt::Unchecked);
+    }
+    QToolButton *active = filter->TBtn_PersonenFilterActive;
+    QTest::mouseClick(active, Qt::LeftButton);
+    ASSERT_TRUE(active->isChecked());
+    ASSERT_EQ(DlgBrowser->PictureCount(), 1) << "the film was not listed again through the filter";
+    EXPECT_EQ(DlgBrowser->Picture(0)->Ukey(), Sample->ImportedKey);
+    EXPECT_EQ(dock->windowTitle(), FormatLangText(361, {1}));
+
+    QTest::mouseClick(active, Qt::LeftButton);
+    EXPECT_FALSE(active->isChecked());
+    EXPECT_EQ(DlgBrowser->PictureCount(), kPictures);
+    EXPECT_EQ(dock->windowTitle(), GetLangText(360));
 }
 
 } // namespace

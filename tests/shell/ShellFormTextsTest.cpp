@@ -87,7 +87,12 @@ TEST_F(ShellFormTexts, EveryTextShownComesFromTheLanguageFile)
         {"browser sort", [](bool t) { return Make<TDlgBrowserSortieren>(t); }},
         {"thumbnail size", [&browser](bool t) { return Make<TDlgBrowserAdjustThumbs>(t, browser); }},
         {"topic import", [](bool t) { return Make<TDlgImportTopics>(t, QStringLiteral("-")); }},
-        {"filter panel", [](bool t) { return Make<TDlgFilter>(t); }},
+        // Its pages are made when it is first shown.
+        {"filter panel", [](bool t) {
+             QWidget *panel = Make<TDlgFilter>(t);
+             panel->show();
+             return panel;
+         }},
         {"preview", [](bool t) { return Make<TDlgPreview>(t); }},
         {"description", [](bool t) { return Make<TDlgDescription>(t); }},
         {"technical info", [](bool t) { return Make<TDlgTechnicalInfo>(t); }},

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -143,8 +144,36 @@ bool PlaceContent(const QString &to, const QByteArray &content, QFileDevice::Per
     return false;
 }
 
+// Whether the file at path holds what the file at from holds, compared a block at a time: the
+// copies in the engine folder are checked at every start, and read whole, the character-set
+// module and the message file were two megabytes of fresh memory before the first attach.
+bool HoldsFileContent(const QString &path, const QString &from)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != QFileInfo(from).size())
+        return false;
+    QFile held(path);
+    QFile wanted(from);
+    if (!held.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !wanted.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    constexpr qint64 kBlock = 64 * 1024;
+    const std::unique_ptr<char[]> heldBlock(new char[kBlock]);
+    const std::unique_ptr<char[]> wantedBlock(new char[kBlock]);
+    for (;;) {
+        const qint64 count = wanted.read(wantedBlock.get(), kBlock);
+        if (count < 0 || held.read(heldBlock.get(), kBlock) != count)
+            return false;
+        if (count == 0)
+            return held.atEnd();
+        if (std::memcmp(heldBlock.get(), wantedBlock.get(), size_t(count)) != 0)
+            return false;
+    }
+}
+
 bool CopyFresh(const QString &from, const QString &to, QString &reason)
 {
+    if (HoldsFileContent(to, from))
+        return true;
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
         reason = QStringLiteral("Could not read \"%1\": %2").arg(from, source.errorString());

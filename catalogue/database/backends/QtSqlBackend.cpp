@@ -21,9 +21,57 @@
 #include <optional>
 #include <utility>
 
+#include <dlfcn.h>
 #include <mysql.h>
 
 namespace {
+
+// ---- the MySQL client library ----
+
+// The few calls made on QMYSQL's handle, looked up in the client library the driver has loaded.
+// Linked directly, that library and the TLS libraries it needs were loaded and relocated at
+// every start, also by a user who never opens a server catalogue.
+class ZMySqlCalls
+{
+public:
+    ZMySqlCalls()
+        // RTLD_NOLOAD: only the library the driver uses, whose handle this is; none other is
+        // loaded for it.
+        : FLibrary(dlopen(ORVENA_MARIADB_SONAME, RTLD_LAZY | RTLD_NOLOAD))
+    {
+        LookUp("mysql_set_server_option", SetServerOption);
+        LookUp("mysql_error", Error);
+        LookUp("mysql_stmt_init", StmtInit);
+        LookUp("mysql_stmt_prepare", StmtPrepare);
+        LookUp("mysql_stmt_field_count", StmtFieldCount);
+        LookUp("mysql_stmt_close", StmtClose);
+    }
+    ~ZMySqlCalls()
+    {
+        if (FLibrary)
+            dlclose(FLibrary);
+    }
+    ZMySqlCalls(const ZMySqlCalls &) = delete;
+    ZMySqlCalls &operator=(const ZMySqlCalls &) = delete;
+
+    // False where the driver has not loaded the library (then it gave no handle of it either).
+    bool Found() const { return SetServerOption && Error && StmtInit && StmtPrepare && StmtFieldCount && StmtClose; }
+
+    decltype(&mysql_set_server_option) SetServerOption = nullptr;
+    decltype(&mysql_error) Error = nullptr;
+    decltype(&mysql_stmt_init) StmtInit = nullptr;
+    decltype(&mysql_stmt_prepare) StmtPrepare = nullptr;
+    decltype(&mysql_stmt_field_count) StmtFieldCount = nullptr;
+    decltype(&mysql_stmt_close) StmtClose = nullptr;
+
+private:
+    template <class F> void LookUp(const char *name, F &call)
+    {
+        call = FLibrary ? reinterpret_cast<F>(dlsym(FLibrary, name)) : nullptr;
+    }
+
+    void *FLibrary;
+};
 
 // ---- error numbers ----
 
@@ -504,8 +552,9 @@ private:
     void DisallowMultiStatements()
     {
         MYSQL *mysql = MySqlHandle();
-        if (!mysql || mysql_set_server_option(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) {
-            const QString detail = mysql ? QString::fromUtf8(mysql_error(mysql)) : QString();
+        const ZMySqlCalls calls;
+        if (!mysql || !calls.Found() || calls.SetServerOption(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) {
+            const QString detail = mysql && calls.Found() ? QString::fromUtf8(calls.Error(mysql)) : QString();
             FDb.close();
             throw EDatabaseError(QStringLiteral("The session cannot be limited to one statement per call%1")
                                      .arg(detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
@@ -528,13 +577,14 @@ private:
     void RefuseUnlessSelect(const QString &text)
     {
         MYSQL *mysql = MySqlHandle();
-        MYSQL_STMT *statement = mysql ? mysql_stmt_init(mysql) : nullptr;
+        const ZMySqlCalls calls;
+        MYSQL_STMT *statement = mysql && calls.Found() ? calls.StmtInit(mysql) : nullptr;
         if (!statement)
             throw EDatabaseError(QStringLiteral("The statement cannot be looked at before it runs"));
         const QByteArray sql = text.toUtf8();
-        const bool prepared = mysql_stmt_prepare(statement, sql.constData(), static_cast<unsigned long>(sql.size())) == 0;
-        const unsigned int columns = prepared ? mysql_stmt_field_count(statement) : 0;
-        mysql_stmt_close(statement);
+        const bool prepared = calls.StmtPrepare(statement, sql.constData(), static_cast<unsigned long>(sql.size())) == 0;
+        const unsigned int columns = prepared ? calls.StmtFieldCount(statement) : 0;
+        calls.StmtClose(statement);
         if (prepared && columns == 0)
             throw EDatabaseError(QStringLiteral("Only a select may run here: %1").arg(text));
     }
