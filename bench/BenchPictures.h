@@ -88,14 +88,6 @@ inline void GeneratePictures(const QStringList &files, int width, int height)
         throw std::runtime_error("the pictures could not be written");
 }
 
-// The CPU time of the whole process, all its threads, in seconds.
-inline double ProcessCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // The kernel's share of it (system time), in seconds.
 inline double ProcessSystemSeconds()
 {

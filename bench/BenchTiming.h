@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <time.h>
+
 #include "WorkerPriority.h"
 
 inline double Milliseconds(const QElapsedTimer &timer)
@@ -18,6 +20,14 @@ inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The CPU time of the whole process, all its threads, in seconds.
+inline double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // The machine's load (the first three figures of /proc/loadavg), printed beside the medians.

@@ -422,13 +422,6 @@ int BareTableSums(ZBareFirebird &bare, const QString &select, const std::map<QSt
     return rows;
 }
 
-double ProcessCpuSeconds()
-{
-    timespec time{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
-}
-
 double MegabytesPerSecond(qint64 bytes, double seconds)
 {
     return seconds > 0 ? bytes / 1048576.0 / seconds : 0.0;

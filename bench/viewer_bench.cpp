@@ -3,16 +3,19 @@
 // Every picture of the film points at a generated 4000 x 3000 JPEG of its own. The viewer fills a
 // 1920 x 1080 window; each Page Down is timed from the key until the new picture is painted. Five
 // rounds on pictures of their own, in each the floor and paging without a dwell in turn (the one
-// that starts changing every round), then paging with a dwell: the floor is a bare decode of the
-// files at the scale the viewer decodes at, on as many worker threads as the viewer decodes
+// that starts changing every round), then a few pages with a dwell: the floor is a bare decode of
+// the files at the scale the viewer decodes at, on as many worker threads as the viewer decodes
 // ahead on (which follow the CPUs the process may use), its time per file the round's time over
 // its files; paging without a dwell sends each key as soon as the picture of the one before is
-// painted, its time per page the round's pages over their number; paging with a dwell waits shorter than a person looks at a picture (0.4 s) before
-// each key. Every page is checked (the picture shown must be the next one of the list, its pixels
-// those of the reference decode) and so is the floor (every file decoded at the viewer's size,
+// painted, its time per page the counted pages' time over their number, after the first pages
+// have brought the read-ahead into its running pace; paging with a dwell waits shorter than a
+// person looks at a picture (0.4 s) before each key. Every page is checked (the picture shown
+// must be the next one of the list; a sample of them and every page with a dwell must show the
+// pixels of the reference decode) and so is the floor (every file decoded at the viewer's size,
 // one of them with the pixels the viewer showed for it); a wrong one fails the run. The medians
-// of each side and the machine's load are printed, "dwell_ratio=<dwell / decode>", and as the
-// last line "ratio=<paging without a dwell / decode>".
+// of each side with their processor time and the machine's load are printed,
+// "dwell_ratio=<dwell / decode>", and as the last line "ratio=<paging without a dwell / decode>",
+// the median of the rounds' ratios.
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
 #include "BenchTiming.h"
@@ -77,18 +80,25 @@ QStringList WritePictures(const QString &folder, int count)
 }
 
 constexpr int kRounds = 5;
+// Counted pages without a dwell per round, at least.
+constexpr int kCountedPages = 48;
 // A person looks at a picture longer than this; the read-ahead has that long.
 constexpr unsigned long kDwellMs = 400;
+constexpr int kDwellPages = 12;
+// Every this many pages without a dwell the pixels shown are checked, and the first page's.
+constexpr int kPixelSample = 8;
 
 struct ZPaged
 {
     QString Key;
     QString File;
-    QImage Shown;
+    QImage Shown; // null where the page's pixels are not checked
 };
 
-// Sends Page Down and waits for the painted picture; the picture shown is kept for the check.
-double PageDown(TDlgViewPicture &viewer, std::vector<ZPaged> &paged, const QString &file)
+// Sends Page Down and waits for the painted picture; the key shown is kept for the check, and
+// the picture where keepPixels says so. Each picture kept holds its memory from the pages that
+// follow, which a viewer alone would have taken for them: so only a sample is.
+double PageDown(TDlgViewPicture &viewer, std::vector<ZPaged> &paged, const QString &file, bool keepPixels)
 {
     QElapsedTimer timer;
     timer.start();
@@ -97,15 +107,16 @@ double PageDown(TDlgViewPicture &viewer, std::vector<ZPaged> &paged, const QStri
     viewer.ImageViewer->repaint();
     const double ms = Milliseconds(timer);
     paged.push_back({viewer.CurrentPicture() ? viewer.CurrentPicture()->Ukey() : QString(), file,
-                     viewer.ImageViewer->Picture()});
+                     keepPixels ? viewer.ImageViewer->Picture() : QImage()});
     return ms;
 }
 
-// Each page must show the picture that follows in the list, with the pixels of a reference
-// decode of its file.
+// Each page must show the picture that follows in the list, and the pages kept the pixels of a
+// reference decode of their file.
 bool CheckPaged(const std::vector<ZPaged> &paged, const std::vector<QString> &keys, int first,
                 const ZImageLoadOptions &options, const char *side)
 {
+    int checked = 0;
     for (size_t i = 0; i < paged.size(); ++i) {
         const QString &wanted = keys[size_t(first) + i];
         if (paged[i].Key != wanted) {
@@ -113,6 +124,8 @@ bool CheckPaged(const std::vector<ZPaged> &paged, const std::vector<QString> &ke
                          qPrintable(wanted));
             return false;
         }
+        if (paged[i].Shown.isNull())
+            continue;
         ZBitmap reference;
         LoadImageFile(paged[i].File, reference, options);
         if (paged[i].Shown.convertToFormat(QImage::Format_RGB888) != reference.ToQImage()) {
@@ -120,6 +133,11 @@ bool CheckPaged(const std::vector<ZPaged> &paged, const std::vector<QString> &ke
                          qPrintable(wanted), qPrintable(paged[i].File));
             return false;
         }
+        ++checked;
+    }
+    if (checked == 0) {
+        std::fprintf(stderr, "%s: no page's pixels were checked\n", side);
+        return false;
     }
     return true;
 }
@@ -221,28 +239,40 @@ int Run(const QString &gencat, int count, const QString &folder)
     const ZImageLoadOptions options =
         FullscreenDecodeOptions(files[0], viewer->ImageViewer->width(), viewer->ImageViewer->height());
 
-    // Each round pages through pictures of its own: a run without a dwell, then one with it; the
-    // floor decodes the files of both.
-    const int perSide = (count - 1) / (2 * kRounds);
-    if (perSide < viewer->ReadAheadWorkers() + 3) {
-        std::fprintf(stderr, "%d pictures are too few for %d rounds\n", count, kRounds);
+    // Each round pages through pictures of its own: a run without a dwell, then a shorter one
+    // with it; the floor decodes the files of the run without a dwell.
+    const int workers = viewer->ReadAheadWorkers();
+    const int perRound = (count - 1) / kRounds;
+    const int fastPages = perRound - kDwellPages;
+    // The keys as fast as the viewer takes them: the first take what the read-ahead made while
+    // the last picture of the round before was looked at, and the next the pictures that were
+    // then started all at once; only after them do the workers run as they do while paging goes
+    // on, which is what is counted. The pages under way when the count begins were partly made
+    // before it, as those under way when it ends are partly made inside it: in that pace the two
+    // about cancel out, where a count begun on fresh workers gave ours a few pages' work more.
+    const int warmUp = 2 * workers;
+    if (fastPages - warmUp < kCountedPages) {
+        std::fprintf(stderr, "%d pictures are too few for %d rounds of %d pages on %d workers\n", count, kRounds,
+                     warmUp + kCountedPages + kDwellPages, workers);
         return 1;
     }
-    // The viewer's workers, as many as the CPUs the process may use (two at least).
-    const int workers = viewer->ReadAheadWorkers();
+    // As many files for each worker: a last file on one worker while the others wait would
+    // lengthen the floor's round.
+    const int floorFiles = fastPages / workers * workers;
     ZBitmap reference;
     LoadImageFile(files[1], reference, options);
     const QSize decodedSize(reference.Width(), reference.Height());
     const QSize viewSize(viewer->ImageViewer->width(), viewer->ImageViewer->height());
     // Paging without a dwell per round: its pages' time over their number, as the floor's, since
     // pages decoded side by side come in bursts (one waits, the next is there) that a median of
-    // pages would halve.
-    std::vector<double> decodes, fast, fastPages, dwelt;
+    // pages would halve. The processor time of each side beside it: where ours takes about the
+    // floor's but longer on the clock, its processors stood idle. The ratio is the median of the
+    // rounds' own: the two sides of a round run within seconds of each other, while the machine's
+    // speed may drift by a third over the run, which a ratio of the two sides' medians, taken
+    // from different rounds, passes on.
+    std::vector<double> decodes, fast, pageTimes, dwelt, floorCpu, oursCpu, ratios;
     int position = 0; // of the picture shown
     for (int round = 0; round < kRounds; ++round) {
-        // Keys as fast as the viewer takes them: what the read-ahead has made while the last
-        // picture of the round before was looked at is used up by the first keys, which count
-        // as warm-up.
         std::vector<ZPaged> paged;
         QImage floorSample;
         bool floorOk = false;
@@ -253,26 +283,32 @@ int Run(const QString &gencat, int count, const QString &folder)
         };
         const auto floorSide = [&] {
             settle();
-            decodes.push_back(FloorPerFile(files, position + 1, 2 * perSide, workers, options, decodedSize, viewSize, floorSample, floorOk));
+            const double cpu = ProcessCpuSeconds();
+            decodes.push_back(FloorPerFile(files, position + 1, floorFiles, workers, options, decodedSize, viewSize,
+                                           floorSample, floorOk));
+            floorCpu.push_back((ProcessCpuSeconds() - cpu) * 1000 / floorFiles);
         };
         const auto oursSide = [&] {
             settle();
-            const int warmUp = workers;
-            double total = 0;
-            int counted = 0;
-            for (int i = 1; i <= perSide; ++i) {
-                const double ms = PageDown(*viewer, paged, files[position + i]);
+            double total = 0, cpu = 0;
+            for (int i = 1; i <= fastPages; ++i) {
+                if (i == warmUp + 1)
+                    cpu = ProcessCpuSeconds();
+                const double ms = PageDown(*viewer, paged, files[position + i], i == 1 || i % kPixelSample == 0);
                 if (i > warmUp) {
-                    fastPages.push_back(ms);
+                    pageTimes.push_back(ms);
                     total += ms;
-                    ++counted;
                 }
             }
-            fast.push_back(total / counted);
+            fast.push_back(total / (fastPages - warmUp));
+            oursCpu.push_back((ProcessCpuSeconds() - cpu) * 1000 / (fastPages - warmUp));
         };
         InTurn(round, floorSide, oursSide);
-        std::printf("round %d: decode %.2f ms per file, paging %.2f ms per page (load %s)\n", round + 1, decodes.back(),
-                    fast.back(), qPrintable(MachineLoad()));
+        ratios.push_back(fast.back() / decodes.back());
+        std::printf("round %d: decode %.2f ms per file (CPU %.2f ms), paging %.2f ms per page (CPU %.2f ms), ratio %.3f "
+                    "(load %s)\n",
+                    round + 1, decodes.back(), floorCpu.back(), fast.back(), oursCpu.back(), ratios.back(),
+                    qPrintable(MachineLoad()));
         if (!floorOk)
             return 1;
         if (!CheckPaged(paged, keys, position + 1, options, "without a dwell"))
@@ -282,36 +318,41 @@ int Run(const QString &gencat, int count, const QString &folder)
             std::fprintf(stderr, "floor: %s differs from the picture the viewer showed\n", qPrintable(files[position + 1]));
             return 1;
         }
-        position += perSide;
+        position += fastPages;
 
         paged.clear();
-        for (int i = 1; i <= perSide; ++i) {
+        for (int i = 1; i <= kDwellPages; ++i) {
             QThread::msleep(kDwellMs);
             QApplication::processEvents();
-            dwelt.push_back(PageDown(*viewer, paged, files[position + i]));
+            dwelt.push_back(PageDown(*viewer, paged, files[position + i], true));
         }
         if (!CheckPaged(paged, keys, position + 1, options, "with a dwell"))
             return 1;
-        position += perSide;
+        position += kDwellPages;
     }
     const double decode = Median(decodes);
     const double page = Median(fast);
     const double dwell = Median(dwelt);
-    std::printf("view %d x %d, decoded %d pixels wide, %d rounds, every page checked (key and pixels)\n",
-                viewer->ImageViewer->width(), viewer->ImageViewer->height(), decodedSize.width(), kRounds);
-    std::printf("bare decode and resample on %d workers: median %.2f ms per file, max %.2f ms (%zu rounds of %d files)\n", workers,
-                decode, *std::max_element(decodes.begin(), decodes.end()), decodes.size(), 2 * perSide);
-    std::printf("paging without a dwell:  median %.2f ms per page, max %.2f ms per page (%zu rounds), slowest page %.2f ms "
-                "(%zu pages)\n",
-                page, *std::max_element(fast.begin(), fast.end()), fast.size(),
-                *std::max_element(fastPages.begin(), fastPages.end()), fastPages.size());
+    std::printf("view %d x %d, decoded %d pixels wide, %d rounds, every page's key checked, the pixels of every %dth "
+                "page without a dwell and of every page with one\n",
+                viewer->ImageViewer->width(), viewer->ImageViewer->height(), decodedSize.width(), kRounds, kPixelSample);
+    std::printf("bare decode and resample on %d workers: median %.2f ms per file (CPU %.2f ms), max %.2f ms (%zu rounds "
+                "of %d files)\n",
+                workers, decode, Median(floorCpu), *std::max_element(decodes.begin(), decodes.end()), decodes.size(),
+                floorFiles);
+    std::printf("paging without a dwell:  median %.2f ms per page (CPU %.2f ms), max %.2f ms per page (%zu rounds of %d "
+                "pages after %d), slowest page %.2f ms\n",
+                page, Median(oursCpu), *std::max_element(fast.begin(), fast.end()), fast.size(), fastPages - warmUp,
+                warmUp, *std::max_element(pageTimes.begin(), pageTimes.end()));
     std::printf("paging, dwell %lu ms:    median %.2f ms, max %.2f ms (%zu pages)\n", kDwellMs, dwell,
                 *std::max_element(dwelt.begin(), dwelt.end()), dwelt.size());
     std::printf("load: %s\n", qPrintable(MachineLoad()));
     viewer.reset();
     browser.ClearPictures();
+    std::printf("paging without a dwell / decode: %.3f of the medians, rounds %.3f to %.3f\n", page / decode,
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     std::printf("dwell_ratio=%.3f\n", dwell / decode);
-    std::printf("ratio=%.3f\n", page / decode);
+    std::printf("ratio=%.3f\n", Median(ratios));
     return 0;
 }
 
@@ -322,5 +363,5 @@ int main(int argc, char **argv)
     // As the program does at its start.
     ReuseFreedMemory();
     return RunGencatBench(argc, argv, "viewer_bench", QStringLiteral("pictures"), QStringLiteral("pictures of the film"),
-                          QStringLiteral("200"), Run);
+                          QStringLiteral("400"), Run);
 }
