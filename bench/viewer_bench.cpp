@@ -14,8 +14,7 @@
 // pixels of the reference decode) and so is the floor (every file decoded at the viewer's size,
 // one of them with the pixels the viewer showed for it); a wrong one fails the run. The medians
 // of each side with their processor time and the machine's load are printed,
-// "dwell_ratio=<dwell / decode>", and as the last line "ratio=<paging without a dwell / decode>",
-// the median of the rounds' ratios.
+// "dwell_ratio=<dwell / decode>", and as the last line "ratio=<paging without a dwell / decode>".
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
 #include "BenchTiming.h"
@@ -266,11 +265,8 @@ int Run(const QString &gencat, int count, const QString &folder)
     // Paging without a dwell per round: its pages' time over their number, as the floor's, since
     // pages decoded side by side come in bursts (one waits, the next is there) that a median of
     // pages would halve. The processor time of each side beside it: where ours takes about the
-    // floor's but longer on the clock, its processors stood idle. The ratio is the median of the
-    // rounds' own: the two sides of a round run within seconds of each other, while the machine's
-    // speed may drift by a third over the run, which a ratio of the two sides' medians, taken
-    // from different rounds, passes on.
-    std::vector<double> decodes, fast, pageTimes, dwelt, floorCpu, oursCpu, ratios;
+    // floor's but longer on the clock, its processors stood idle.
+    std::vector<double> decodes, fast, pageTimes, dwelt, floorCpu, oursCpu;
     int position = 0; // of the picture shown
     for (int round = 0; round < kRounds; ++round) {
         std::vector<ZPaged> paged;
@@ -304,11 +300,8 @@ int Run(const QString &gencat, int count, const QString &folder)
             oursCpu.push_back((ProcessCpuSeconds() - cpu) * 1000 / (fastPages - warmUp));
         };
         InTurn(round, floorSide, oursSide);
-        ratios.push_back(fast.back() / decodes.back());
-        std::printf("round %d: decode %.2f ms per file (CPU %.2f ms), paging %.2f ms per page (CPU %.2f ms), ratio %.3f "
-                    "(load %s)\n",
-                    round + 1, decodes.back(), floorCpu.back(), fast.back(), oursCpu.back(), ratios.back(),
-                    qPrintable(MachineLoad()));
+        std::printf("round %d: decode %.2f ms per file (CPU %.2f ms), paging %.2f ms per page (CPU %.2f ms) (load %s)\n",
+                    round + 1, decodes.back(), floorCpu.back(), fast.back(), oursCpu.back(), qPrintable(MachineLoad()));
         if (!floorOk)
             return 1;
         if (!CheckPaged(paged, keys, position + 1, options, "without a dwell"))
@@ -349,10 +342,8 @@ int Run(const QString &gencat, int count, const QString &folder)
     std::printf("load: %s\n", qPrintable(MachineLoad()));
     viewer.reset();
     browser.ClearPictures();
-    std::printf("paging without a dwell / decode: %.3f of the medians, rounds %.3f to %.3f\n", page / decode,
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     std::printf("dwell_ratio=%.3f\n", dwell / decode);
-    std::printf("ratio=%.3f\n", Median(ratios));
+    std::printf("ratio=%.3f\n", page / decode);
     return 0;
 }
 
