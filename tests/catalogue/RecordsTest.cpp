@@ -1056,65 +1056,67 @@ void ExpectSameFields(ZDataRecord &expected, ZDataRecord &actual, const char *wh
     EXPECT_EQ(actual.Modified(), expected.Modified()) << when;
 }
 
-TEST(RecordFieldsOnDemand, ALoadedPictureBuildsNoFieldUntilAskedAndThenHoldsTheRowsValues)
+// Two pictures given the same rows: one whose fields were all built first, and one listed.
+class RecordFieldsOnDemand : public ::testing::Test
 {
-    ZFakeRecordContext db;
+protected:
+    void LoadBoth(const ZTypedRow &row)
+    {
+        Built->LoadFromDataSet(row);
+        Listed.LoadFromDataSet(row);
+    }
+
+    ZFakeRecordContext Db;
+    std::unique_ptr<ZBild> Built = BuiltPicture(Db);
+    ZBild Listed{&Db};
+};
+
+TEST_F(RecordFieldsOnDemand, ALoadedPictureBuildsNoFieldUntilAskedAndThenHoldsTheRowsValues)
+{
     ASSERT_EQ(PictureRow(1).Columns.size(), ColumnDeclsOf(columndata::tBilder).size());
-    auto built = BuiltPicture(db);
-    ZBild listed(&db);
-    built->LoadFromDataSet(PictureRow(1));
-    listed.LoadFromDataSet(PictureRow(1));
-    EXPECT_EQ(listed.Fields().BuiltCount(), 0) << "a listed picture holds its values, not its fields";
-    EXPECT_EQ(listed.Ukey(), built->Ukey());
-    EXPECT_EQ(listed.Fields().BuiltCount(), 1);
-    ExpectSameFields(*built, listed, "first row");
-    EXPECT_FALSE(listed.Fields().HasLayout()) << "asked for every field, the list builds them all";
+    LoadBoth(PictureRow(1));
+    EXPECT_EQ(Listed.Fields().BuiltCount(), 0) << "a listed picture holds its values, not its fields";
+    EXPECT_EQ(Listed.Ukey(), Built->Ukey());
+    EXPECT_EQ(Listed.Fields().BuiltCount(), 1);
+    ExpectSameFields(*Built, Listed, "first row");
+    EXPECT_FALSE(Listed.Fields().HasLayout()) << "asked for every field, the list builds them all";
 }
 
-TEST(RecordFieldsOnDemand, ALoadReplacesWhatAnEarlierOneLeftInBuiltAndUnbuiltFields)
+TEST_F(RecordFieldsOnDemand, ALoadReplacesWhatAnEarlierOneLeftInBuiltAndUnbuiltFields)
 {
-    ZFakeRecordContext db;
-    auto built = BuiltPicture(db);
-    ZBild listed(&db);
-    built->LoadFromDataSet(PictureRow(1));
-    listed.LoadFromDataSet(PictureRow(1));
+    LoadBoth(PictureRow(1));
     // A few fields built after the first load, the others still noted.
-    (void)listed.FieldByID(FieldIdCaption)->AsString();
-    (void)listed.FieldByID(ZBild::FieldGamma)->AsInteger();
-    built->LoadFromDataSet(PictureRow(2));
-    listed.LoadFromDataSet(PictureRow(2));
-    EXPECT_EQ(listed.Fields().BuiltCount(), 2);
-    ExpectSameFields(*built, listed, "second row");
-
-    auto builtThird = BuiltPicture(db);
-    ZBild listedThird(&db);
-    builtThird->LoadFromDataSet(PictureRow(3));
-    listedThird.LoadFromDataSet(PictureRow(3));
-    ExpectSameFields(*builtThird, listedThird, "third row");
+    (void)Listed.FieldByID(FieldIdCaption)->AsString();
+    (void)Listed.FieldByID(ZBild::FieldGamma)->AsInteger();
+    LoadBoth(PictureRow(2));
+    EXPECT_EQ(Listed.Fields().BuiltCount(), 2);
+    ExpectSameFields(*Built, Listed, "second row");
 }
 
-TEST(RecordFieldsOnDemand, ALoadThatFailsHalfwayLeavesTheSameFieldsAsInABuiltRecord)
+TEST_F(RecordFieldsOnDemand, AnEmptyTextStaysEmptyAndANullOneNull)
 {
-    ZFakeRecordContext db;
-    auto built = BuiltPicture(db);
-    ZBild listed(&db);
-    built->LoadFromDataSet(PictureRow(1));
-    listed.LoadFromDataSet(PictureRow(1));
+    LoadBoth(PictureRow(3)); // an empty memo, among nulls
+    ExpectSameFields(*Built, Listed, "third row");
+}
+
+TEST_F(RecordFieldsOnDemand, ALoadThatFailsHalfwayLeavesTheSameFieldsAsInABuiltRecord)
+{
+    LoadBoth(PictureRow(1));
     ZTypedRow broken = PictureRow(2);
     const auto missing = std::find_if(broken.Columns.begin(), broken.Columns.end(),
                                       [](const ZTypedRow::Column &c) { return c.Name == QLatin1String("filename"); });
     ASSERT_NE(missing, broken.Columns.end());
     broken.Columns.erase(missing);
-    EXPECT_THROW(built->LoadFromDataSet(broken), EDatabaseError);
-    EXPECT_THROW(listed.LoadFromDataSet(broken), EDatabaseError);
-    EXPECT_EQ(listed.FieldByID(FieldIdCaption)->AsString(), broken.ColumnText(1).value())
+    EXPECT_THROW(Built->LoadFromDataSet(broken), EDatabaseError);
+    EXPECT_THROW(Listed.LoadFromDataSet(broken), EDatabaseError);
+    EXPECT_EQ(Listed.FieldByID(FieldIdCaption)->AsString(), broken.ColumnText(1).value())
         << "the columns before the missing one took the new row";
-    ExpectSameFields(*built, listed, "failed load");
+    ExpectSameFields(*Built, Listed, "failed load");
 }
 
 // The values of a record not built wait in one block whose offsets reach 64 KiB: a row with more
 // text builds its fields and loads them itself, at the column that does not fit or after.
-TEST(RecordFieldsOnDemand, ARowTooLargeForTheNotesIsLoadedIntoBuiltFields)
+TEST(RecordFieldsOnDemandNotes, ARowTooLargeForTheNotesIsLoadedIntoBuiltFields)
 {
     struct Case
     {
@@ -1134,14 +1136,13 @@ TEST(RecordFieldsOnDemand, ARowTooLargeForTheNotesIsLoadedIntoBuiltFields)
     }
 }
 
-TEST(RecordFieldsOnDemand, ANewPictureIsStampedWhenMadeThoughItsFieldIsBuiltLater)
+TEST_F(RecordFieldsOnDemand, ANewPictureIsStampedWhenMadeThoughItsFieldIsBuiltLater)
 {
-    ZFakeRecordContext db;
-    const QDateTime made = db.Clock;
-    ZBild fresh(&db);
+    const QDateTime made = Db.Clock;
+    ZBild fresh(&Db);
     EXPECT_TRUE(fresh.Modified());
     EXPECT_EQ(fresh.Fields().BuiltCount(), 0);
-    db.Clock = made.addSecs(3600);
+    Db.Clock = made.addSecs(3600);
     EXPECT_EQ(fresh.FieldByID(FieldIdCreated)->AsDateTime(), made);
     EXPECT_TRUE(fresh.Modified());
     fresh.SetModified(false);
@@ -1149,10 +1150,8 @@ TEST(RecordFieldsOnDemand, ANewPictureIsStampedWhenMadeThoughItsFieldIsBuiltLate
     EXPECT_FALSE(fresh.Modified()) << "building a field changes nothing";
 
     // A row's stamp is the row's, built or not.
-    ZBild listed(&db);
-    listed.LoadFromDataSet(PictureRow(1));
-    const QString rowStamp = PictureRow(1).ColumnText(3).value();
-    EXPECT_EQ(listed.FieldByID(FieldIdCreated)->AsStorageText(), rowStamp);
+    Listed.LoadFromDataSet(PictureRow(1));
+    EXPECT_EQ(Listed.FieldByID(FieldIdCreated)->AsStorageText(), PictureRow(1).ColumnText(3).value());
 }
 
 // ---- XML ----
