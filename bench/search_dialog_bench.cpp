@@ -6,11 +6,11 @@
 // same keys (written two ways, per picture with exists and joined, the faster counting), five
 // rounds with the sides in turn; the run fails when the two ways find different keys, when the
 // dialog's keys differ from theirs, or when a count the dialog shows differs from what testing
-// the category on its own shows. Freed memory stays in the heap as in the program, and one
-// untimed round of each side comes first: it also collects the old record versions that the
-// preparation left. It prints each round and the medians with the machine's load, the time in
-// statements, in combining and in the hand-over, and last "ratio=<the dialog's time / the
-// statement's time>".
+// the category on its own shows. The catalogue is opened as the program opens it (stale index
+// statistics recomputed, freed memory kept in the heap), and one untimed round of each side
+// comes first: it also collects the old record versions that the preparation left. It prints
+// each round and the medians with the machine's load, the time in statements, in combining and
+// in the hand-over, and last "ratio=<the dialog's time / the statement's time>".
 #include "BenchCatalogue.h"
 #include "BenchExplorer.h"
 #include "BenchMain.h"
@@ -28,6 +28,7 @@
 #include "OrvenaLists.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
+#include "database/IndexStatistics.h"
 #include "entities/Bild.h"
 #include "fields/Fields.h"
 
@@ -317,6 +318,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     ZDataBase database;
     if (!OpenGeneratedCatalogue(database, gencat, kFilms, pictures, file, PrepareCatalogue))
         return 1;
+    // As the program's open does: indexes made on the generator's empty tables still say "empty".
+    RefreshStaleIndexStatistics(*database.Backend());
     const ZBenchGlobals globals(database, folder);
     const ZInstalled installed;
     CreateThumbnailCache(20);
