@@ -6,9 +6,11 @@
 // same keys (written two ways, per picture with exists and joined, the faster counting), five
 // rounds with the sides in turn; the run fails when the two ways find different keys, when the
 // dialog's keys differ from theirs, or when a count the dialog shows differs from what testing
-// the category on its own shows. It
-// prints each round and the medians with the machine's load, the time in statements, in
-// combining and in the hand-over, and last "ratio=<the dialog's time / the statement's time>".
+// the category on its own shows. The catalogue is opened as the program opens it (stale index
+// statistics recomputed, freed memory kept in the heap), and one untimed round of each side
+// comes first: it also collects the old record versions that the preparation left. It prints
+// each round and the medians with the machine's load, the time in statements, in combining and
+// in the hand-over, and last "ratio=<the dialog's time / the statement's time>".
 #include "BenchCatalogue.h"
 #include "BenchExplorer.h"
 #include "BenchMain.h"
@@ -16,6 +18,7 @@
 #include "browser/Browser.h"
 #include "browser/ThumbCache.h"
 #include "GloVar.h"
+#include "MemoryReuse.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "Prompter.h"
@@ -25,6 +28,7 @@
 #include "OrvenaLists.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
+#include "database/IndexStatistics.h"
 #include "entities/Bild.h"
 #include "fields/Fields.h"
 
@@ -314,6 +318,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     ZDataBase database;
     if (!OpenGeneratedCatalogue(database, gencat, kFilms, pictures, file, PrepareCatalogue))
         return 1;
+    // As the program's open does: indexes made on the generator's empty tables still say "empty".
+    RefreshStaleIndexStatistics(*database.Backend());
     const ZBenchGlobals globals(database, folder);
     const ZInstalled installed;
     CreateThumbnailCache(20);
@@ -360,6 +366,32 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         joined.push_back(floor.JoinedMs);
         return floor.Agree;
     };
+    // What the dialog found and listed against the statement; false, after saying which differs.
+    auto sameResult = [&]() {
+        const ZSearchRow *result = dialog->ResultRow(stTotal);
+        if (!result || !result->Keys || *result->Keys != expected) {
+            std::fprintf(stderr, "the dialog found %d pictures, the statement %d: the key sets differ\n",
+                         result && result->Keys ? int(result->Keys->size()) : -1, int(expected.size()));
+            return false;
+        }
+        const int listed = browser.PictureCount();
+        const int shown = std::min<int>(int(expected.size()), globals.ProgramSettings->GetMaxPictures());
+        if (listed != shown || handOver.Found != int(expected.size())) {
+            std::fprintf(stderr, "the browser lists %d of %d pictures\n", listed, int(expected.size()));
+            return false;
+        }
+        return true;
+    };
+    // The first reads after the preparation meet its old record versions and collect them, and
+    // find the pages in no cache: a round of each side before the clock, checked as the others.
+    if (!floorRound() || !dialogRound() || !sameResult())
+        return 1;
+    ours.clear();
+    floors.clear();
+    exists.clear();
+    joined.clear();
+    statements.clear();
+    combining.clear();
     std::printf("load %s\n", qPrintable(MachineLoad()));
     for (int round = 0; round < kRounds; ++round) {
         bool dialogDone = false;
@@ -371,18 +403,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         std::printf("round %d: dialog_ms=%.1f (statements %.1f, combining %.1f) single_statement_ms=%.1f (load %s)\n", round + 1,
                     ours.back(), statements.back(), combining.back(), floors.back(), qPrintable(MachineLoad()));
         std::fflush(stdout);
-        const ZSearchRow *result = dialog->ResultRow(stTotal);
-        if (!result || !result->Keys || *result->Keys != expected) {
-            std::fprintf(stderr, "the dialog found %d pictures, the statement %d: the key sets differ\n",
-                         result && result->Keys ? int(result->Keys->size()) : -1, int(expected.size()));
+        if (!sameResult())
             return 1;
-        }
-        const int listed = browser.PictureCount();
-        const int shown = std::min<int>(int(expected.size()), globals.ProgramSettings->GetMaxPictures());
-        if (listed != shown || handOver.Found != int(expected.size())) {
-            std::fprintf(stderr, "the browser lists %d of %d pictures\n", listed, int(expected.size()));
-            return 1;
-        }
     }
     if (!SameAsTestedAlone(*dialog))
         return 1;
@@ -402,6 +424,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start.
+    ReuseFreedMemory();
     return RunGencatBench(argc, argv, "search_dialog_bench", QStringLiteral("pictures"), QStringLiteral("pictures per film"),
                           QStringLiteral("400"), Run);
 }

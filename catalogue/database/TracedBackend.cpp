@@ -114,6 +114,7 @@ public:
     void SetSessionMark(const QString &mark) override { FInner->SetSessionMark(mark); }
     void Ping() override { FInner->Ping(); }
     void SetMaxRecords(int count) override { FInner->SetMaxRecords(count); }
+    void HoldPreparedSelects(bool hold) override { FInner->HoldPreparedSelects(hold); }
 
 private:
     // Where the connection goes, without what identifies the user: an ODBC connection string

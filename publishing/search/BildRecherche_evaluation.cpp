@@ -224,6 +224,9 @@ void TDlgBildRecherche::Action_ToBrowserExecute()
     found = static_cast<int>(keys.size());
     const int maximum = Config ? Config->GetMaxPictures() : 0;
     ZTable *pictures = DataBase->GetTable(columndata::tBilder);
+    // Every full batch is the same select with other keys: prepared once, its list of fifty
+    // keys costs the engine more than reading the fifty pictures.
+    const ZPreparedSelectsHold prepared(DataBase->Backend());
     for (const ZStatement &batch : PictureBatches(keys)) {
         // A full browser takes no more: the rest is neither read nor listed.
         if (maximum > 0 && browser->PictureCount() >= maximum)

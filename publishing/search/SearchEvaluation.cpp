@@ -434,6 +434,15 @@ void RunSearchSelect(const ZStatement &statement, const std::function<void(const
     });
 }
 
+bool ComparesWithoutLetterCase(uint8_t dialect)
+{
+    switch (dialect) {
+    case sqlMySql:
+    case sqlMsSql: return true;
+    default: return false;
+    }
+}
+
 ZRowsByKey::ZRowsByKey(const std::vector<ZSearchRow *> &rows)
 {
     for (ZSearchRow *row : rows) {
@@ -442,8 +451,12 @@ ZRowsByKey::ZRowsByKey(const std::vector<ZSearchRow *> &rows)
             FKeys.append(key);
         FByKey[key].push_back(row);
     }
-    for (const QString &key : FKeys)
-        FByFoldedKey.insert(key.toCaseFolded(), key);
+    // A pass over every picture meets far more values than keys: a value that is no key is
+    // folded only where the server would have found it under another letter case, as its own
+    // "in" does; on Firebird "abc" is not the key "ABC", though the pass reads it.
+    if (DataBase && ComparesWithoutLetterCase(DataBase->SqlDialect()))
+        for (const QString &key : FKeys)
+            FByFoldedKey.insert(key.toCaseFolded(), key);
 }
 
 const std::vector<ZSearchRow *> *ZRowsByKey::Find(const QString &stored) const
@@ -451,7 +464,7 @@ const std::vector<ZSearchRow *> *ZRowsByKey::Find(const QString &stored) const
     // A server that compares without letter case gives back the stored spelling.
     const QString key = stored.trimmed();
     auto found = FByKey.constFind(key);
-    if (found == FByKey.constEnd())
+    if (found == FByKey.constEnd() && !FByFoldedKey.isEmpty())
         found = FByKey.constFind(FByFoldedKey.value(key.toCaseFolded()));
     return found == FByKey.constEnd() ? nullptr : &*found;
 }

@@ -111,8 +111,13 @@ ZKeySet CombineRowSets(const ZSearchRows &rows, bool unite);
 // Runs a select of the evaluation, its time and number added to the timings.
 void RunSearchSelect(const ZStatement &statement, const std::function<void(const ZDataRow &)> &onRow);
 
+// Whether the dialect's servers compare texts without letter case, as MariaDB's and SQL
+// Server's default collations do; Firebird and Oracle compare them exactly.
+bool ComparesWithoutLetterCase(uint8_t dialect);
+
 // The rows of one statement's batches by their trimmed keys, found again by the key a server
-// gives back, in its stored spelling where it compares without letter case.
+// gives back: exactly, and where the open database compares without letter case also in the
+// stored spelling it gives back.
 class ZRowsByKey
 {
 public:

@@ -3,10 +3,60 @@
 #include <algorithm>
 #include <iterator>
 
+namespace {
+
+// A key's first eight UTF-16 units as two numbers that order as the units do, a shorter key
+// padded with zeros: record keys differ within them, so the sort rarely reads a key's text,
+// which lies elsewhere on the heap for every key.
+struct ZSortEntry
+{
+    quint64 High;
+    quint64 Low;
+    size_t Index;
+};
+
+quint64 PackUnits(const QChar *units, qsizetype size, qsizetype from)
+{
+    quint64 packed = 0;
+    for (qsizetype i = from; i < from + 4; ++i)
+        packed = (packed << 16) | (i < size ? units[i].unicode() : 0u);
+    return packed;
+}
+
+} // namespace
+
 void NormalizeKeySet(ZKeySet &keys)
 {
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    if (keys.size() < 2)
+        return;
+    std::vector<ZSortEntry> entries;
+    entries.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QChar *units = keys[i].constData();
+        const qsizetype size = keys[i].size();
+        entries.push_back({PackUnits(units, size, 0), PackUnits(units, size, 4), i});
+    }
+    // Equal numbers leave the order to the whole texts: "AB" and "AB" followed by a zero unit
+    // pack alike.
+    const auto before = [&keys](const ZSortEntry &a, const ZSortEntry &b) {
+        if (a.High != b.High)
+            return a.High < b.High;
+        if (a.Low != b.Low)
+            return a.Low < b.Low;
+        return keys[a.Index] < keys[b.Index];
+    };
+    std::sort(entries.begin(), entries.end(), before);
+    ZKeySet sorted;
+    sorted.reserve(keys.size());
+    const ZSortEntry *last = nullptr;
+    for (const ZSortEntry &entry : entries) {
+        // The last key taken now lives in the result and is compared there.
+        if (last && last->High == entry.High && last->Low == entry.Low && sorted.back() == keys[entry.Index])
+            continue;
+        last = &entry;
+        sorted.push_back(std::move(keys[entry.Index]));
+    }
+    keys.swap(sorted);
 }
 
 ZKeySet UniteKeySets(const std::vector<ZKeySet> &sets)

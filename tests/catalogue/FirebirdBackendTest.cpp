@@ -549,6 +549,55 @@ TEST_F(FirebirdBackendTest, RowsAreHandedOverAsFetchedAndOtherStatementsRunMeanw
     EXPECT_EQ(SelectOne(*Db, QStringLiteral("select count(*) from names")).toInt(), 4);
 }
 
+// A held select is prepared once and run again with each call's values; the engine lists the
+// statements an attachment holds prepared. DDL of the attachment, an error and the end of the
+// hold free what was kept: a kept statement holds its table in use.
+TEST_F(FirebirdBackendTest, AHeldSelectIsPreparedOnceAndRunsWithEachCallsValues)
+{
+    CreateNames();
+    const QString select = QStringLiteral("select name from names where id in (?, ?) order by id");
+    const auto names = [&](const QVariantList &values) {
+        QStringList found;
+        Db->SelectRows(select, values, [&found](const ZResultColumns &row) {
+            found.append(row.FieldText(0));
+            return true;
+        });
+        return found;
+    };
+    const auto kept = [&] {
+        return SelectOne(*Db, QStringLiteral("select count(*) from mon$statements where mon$attachment_id = current_connection"
+                                             " and cast(mon$sql_text as varchar(200)) = ?"),
+                         {select})
+            .toInt();
+    };
+    {
+        const ZPreparedSelectsHold hold(Db.get());
+        EXPECT_EQ(names({1, 2}), QStringList({QStringLiteral("n1"), QStringLiteral("n2")}));
+        EXPECT_EQ(names({4, 3}), QStringList({QStringLiteral("n3"), QStringLiteral("n4")}));
+        EXPECT_EQ(names({9, 9}), QStringList());
+        EXPECT_EQ(kept(), 1);
+        // The same select from inside one of its rows runs on a statement of its own.
+        QStringList inner;
+        Db->SelectRows(select, {1, 2}, [&](const ZResultColumns &row) {
+            inner.append(row.FieldText(0) + QLatin1Char(':') + names({3, 4}).join(QLatin1Char(',')));
+            return true;
+        });
+        EXPECT_EQ(inner, QStringList({QStringLiteral("n1:n3,n4"), QStringLiteral("n2:n3,n4")}));
+        // A run that fails drops the statement; the next call prepares it again.
+        EXPECT_THROW(names({1}), EDatabaseError);
+        EXPECT_EQ(names({2, 1}), QStringList({QStringLiteral("n1"), QStringLiteral("n2")}));
+        // DDL on the selected table: the kept statement goes first.
+        Db->Execute(QStringLiteral("alter table names add extra integer"), {});
+        EXPECT_EQ(kept(), 0);
+        EXPECT_EQ(names({1, 4}), QStringList({QStringLiteral("n1"), QStringLiteral("n4")}));
+        EXPECT_EQ(kept(), 1);
+    }
+    EXPECT_EQ(kept(), 0);
+    // Without a hold nothing stays prepared.
+    EXPECT_EQ(names({1, 2}), QStringList({QStringLiteral("n1"), QStringLiteral("n2")}));
+    EXPECT_EQ(kept(), 0);
+}
+
 TEST_F(FirebirdBackendTest, SelectWithLockStoppedAfterOneRowStillHoldsEveryRow)
 {
     CreateNames();

@@ -125,9 +125,36 @@ public:
     // connection. Every later (re)connect from these parameters marks itself again.
     virtual void SetSessionMark(const QString &mark) { (void)mark; }
 
+    // While held (holds nest), a backend may keep the selects it prepares and run one of the
+    // same text again with other values without preparing it anew; the last release frees them,
+    // and so does Execute. A kept select keeps its tables in use for other connections' DDL, so
+    // a hold lasts one run of batches.
+    virtual void HoldPreparedSelects(bool hold) { (void)hold; }
+
     // MySQL pings the server (and reconnects a dropped connection); the others do nothing.
     virtual void Ping() {}
     // ODBC: the most rows the next select returns (0 lifts the cap). The others put their
     // limit into the statement and ignore this.
     virtual void SetMaxRecords(int /*count*/) {}
+};
+
+// Holds the backend's prepared selects for as long as it lives; none without a backend.
+class ZPreparedSelectsHold
+{
+public:
+    explicit ZPreparedSelectsHold(ZBackend *backend) : FBackend(backend)
+    {
+        if (FBackend)
+            FBackend->HoldPreparedSelects(true);
+    }
+    ~ZPreparedSelectsHold()
+    {
+        if (FBackend)
+            FBackend->HoldPreparedSelects(false);
+    }
+    ZPreparedSelectsHold(const ZPreparedSelectsHold &) = delete;
+    ZPreparedSelectsHold &operator=(const ZPreparedSelectsHold &) = delete;
+
+private:
+    ZBackend *FBackend;
 };

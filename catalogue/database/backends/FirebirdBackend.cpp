@@ -705,7 +705,20 @@ public:
     // that is committed once every row is fetched.
     void Select(const QString &text, const QVariantList &values, ZResultRows &result);
 
+    void HoldPreparedSelects(bool hold) override;
+
 private:
+    // A select prepared while held, with its descriptors as the engine described them.
+    struct ZPreparedSelect
+    {
+        QByteArray Sql;
+        std::unique_ptr<ZStatementHandle> Statement;
+        ZSqlDa Out;
+        ZSqlDa In;
+        // Handing its rows over: the same select from inside a row needs a statement of its own.
+        bool Running = false;
+    };
+
     friend class ZFetchedRow;
     using ZRowSink = std::function<bool(const ZResultColumns &)>;
 
@@ -720,6 +733,14 @@ private:
     // plain select is refused before it runs ("commit" would end the caller's transaction).
     int64_t Run(isc_tr_handle *transaction, const QString &text, const QVariantList &values, const ZRowSink *onRow,
                 QStringList *names, bool onlySelect = false);
+    // Runs a prepared select with the descriptors bound and hands its rows over as Run does.
+    int64_t FetchSelect(isc_tr_handle *transaction, isc_stmt_handle *statement, XSQLDA &out, const XSQLDA *in, const ZRowSink *onRow,
+                        QStringList *names);
+    // Runs the kept select with new values and closes its cursor; an error drops it.
+    int64_t RunPrepared(isc_tr_handle *transaction, ZPreparedSelect &prepared, const QVariantList &values, const ZRowSink *onRow,
+                        QStringList *names);
+    // Frees the kept selects, unless one is handing rows over.
+    void DropPreparedSelects();
     void BindInput(isc_tr_handle *transaction, XSQLDA &in, const QVariantList &values, ZVarStorage &storage);
     QVariant ReadValue(isc_tr_handle *transaction, const XSQLVAR &var);
     QByteArray ReadBlob(isc_tr_handle *transaction, ISC_QUAD id);
@@ -730,6 +751,11 @@ private:
     isc_tr_handle FTransaction = 0;
     std::unique_ptr<ZFirebirdDataSet> FDataSet;
     std::vector<char> FSegmentBuffer;
+    int FHoldDepth = 0;
+    // By pointer: a row handed over may run another select, which adds to the list.
+    std::vector<std::unique_ptr<ZPreparedSelect>> FPrepared;
+    // Kept selects whose rows are being handed over: none of them may go meanwhile.
+    int FRunningPrepared = 0;
 };
 
 // The row a statement stands on, read straight from its output descriptors while the
@@ -890,6 +916,7 @@ QByteArray ConnectionDpb(const ZConnectParams &params, bool create)
 
 ZFirebirdBackend::~ZFirebirdBackend()
 {
+    FPrepared.clear();
     ISC_STATUS_ARRAY status;
     if (FTransaction)
         isc_rollback_transaction(status, &FTransaction);
@@ -916,6 +943,8 @@ void ZFirebirdBackend::Attach(bool create)
 
 int64_t ZFirebirdBackend::Execute(const QString &text, const QVariantList &values)
 {
+    // A prepared select keeps its tables in use: DDL on them would be refused.
+    DropPreparedSelects();
     if (FTransaction)
         return Run(&FTransaction, text, values, nullptr, nullptr);
     ZOwnTransaction own(&FDb, false);
@@ -1015,24 +1044,34 @@ int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, c
                               const ZRowSink *onRow, QStringList *names, bool onlySelect)
 {
     ISC_STATUS_ARRAY status;
-    ZStatementHandle statement(&FDb);
     const QByteArray sql = text.toUtf8();
+    if (!onlySelect) {
+        const auto kept = std::find_if(FPrepared.begin(), FPrepared.end(), [&sql](const auto &p) { return !p->Running && p->Sql == sql; });
+        if (kept != FPrepared.end())
+            return RunPrepared(transaction, **kept, values, onRow, names);
+    }
+    auto statement = std::make_unique<ZStatementHandle>(&FDb);
 
     ZSqlDa out = NewSqlDa(16);
-    if (isc_dsql_prepare(status, transaction, statement.Get(), 0, sql.constData(), kSqlDialect, out.get()))
+    if (isc_dsql_prepare(status, transaction, statement->Get(), 0, sql.constData(), kSqlDialect, out.get()))
         RaiseStatus(status);
     if (out->sqld > out->sqln) {
         out = NewSqlDa(out->sqld);
-        if (isc_dsql_describe(status, statement.Get(), 1, out.get()))
+        if (isc_dsql_describe(status, statement->Get(), 1, out.get()))
             RaiseStatus(status);
     }
     ZSqlDa in = NewSqlDa(static_cast<int>(std::min<qsizetype>(values.size(), SHRT_MAX)));
-    if (isc_dsql_describe_bind(status, statement.Get(), 1, in.get()))
+    if (isc_dsql_describe_bind(status, statement->Get(), 1, in.get()))
         RaiseStatus(status);
     if (in->sqld > in->sqln) {
         in = NewSqlDa(in->sqld);
-        if (isc_dsql_describe_bind(status, statement.Get(), 1, in.get()))
+        if (isc_dsql_describe_bind(status, statement->Get(), 1, in.get()))
             RaiseStatus(status);
+    }
+    const int type = StatementType(statement->Get());
+    if (FHoldDepth > 0 && type == isc_info_sql_stmt_select && !onlySelect) {
+        FPrepared.push_back(std::make_unique<ZPreparedSelect>(ZPreparedSelect{sql, std::move(statement), std::move(out), std::move(in)}));
+        return RunPrepared(transaction, *FPrepared.back(), values, onRow, names);
     }
     if (in->sqld != values.size())
         RaiseOwn(QStringLiteral("The statement takes %1 values, %2 were given: %3").arg(in->sqld).arg(values.size()).arg(text));
@@ -1040,42 +1079,108 @@ int64_t ZFirebirdBackend::Run(isc_tr_handle *transaction, const QString &text, c
     BindInput(transaction, *in, values, input);
     const XSQLDA *inArg = in->sqld > 0 ? in.get() : nullptr;
 
-    const int type = StatementType(statement.Get());
     if (onlySelect && type != isc_info_sql_stmt_select)
         RaiseOwn(QStringLiteral("Only a select may run here: %1").arg(text));
-    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-        ZVarStorage output(out->sqld);
-        for (int i = 0; i < out->sqld; ++i) {
-            XSQLVAR &var = out->sqlvar[i];
-            const short base = var.sqltype & ~1;
-            output.Bind(i, var, static_cast<size_t>(std::max<int>(var.sqllen, 0)) + (base == SQL_VARYING ? 2 : 0));
-            var.sqltype = static_cast<ISC_SHORT>(base | 1);
-        }
-        const QStringList fieldNames = onRow ? FieldNames(*out) : QStringList();
-        if (names)
-            *names = fieldNames;
-        if (isc_dsql_execute(status, transaction, statement.Get(), 1, inArg))
-            RaiseStatus(status);
-        const ZFetchedRow row(*this, transaction, *out, fieldNames);
-        bool handing = onRow != nullptr;
-        int64_t rows = 0;
-        for (;;) {
-            const ISC_STATUS fetched = isc_dsql_fetch(status, statement.Get(), 1, out.get());
-            if (fetched == 100)
-                break;
-            if (fetched)
-                RaiseStatus(status);
-            ++rows;
-            if (handing && !(*onRow)(row))
-                handing = false;
-        }
-        return rows;
-    }
-    if (isc_dsql_execute(status, transaction, statement.Get(), 1, inArg))
+    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd)
+        return FetchSelect(transaction, statement->Get(), *out, inArg, onRow, names);
+    if (isc_dsql_execute(status, transaction, statement->Get(), 1, inArg))
         RaiseStatus(status);
     if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update || type == isc_info_sql_stmt_delete)
-        return RecordsAffected(statement.Get());
+        return RecordsAffected(statement->Get());
     return 0;
+}
+
+int64_t ZFirebirdBackend::FetchSelect(isc_tr_handle *transaction, isc_stmt_handle *statement, XSQLDA &out, const XSQLDA *in,
+                                      const ZRowSink *onRow, QStringList *names)
+{
+    ISC_STATUS_ARRAY status;
+    ZVarStorage output(out.sqld);
+    for (int i = 0; i < out.sqld; ++i) {
+        XSQLVAR &var = out.sqlvar[i];
+        const short base = var.sqltype & ~1;
+        output.Bind(i, var, static_cast<size_t>(std::max<int>(var.sqllen, 0)) + (base == SQL_VARYING ? 2 : 0));
+        var.sqltype = static_cast<ISC_SHORT>(base | 1);
+    }
+    const QStringList fieldNames = onRow ? FieldNames(out) : QStringList();
+    if (names)
+        *names = fieldNames;
+    if (isc_dsql_execute(status, transaction, statement, 1, in))
+        RaiseStatus(status);
+    const ZFetchedRow row(*this, transaction, out, fieldNames);
+    bool handing = onRow != nullptr;
+    int64_t rows = 0;
+    for (;;) {
+        const ISC_STATUS fetched = isc_dsql_fetch(status, statement, 1, &out);
+        if (fetched == 100)
+            break;
+        if (fetched)
+            RaiseStatus(status);
+        ++rows;
+        if (handing && !(*onRow)(row))
+            handing = false;
+    }
+    return rows;
+}
+
+int64_t ZFirebirdBackend::RunPrepared(isc_tr_handle *transaction, ZPreparedSelect &prepared, const QVariantList &values,
+                                      const ZRowSink *onRow, QStringList *names)
+{
+    // Binding writes into the descriptors: each run binds copies of them as they were described.
+    const auto copy = [](const XSQLDA &described) {
+        ZSqlDa da = NewSqlDa(described.sqln);
+        std::memcpy(da.get(), &described, XSQLDA_LENGTH(described.sqln));
+        return da;
+    };
+    struct ZRunning
+    {
+        int &Count;
+        bool &Running;
+        ZRunning(int &count, bool &running) : Count(++count), Running(running) { Running = true; }
+        ~ZRunning()
+        {
+            --Count;
+            Running = false;
+        }
+    };
+    try {
+        const ZRunning running(FRunningPrepared, prepared.Running);
+        ZSqlDa out = copy(*prepared.Out);
+        ZSqlDa in = copy(*prepared.In);
+        if (in->sqld != values.size())
+            RaiseOwn(QStringLiteral("The statement takes %1 values, %2 were given: %3")
+                         .arg(in->sqld)
+                         .arg(values.size())
+                         .arg(QString::fromUtf8(prepared.Sql)));
+        ZVarStorage input(in->sqld);
+        BindInput(transaction, *in, values, input);
+        const int64_t rows = FetchSelect(transaction, prepared.Statement->Get(), *out, in->sqld > 0 ? in.get() : nullptr, onRow, names);
+        ISC_STATUS_ARRAY status;
+        if (isc_dsql_free_statement(status, prepared.Statement->Get(), DSQL_close))
+            RaiseStatus(status);
+        return rows;
+    } catch (...) {
+        // A cursor an error left open could not run again: the statement goes.
+        if (FRunningPrepared == 0)
+            FPrepared.erase(std::find_if(FPrepared.begin(), FPrepared.end(), [&prepared](const auto &p) { return p.get() == &prepared; }));
+        else
+            prepared.Sql.clear();
+        throw;
+    }
+}
+
+void ZFirebirdBackend::DropPreparedSelects()
+{
+    if (FRunningPrepared == 0)
+        FPrepared.clear();
+}
+
+void ZFirebirdBackend::HoldPreparedSelects(bool hold)
+{
+    FHoldDepth += hold ? 1 : -1;
+    if (FHoldDepth <= 0) {
+        FHoldDepth = 0;
+        DropPreparedSelects();
+    }
 }
 
 // Each value goes in as its own type; the engine converts it to the column's type, as it would

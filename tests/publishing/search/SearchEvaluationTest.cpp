@@ -566,6 +566,56 @@ TEST_P(SearchEvaluation, ThePassReadsOnlyThePicturesOfTheCheckedFilmsWhenTheyAre
     }
 }
 
+// Each way the rows of the pictures' own columns are read (a statement per batch of rows, a pass
+// over the pictures that hold a key, a pass over every picture) finds what the row's own
+// statement finds, letter case included: the pass over every picture once took a value that
+// differs from a key in letter case alone for that key on Firebird too, where the statement
+// finds no such picture.
+TEST_P(SearchEvaluation, EveryWayOfReadingAKeyFindsWhatItsOwnStatementFinds)
+{
+    std::vector<QString> qualities;
+    for (int q = 0; q < 60; ++q) {
+        ZDataRecord &quality = Rows->Add("qualitaeten", QStringLiteral("Stufe %1").arg(q), [&](ZDataRecord &r) {
+            R::Text(r, "ukey", QStringLiteral("STUFE%1").arg(q, 2, 10, QLatin1Char('0')));
+            R::Int(r, "stufe", q);
+        });
+        qualities.push_back(quality.Ukey());
+        Picture(QStringLiteral("Bild %1").arg(q), [&](ZDataRecord &r) { R::Ref(r, "qualitaet", quality); });
+    }
+    // Written past the record, whose reference field would take only an existing key.
+    const QString lower = Picture(QStringLiteral("Klein geschrieben")).Ukey();
+    DataBase->Backend()->Execute(QStringLiteral("update bilder set qualitaet = ? where ukey = ?"), {qualities.front().toLower(), lower});
+    // The row's statement as the Part writes it, one key at a time.
+    ZKeySet expected;
+    DataBase->RunSelect(QStringLiteral("test"), {QStringLiteral("select ukey from bilder where qualitaet = ?"), {qualities.front()}},
+                        [&expected](const ZDataRow &row) {
+                            expected.push_back(row.ColumnText(0).value_or(QString()).trimmed());
+                            return true;
+                        });
+    NormalizeKeySet(expected);
+    ASSERT_EQ(expected.size(), ComparesWithoutLetterCase(GetParam()) ? 2U : 1U);
+    struct Case
+    {
+        const char *Name;
+        int Checked;
+        // Rows of the list beyond the checked ones, unchecked: they set the checked share.
+        int Unchecked;
+        int64_t Read;
+    };
+    const int64_t all = DataBase->GetTable(columndata::tBilder)->CountAll();
+    const int64_t found = static_cast<int64_t>(expected.size());
+    for (const Case &c : {Case{"three rows: a statement per batch", 3, 0, found + 2}, Case{"51 of 200 rows: the pictures that hold a key", 51, 149, found + 50},
+                          Case{"51 of 60 rows: every picture", 51, 9, all}}) {
+        ZSearchRows rows;
+        for (int q = 0; q < c.Checked + c.Unchecked; ++q)
+            rows.push_back(Row(q < int(qualities.size()) ? qualities[size_t(q)] : QStringLiteral("LEER%1").arg(q), loNone, ZCheckKind::Plain, q < c.Checked));
+        SearchTimings() = ZSearchTimings();
+        EvaluateCategoryRows(stQualities, rows, Never());
+        EXPECT_EQ(rows.front()->Keys.value_or(ZKeySet()), expected) << c.Name;
+        EXPECT_EQ(SearchTimings().Rows, c.Read) << c.Name;
+    }
+}
+
 TEST_P(SearchEvaluation, AUserQueryRunsReadOnlyWithItsKeyAndItsParametersAsLiterals)
 {
     ZDataRecord &brien = Picture(QStringLiteral("O'Brien 100%"));
