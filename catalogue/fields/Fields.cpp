@@ -690,6 +690,14 @@ void ReplayNoted(const std::byte *entry, ZLoadTarget &target)
     ShowInternalError("0D6A4F2E8B1C4A7E9F3D5B8C2E6A1F07");
 }
 
+// The position of the id in the entries, or where it belongs.
+size_t PlaceOf(const std::vector<ZFieldLayoutEntry> &entries, uint32_t id)
+{
+    return static_cast<size_t>(std::lower_bound(entries.begin(), entries.end(), id,
+                                                [](const ZFieldLayoutEntry &e, uint32_t key) { return e.Id < key; })
+                               - entries.begin());
+}
+
 Offset OffsetAt(const std::byte *block, size_t position)
 {
     return ReadNoted<Offset>(block + position * sizeof(Offset));
@@ -774,10 +782,13 @@ ZField *ZFieldList::FieldByID(uint32_t id) const
 
 size_t ZFieldList::LayoutPosition(uint32_t id) const
 {
-    const std::vector<ZFieldLayoutEntry> &entries = FLayout->Entries;
-    return static_cast<size_t>(std::lower_bound(entries.begin(), entries.end(), id,
-                                                [](const ZFieldLayoutEntry &e, uint32_t key) { return e.Id < key; })
-                               - entries.begin());
+    return Fields::PlaceOf(FLayout->Entries, id);
+}
+
+std::vector<ZFieldList::ZBuilt>::iterator ZFieldList::BuiltAt(size_t position) const
+{
+    return std::lower_bound(FBuilt.begin(), FBuilt.end(), position,
+                            [](const ZBuilt &b, size_t key) { return b.Position < key; });
 }
 
 ZField *ZFieldList::FindInsertPos(uint32_t id, int &index) const
@@ -862,16 +873,11 @@ void ZFieldList::UseLayout(std::shared_ptr<const ZFieldLayout> layout, ZFieldOwn
 {
     BuildAll();
     const auto &entries = layout->Entries;
-    const auto placeOf = [&entries](uint32_t id) {
-        const auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                                         [](const ZFieldLayoutEntry &e, uint32_t key) { return e.Id < key; });
-        return it != entries.end() && it->Id == id ? it - entries.begin() : std::ptrdiff_t(-1);
-    };
     std::vector<ZBuilt> built;
     built.reserve(FItems.size());
     for (const ZFieldSlot &slot : FItems) {
-        const std::ptrdiff_t position = placeOf(slot->Id());
-        if (position < 0) {
+        const size_t position = Fields::PlaceOf(entries, slot->Id());
+        if (position == entries.size() || entries[position].Id != slot->Id()) {
             // No place for this field: the layout's others are built at once beside it.
             FLayout = layout;
             FMaker = owner;
@@ -922,18 +928,15 @@ const std::byte *ZFieldList::NotedValue(size_t position) const
 
 ZField *ZFieldList::LayoutField(size_t position) const
 {
-    const auto it = std::lower_bound(FBuilt.begin(), FBuilt.end(), position,
-                                     [](const ZBuilt &b, size_t key) { return b.Position < key; });
-    if (it != FBuilt.end() && it->Position == position)
+    if (const auto it = BuiltAt(position); it != FBuilt.end() && it->Position == position)
         return it->Field;
     if (FBuilt.size() >= Fields::kMostBuiltOneByOne) {
         BuildAll();
         return FItems[position].FField;
     }
     const ZFieldSlot made = MakeFromLayout(FLayout->Entries[position], NotedValue(position));
-    FBuilt.insert(std::lower_bound(FBuilt.begin(), FBuilt.end(), position,
-                                   [](const ZBuilt &b, size_t key) { return b.Position < key; }),
-                  ZBuilt{made.FField, static_cast<uint32_t>(position), made.FOwnBlock});
+    // Looked up again: a hook given while the field was made may have built another.
+    FBuilt.insert(BuiltAt(position), ZBuilt{made.FField, static_cast<uint32_t>(position), made.FOwnBlock});
     return made.FField;
 }
 
@@ -1006,10 +1009,7 @@ ZLoadTarget &ZFieldList::ZRowLoad::Target(int index)
     const auto position = static_cast<size_t>(index);
     if (!FFields.FLayout)
         return *FFields.FItems[position].FField;
-    const auto &built = FFields.FBuilt;
-    const auto it = std::lower_bound(built.begin(), built.end(), position,
-                                     [](const ZBuilt &b, size_t key) { return b.Position < key; });
-    if (it != built.end() && it->Position == position)
+    if (const auto it = FFields.BuiltAt(position); it != FFields.FBuilt.end() && it->Position == position)
         return *it->Field;
     FNote.Index = index;
     return FNote;

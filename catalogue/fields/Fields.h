@@ -506,6 +506,8 @@ private:
     ZField *BuildLayoutField(size_t position) const;
     // The position of the id in the layout, or where it belongs.
     size_t LayoutPosition(uint32_t id) const;
+    // The first field built at the position or after it.
+    std::vector<ZBuilt>::iterator BuiltAt(size_t position) const;
     // Leaves the layout: every field built and held in FItems, as in a list that never had one.
     void BuildAll() const;
     // The noted value of the layout position, or none.
