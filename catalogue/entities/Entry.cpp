@@ -128,14 +128,8 @@ void ZEntry::AddUserFields()
         const auto id = static_cast<uint32_t>(def.Number);
         if (FieldByID(id))
             continue;
-        const QString column = QStringLiteral("user") + QString::number(def.Number);
-        switch (def.DataType) {
-        case 0:
-        case 3: AddStringField(id, column, 200); break;
-        case 1: AddFloatField(id, column, 3); break;
-        case 2: AddBooleanField(id, column); break;
-        default: ShowInternalError("D29580494C7E4080B757099BFE70B923");
-        }
+        const QByteArray column = "user" + QByteArray::number(def.Number);
+        AddField(CreateColumnField(UserColumnDecl(0, def, column.constData()), this, DataBase()->SqlDialect()));
     }
 }
 

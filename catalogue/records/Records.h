@@ -392,6 +392,11 @@ bool IsValidRef(const ZDataRecord *record);
 // constructor).
 using ZRecordClass = std::unique_ptr<ZDataRecord> (*)(ZRecordContext *database);
 
+// The column of a user-defined column of the table, named by the caller's lasting text: a text
+// of 200 characters, a number of three decimals or a yes/no (an unknown data type is an internal
+// error).
+ZColumnDecl UserColumnDecl(int tableIndex, const ZUserDataDef &def, const char *column);
+
 // The fields of the records of a table in the dialect: its columns and, where given, the
 // table's user-defined columns (a user column whose number is an id already is left out, and a
 // column whose id a user column took). Made once per table, dialect and user columns.

@@ -41,19 +41,8 @@ std::shared_ptr<const ZFieldLayout> MakeLayout(int tableIndex, uint8_t dialect, 
         const auto id = static_cast<uint32_t>(def.Number);
         if (taken(id))
             continue;
-        ZColumnDecl decl{tableIndex, id, nullptr, ZFieldKind::String};
-        switch (def.DataType) {
-        case 0:
-        case 3: decl.length = 200; break;
-        case 1:
-            decl.kind = ZFieldKind::Float;
-            decl.decimals = 3;
-            break;
-        case 2: decl.kind = ZFieldKind::Boolean; break;
-        default: ShowInternalError("D29580494C7E4080B757099BFE70B923");
-        }
         layout->UserNames.push_back("user" + std::to_string(def.Number));
-        decl.column = layout->UserNames.back().c_str();
+        const ZColumnDecl decl = UserColumnDecl(tableIndex, def, layout->UserNames.back().c_str());
         layout->UserColumns.push_back(decl);
         entries.push_back({id, ZColumnName(QString::fromLatin1(decl.column)), &layout->UserColumns.back()});
     }
@@ -80,6 +69,22 @@ struct ZLayoutCache
 };
 
 } // namespace
+
+ZColumnDecl UserColumnDecl(int tableIndex, const ZUserDataDef &def, const char *column)
+{
+    ZColumnDecl decl{tableIndex, static_cast<uint32_t>(def.Number), column, ZFieldKind::String};
+    switch (def.DataType) {
+    case 0:
+    case 3: decl.length = 200; break; // the definition's size does not matter
+    case 1:
+        decl.kind = ZFieldKind::Float;
+        decl.decimals = 3;
+        break;
+    case 2: decl.kind = ZFieldKind::Boolean; break;
+    default: ShowInternalError("D29580494C7E4080B757099BFE70B923");
+    }
+    return decl;
+}
 
 std::shared_ptr<const ZFieldLayout> RecordLayout(int tableIndex, uint8_t dialect, const QList<ZUserDataDef> &userColumns)
 {
