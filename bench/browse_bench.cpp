@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -347,9 +348,12 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
-        if (parser.isSet(QStringLiteral("keep")))
-            return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("pictures")),
-                       parser.value(QStringLiteral("keep")));
+        const QString keep = parser.isSet(QStringLiteral("keep")) ? parser.value(QStringLiteral("keep"))
+                                                                  : qEnvironmentVariable("ORVENA_BENCH_KEEP");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("pictures")), keep);
+        }
         QTemporaryDir temporary;
         return Run(parser.value(QStringLiteral("gencat")), parser.value(QStringLiteral("pictures")), temporary.path());
     } catch (const std::exception &error) {

@@ -702,6 +702,45 @@ TEST_F(FirebirdBackendTest, CommitMakesRowsVisibleRollbackDiscardsThem)
     EXPECT_FALSE(Db->InTransaction());
 }
 
+// Reads outside a transaction share one, yet each sees what was committed before it: by the
+// other attachment, by this one's own writes, through the monitoring tables' snapshot.
+TEST_F(FirebirdBackendTest, ReadsOutsideATransactionShareOneAndSeeEveryCommitBeforeThem)
+{
+    CreateNames();
+    const auto other = SecondAttachment();
+    const QString transaction = QStringLiteral("select current_transaction from rdb$database");
+    const QString count = QStringLiteral("select count(*) from names");
+    const QVariant first = SelectOne(*Db, transaction);
+    EXPECT_EQ(SelectOne(*Db, count), qlonglong(4));
+    EXPECT_EQ(SelectOne(*Db, transaction), first);
+
+    other->Execute(QStringLiteral("insert into names (id, name) values (5, 'n5')"), {});
+    EXPECT_EQ(SelectOne(*Db, count), qlonglong(5));
+    other->StartTransaction();
+    other->Execute(QStringLiteral("delete from names where id = 1"), {});
+    EXPECT_EQ(SelectOne(*Db, count), qlonglong(5));
+    other->Commit();
+    EXPECT_EQ(SelectOne(*Db, count), qlonglong(4));
+
+    Db->Execute(QStringLiteral("update names set name = 'renamed' where id = 2"), {});
+    EXPECT_EQ(SelectOne(*Db, QStringLiteral("select name from names where id = 2")), QStringLiteral("renamed"));
+    Db->StartTransaction();
+    Db->Execute(QStringLiteral("delete from names where id = 2"), {});
+    Db->Commit();
+    EXPECT_EQ(SelectOne(*Db, count), qlonglong(3));
+
+    const QString attachments = QStringLiteral("select count(*) from mon$attachments where mon$system_flag = 0");
+    const qlonglong both = SelectOne(*Db, attachments).toLongLong();
+    EXPECT_GE(both, 2);
+    const auto third = SecondAttachment();
+    EXPECT_EQ(SelectOne(*Db, attachments).toLongLong(), both + 1);
+
+    // A failed read leaves the next one working.
+    EXPECT_TRUE(ErrorOf([&] { SelectOne(*Db, QStringLiteral("select nothing from names")); }));
+    EXPECT_EQ(SelectOne(*Db, count), qlonglong(3));
+    EXPECT_FALSE(Db->InTransaction());
+}
+
 TEST_F(FirebirdBackendTest, FailedStatementOutsideTransactionIsRolledBack)
 {
     CreateNames();

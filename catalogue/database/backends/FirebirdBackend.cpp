@@ -746,9 +746,19 @@ private:
     QByteArray ReadBlob(isc_tr_handle *transaction, ISC_QUAD id);
     ISC_QUAD WriteBlob(isc_tr_handle *transaction, const QByteArray &data);
 
+    // Ends the reads' shared transaction; a failure leaves nothing to keep.
+    void EndReader();
+
     ZConnectParams FParams;
     isc_db_handle FDb = 0;
     isc_tr_handle FTransaction = 0;
+    // Reads outside the caller's transaction share one read-only read-committed transaction. The
+    // engine starts such a transaction as committed, so keeping it holds back no garbage
+    // collection, and each statement still sees what was committed before it; a transaction per
+    // read cost a synchronous write of the header page each time.
+    isc_tr_handle FReader = 0;
+    // Selects under way in the shared transaction, the outer ones handing over a row.
+    int FReading = 0;
     std::unique_ptr<ZFirebirdDataSet> FDataSet;
     std::vector<char> FSegmentBuffer;
     int FHoldDepth = 0;
@@ -917,6 +927,7 @@ QByteArray ConnectionDpb(const ZConnectParams &params, bool create)
 ZFirebirdBackend::~ZFirebirdBackend()
 {
     FPrepared.clear();
+    EndReader();
     ISC_STATUS_ARRAY status;
     if (FTransaction)
         isc_rollback_transaction(status, &FTransaction);
@@ -947,6 +958,7 @@ int64_t ZFirebirdBackend::Execute(const QString &text, const QVariantList &value
     DropPreparedSelects();
     if (FTransaction)
         return Run(&FTransaction, text, values, nullptr, nullptr);
+    EndReader();
     ZOwnTransaction own(&FDb, false);
     const int64_t rows = Run(own.Get(), text, values, nullptr, nullptr);
     own.Commit();
@@ -995,17 +1007,45 @@ void ZFirebirdBackend::RunSelect(const QString &text, const QVariantList &values
         Run(&FTransaction, text, values, &onRow, names, onlySelect);
         return;
     }
-    ZOwnTransaction own(&FDb, true);
-    Run(own.Get(), text, values, &onRow, names, onlySelect);
-    own.Commit();
+    // The monitoring tables show one snapshot per transaction: a kept one would show an old one.
+    if (text.contains(QLatin1String("mon$"), Qt::CaseInsensitive)) {
+        ZOwnTransaction own(&FDb, true);
+        Run(own.Get(), text, values, &onRow, names, onlySelect);
+        own.Commit();
+        return;
+    }
+    if (!FReader)
+        FReader = StartTransactionOn(&FDb, true);
+    ++FReading;
+    try {
+        Run(&FReader, text, values, &onRow, names, onlySelect);
+    } catch (...) {
+        --FReading;
+        EndReader();
+        throw;
+    }
+    --FReading;
+}
+
+void ZFirebirdBackend::EndReader()
+{
+    // A select still handing rows over keeps it: ending it would close that select's cursor.
+    if (!FReader || FReading > 0)
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_rollback_transaction(status, &FReader);
+    FReader = 0;
 }
 
 // Nesting is the database object's business: a second start inside the open transaction, and a
 // commit or rollback without one, do nothing.
 void ZFirebirdBackend::StartTransaction()
 {
-    if (!FTransaction)
-        FTransaction = StartTransactionOn(&FDb, false);
+    if (FTransaction)
+        return;
+    // Schema changes go through transactions, and no open one of ours should stand in their way.
+    EndReader();
+    FTransaction = StartTransactionOn(&FDb, false);
 }
 
 void ZFirebirdBackend::StartReadOnlyTransaction()
