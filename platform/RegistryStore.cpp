@@ -359,6 +359,14 @@ bool ZRegistryStore::writeValue(const QString &key, Value value)
         FError = QStringLiteral("values need a key");
         return false;
     }
+    // The file already holds it (refresh read what others wrote): writing it again would only
+    // rewrite the file. Many settings are written back unchanged, the browser's columns at each
+    // open of a catalogue.
+    if (const Value *stored = findValue(key, value.Name); stored && stored->Type == value.Type
+        && stored->Text == value.Text && stored->Integer == value.Integer && stored->Bytes == value.Bytes) {
+        FError.clear();
+        return true;
+    }
     Key &k = obtainKey(key);
     const QString folded = fold(value.Name);
     bool replaced = false;

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -33,16 +34,6 @@ bool PlainSystemName(const QString &name)
 QString QuotedSystemName(const QString &name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-QStringList FirstColumn(ZBackend &backend, const QString &select)
-{
-    QStringList names;
-    backend.SelectRows(select, {}, [&names](const ZResultColumns &row) {
-        names.append(row.FieldValue(0).toString().trimmed());
-        return true;
-    });
-    return names;
 }
 
 // One statement for all the tables: a statement each made the open wait for as many prepares as
@@ -71,9 +62,42 @@ const QString kFirebirdIndexes = QStringLiteral(
     "select i.rdb$index_name, i.rdb$relation_name from rdb$indices i join rdb$relations r "
     "on r.rdb$relation_name = i.rdb$relation_name where coalesce(r.rdb$system_flag, 0) = 0 order by i.rdb$index_name");
 
+// The tables with an index whose statistics still say "empty", and every table's pointer pages
+// (the pages that list a table's data pages). Apart: joined, the engine read all the pages once
+// for each index.
 const QString kFirebirdEmptyTables = QStringLiteral(
-    "select distinct i.rdb$relation_name from rdb$indices i join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name "
-    "where coalesce(r.rdb$system_flag, 0) = 0 and coalesce(i.rdb$statistics, 0) = 0");
+    "select r.rdb$relation_name, r.rdb$relation_id from rdb$relations r where coalesce(r.rdb$system_flag, 0) = 0 "
+    "and exists (select 1 from rdb$indices i where i.rdb$relation_name = r.rdb$relation_name "
+    "and coalesce(i.rdb$statistics, 0) = 0)");
+const QString kFirebirdPointerPages =
+    QStringLiteral("select rdb$relation_id, rdb$page_number from rdb$pages where rdb$page_type = 4");
+
+// A pointer page as Firebird 3 keeps it (on-disk structure 12, in the server's byte order): the
+// page header with the type at 0 and the page's own number at 12, sequence and next page, then
+// at 24 the count of data pages it lists and at 26 the table's id. Type, number and id are
+// checked, so a layout of another version proves nothing rather than something wrong.
+constexpr char kPointerPageType = 4;
+constexpr int kPageNumberAt = 12;
+constexpr int kDataPageCountAt = 24;
+constexpr int kRelationIdAt = 26;
+
+template <class T> T ReadAt(const QByteArray &page, int offset)
+{
+    T value{};
+    std::memcpy(&value, page.constData() + offset, sizeof value);
+    return value;
+}
+
+// True only when the page is that table's pointer page and lists no data page: a table without
+// a data page has no row. A page that reads otherwise (another layout or byte order, a page
+// not handed out) proves nothing.
+bool ListsNoDataPage(const QByteArray &page, uint32_t number, uint16_t relation)
+{
+    if (page.size() < kRelationIdAt + int(sizeof(uint16_t)))
+        return false;
+    return page.at(0) == kPointerPageType && ReadAt<uint32_t>(page, kPageNumberAt) == number
+        && ReadAt<uint16_t>(page, kRelationIdAt) == relation && ReadAt<uint16_t>(page, kDataPageCountAt) == 0;
+}
 
 bool Logged(const char *when, const std::function<void()> &work)
 {
@@ -151,11 +175,31 @@ bool IndexStatisticsStale(ZBackend &backend)
 {
     if (backend.Dialect() != sqlFirebird)
         return false;
-    QStringList tables;
-    for (const QString &table : FirstColumn(backend, kFirebirdEmptyTables))
-        if (PlainSystemName(table))
-            tables.append(QuotedSystemName(table));
-    return AnyHasRows(backend, tables);
+    std::vector<std::pair<QString, uint16_t>> tables; // name, relation id
+    backend.SelectRows(kFirebirdEmptyTables, {}, [&tables](const ZResultColumns &row) {
+        tables.emplace_back(row.FieldValue(0).toString().trimmed(), uint16_t(row.FieldValue(1).toUInt()));
+        return true;
+    });
+    if (tables.empty())
+        return false;
+    QMultiHash<uint16_t, uint32_t> pointerPages;
+    backend.SelectRows(kFirebirdPointerPages, {}, [&pointerPages](const ZResultColumns &row) {
+        pointerPages.insert(uint16_t(row.FieldValue(0).toUInt()), uint32_t(row.FieldValue(1).toUInt()));
+        return true;
+    });
+    // Asking a table itself for a row makes the engine load its metadata first, which for the
+    // many empty tables of a young catalogue was most of the open's own work. Their pointer
+    // pages tell the same for a table without data pages; only the others are asked.
+    QStringList asked;
+    for (const auto &[table, relation] : tables) {
+        bool withoutData = pointerPages.contains(relation);
+        for (auto page = pointerPages.constFind(relation); withoutData && page != pointerPages.cend() && page.key() == relation;
+             ++page)
+            withoutData = ListsNoDataPage(backend.PageContents(page.value()), page.value(), relation);
+        if (!withoutData && PlainSystemName(table))
+            asked.append(QuotedSystemName(table));
+    }
+    return AnyHasRows(backend, asked);
 }
 
 bool RefreshStaleIndexStatistics(ZBackend &backend)

@@ -113,6 +113,7 @@ public:
 
     void SetSessionMark(const QString &mark) override { FInner->SetSessionMark(mark); }
     void Ping() override { FInner->Ping(); }
+    QByteArray PageContents(uint32_t page) override { return FInner->PageContents(page); }
     void SetMaxRecords(int count) override { FInner->SetMaxRecords(count); }
     void HoldPreparedSelects(bool hold) override { FInner->HoldPreparedSelects(hold); }
 

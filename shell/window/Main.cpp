@@ -16,11 +16,15 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QHash>
+#include <QIcon>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <cmath>
@@ -36,6 +40,36 @@ const QString kExplorerShareValue = QStringLiteral("ExplorerShare");
 constexpr double kShareScale = 100000.0;
 const QString kBarLayoutValue = QStringLiteral("BarLayout");
 constexpr int kRejectedStartFileText = 9500;
+
+// Fusion paints the buttons of a dock's title from built-in images that it parses anew at every
+// request, and a dock asks at each layout of its title: some 190 times before the first film is
+// listed, 13 M instructions. These four depend on nothing but the style and are kept; every
+// other request passes to the style itself.
+class ZDockTitleStyle final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (icon) {
+        case SP_TitleBarNormalButton:
+        case SP_TitleBarMinButton:
+        case SP_TitleBarCloseButton:
+        case SP_DockWidgetCloseButton: {
+            auto known = FIcons.constFind(icon);
+            if (known == FIcons.cend())
+                known = FIcons.insert(icon, QProxyStyle::standardIcon(icon, option, widget));
+            return *known;
+        }
+        default:
+            return QProxyStyle::standardIcon(icon, option, widget);
+        }
+    }
+
+private:
+    mutable QHash<int, QIcon> FIcons;
+};
 
 } // namespace
 
@@ -58,6 +92,14 @@ TMainForm::TMainForm(QWidget *parent)
     dxPanelDescription = createDockPanel("dxPanelDescription");
     dxPanelAssignment = createDockPanel("dxPanelAssignment");
     dxPanelTechnicalInfo = createDockPanel("dxPanelTechnicalInfo");
+    // Only Fusion's images are known to depend on nothing else. Made after the docks, so that it
+    // is deleted after them.
+    if (style()->name() == QLatin1String("fusion")) {
+        auto *titleStyle = new ZDockTitleStyle(QStyleFactory::create(QStringLiteral("fusion")));
+        titleStyle->setParent(this);
+        for (QDockWidget *dock : findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly))
+            dock->setStyle(titleStyle);
+    }
     arrangeDesignedDocks();
 
     StatusBar = new TOrvenaStatusBar(this);

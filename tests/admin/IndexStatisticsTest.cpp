@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace index_statistics_test {
 
 double Selectivity(ZBackend &backend, const QString &index)
@@ -126,8 +128,10 @@ public:
     int64_t SelectRows(const QString &text, const QVariantList &values,
                        const std::function<bool(const ZResultColumns &)> &onRow) override
     {
+        Selects.append(text);
         return FInner.SelectRows(text, values, onRow);
     }
+    QByteArray PageContents(uint32_t page) override { return HidePages ? QByteArray() : FInner.PageContents(page); }
     void StartTransaction() override
     {
         ++Started;
@@ -150,6 +154,9 @@ public:
     int OutsideTransaction = 0;
     int Started = 0;
     int Committed = 0;
+    QStringList Selects;
+    // As an engine that hands out no pages (a user who does not own the database).
+    bool HidePages = false;
 
 private:
     ZBackend &FInner;
@@ -193,6 +200,50 @@ TEST(IndexStatistics, FirebirdRecomputesEveryIndexUnderOneCommit)
     }
     backend.Commit();
     EXPECT_EQ(ReadColumn(backend, QStringLiteral("select count(*) from bilder")), QStringList{QStringLiteral("11")});
+}
+
+// The open asks the tables' pointer pages whether they hold data pages before it asks a table
+// for a row: asking the table makes the engine load its metadata, for every empty table of a
+// young catalogue at each start. A page that proves nothing must leave the table to be asked,
+// so every case answers alike whether the engine hands its pages out or not.
+TEST(IndexStatistics, FirebirdStaleCheckReadsPointerPagesAndAsksOnlyTablesWithDataPages)
+{
+    struct Case
+    {
+        const char *name;
+        const char *insert; // a row for a table whose indexes say "empty", or none
+        bool deleteAgain;
+        bool stale;
+        bool tableAsked; // with the pages handed out
+    };
+    const Case cases[] = {
+        {"no rows anywhere", nullptr, false, false, false},
+        {"a film", "insert into filme (ukey, caption, nummer) values ('FILMSTALE0000001', 'Film', 1)", false, true, true},
+        {"a film deleted again", "insert into filme (ukey, caption, nummer) values ('FILMSTALE0000001', 'Film', 1)", true,
+         false, true},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ZDataBase> db = OpenFirebirdCatalogue(QStringLiteral("stats_pages%1").arg(number++));
+        ASSERT_TRUE(db);
+        ZBackend &backend = *db->Backend();
+        RecomputeIndexStatistics(backend); // the template's own rows
+        if (c.insert)
+            backend.Execute(QString::fromLatin1(c.insert), {});
+        if (c.deleteAgain)
+            backend.Execute(QStringLiteral("delete from filme"), {});
+        for (const bool hidden : {false, true}) {
+            SCOPED_TRACE(hidden ? "pages hidden" : "pages handed out");
+            ZTransactionCountingBackend counting(backend);
+            counting.HidePages = hidden;
+            EXPECT_EQ(IndexStatisticsStale(counting), c.stale);
+            const bool asked = std::any_of(counting.Selects.cbegin(), counting.Selects.cend(), [](const QString &text) {
+                return text.contains(QStringLiteral("exists (select 1 from \""));
+            });
+            EXPECT_EQ(asked, hidden || c.tableAsked);
+        }
+    }
 }
 
 } // namespace index_statistics_test

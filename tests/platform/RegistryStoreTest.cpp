@@ -9,6 +9,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+
 namespace {
 
 const QString kVersionKey = QStringLiteral("Software\\Vorhenmark\\Orvena\\6.1");
@@ -193,4 +198,53 @@ TEST_F(RegistryStoreTest, AnUnreadableFileReadsAsEmpty)
     EXPECT_FALSE(store.KeyExists(QStringLiteral("Software")));
     EXPECT_TRUE(store.WriteInteger(kVersionKey, QStringLiteral("A"), 1));
     EXPECT_EQ(ZRegistryStore(file()).ReadInteger(kVersionKey, QStringLiteral("A")), 1);
+}
+
+// A value written again as the file holds it leaves the file as it is: every save renames a new
+// file into place, so the inode tells a rewrite. What another store wrote in between counts as
+// the file's content, and a value of another type is a change.
+TEST_F(RegistryStoreTest, AValueWrittenAsTheFileHoldsItLeavesTheFileAlone)
+{
+    const QString name = QStringLiteral("Width");
+    using ZWrite = std::function<bool(ZRegistryStore &)>;
+    const auto integer = [&name](const QString &key, const QString &valueName, int value) -> ZWrite {
+        return [key, valueName, value](ZRegistryStore &store) { return store.WriteInteger(key, valueName, value); };
+    };
+    struct Case
+    {
+        const char *name;
+        ZWrite write;
+        ZWrite between; // another store's write first, or none
+        bool rewritten;
+        std::optional<int32_t> width; // the file's integer afterwards
+    };
+    const Case cases[] = {
+        {"the same integer", integer(kLayoutKey, name, 7), {}, false, 7},
+        {"the same integer, the name in other case", integer(kLayoutKey, QStringLiteral("WIDTH"), 7), {}, false, 7},
+        {"another integer", integer(kLayoutKey, name, 8), {}, true, 8},
+        {"the same digits as text",
+         [&name](ZRegistryStore &store) { return store.WriteString(kLayoutKey, name, QStringLiteral("7")); }, {}, true,
+         std::nullopt},
+        {"the same integer after another store changed it", integer(kLayoutKey, name, 7), integer(kLayoutKey, name, 9),
+         true, 7},
+        {"the same integer under another key", integer(kVersionKey, name, 7), {}, true, 7},
+    };
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file()).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file());
+        ZRegistryStore store(file());
+        ASSERT_TRUE(store.WriteInteger(kLayoutKey, name, 7));
+        if (c.between) {
+            ZRegistryStore other(file());
+            ASSERT_TRUE(c.between(other));
+        }
+        const auto before = inode();
+        ASSERT_TRUE(c.write(store));
+        EXPECT_EQ(inode() != before, c.rewritten);
+        EXPECT_EQ(ZRegistryStore(file()).ReadInteger(kLayoutKey, QStringLiteral("width")), c.width);
+    }
 }

@@ -1,5 +1,8 @@
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -385,6 +388,38 @@ TEST_F(MainFormTest, ClosingIsAlwaysAllowedAndSetsClosing)
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(Closing);
     EXPECT_FALSE(form.isVisible());
+}
+
+// Under Fusion the docks keep the images of their title buttons in a style of their own, which
+// must paint each title bar, with its float and close buttons, pixel for pixel as the
+// application's style does: the user sees no difference.
+TEST_F(MainFormTest, TheDocksTitleBarsLookAsTheApplicationStylePaintsThem)
+{
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        GTEST_SKIP() << "the docks keep their own style only under Fusion";
+    TMainForm form;
+    ShowAndWait(form);
+    const auto look = [](QDockWidget *dock) {
+        QList<QImage> images{dock->grab(QRect(0, 0, dock->width(), 40)).toImage()};
+        for (const char *name : {"qt_dockwidget_floatbutton", "qt_dockwidget_closebutton"}) {
+            auto *button = dock->findChild<QAbstractButton *>(QLatin1String(name));
+            images.append(button ? button->icon().pixmap(16).toImage() : QImage());
+        }
+        return images;
+    };
+    for (QDockWidget *dock : {form.dxPanelExplorer, form.dxPanelBrowser, form.dxPanelPreview}) {
+        SCOPED_TRACE(dock->objectName().toStdString());
+        ASSERT_NE(dock->style(), QApplication::style());
+        const QList<QImage> own = look(dock);
+        dock->setStyle(nullptr);
+        ASSERT_EQ(dock->style(), QApplication::style());
+        const QList<QImage> application = look(dock);
+        ASSERT_EQ(own.size(), application.size());
+        for (qsizetype i = 0; i < own.size(); ++i) {
+            EXPECT_FALSE(own[i].isNull()) << i;
+            EXPECT_EQ(own[i], application[i]) << i;
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "records/Query.h"
 #include "records/Records.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
@@ -130,6 +131,15 @@ public:
     // and so does Execute. A kept select keeps its tables in use for other connections' DDL, so
     // a hold lasts one run of batches.
     virtual void HoldPreparedSelects(bool hold) { (void)hold; }
+
+    // Firebird: the database page of that number as the engine holds it, for what SQL cannot
+    // tell without loading a table's metadata. Empty where the engine does not hand pages out
+    // (another engine, a user who does not own the database, a page larger than one answer).
+    virtual QByteArray PageContents(uint32_t page)
+    {
+        (void)page;
+        return {};
+    }
 
     // MySQL pings the server (and reconnects a dropped connection); the others do nothing.
     virtual void Ping() {}

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -706,6 +707,7 @@ public:
     void Select(const QString &text, const QVariantList &values, ZResultRows &result);
 
     void HoldPreparedSelects(bool hold) override;
+    QByteArray PageContents(uint32_t page) override;
 
 private:
     // A select prepared while held, with its descriptors as the engine described them.
@@ -1212,6 +1214,27 @@ void ZFirebirdBackend::DropPreparedSelects()
 {
     if (FRunningPrepared == 0)
         FPrepared.clear();
+}
+
+QByteArray ZFirebirdBackend::PageContents(uint32_t page)
+{
+    if (!FDb)
+        return {};
+    const char item[] = {char(fb_info_page_contents), 4, 0, char(page & 0xff), char((page >> 8) & 0xff),
+                         char((page >> 16) & 0xff), char((page >> 24) & 0xff)};
+    // The answer's length is a short: a page of 32 KiB does not fit into it and is refused.
+    std::vector<char> answer(std::numeric_limits<short>::max());
+    ISC_STATUS_ARRAY status;
+    if (isc_database_info(status, &FDb, short(sizeof item), item, short(answer.size()), answer.data()))
+        return {};
+    // A refusal (a user who is not the owner) answers isc_info_error in place of the item.
+    if (answer[0] != char(fb_info_page_contents))
+        return {};
+    const auto *bytes = reinterpret_cast<const unsigned char *>(answer.data());
+    const size_t length = size_t(bytes[1]) | size_t(bytes[2]) << 8;
+    if (length == 0 || 3 + length >= answer.size() || bytes[3 + length] != isc_info_end)
+        return {};
+    return QByteArray(answer.data() + 3, qsizetype(length));
 }
 
 void ZFirebirdBackend::HoldPreparedSelects(bool hold)
