@@ -19,10 +19,10 @@
 #include <QHash>
 #include <QIcon>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
