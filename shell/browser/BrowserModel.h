@@ -70,7 +70,7 @@ public:
     // 0 outside the columns.
     int ColumnType(int column) const;
 
-    // Sorts stably by ComparePictures; each row's sort texts are computed once.
+    // Sorts stably by ComparePictures; each row's keys are made once, as numbers where they can be.
     void Sort();
     // The row's cells changed (all columns).
     void RowChanged(int row);
