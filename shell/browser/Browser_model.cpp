@@ -324,6 +324,16 @@ QVector<int> ZBrowserModel::RowsWithKey(const QString &key) const
     return rows;
 }
 
+int ZBrowserModel::FirstRowWithKey(const QString &key) const
+{
+    if (key.isEmpty())
+        return -1;
+    for (int row = 0; row < Count(); ++row)
+        if (FRows[static_cast<size_t>(row)].Picture->Ukey() == key)
+            return row;
+    return -1;
+}
+
 void ZBrowserModel::SetColumns(const QVector<ZBrowserColumn> &columns)
 {
     BeginReset();
