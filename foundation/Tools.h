@@ -63,9 +63,12 @@ QString HtmlEncode(const QString &text);
 void NormalizeKeyword(const QString &text, QStringList &words);
 // The characters that end a word of the keyword index; keyword entries refuse them.
 bool IsKeywordSeparator(QChar c);
-// Negative, 0 or positive: both upper-cased with Ä, Å, Ö, Ü and ß as AE, A, OE, UE and SS,
-// then compared character by character.
+// Negative, 0 or positive: both upper-cased with Ä, Å, Ö, Ü and ß as AE, A, OE, UE and SS
+// (ExpandUmlauts), then compared character by character.
 int CompareUmlaut(const QString &a, const QString &b);
+// The text CompareUmlaut compares in place of the given one; a sort over many texts makes it
+// once per text.
+QString ExpandUmlauts(const QString &text);
 // Every occurrence of the character in string replaced by the text.
 void ReplaceCharByText(QChar character, const QString &text, QString &string);
 // The file with its last extension replaced by the new one ("a.jpg.jpg", ".xmp" gives

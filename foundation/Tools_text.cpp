@@ -20,18 +20,6 @@ QString Digits(int value, int width)
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
-// The umlauts spelt out, so "Müller" and "MUELLER" sort as one name.
-QString ExpandUmlauts(const QString &text)
-{
-    QString upper = text.toUpper();
-    upper.replace(QChar(0x00C4), QLatin1String("AE"));
-    upper.replace(QChar(0x00C5), QLatin1String("A"));
-    upper.replace(QChar(0x00D6), QLatin1String("OE"));
-    upper.replace(QChar(0x00DC), QLatin1String("UE"));
-    upper.replace(QChar(0x00DF), QLatin1String("SS"));
-    return upper;
-}
-
 // The characters a keyword of the word index may hold; the accented capitals of Windows-1252
 // fall back to their letters, everything else goes.
 void AppendKeywordChar(QChar c, QString &word)
@@ -130,6 +118,18 @@ void NormalizeKeyword(const QString &text, QStringList &words)
             AppendKeywordChar(c, word);
     }
     flush();
+}
+
+// The umlauts spelt out, so "Müller" and "MUELLER" sort as one name.
+QString ExpandUmlauts(const QString &text)
+{
+    QString upper = text.toUpper();
+    upper.replace(QChar(0x00C4), QLatin1String("AE"));
+    upper.replace(QChar(0x00C5), QLatin1String("A"));
+    upper.replace(QChar(0x00D6), QLatin1String("OE"));
+    upper.replace(QChar(0x00DC), QLatin1String("UE"));
+    upper.replace(QChar(0x00DF), QLatin1String("SS"));
+    return upper;
 }
 
 int CompareUmlaut(const QString &a, const QString &b)

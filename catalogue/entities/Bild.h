@@ -11,6 +11,7 @@
 #include <memory>
 
 class ZBild;
+class ZDigitSortKey;
 class ZFilm;
 class ZVolume;
 
@@ -159,6 +160,10 @@ public:
     // left, "1" right) of column 1 to 46. descending changes only the keys of missing values, so
     // they sort last both ways.
     QString GetColumnValue(int request, int column, bool descending = false) const;
+    // The sort key of a column whose key is made of numbers alone (film number, film number and
+    // position), as the key text would hold it but without making the text; false for the other
+    // columns, whose key only GetColumnValue gives.
+    bool GetColumnSortDigits(int column, ZDigitSortKey &key) const;
 
     // The film's field while the film has a holder (respectively a positive process), else the
     // picture's own.

@@ -4,6 +4,7 @@
 #include "ByteSize.h"
 #include "Language.h"
 #include "PrgConfig.h"
+#include "SortKeys.h"
 #include "entities/Film.h"
 #include "entities/Volume.h"
 #include "records/ColumnTable.h"
@@ -85,6 +86,7 @@ public:
 
     QString Text(int column) const;
     QString Key(int column) const;
+    bool DigitKey(int column, ZDigitSortKey &key) const;
 
 private:
     ZField &F(uint32_t id) const { return *P.FieldByID(id); }
@@ -278,6 +280,18 @@ QString ZColumnReader::Key(int column) const
     }
 }
 
+// What Key writes for these columns, digit by digit.
+bool ZColumnReader::DigitKey(int column, ZDigitSortKey &key) const
+{
+    switch (column) {
+    case 1: return key.AppendNumber(FilmNumber(), 10);
+    case 3:
+        return key.AppendNumber(FilmNumber(), 10) && key.Append(QLatin1Char('-'))
+               && key.AppendNumber(F(ZBild::FieldFilmPos).AsInteger(), 3);
+    default: return false;
+    }
+}
+
 } // namespace
 
 QString ZBild::GetColumnValue(int request, int column, bool descending) const
@@ -293,4 +307,9 @@ QString ZBild::GetColumnValue(int request, int column, bool descending) const
     case ColumnAlignment: return info.Right ? QStringLiteral("1") : QStringLiteral("0");
     default: return QString();
     }
+}
+
+bool ZBild::GetColumnSortDigits(int column, ZDigitSortKey &key) const
+{
+    return ZColumnReader(*this, false).DigitKey(column, key);
 }

@@ -342,13 +342,12 @@ void TDlgBrowser::FocusPicture(const ZBild &picture)
     ListViewer->scrollToTop();
     ThumbViewer->scrollToTop();
     std::shared_ptr<ZBild> found;
-    const QVector<int> rows = FModel->RowsWithKey(key);
-    if (!rows.isEmpty()) {
-        const QModelIndex index = FModel->index(rows.first(), 0);
+    if (const int row = FModel->FirstRowWithKey(key); row >= 0) {
+        const QModelIndex index = FModel->index(row, 0);
         SelectTreeNode(ListViewer, index);
         ListViewer->scrollTo(index);
-        ScrollThumbToTop(rows.first());
-        found = FModel->Picture(rows.first());
+        ScrollThumbToTop(row);
+        found = FModel->Picture(row);
     }
     FSyncing = false;
     if (found) {

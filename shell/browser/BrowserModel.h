@@ -63,6 +63,9 @@ public:
     std::shared_ptr<ZBild> Picture(int row) const;
     // The rows whose picture has the key, in list order.
     QVector<int> RowsWithKey(const QString &key) const;
+    // The first of them, -1 without one. A listed picture builds its key field when first
+    // asked: the first picture of a listing is found without building every row's.
+    int FirstRowWithKey(const QString &key) const;
 
     // The columns shown; setting them tells the views.
     void SetColumns(const QVector<ZBrowserColumn> &columns);
@@ -70,7 +73,7 @@ public:
     // 0 outside the columns.
     int ColumnType(int column) const;
 
-    // Sorts stably by ComparePictures; each row's sort texts are computed once.
+    // Sorts stably by ComparePictures; each row's keys are made once, as numbers where they can be.
     void Sort();
     // The row's cells changed (all columns).
     void RowChanged(int row);

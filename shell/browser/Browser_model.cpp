@@ -5,11 +5,12 @@
 #include "Tools.h"
 #include "entities/Bild.h"
 #include "records/ColumnTable.h"
+#include "SortKeys.h"
 
 #include <QMimeData>
 
 #include <algorithm>
-#include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -22,80 +23,161 @@ bool HasKey(const QString &key)
     return !key.isEmpty() && key != QLatin1String("-");
 }
 
-// A sort text with whether it is plain: ASCII without lower-case letters, which the umlaut
-// comparison leaves as it is, so two plain texts compare directly. Numbers, dates and film
-// positions are plain; sorting 5,000 pictures compares each text a dozen times.
-struct ZSortText
+// One sort key of the listing: how its rows' keys compare. Where every row's key text is made
+// of digits the two numbers hold it whole; otherwise they hold its first units and a tie goes
+// to the texts, kept as CompareUmlaut compares them.
+struct ZSortKey
 {
-    QString Text;
-    bool Plain = false;
+    int Column = 0;
+    bool Descending = false;
+    std::vector<QString> Texts; // by row; empty when the numbers hold the keys whole
 };
 
-ZSortText MakeSortText(QString text)
+// The packed keys of one row side by side: the sort moves these, not the records, and reads no
+// text while the numbers differ.
+template <int KeyCount>
+struct ZSortEntry
 {
-    bool plain = true;
-    for (const QChar c : std::as_const(text))
-        if (c.unicode() > 0x7F || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))) {
-            plain = false;
-            break;
-        }
-    return {std::move(text), plain};
-}
-
-int CompareSortText(const ZSortText &a, const ZSortText &b)
-{
-    if (a.Plain && b.Plain)
-        return QString::compare(a.Text, b.Text, Qt::CaseSensitive);
-    return CompareUmlaut(a.Text, b.Text);
-}
-
-// The sort texts of one picture for the three keys and the film position; made once per row,
-// because each text is asked for many times while sorting.
-struct ZSortTexts
-{
-    ZSortText Keys[3];
-    ZSortText FilmPos;
+    ZPackedSortKey Keys[KeyCount];
+    uint32_t Row;
 };
 
-ZSortTexts SortTextsOf(const ZBild &picture)
+// A text that ExpandUmlauts leaves as it is: ASCII without lower-case letters, as numbers,
+// dates and film positions are.
+bool IsPlainSortText(const QString &text)
 {
-    ZSortTexts texts;
+    for (const QChar c : text)
+        if (c.unicode() > 0x7F || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            return false;
+    return true;
+}
+
+// The keys of BrowserSortOrder up to the first empty one, then film number and position
+// ascending unless a key already is that; none without a first key, which leaves the order as
+// listed.
+std::vector<ZSortKey> ListingSortKeys()
+{
+    std::vector<ZSortKey> sortKeys;
+    if (BrowserSortOrder[0] == 0)
+        return sortKeys;
     bool filmPosDone = false;
     for (int i = 0; i < 3; ++i) {
         const int type = BrowserSortOrder[2 * i];
         if (type == 0)
             break;
         const bool descending = BrowserSortOrder[2 * i + 1] == 1;
-        texts.Keys[i] = MakeSortText(picture.GetColumnValue(ZBild::ColumnSortKey, type, descending));
-        if (type == kFilmPosColumn && !descending && !filmPosDone) {
-            texts.FilmPos = texts.Keys[i];
-            filmPosDone = true;
-        }
+        sortKeys.push_back({type, descending, {}});
+        filmPosDone = filmPosDone || (type == kFilmPosColumn && !descending);
     }
     if (!filmPosDone)
-        texts.FilmPos = MakeSortText(picture.GetColumnValue(ZBild::ColumnSortKey, kFilmPosColumn));
-    return texts;
+        sortKeys.push_back({kFilmPosColumn, false, {}});
+    return sortKeys;
 }
 
-int CompareSortTexts(const ZSortTexts &a, const ZSortTexts &b)
+// Calls work with the number of keys (1 to 4) as a constant, so that an entry holds its keys in
+// place.
+template <typename Work>
+auto WithKeyCount(size_t count, const Work &work)
 {
-    if (BrowserSortOrder[0] == 0)
-        return 0;
-    for (int i = 0; i < 3; ++i) {
-        if (BrowserSortOrder[2 * i] == 0)
-            break;
-        const int result = CompareSortText(a.Keys[i], b.Keys[i]);
-        if (result != 0)
-            return BrowserSortOrder[2 * i + 1] == 1 ? -result : result;
+    switch (count) {
+    case 1: return work(std::integral_constant<int, 1>());
+    case 2: return work(std::integral_constant<int, 2>());
+    case 3: return work(std::integral_constant<int, 3>());
+    default: return work(std::integral_constant<int, 4>());
     }
-    return CompareSortText(a.FilmPos, b.FilmPos);
+}
+
+// The key at index of every row: from the picture's numbers where it gives them, else from the
+// key texts.
+template <int KeyCount, typename Picture>
+void FillSortKeys(ZSortKey &sortKey, int index, const Picture &pictureAt, std::vector<ZSortEntry<KeyCount>> &entries)
+{
+    const size_t count = entries.size();
+    bool whole = true;
+    for (size_t row = 0; row < count && whole; ++row) {
+        ZDigitSortKey digits;
+        whole = pictureAt(row).GetColumnSortDigits(sortKey.Column, digits);
+        entries[row].Keys[index] = digits.Packed();
+    }
+    if (whole)
+        return;
+    std::vector<QString> texts(count);
+    whole = true;
+    for (size_t row = 0; row < count; ++row) {
+        QString text = pictureAt(row).GetColumnValue(ZBild::ColumnSortKey, sortKey.Column, sortKey.Descending);
+        texts[row] = IsPlainSortText(text) ? std::move(text) : ExpandUmlauts(text);
+        ZDigitSortKey digits;
+        whole = whole && ZDigitSortKey::FromText(texts[row], digits);
+        entries[row].Keys[index] = digits.Packed();
+    }
+    if (whole)
+        return;
+    for (size_t row = 0; row < count; ++row)
+        entries[row].Keys[index] = PackFirstUnits(texts[row]);
+    sortKey.Texts = std::move(texts);
+}
+
+template <int KeyCount, typename Picture>
+std::vector<ZSortEntry<KeyCount>> SortEntries(std::vector<ZSortKey> &sortKeys, size_t count, const Picture &pictureAt)
+{
+    std::vector<ZSortEntry<KeyCount>> entries(count);
+    for (size_t row = 0; row < count; ++row)
+        entries[row].Row = uint32_t(row);
+    for (int i = 0; i < KeyCount; ++i)
+        FillSortKeys(sortKeys[size_t(i)], i, pictureAt, entries);
+    return entries;
+}
+
+template <int KeyCount>
+int CompareSortEntries(const std::vector<ZSortKey> &sortKeys, const ZSortEntry<KeyCount> &a, const ZSortEntry<KeyCount> &b)
+{
+    for (int i = 0; i < KeyCount; ++i) {
+        const ZSortKey &sortKey = sortKeys[size_t(i)];
+        int result = ComparePackedSortKeys(a.Keys[i], b.Keys[i]);
+        if (result == 0 && !sortKey.Texts.empty())
+            result = QString::compare(sortKey.Texts[a.Row], sortKey.Texts[b.Row], Qt::CaseSensitive);
+        if (result != 0)
+            return sortKey.Descending ? -result : result;
+    }
+    return 0;
+}
+
+// The rows in the order a stable sort by the keys gives: rows equal in every key stay in listed
+// order. Empty when the order stays as listed.
+template <typename Picture>
+std::vector<uint32_t> SortedRows(size_t count, const Picture &pictureAt)
+{
+    std::vector<ZSortKey> sortKeys = ListingSortKeys();
+    if (sortKeys.empty())
+        return {};
+    return WithKeyCount(sortKeys.size(), [&](auto keyCount) {
+        constexpr int KeyCount = decltype(keyCount)::value;
+        std::vector<ZSortEntry<KeyCount>> entries = SortEntries<KeyCount>(sortKeys, count, pictureAt);
+        std::sort(entries.begin(), entries.end(), [&sortKeys](const ZSortEntry<KeyCount> &a, const ZSortEntry<KeyCount> &b) {
+            const int result = CompareSortEntries(sortKeys, a, b);
+            return result != 0 ? result < 0 : a.Row < b.Row;
+        });
+        std::vector<uint32_t> rows;
+        rows.reserve(count);
+        for (const ZSortEntry<KeyCount> &entry : entries)
+            rows.push_back(entry.Row);
+        return rows;
+    });
 }
 
 } // namespace
 
 int ComparePictures(const ZBild &a, const ZBild &b)
 {
-    return CompareSortTexts(SortTextsOf(a), SortTextsOf(b));
+    std::vector<ZSortKey> sortKeys = ListingSortKeys();
+    if (sortKeys.empty())
+        return 0;
+    const auto pictureAt = [&a, &b](size_t row) -> const ZBild & { return row == 0 ? a : b; };
+    return WithKeyCount(sortKeys.size(), [&](auto keyCount) {
+        constexpr int KeyCount = decltype(keyCount)::value;
+        const std::vector<ZSortEntry<KeyCount>> entries = SortEntries<KeyCount>(sortKeys, 2, pictureAt);
+        return CompareSortEntries(sortKeys, entries[0], entries[1]);
+    });
 }
 
 QColor ColorFromColorCode(int64_t code)
@@ -242,6 +324,16 @@ QVector<int> ZBrowserModel::RowsWithKey(const QString &key) const
     return rows;
 }
 
+int ZBrowserModel::FirstRowWithKey(const QString &key) const
+{
+    if (key.isEmpty())
+        return -1;
+    for (int row = 0; row < Count(); ++row)
+        if (FRows[static_cast<size_t>(row)].Picture->Ukey() == key)
+            return row;
+    return -1;
+}
+
 void ZBrowserModel::SetColumns(const QVector<ZBrowserColumn> &columns)
 {
     BeginReset();
@@ -258,17 +350,13 @@ void ZBrowserModel::Sort()
 {
     if (FRows.size() < 2)
         return;
-    std::vector<ZSortTexts> texts;
-    texts.reserve(FRows.size());
-    for (const ZBrowserRow &row : FRows)
-        texts.push_back(SortTextsOf(*row.Picture));
-    std::vector<size_t> order(FRows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return CompareSortTexts(texts[a], texts[b]) < 0; });
+    const std::vector<uint32_t> order
+        = SortedRows(FRows.size(), [this](size_t row) -> const ZBild & { return *FRows[row].Picture; });
+    if (order.empty())
+        return;
     std::vector<ZBrowserRow> sorted;
     sorted.reserve(FRows.size());
-    for (size_t index : order)
+    for (const uint32_t index : order)
         sorted.push_back(std::move(FRows[index]));
     if (!Resetting())
         emit layoutAboutToBeChanged();

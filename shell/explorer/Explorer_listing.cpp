@@ -113,13 +113,16 @@ bool TDlgExplorer::PassesFilters(ZBild &picture) const
         if (!quality || !FFilters->CheckedQualityKeys().contains(quality->AsString()))
             return false;
     }
-    const QString key = picture.Ukey();
-    if (PersonFilterKeys && !InKeyList(PersonFilterKeys, key))
-        return false;
-    if (ObjectFilterKeys && !InKeyList(ObjectFilterKeys, key))
-        return false;
-    if (AnimalFilterKeys && !InKeyList(AnimalFilterKeys, key))
-        return false;
+    // Only when a key list filters: a listed picture builds its key field when first asked.
+    if (PersonFilterKeys || ObjectFilterKeys || AnimalFilterKeys) {
+        const QString key = picture.Ukey();
+        if (PersonFilterKeys && !InKeyList(PersonFilterKeys, key))
+            return false;
+        if (ObjectFilterKeys && !InKeyList(ObjectFilterKeys, key))
+            return false;
+        if (AnimalFilterKeys && !InKeyList(AnimalFilterKeys, key))
+            return false;
+    }
     if (FFilters && FFilters->DateFilterActive()) {
         const ZField *field = picture.Fields().FieldByName(QStringLiteral("makedate"));
         const QDate made = field ? field->AsDate() : QDate();

@@ -8,6 +8,7 @@
 #include "GloVar.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
+#include "SortKeys.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -300,6 +301,57 @@ TEST_F(PictureFixture, MissingValuesShowNothingAndSortLastInBothDirections)
         EXPECT_EQ(picture->GetColumnValue(ZBild::ColumnText, row.Column), QString());
         EXPECT_EQ(picture->GetColumnValue(ZBild::ColumnSortKey, row.Column, false), QString::fromUtf8(row.Ascending));
         EXPECT_EQ(picture->GetColumnValue(ZBild::ColumnSortKey, row.Column, true), QString::fromUtf8(row.Descending));
+    }
+}
+
+// The browser sorts by these numbers in place of the key texts: a digit written otherwise than
+// the text has it (a padding, the minus sign, the joining "-") would move rows.
+TEST_F(PictureFixture, TheDigitKeysOfFilmNumberAndPositionAreTheirKeyTexts)
+{
+    struct Case
+    {
+        const char *name;
+        const char *film;     // the film's number; null: the picture has no film
+        const char *position; // null: none stored
+    };
+    const Case cases[] = {
+        {"small position", "7", "9"},
+        {"two digits", "7", "10"},
+        {"three digits", "7", "999"},
+        {"four digits", "7", "1000"},
+        {"position 0", "7", "0"},
+        {"no position", "7", nullptr},
+        {"negative position", "7", "-1"},
+        {"negative position of four digits", "7", "-1000"},
+        {"largest position", "7", "2147483647"},
+        {"smallest position", "7", "-2147483648"},
+        {"film 0", "0", "5"},
+        {"negative film", "-3", "5"},
+        {"film of ten digits", "2147483647", "1000"},
+        {"no film", nullptr, "5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString film = NewRecordKey();
+        if (c.film)
+            FContext.Add(tFilme, film, [&c](ZDataRecord &row) { Store(row, ZFilm::FieldNummer, QString::fromLatin1(c.film)); });
+        std::unique_ptr<ZBild> picture = NewPicture(NewRecordKey());
+        Store(*picture, ZBild::FieldFilm, c.film ? film : QString());
+        if (c.position)
+            Store(*picture, ZBild::FieldFilmPos, QString::fromLatin1(c.position));
+        for (const int column : {1, 3}) {
+            ZDigitSortKey fromText;
+            ASSERT_TRUE(ZDigitSortKey::FromText(picture->GetColumnValue(ZBild::ColumnSortKey, column), fromText));
+            ZDigitSortKey key;
+            ASSERT_TRUE(picture->GetColumnSortDigits(column, key)) << "column " << column;
+            EXPECT_EQ(key.Packed(), fromText.Packed()) << "column " << column;
+        }
+    }
+    // The other columns' keys come only as texts, also where those are digits.
+    const std::unique_ptr<ZBild> picture = FullPicture();
+    for (int column = 1; column <= ZBild::ColumnCount; ++column) {
+        ZDigitSortKey key;
+        EXPECT_EQ(picture->GetColumnSortDigits(column, key), column == 1 || column == 3) << "column " << column;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "OrvenaListView.h"
 #include "ScriptedPrompter.h"
+#include "Tools.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -178,6 +179,114 @@ TEST_F(BrowserTest, PicturesEqualInAllKeysGoByFilmPosition)
     for (int row = 0; row < browser.PictureCount(); ++row)
         positions.append(browser.Picture(row)->FieldByID(ZBild::FieldFilmPos)->AsString());
     EXPECT_EQ(positions, QStringList({"1", "3", "4", "2"}));
+}
+
+namespace browsertest {
+
+// The rule the sort keeps, written out on the key texts: each key of BrowserSortOrder up to the
+// first empty one by CompareUmlaut in its direction, then film number and position ascending,
+// a stable sort.
+int CompareByKeyTexts(const ZBild &a, const ZBild &b)
+{
+    if (BrowserSortOrder[0] == 0)
+        return 0;
+    for (int i = 0; i < 3 && BrowserSortOrder[2 * i] != 0; ++i) {
+        const int type = BrowserSortOrder[2 * i];
+        const bool descending = BrowserSortOrder[2 * i + 1] == 1;
+        const int result = CompareUmlaut(a.GetColumnValue(ZBild::ColumnSortKey, type, descending),
+                                         b.GetColumnValue(ZBild::ColumnSortKey, type, descending));
+        if (result != 0)
+            return descending ? -result : result;
+    }
+    return CompareUmlaut(a.GetColumnValue(ZBild::ColumnSortKey, 3), b.GetColumnValue(ZBild::ColumnSortKey, 3));
+}
+
+int Sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+} // namespace browsertest
+
+// The browser compares packed numbers and folded texts made once per row in place of the key
+// texts: every key kind must come out in the order of the texts. Positions above 999 sort as
+// text ("1000" before "999"), negative ones before all, umlauts and case are folded, missing
+// values have keys of their own, and rows equal in every key keep their listed order.
+TEST_F(BrowserTest, TheSortGivesTheOrderOfTheKeyTextsForEveryKindOfKey)
+{
+    const std::unique_ptr<ZDataRecord> films[] = {InsertFilm(10), InsertFilm(2), InsertFilm(0)};
+    const int positions[] = {9, 10, 99, 100, 999, 1000, 1001, 10000, 0, -1, -10, -1000, 2147483647};
+    const char *const captions[] = {"Ähre", "AEHRE", "aehre", "Zeder", "zeder", "", "Straße", "STRASSE", "Öl",
+                                    "Oel", "ampel", "Ampel", "123", "1000", "999", "Ångström", "é"};
+    const QDate dates[] = {QDate(2005, 6, 7), QDate(), QDate(1999, 12, 31), QDate(2005, 6, 7), QDate(2005, 6, 8)};
+    const int widths[] = {0, 9, 10, 3000, 3000, 100000};
+    const char *const groups[] = {"", "Urlaub", "urlaub", "ZZZZZZZZZZ", "Zug", ""};
+    const int64_t sizes[] = {0, 1, 999, 1000, 5242880, 0};
+    constexpr int kPictures = 48;
+    for (int i = 0; i < kPictures; ++i) {
+        std::unique_ptr<ZDataRecord> record = FDataBase->GetTable(tBilder)->CreateRecord();
+        auto &picture = dynamic_cast<ZBild &>(*record);
+        picture.FieldByID(FieldIdUkey)->SetAsString(NewRecordKey());
+        // Film 7 has every position once; films 10, 2 and 0 some twice, equal in the default key.
+        picture.FieldByID(ZBild::FieldFilm)->SetAsDataRecord(i < 13 ? FFilm.get() : films[i % 3].get());
+        picture.FieldByID(ZBild::FieldFilmPos)->SetAsInteger(positions[i % std::size(positions)]);
+        picture.FieldByID(FieldIdCaption)->SetAsString(QString::fromUtf8(captions[i % std::size(captions)]));
+        picture.FieldByID(ZBild::FieldMakeDate)->SetAsDate(dates[i % std::size(dates)]);
+        picture.FieldByID(ZBild::FieldWidth)->SetAsInteger(widths[i % std::size(widths)]);
+        picture.FieldByID(ZBild::FieldGruppe)->SetAsString(QString::fromUtf8(groups[i % std::size(groups)]));
+        picture.FieldByID(ZBild::FieldSize)->SetAsInt64(sizes[i % std::size(sizes)]);
+        picture.InsertRecord();
+    }
+
+    struct Case
+    {
+        const char *name;
+        uint8_t order[6];
+    };
+    const Case cases[] = {
+        {"film and position", {3, 0, 0, 0, 0, 0}},
+        {"film and position descending", {3, 1, 0, 0, 0, 0}},
+        {"film number, then caption descending", {1, 0, 6, 1, 0, 0}},
+        {"film number descending", {1, 1, 0, 0, 0, 0}},
+        {"caption: umlauts and case folded", {6, 0, 0, 0, 0, 0}},
+        {"caption descending", {6, 1, 0, 0, 0, 0}},
+        {"shooting date, the missing ones last", {7, 0, 0, 0, 0, 0}},
+        {"shooting date descending", {7, 1, 0, 0, 0, 0}},
+        {"width", {14, 0, 0, 0, 0, 0}},
+        {"width descending, shooting date, caption", {14, 1, 7, 0, 6, 0}},
+        {"group, missing text key", {11, 0, 0, 0, 0, 0}},
+        {"group descending", {11, 1, 0, 0, 0, 0}},
+        {"file size descending, then film position descending", {39, 1, 3, 1, 0, 0}},
+        {"no first key: as listed", {0, 0, 6, 0, 0, 0}},
+        {"a key after an empty one counts for nothing", {7, 0, 0, 0, 6, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::copy(std::begin(c.order), std::end(c.order), std::begin(BrowserSortOrder));
+        // Listed by key, which the random keys make an order unrelated to any column.
+        std::vector<std::unique_ptr<ZBild>> pictures = AllPictures(QStringLiteral("ukey"));
+        // One picture listed twice: two rows equal in every key.
+        auto again = Select(QStringLiteral("select * from bilder where ukey = ?"), {pictures[5]->Ukey()});
+        ASSERT_EQ(again.size(), 1u);
+        pictures.insert(pictures.begin() + 30, std::move(again.front()));
+        std::vector<const ZBild *> expected;
+        for (const auto &picture : pictures)
+            expected.push_back(picture.get());
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const ZBild *a, const ZBild *b) { return browsertest::CompareByKeyTexts(*a, *b) < 0; });
+        for (const ZBild *a : {expected.front(), expected[17], expected.back()})
+            for (const ZBild *b : expected)
+                EXPECT_EQ(browsertest::Sign(ComparePictures(*a, *b)), browsertest::Sign(browsertest::CompareByKeyTexts(*a, *b)));
+
+        TDlgBrowser browser;
+        Fill(browser, std::move(pictures));
+        ASSERT_EQ(browser.PictureCount(), kPictures + 1);
+        for (int row = 0; row < browser.PictureCount(); ++row)
+            EXPECT_EQ(browser.Picture(row).get(), expected[size_t(row)])
+                << "row " << row << ": " << qPrintable(browser.Picture(row)->GetColumnValue(ZBild::ColumnSortKey, c.order[0] ? c.order[0] : 3))
+                << " where " << qPrintable(expected[size_t(row)]->GetColumnValue(ZBild::ColumnSortKey, c.order[0] ? c.order[0] : 3))
+                << " was expected";
+    }
 }
 
 TEST_F(BrowserTest, ComparePicturesFollowsTheKeys)
