@@ -2,15 +2,17 @@
 //   search_dialog_bench --gencat PATH [--pictures N] [--keep DIR]
 // A composed search (persons A "ODER" B "UND" C; 200 checked films; a keyword; a country; a
 // quality level, joined by "UND") is made through the dialog's own actions and evaluated by its
-// "An Browser" until the browser is filled, against one hand-written statement that returns the
-// same keys (written two ways, per picture with exists and joined, the faster counting), five
-// rounds with the sides in turn; the run fails when the two ways find different keys, when the
-// dialog's keys differ from theirs, or when a count the dialog shows differs from what testing
-// the category on its own shows. The catalogue is opened as the program opens it (stale index
-// statistics recomputed, freed memory kept in the heap), and one untimed round of each side
-// comes first: it also collects the old record versions that the preparation left. It prints
-// each round and the medians with the machine's load, the time in statements, in combining and
-// in the hand-over, and last "ratio=<the dialog's time / the statement's time>".
+// "An Browser" until the browser is filled, against hand-written statements that find the same
+// keys and count the numbers the dialog shows (each evaluated row's pictures and each
+// category's), written three ways, the fastest counting; five rounds with the sides in turn.
+// The run fails when the floor's ways find or count differently, when the dialog's keys or
+// shown numbers differ from the floor's, or when a count the dialog shows differs from what
+// testing the category on its own shows. The catalogue is opened as the program opens it (stale
+// index statistics recomputed, freed memory kept in the heap), and one untimed round of each
+// side comes first: it also collects the old record versions that the preparation left. It
+// prints each round and the medians with the machine's load, the time in statements, in
+// combining and in the hand-over, the dialog's CPU time, and last "ratio=<the dialog's time /
+// the floor's time>".
 #include "BenchCatalogue.h"
 #include "BenchExplorer.h"
 #include "BenchMain.h"
@@ -36,12 +38,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <functional>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -161,34 +165,186 @@ bool FindComposition(ZDataBase &database, ZComposition &c)
     return true;
 }
 
-// The floor: the same search as one statement, its keys read raw. Two ways to write it: tests
-// per picture (exists), or the criteria's pictures read once each and joined; the faster of the
-// two counts, so the floor is what a careful hand would write for this engine.
+// The floor: the numbers the dialog shows and the pictures it finds, by hand-written
+// statements. Three ways: the search as one statement, written per picture (exists) or joined,
+// beside a count statement for each shown number; or each criterion's pictures read once, as
+// the dialog's statements name them, and counted and combined here, the numbers and the
+// pictures from the same reads. The fastest counts, so the floor is what a careful hand would
+// write for this engine.
 struct ZFloor
 {
     double ExistsMs = 0;
     double JoinedMs = 0;
+    double CountsMs = 0;
+    double SetsMs = 0;
     bool Agree = false;
-    double Best() const { return std::min(ExistsMs, JoinedMs); }
+    double Best() const { return std::min(std::min(ExistsMs, JoinedMs) + CountsMs, SetsMs); }
 };
 
-double ReadKeys(ZDataBase &database, const QString &select, const QVariantList &values, ZKeySet &keys)
+// The floor's reads: the backend's plain rows, each column as its text, no records. They go
+// through the bench's own attachment: with a second one open, the engine (SuperClassic, a page
+// cache per attachment) locks the pages for both, and both sides took 60-70 % more time.
+class ZFloorReader
+{
+public:
+    struct ZRow
+    {
+        std::vector<QVariant> Values;
+    };
+    explicit ZFloorReader(ZDataBase &database) : FDatabase(database) {}
+    void Select(const QString &text, const QVariantList &values, const std::function<void(const ZRow &)> &onRow)
+    {
+        ZRow read;
+        FDatabase.RunSelect(QStringLiteral("bench"), {text, values}, [&](const ZDataRow &row) {
+            read.Values.clear();
+            for (int i = 0;; ++i) {
+                std::optional<QString> column = row.ColumnText(i);
+                if (!column)
+                    break;
+                read.Values.emplace_back(std::move(*column));
+            }
+            onRow(read);
+            return true;
+        });
+    }
+
+private:
+    ZDataBase &FDatabase;
+};
+
+// What the dialog shows of each category: each evaluated row's number by its key, and the
+// number in the category's tab.
+struct ZShownNumbers
+{
+    QHash<QString, qlonglong> Rows;
+    QHash<int, qlonglong> Categories;
+};
+
+double ReadKeys(ZFloorReader &reader, const QString &select, const QVariantList &values, ZKeySet &keys)
 {
     QElapsedTimer timer;
     timer.start();
-    ZDataSet &data = database.Backend()->DataSet();
-    data.SetStatement(select, values);
-    data.Open();
     keys.clear();
-    for (; !data.Eof(); data.Next())
-        keys.push_back(data.FieldValue(0).toString().trimmed());
-    data.Close();
+    reader.Select(select, values, [&keys](const ZFloorReader::ZRow &row) { keys.push_back(row.Values[0].toString().trimmed()); });
     const double ms = Milliseconds(timer);
     NormalizeKeySet(keys);
     return ms;
 }
 
-ZFloor SingleStatement(ZDataBase &database, const ZComposition &c, ZKeySet &keys)
+// Each row of the select as a key (its first column, or the given key) and a number (its last).
+void ReadNumbers(ZFloorReader &reader, const QString &select, const QVariantList &values, QHash<QString, qlonglong> &numbers,
+                 const QString &key = QString())
+{
+    reader.Select(select, values, [&](const ZFloorReader::ZRow &row) {
+        numbers.insert(key.isEmpty() ? row.Values[0].toString().trimmed() : key, row.Values[key.isEmpty() ? 1 : 0].toLongLong());
+    });
+}
+
+// The numbers the dialog shows: each person's, keyword's, film's, country's and quality's
+// pictures, and the persons' combined set ((A or B) and C) grouped by picture.
+double CountShown(ZFloorReader &reader, const ZComposition &c, ZShownNumbers &shown)
+{
+    QElapsedTimer timer;
+    timer.start();
+    shown = ZShownNumbers();
+    QHash<QString, qlonglong> &rows = shown.Rows;
+    // The persons grouped by picture with a mark per person: each person's pictures and those
+    // of (A or B) and C in one pass.
+    QHash<QString, qlonglong> persons;
+    reader.Select(QStringLiteral("select sum(a), sum(b), sum(c), sum(case when (a = 1 or b = 1) and c = 1 then 1 else 0 end) from"
+                               " (select bild, max(case when person = ? then 1 else 0 end) a, max(case when person = ? then 1 else 0 end) b,"
+                               " max(case when person = ? then 1 else 0 end) c from bildpersonen where person in (?, ?, ?) group by bild) t"),
+                {c.PersonA, c.PersonB, c.PersonC, c.PersonA, c.PersonB, c.PersonC}, [&](const ZFloorReader::ZRow &row) {
+                    rows.insert(c.PersonA, row.Values[0].toLongLong());
+                    rows.insert(c.PersonB, row.Values[1].toLongLong());
+                    rows.insert(c.PersonC, row.Values[2].toLongLong());
+                    persons.insert(QStringLiteral("persons"), row.Values[3].toLongLong());
+                });
+    ReadNumbers(reader, QStringLiteral("select count(distinct bild) from bildwoerter where normiert = ?"), {c.Keyword}, rows, c.Keyword);
+    // Four films in five are checked: every film counted in the index's order reads the table
+    // once, where a list of 200 keys costs twice that.
+    QHash<QString, qlonglong> everyFilm;
+    ReadNumbers(reader, QStringLiteral("select film, count(*) from bilder group by film"), {}, everyFilm);
+    for (const QString &film : c.Films)
+        rows.insert(film, everyFilm.value(film));
+    ReadNumbers(reader, QStringLiteral("select count(*) from bilder where land = ?"), {c.Country}, rows, c.Country);
+    ReadNumbers(reader, QStringLiteral("select count(*) from bilder where qualitaet = ?"), {c.Quality}, rows, c.Quality);
+    const double ms = Milliseconds(timer);
+    qlonglong filmSum = 0;
+    for (const QString &film : c.Films)
+        filmSum += rows.value(film);
+    shown.Categories = {{stPersons, persons.value(QStringLiteral("persons"))},
+                        {stFilms, filmSum},
+                        {stKeywords, rows.value(c.Keyword)},
+                        {stLocations, rows.value(c.Country)},
+                        {stQualities, rows.value(c.Quality)}};
+    return ms;
+}
+
+// The third way: each criterion's pictures read as plain rows, counted and combined with the
+// standard algorithms.
+double ReadSets(ZFloorReader &reader, const ZComposition &c, ZKeySet &keys, ZShownNumbers &shown)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto text = [](const ZFloorReader::ZRow &row, int column) { return row.Values[size_t(column)].toString().trimmed(); };
+    ZKeySet a, b, withC, keyword, films, country, quality;
+    reader.Select(QStringLiteral("select person, bild from bildpersonen where person in (?, ?, ?)"), {c.PersonA, c.PersonB, c.PersonC},
+                [&](const ZFloorReader::ZRow &row) {
+                    const QString person = text(row, 0);
+                    (person == c.PersonA ? a : (person == c.PersonB ? b : withC)).push_back(text(row, 1));
+                });
+    reader.Select(QStringLiteral("select bild from bildwoerter where normiert = ?"), {c.Keyword},
+                [&](const ZFloorReader::ZRow &row) { keyword.push_back(text(row, 0)); });
+    // Four films in five are checked: one pass over every picture, as the dialog makes.
+    QHash<QString, qlonglong> filmCounts;
+    for (const QString &film : c.Films)
+        filmCounts.insert(film, 0);
+    reader.Select(QStringLiteral("select ukey, film, qualitaet, land from bilder"), {}, [&](const ZFloorReader::ZRow &row) {
+        const QString picture = text(row, 0);
+        const auto film = filmCounts.find(text(row, 1));
+        if (film != filmCounts.end()) {
+            ++*film;
+            films.push_back(picture);
+        }
+        if (text(row, 2) == c.Quality)
+            quality.push_back(picture);
+        if (text(row, 3) == c.Country)
+            country.push_back(picture);
+    });
+    auto set = [](ZKeySet &keys) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    };
+    auto intersect = [](const ZKeySet &x, const ZKeySet &y) {
+        ZKeySet both;
+        std::set_intersection(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(both));
+        return both;
+    };
+    for (ZKeySet *keySet : {&a, &b, &withC, &keyword, &films, &country, &quality})
+        set(*keySet);
+    ZKeySet either;
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(either));
+    const ZKeySet persons = intersect(either, withC);
+    keys = intersect(intersect(intersect(intersect(persons, films), keyword), country), quality);
+    const double ms = Milliseconds(timer);
+    shown = ZShownNumbers();
+    shown.Rows = filmCounts;
+    shown.Rows.insert(c.PersonA, qlonglong(a.size()));
+    shown.Rows.insert(c.PersonB, qlonglong(b.size()));
+    shown.Rows.insert(c.PersonC, qlonglong(withC.size()));
+    shown.Rows.insert(c.Keyword, qlonglong(keyword.size()));
+    shown.Rows.insert(c.Country, qlonglong(country.size()));
+    shown.Rows.insert(c.Quality, qlonglong(quality.size()));
+    shown.Categories = {{stPersons, qlonglong(persons.size())},
+                        {stFilms, qlonglong(films.size())},
+                        {stKeywords, qlonglong(keyword.size())},
+                        {stLocations, qlonglong(country.size())},
+                        {stQualities, qlonglong(quality.size())}};
+    return ms;
+}
+
+ZFloor SingleStatement(ZFloorReader &reader, const ZComposition &c, ZKeySet &keys, ZShownNumbers &shown)
 {
     QStringList marks;
     QVariantList films;
@@ -200,7 +356,7 @@ ZFloor SingleStatement(ZDataBase &database, const ZComposition &c, ZKeySet &keys
     ZFloor floor;
     QVariantList values = films;
     values << c.Quality << c.Country << c.PersonA << c.PersonB << c.PersonC << c.Keyword;
-    floor.ExistsMs = ReadKeys(database,
+    floor.ExistsMs = ReadKeys(reader,
                               QStringLiteral("select b.ukey from bilder b where b.film in (") + filmList +
                                   QStringLiteral(") and b.qualitaet = ? and b.land = ?"
                                                  " and exists (select 1 from bildpersonen p where p.bild = b.ukey and p.person in (?, ?))"
@@ -210,18 +366,28 @@ ZFloor SingleStatement(ZDataBase &database, const ZComposition &c, ZKeySet &keys
     ZKeySet joined;
     QVariantList joinedValues{c.PersonA, c.PersonB, c.PersonC, c.Keyword};
     joinedValues << films << c.Quality << c.Country;
-    floor.JoinedMs = ReadKeys(database,
+    floor.JoinedMs = ReadKeys(reader,
                               QStringLiteral("select b.ukey from bilder b"
                                              " join (select distinct bild from bildpersonen where person in (?, ?)) ab on ab.bild = b.ukey"
                                              " join (select distinct bild from bildpersonen where person = ?) pc on pc.bild = b.ukey"
                                              " join (select distinct bild from bildwoerter where normiert = ?) w on w.bild = b.ukey"
                                              " where b.film in (") + filmList + QStringLiteral(") and b.qualitaet = ? and b.land = ?"),
                               joinedValues, joined);
-    // Two hand-written forms of one search that find different pictures mean one of them is
-    // wrong, and the dialog would be checked against a guess.
-    floor.Agree = joined == keys;
+    // The dialog shows how many pictures each row and each category finds (a row's "Bilder"
+    // column, the number in a category's tab): the floor counts them too.
+    floor.CountsMs = CountShown(reader, c, shown);
+    ZKeySet fromSets;
+    ZShownNumbers countedFromSets;
+    floor.SetsMs = ReadSets(reader, c, fromSets, countedFromSets);
+    // Hand-written ways of one search that find or count differently mean one of them is wrong,
+    // and the dialog would be checked against a guess.
+    floor.Agree = joined == keys && fromSets == keys;
     if (!floor.Agree)
-        std::fprintf(stderr, "the two statements disagree: %d and %d pictures\n", int(keys.size()), int(joined.size()));
+        std::fprintf(stderr, "the floor's ways disagree: %d, %d and %d pictures\n", int(keys.size()), int(joined.size()), int(fromSets.size()));
+    if (countedFromSets.Rows != shown.Rows || countedFromSets.Categories != shown.Categories) {
+        std::fprintf(stderr, "the floor's count statements and its sets give other numbers\n");
+        floor.Agree = false;
+    }
     return floor;
 }
 
@@ -296,6 +462,38 @@ QStringList ShownCounts(TDlgBildRecherche &dialog, uint8_t type)
     return counts;
 }
 
+// The numbers the dialog shows against the floor's counts: every evaluated row's and every
+// category's tab; false, after saying which differs.
+bool SameNumbers(TDlgBildRecherche &dialog, const ZShownNumbers &shown)
+{
+    for (auto category = shown.Categories.constBegin(); category != shown.Categories.constEnd(); ++category) {
+        ZSearchCategory &list = dialog.Category(uint8_t(category.key()));
+        const QString tab = dialog.PageControl->tabText(dialog.PageControl->indexOf(list.Sheet));
+        if (!tab.endsWith(QStringLiteral(" (%1)").arg(category.value()))) {
+            std::fprintf(stderr, "category %d shows \"%s\", the floor counts %lld\n", category.key(), qPrintable(tab), category.value());
+            return false;
+        }
+        std::function<bool(const ZSearchRows &)> rows = [&](const ZSearchRows &level) {
+            for (const auto &row : level) {
+                const auto number = shown.Rows.constFind(row->Key.trimmed());
+                const bool evaluated = !row->Result && (row->CheckKind == ZCheckKind::None || row->Checked()) && !row->Group;
+                const QString text = list.Model->CellText(*row, list.Model->columnCount() - 1);
+                if (evaluated && (number == shown.Rows.constEnd() || text != QString::number(*number))) {
+                    std::fprintf(stderr, "row %s shows %s, the floor counts %lld\n", qPrintable(row->Caption), qPrintable(text),
+                                 number == shown.Rows.constEnd() ? -1LL : *number);
+                    return false;
+                }
+                if (!rows(row->Children))
+                    return false;
+            }
+            return true;
+        };
+        if (!rows(list.Model->Rows()))
+            return false;
+    }
+    return true;
+}
+
 // What "An Browser" left shown against what testing each category on its own shows, its rows
 // read; false, after saying which differs.
 bool SameAsTestedAlone(TDlgBildRecherche &dialog)
@@ -328,6 +526,7 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     ZComposition composition;
     if (!FindComposition(database, composition))
         return 1;
+    ZFloorReader reader(database);
     TDlgBrowser browser;
     browser.resize(1000, 700);
     browser.show();
@@ -338,9 +537,10 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     dialog->show();
     QApplication::processEvents();
 
-    std::vector<double> ours, floors, exists, joined, statements, combining;
+    std::vector<double> ours, floors, exists, joined, counts, setWays, statements, combining, ourCpu;
     int statementCount = 0;
     ZKeySet expected;
+    ZShownNumbers shown;
     // The dialog's round; false, after saying why, when it found other pictures than the statement.
     auto dialogRound = [&]() {
         // Composing is the user's part; only the evaluation is timed.
@@ -351,19 +551,23 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         SearchTimings() = ZSearchTimings();
         QElapsedTimer timer;
         timer.start();
+        const double cpu = ProcessCpuSeconds();
         dialog->Action_ToBrowser->trigger();
         QApplication::processEvents();
         ours.push_back(Milliseconds(timer));
+        ourCpu.push_back((ProcessCpuSeconds() - cpu) * 1000);
         statements.push_back(SearchTimings().StatementNs / 1e6);
         combining.push_back(SearchTimings().CombineNs / 1e6);
         statementCount = SearchTimings().Statements;
         return prompter.Shown == 0;
     };
     auto floorRound = [&]() {
-        const ZFloor floor = SingleStatement(database, composition, expected);
+        const ZFloor floor = SingleStatement(reader, composition, expected, shown);
         floors.push_back(floor.Best());
         exists.push_back(floor.ExistsMs);
         joined.push_back(floor.JoinedMs);
+        counts.push_back(floor.CountsMs);
+        setWays.push_back(floor.SetsMs);
         return floor.Agree;
     };
     // What the dialog found and listed against the statement; false, after saying which differs.
@@ -375,12 +579,12 @@ int Run(const QString &gencat, int pictures, const QString &folder)
             return false;
         }
         const int listed = browser.PictureCount();
-        const int shown = std::min<int>(int(expected.size()), globals.ProgramSettings->GetMaxPictures());
-        if (listed != shown || handOver.Found != int(expected.size())) {
+        const int shownPictures = std::min<int>(int(expected.size()), globals.ProgramSettings->GetMaxPictures());
+        if (listed != shownPictures || handOver.Found != int(expected.size())) {
             std::fprintf(stderr, "the browser lists %d of %d pictures\n", listed, int(expected.size()));
             return false;
         }
-        return true;
+        return SameNumbers(*dialog, shown);
     };
     // The first reads after the preparation meet its old record versions and collect them, and
     // find the pages in no cache: a round of each side before the clock, checked as the others.
@@ -390,6 +594,9 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     floors.clear();
     exists.clear();
     joined.clear();
+    counts.clear();
+    setWays.clear();
+    ourCpu.clear();
     statements.clear();
     combining.clear();
     std::printf("load %s\n", qPrintable(MachineLoad()));
@@ -400,8 +607,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         InTurn(round, [&] { floorDone = floorRound(); }, [&] { dialogDone = dialogRound(); });
         if (!dialogDone || !floorDone)
             return 1;
-        std::printf("round %d: dialog_ms=%.1f (statements %.1f, combining %.1f) single_statement_ms=%.1f (load %s)\n", round + 1,
-                    ours.back(), statements.back(), combining.back(), floors.back(), qPrintable(MachineLoad()));
+        std::printf("round %d: dialog_ms=%.1f (statements %.1f, combining %.1f, cpu %.1f) floor_ms=%.1f (load %s)\n", round + 1,
+                    ours.back(), statements.back(), combining.back(), ourCpu.back(), floors.back(), qPrintable(MachineLoad()));
         std::fflush(stdout);
         if (!sameResult())
             return 1;
@@ -414,8 +621,10 @@ int Run(const QString &gencat, int pictures, const QString &folder)
                 browser.PictureCount(), statementCount);
     std::printf("dialog_ms=%.1f statements_ms=%.1f combining_ms=%.1f handover_ms=%.1f\n", our, Median(statements), Median(combining),
                 our - Median(statements) - Median(combining));
-    std::printf("single_statement_ms=%.1f (exists %.1f, joined %.1f)\n", floor, Median(exists), Median(joined));
-    std::printf("median: dialog_ms=%.1f single_statement_ms=%.1f (load %s)\n", our, floor, qPrintable(MachineLoad()));
+    std::printf("floor_ms=%.1f (exists %.1f, joined %.1f, counts %.1f; sets %.1f)\n", floor, Median(exists), Median(joined), Median(counts),
+                Median(setWays));
+    std::printf("dialog_cpu_ms=%.1f\n", Median(ourCpu));
+    std::printf("median: dialog_ms=%.1f floor_ms=%.1f (load %s)\n", our, floor, qPrintable(MachineLoad()));
     std::printf("ratio=%.2f\n", floor > 0 ? our / floor : 0.0);
     return 0;
 }
