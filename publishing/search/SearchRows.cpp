@@ -1,27 +1,19 @@
 #include "search/SearchRows.h"
 
+#include "SortKeys.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-// A key's first eight UTF-16 units as two numbers that order as the units do, a shorter key
-// padded with zeros: record keys differ within them, so the sort rarely reads a key's text,
-// which lies elsewhere on the heap for every key.
+// A key's first eight units packed: record keys differ within them, so the sort rarely reads a
+// key's text, which lies elsewhere on the heap for every key.
 struct ZSortEntry
 {
-    quint64 High;
-    quint64 Low;
+    ZPackedSortKey Packed;
     size_t Index;
 };
-
-quint64 PackUnits(const QChar *units, qsizetype size, qsizetype from)
-{
-    quint64 packed = 0;
-    for (qsizetype i = from; i < from + 4; ++i)
-        packed = (packed << 16) | (i < size ? units[i].unicode() : 0u);
-    return packed;
-}
 
 } // namespace
 
@@ -31,19 +23,12 @@ void NormalizeKeySet(ZKeySet &keys)
         return;
     std::vector<ZSortEntry> entries;
     entries.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const QChar *units = keys[i].constData();
-        const qsizetype size = keys[i].size();
-        entries.push_back({PackUnits(units, size, 0), PackUnits(units, size, 4), i});
-    }
-    // Equal numbers leave the order to the whole texts: "AB" and "AB" followed by a zero unit
-    // pack alike.
+    for (size_t i = 0; i < keys.size(); ++i)
+        entries.push_back({PackFirstUnits(keys[i]), i});
+    // Equal numbers leave the order to the whole texts.
     const auto before = [&keys](const ZSortEntry &a, const ZSortEntry &b) {
-        if (a.High != b.High)
-            return a.High < b.High;
-        if (a.Low != b.Low)
-            return a.Low < b.Low;
-        return keys[a.Index] < keys[b.Index];
+        const int packed = ComparePackedSortKeys(a.Packed, b.Packed);
+        return packed != 0 ? packed < 0 : keys[a.Index] < keys[b.Index];
     };
     std::sort(entries.begin(), entries.end(), before);
     ZKeySet sorted;
@@ -51,7 +36,7 @@ void NormalizeKeySet(ZKeySet &keys)
     const ZSortEntry *last = nullptr;
     for (const ZSortEntry &entry : entries) {
         // The last key taken now lives in the result and is compared there.
-        if (last && last->High == entry.High && last->Low == entry.Low && sorted.back() == keys[entry.Index])
+        if (last && last->Packed == entry.Packed && sorted.back() == keys[entry.Index])
             continue;
         last = &entry;
         sorted.push_back(std::move(keys[entry.Index]));
