@@ -535,7 +535,7 @@ TEST_F(FirebirdBackendTest, RowsAreHandedOverAsFetchedAndOtherStatementsRunMeanw
     EXPECT_EQ(names, QStringList({QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("n4")}));
     EXPECT_EQ(inner, 16);
     EXPECT_EQ(SelectOne(*Db, QStringLiteral("select count(*) from seen")).toInt(), 4);
-    // The select's own transaction ended with it.
+    // No transaction is left open for the caller.
     EXPECT_FALSE(Db->InTransaction());
 
     int handed = 0;

@@ -702,8 +702,7 @@ public:
     int64_t SelectUserRows(const QString &text, const std::function<bool(const ZResultColumns &)> &onRow,
                            const QVariantList &values) override;
 
-    // The dataset's select: in the caller's transaction, or else in a read-only one of its own
-    // that is committed once every row is fetched.
+    // The dataset's select: in the caller's transaction, or else in the reads' shared one.
     void Select(const QString &text, const QVariantList &values, ZResultRows &result);
 
     void HoldPreparedSelects(bool hold) override;
@@ -724,8 +723,7 @@ private:
     friend class ZFetchedRow;
     using ZRowSink = std::function<bool(const ZResultColumns &)>;
 
-    // A select in the caller's transaction, or else in a read-only one of its own that is
-    // committed after its last row.
+    // A select in the caller's transaction, or else in the reads' shared read-only one.
     void RunSelect(const QString &text, const QVariantList &values, const ZRowSink &onRow, QStringList *names,
                    bool onlySelect = false);
     // Prepares, binds, runs and releases one statement. A select hands each row to onRow as it
