@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QRegularExpression>
@@ -55,7 +57,13 @@ private:
     QIcon &Loaded()
     {
         if (!FLoaded) {
-            FIcon = QIcon(FFileName);
+            // Read once, as the PNG its name says: Qt's icon of a file reads it twice (its size,
+            // then its pixels), each time asking every image format plugin about it. A file
+            // that is no PNG after all goes the general way.
+            QImageReader reader(FFileName, "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage image = reader.read();
+            FIcon = image.isNull() ? QIcon(FFileName) : QIcon(QPixmap::fromImage(image));
             FLoaded = true;
         }
         return FIcon;

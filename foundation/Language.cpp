@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QtDebug>
 
-#include <algorithm>
+#include <utility>
 
 #include "Format.h"
 #include "GloVar.h"
@@ -17,21 +17,21 @@ namespace {
 // The keys are form and component names, nearly all plain ASCII, whose case folding is their
 // lower case; Qt's folding, character by character through the Unicode tables, took 2,800
 // instructions a key for the 3,700 keys of the file and again for every lookup.
-QString FoldedKey(const QString &key)
+// Taken by value: the file's keys are folded in their own storage, without a copy.
+QString FoldedKey(QString key)
 {
     bool upper = false;
-    for (const QChar c : key) {
+    for (const QChar c : std::as_const(key)) {
         if (c.unicode() >= 0x80)
             return key.toCaseFolded();
         upper = upper || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
     }
     if (!upper)
         return key;
-    QString folded = key;
-    for (QChar &c : folded)
+    for (QChar &c : key)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + ('a' - 'A'));
-    return folded;
+    return key;
 }
 
 } // namespace
@@ -39,22 +39,15 @@ QString FoldedKey(const QString &key)
 TLanguageList::TLanguageList(QList<std::pair<QString, QString>> entries)
 {
     m_items.reserve(entries.size());
-    for (auto &entry : entries)
-        m_items.push_back({FoldedKey(entry.first), {std::move(entry.second)}});
-    // Stable, so of equal keys the one from the earlier line stays in front and survives.
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [](const Item &a, const Item &b) { return a.Key < b.Key; });
-    m_items.erase(std::unique(m_items.begin(), m_items.end(),
-                              [](const Item &a, const Item &b) { return a.Key == b.Key; }),
-                  m_items.end());
+    // From the last line to the first, so that of equal keys the earlier line is put in last.
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        m_items.insert(FoldedKey(std::move(entry->first)), {std::move(entry->second)});
 }
 
 const TLangListEntry *TLanguageList::Find(const QString &key) const
 {
-    const QString folded = FoldedKey(key);
-    const auto it = std::lower_bound(m_items.begin(), m_items.end(), folded,
-                                     [](const Item &item, const QString &k) { return item.Key < k; });
-    return (it != m_items.end() && it->Key == folded) ? &it->Entry : nullptr;
+    const auto it = m_items.constFind(FoldedKey(key));
+    return it != m_items.cend() ? &it.value() : nullptr;
 }
 
 void LoadLanguageFile()
@@ -82,7 +75,11 @@ bool LoadLanguageFileFrom(const QString &path)
                                      << fields.size() << "fields instead of three; skipped";
                 continue;
             }
-            entries.append({fields.at(0) + fields.at(1), fields.at(2)});
+            QString key;
+            key.reserve(fields.at(0).size() + fields.at(1).size());
+            key += fields.at(0);
+            key += fields.at(1);
+            entries.append({std::move(key), fields.at(2)});
         }
     }
     LanguageList = new TLanguageList(std::move(entries));

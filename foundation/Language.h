@@ -1,20 +1,21 @@
 #pragma once
 // The texts of the language file "orvena.lng": every text the user sees is looked up here, by
 // form and component name (dialogs) or by text number (everything else).
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
 #include <utility>
-#include <vector>
 
 struct TLangListEntry
 {
     QString Text;
 };
 
-// The entries of the file sorted by key (context followed by item) without regard to letter
-// case, so every lookup is a binary search; of two equal keys the earlier line counts.
+// The entries of the file by key (context followed by item) without regard to letter case, in
+// a hash: sorting the 3,700 keys of the file at each start cost more than all lookups of a
+// start together. Of two equal keys the earlier line counts.
 class TLanguageList
 {
 public:
@@ -23,15 +24,10 @@ public:
 
     // nullptr when the key is not there.
     const TLangListEntry *Find(const QString &key) const;
-    qsizetype Count() const { return static_cast<qsizetype>(m_items.size()); }
+    qsizetype Count() const { return m_items.size(); }
 
 private:
-    struct Item
-    {
-        QString Key; // case-folded
-        TLangListEntry Entry;
-    };
-    std::vector<Item> m_items;
+    QHash<QString, TLangListEntry> m_items; // by case-folded key
 };
 
 // Exists from the first load until FreeLanguageFile.

@@ -51,14 +51,20 @@ QByteArray DecodeText(const QByteArray &encoded)
     QByteArray result(size / 4 * 3 + (tail > 1 ? tail - 1 : 0), Qt::Uninitialized);
     const auto *in = reinterpret_cast<const uint8_t *>(encoded.constData());
     char *out = result.data();
-    for (qsizetype pos = 0; pos < size; pos += 4) {
-        const qsizetype m = std::min<qsizetype>(4, size - pos);
-        uint32_t v = 0;
-        for (qsizetype k = 0; k < m; ++k)
-            v |= uint32_t(AlphabetValues[in[pos + k]]) << (6 * k);
-        for (qsizetype k = 0; k < m - 1; ++k)
-            *out++ = static_cast<char>((v >> (8 * k)) & 0xFF);
+    const qsizetype whole = size - tail;
+    for (qsizetype pos = 0; pos < whole; pos += 4) {
+        const uint32_t v = uint32_t(AlphabetValues[in[pos]]) | uint32_t(AlphabetValues[in[pos + 1]]) << 6
+                           | uint32_t(AlphabetValues[in[pos + 2]]) << 12 | uint32_t(AlphabetValues[in[pos + 3]]) << 18;
+        out[0] = static_cast<char>(v & 0xFF);
+        out[1] = static_cast<char>((v >> 8) & 0xFF);
+        out[2] = static_cast<char>((v >> 16) & 0xFF);
+        out += 3;
     }
+    uint32_t v = 0;
+    for (qsizetype k = 0; k < tail; ++k)
+        v |= uint32_t(AlphabetValues[in[whole + k]]) << (6 * k);
+    for (qsizetype k = 0; k < tail - 1; ++k)
+        *out++ = static_cast<char>((v >> (8 * k)) & 0xFF);
     return result;
 }
 

@@ -1,5 +1,8 @@
 #include "Cp1252.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // 0x80..0x9F; 0 marks the five unassigned bytes, which map to the same C1 code point.
@@ -22,11 +25,30 @@ char16_t decode(unsigned char b)
 
 QString Cp1252ToString(const QByteArray &bytes)
 {
-    QString out;
-    out.resize(bytes.size());
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = QChar(decode(static_cast<unsigned char>(bytes[i])));
+    // Windows-1252 is Latin-1 but for 0x80..0x9F: Qt widens Latin-1 in whole vectors, and only
+    // those few bytes are looked up afterwards. The whole language file comes through here.
+    QString out = QString::fromLatin1(bytes);
+    const char *in = bytes.constData();
+    const qsizetype size = bytes.size();
+    QChar *d = nullptr;
+    for (qsizetype i = 0; i < size;) {
+        // Eight plain ASCII bytes at a time are passed over.
+        if (i + 8 <= size) {
+            uint64_t word;
+            std::memcpy(&word, in + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const auto b = static_cast<unsigned char>(in[i]);
+        if (b >= 0x80 && b < 0xA0) {
+            if (!d)
+                d = out.data();
+            d[i] = QChar(decode(b));
+        }
+        ++i;
+    }
     return out;
 }
 

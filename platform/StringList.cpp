@@ -107,6 +107,9 @@ QString CommaTextFromList(const QStringList &list)
 QStringList ListFromCommaText(const QString &text)
 {
     QStringList list;
+    // Most texts split here are short lines of a few fields (the language file's three); growing
+    // the list from nothing cost more than reading them.
+    list.reserve(4);
     Cursor c(text);
     c.skipBlanks();
     while (!c.atEnd()) {

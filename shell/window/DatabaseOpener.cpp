@@ -46,17 +46,6 @@ constexpr int kNoDatabaseCaptionText = 645;
 constexpr int kDatabaseCaptionKey = 30005;
 constexpr int kUpgradedFlag = 1;
 
-// The names a select returns in its first column, lower case, without the padding blanks.
-QSet<QString> NameSet(ZDataBase &database, const QString &select, const QVariantList &values)
-{
-    QSet<QString> names;
-    database.RunSelect(QStringLiteral("rdb$"), {select, values}, [&names](const ZDataRow &row) {
-        names.insert(row.ColumnText(0).value_or(QString()).trimmed().toLower());
-        return true;
-    });
-    return names;
-}
-
 bool AllRights()
 {
     return Session && Session->AllRights;
@@ -96,7 +85,12 @@ QString MainWindowTitle(int major, int minor, const QString &databaseCaption, bo
 bool CheckFirebirdSchema(ZDataBase &database)
 {
     // Columns and indexes of all tables in one statement each: one per table and kind made the
-    // open wait for some 150 statements.
+    // open wait for some 150 statements. The names come over as their bytes (the metadata's
+    // UTF-8 subset): the engine's conversion of each name to the connection's character set was
+    // a quarter of the check.
+    const auto bytes = [](const char *column) {
+        return QStringLiteral("cast(%1 as varchar(252) character set octets)").arg(QLatin1String(column));
+    };
     const auto namesByTable = [&database](const QString &select) {
         QHash<QString, QSet<QString>> names;
         database.RunSelect(QStringLiteral("rdb$"), {select, {}}, [&names](const ZDataRow &row) {
@@ -106,16 +100,16 @@ bool CheckFirebirdSchema(ZDataBase &database)
         });
         return names;
     };
-    const QSet<QString> tables =
-        NameSet(database, QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0"), {});
-    // Each column with its length in characters, 0 where it holds no text.
+    // Each column with its length in characters, 0 where it holds no text. A table has at least
+    // one column, so the tables are those that have columns here.
     QHash<QString, QHash<QString, int>> columns;
     database.RunSelect(QStringLiteral("rdb$"),
-                       {QStringLiteral("select f.rdb$relation_name, f.rdb$field_name, d.rdb$character_length "
+                       {QStringLiteral("select %1, %2, d.rdb$character_length "
                                        "from rdb$relation_fields f "
                                        "join rdb$relations r on r.rdb$relation_name = f.rdb$relation_name "
                                        "join rdb$fields d on d.rdb$field_name = f.rdb$field_source "
-                                       "where r.rdb$system_flag = 0"),
+                                       "where r.rdb$system_flag = 0")
+                            .arg(bytes("f.rdb$relation_name"), bytes("f.rdb$field_name")),
                         {}},
                        [&columns](const ZDataRow &row) {
                            columns[row.ColumnText(0).value_or(QString()).trimmed().toLower()].insert(
@@ -124,15 +118,17 @@ bool CheckFirebirdSchema(ZDataBase &database)
                            return true;
                        });
     const QHash<QString, QSet<QString>> indexes =
-        namesByTable(QStringLiteral("select i.rdb$relation_name, i.rdb$index_name from rdb$indices i "
+        namesByTable(QStringLiteral("select %1, %2 from rdb$indices i "
                                     "join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name "
-                                    "where r.rdb$system_flag = 0"));
+                                    "where r.rdb$system_flag = 0")
+                         .arg(bytes("i.rdb$relation_name"), bytes("i.rdb$index_name")));
     for (int i = 1; i <= ZDataBase::TableCount(); ++i) {
         ZTable *table = database.GetTable(i);
         const QString name = table->Name().toLower();
-        if (!tables.contains(name))
+        const auto found = columns.constFind(name);
+        if (found == columns.cend())
             return false;
-        const QHash<QString, int> tableColumns = columns.value(name);
+        const QHash<QString, int> &tableColumns = found.value();
         const std::unique_ptr<ZDataRecord> record = table->CreateRecord();
         for (int f = 0; f < record->Fields().Count(); ++f) {
             const ZField *field = record->Fields().GetField(f);

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <atomic>
+#include <map>
 #include <optional>
 #include <vector>
 #include <csignal>
@@ -346,6 +347,46 @@ TEST(FirebirdCreateTest, RefusedServerConnectionIsConnectionLost)
     const auto error = ErrorOf([&] { OpenFirebirdDatabase(params); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Kind(), ZDbErrorKind::ConnectionLost) << error->what();
+}
+
+// The items of a version 1 parameter block by tag: each a tag, a length byte and the value.
+std::map<int, QByteArray> DpbItems(const QByteArray &dpb)
+{
+    std::map<int, QByteArray> items;
+    for (qsizetype at = 1; at + 1 < dpb.size(); at += 2 + static_cast<unsigned char>(dpb[at + 1]))
+        items[static_cast<unsigned char>(dpb[at])] = dpb.mid(at + 2, static_cast<unsigned char>(dpb[at + 1]));
+    return items;
+}
+
+// The embedded engine is opened without the password, which spares the client a handshake
+// nobody checks; a server must still be given it, or every server login would be refused.
+TEST(FirebirdConnectTest, OnlyAServerConnectionCarriesThePassword)
+{
+    constexpr int kUserTag = 28;
+    constexpr int kPasswordTag = 29;
+    constexpr int kCharsetTag = 48;
+    struct Case
+    {
+        const char *Name;
+        QString Host;
+        bool Create;
+        bool WithPassword;
+    };
+    for (const Case &c : {Case{"embedded open", QString(), false, false},
+                          Case{"embedded create", QString(), true, false},
+                          Case{"server open", QStringLiteral("server"), false, true},
+                          Case{"server create", QStringLiteral("server"), true, true}}) {
+        ZConnectParams params = LocalParams(QStringLiteral("/srv/catalogue.fdb"));
+        params.Host = c.Host;
+        params.User = QStringLiteral("SYSDBA");
+        params.Password = QStringLiteral("geheim");
+        const std::map<int, QByteArray> items = DpbItems(FirebirdConnectionDpb(params, c.Create));
+        EXPECT_EQ(items.count(kUserTag) ? items.at(kUserTag) : QByteArray(), QByteArray("SYSDBA")) << c.Name;
+        EXPECT_EQ(items.count(kCharsetTag) ? items.at(kCharsetTag) : QByteArray(), QByteArray("UTF8")) << c.Name;
+        EXPECT_EQ(items.count(kPasswordTag) ? items.at(kPasswordTag) : QByteArray(),
+                  c.WithPassword ? QByteArray("geheim") : QByteArray())
+            << c.Name;
+    }
 }
 
 // ---- values ----

@@ -24,3 +24,16 @@ TEST(Cp1252, UnmappableCharacterBecomesQuestionMark)
 {
     EXPECT_EQ(StringToCp1252(QStringLiteral("a\u4E2Db")), QByteArray("a?b"));
 }
+
+// The decoder passes over plain ASCII eight bytes at a time: a euro sign at any place in or
+// around such a run must still be looked up, not taken as Latin-1's U+0080.
+TEST(Cp1252, ASpecialByteIsDecodedAtEveryPlaceOfALongText)
+{
+    for (int at = 0; at < 20; ++at) {
+        QByteArray bytes(20, 'a');
+        bytes[at] = '\x80';
+        QString expected(20, QLatin1Char('a'));
+        expected[at] = QChar(0x20AC);
+        EXPECT_EQ(Cp1252ToString(bytes), expected) << "euro sign at " << at;
+    }
+}

@@ -304,6 +304,17 @@ TEST_F(DatabaseOpenerTest, AMissingIndexAloneFailsTheSchemaCheck)
     });
 }
 
+// The tables are known by the columns the check reads: a table that is gone has none.
+TEST_F(DatabaseOpenerTest, AMissingTableFailsTheSchemaCheck)
+{
+    OnCatalogue([](ZDataBase &db) {
+        EXPECT_TRUE(CheckFirebirdSchema(db));
+        const QString name = db.GetTable(ZDataBase::TableCount())->Name();
+        db.ExecSql(QStringLiteral("drop table ") + name);
+        EXPECT_FALSE(CheckFirebirdSchema(db)) << qPrintable(name);
+    });
+}
+
 // A catalogue filled after its indexes were made (an old one, or one filled by another program)
 // tells the optimiser its tables are empty: the open recomputes what it finds stale.
 TEST_F(DatabaseOpenerTest, StaleIndexStatisticsAreRecomputedAtOpen)

@@ -902,8 +902,10 @@ void AppendDpbString(QByteArray &dpb, char tag, const QByteArray &value)
     dpb.append(value);
 }
 
+} // namespace
+
 // Name, user and password reach the engine in the parameter block, never inside statement text.
-QByteArray ConnectionDpb(const ZConnectParams &params, bool create)
+QByteArray FirebirdConnectionDpb(const ZConnectParams &params, bool create)
 {
     QByteArray dpb;
     dpb.append(static_cast<char>(isc_dpb_version1));
@@ -912,7 +914,9 @@ QByteArray ConnectionDpb(const ZConnectParams &params, bool create)
     dpb.append('\0');
     if (!params.User.isEmpty())
         AppendDpbString(dpb, isc_dpb_user_name, params.User.toUtf8());
-    if (!params.Password.isEmpty())
+    // The embedded engine checks no password; given one, the client first works out its share
+    // of a secure-password handshake that nothing asks for, a few milliseconds of every open.
+    if (!params.Password.isEmpty() && !params.Host.isEmpty())
         AppendDpbString(dpb, isc_dpb_password, params.Password.toUtf8());
     AppendDpbString(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
     if (create) {
@@ -923,6 +927,8 @@ QByteArray ConnectionDpb(const ZConnectParams &params, bool create)
     }
     return dpb;
 }
+
+namespace {
 
 ZFirebirdBackend::~ZFirebirdBackend()
 {
@@ -938,7 +944,7 @@ ZFirebirdBackend::~ZFirebirdBackend()
 void ZFirebirdBackend::Attach(bool create)
 {
     NoteClientUse();
-    const QByteArray dpb = ConnectionDpb(FParams, create);
+    const QByteArray dpb = FirebirdConnectionDpb(FParams, create);
     const QByteArray name = AttachName(FParams).toUtf8();
     ISC_STATUS_ARRAY status;
     const ISC_STATUS failed =

@@ -5,6 +5,7 @@
 // private folder has to be prepared before any database is created or opened.
 #include "Backend.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,6 +34,10 @@ std::unique_ptr<ZBackend> CreateFirebirdDatabase(const ZConnectParams &params);
 // Attaches with the connection character set UTF8: an empty host opens the file through the
 // embedded engine, otherwise "host[/port]:path". Raises EDatabaseError.
 std::unique_ptr<ZBackend> OpenFirebirdDatabase(const ZConnectParams &params);
+
+// The parameter block an attachment (or, with create, a new database) is made with: the file name
+// as UTF-8, user and connection character set UTF8; the password only towards a server.
+QByteArray FirebirdConnectionDpb(const ZConnectParams &params, bool create);
 
 // The client library catches SIGINT and SIGTERM itself: it shuts every attachment down and lets
 // the process run on without its catalogue. Once a handler is set, such a signal leaves the
