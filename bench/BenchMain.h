@@ -1,9 +1,10 @@
 #pragma once
-// The common start of the benchmarks that make their catalogue with gencat: the offscreen
-// platform, the options "--gencat PATH" and one count, a temporary folder (or the one "--keep DIR"
+// The common start of the benchmarks that make their catalogue with gencat: the heap kept as the
+// program keeps it, the offscreen platform, the options "--gencat PATH" and one count, a temporary folder (or the one "--keep DIR"
 // or else the environment's ORVENA_BENCH_KEEP names, kept for the next run: a run through ctest
 // can then use a catalogue generated before), and errors as exit 1.
 #include "BenchCatalogue.h"
+#include "MemoryReuse.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +20,7 @@ inline int RunGencatBench(int argc, char **argv, const char *name, const QString
                           const QString &countHelp, const QString &defaultCount,
                           const std::function<int(const QString &, int, const QString &)> &run)
 {
+    ReuseFreedMemory();
     DefaultToOffscreenPlatform();
     QApplication app(argc, argv);
     QCommandLineParser parser;

@@ -21,6 +21,7 @@
 #include "browser/Browser.h"
 #include "explorer/Explorer.h"
 #include "GloVar.h"
+#include "MemoryReuse.h"
 #include "PrgConfig.h"
 #include "browser/ThumbCache.h"
 #include "database/Customising.h"
@@ -335,6 +336,8 @@ int Run(const QString &gencat, const QString &sizes, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start.
+    ReuseFreedMemory();
     DefaultToOffscreenPlatform();
     QApplication app(argc, argv);
     QCommandLineParser parser;

@@ -24,7 +24,6 @@
 #include "BenchTiming.h"
 #include "GloVar.h"
 #include "Language.h"
-#include "MemoryReuse.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
 #include "entities/EntrySupport.h"
@@ -647,8 +646,6 @@ int Run(const QString &gencat, int count, const QString &folder)
 
 int main(int argc, char **argv)
 {
-    // As the program does at its start.
-    ReuseFreedMemory();
     return RunGencatBench(argc, argv, "gallery_bench", QStringLiteral("pictures"), QStringLiteral("pictures of the gallery"),
                           QStringLiteral("2000"), Run);
 }

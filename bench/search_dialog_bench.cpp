@@ -20,7 +20,6 @@
 #include "browser/Browser.h"
 #include "browser/ThumbCache.h"
 #include "GloVar.h"
-#include "MemoryReuse.h"
 #include "ObjectTypes.h"
 #include "PrgConfig.h"
 #include "Prompter.h"
@@ -633,8 +632,6 @@ int Run(const QString &gencat, int pictures, const QString &folder)
 
 int main(int argc, char **argv)
 {
-    // As the program does at its start.
-    ReuseFreedMemory();
     return RunGencatBench(argc, argv, "search_dialog_bench", QStringLiteral("pictures"), QStringLiteral("pictures per film"),
                           QStringLiteral("400"), Run);
 }

@@ -20,7 +20,6 @@
 #include "BenchTiming.h"
 #include "browser/Browser.h"
 #include "GloVar.h"
-#include "MemoryReuse.h"
 #include "Language.h"
 #include "browser/ThumbCache.h"
 #include "viewer/ViewPicture.h"
@@ -351,8 +350,6 @@ int Run(const QString &gencat, int count, const QString &folder)
 
 int main(int argc, char **argv)
 {
-    // As the program does at its start.
-    ReuseFreedMemory();
     return RunGencatBench(argc, argv, "viewer_bench", QStringLiteral("pictures"), QStringLiteral("pictures of the film"),
                           QStringLiteral("400"), Run);
 }
