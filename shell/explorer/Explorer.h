@@ -314,9 +314,10 @@ private:
     void AddTableItems(ZExplorerNode *node, ZXmlNode items);
     void AddSelectItems(ZExplorerNode *node, ZXmlNode items);
     bool PassesFilters(ZBild &picture) const;
-    // Every picture of the select that accept takes goes through the filters into the browser.
+    // Every picture of the select whose row acceptRow takes goes through the filters into the
+    // browser.
     void ListPictures(const QString &select, const QVariantList &values,
-                      const std::function<bool(ZBild &)> &accept = {});
+                      const std::function<bool(const ZDataRow &)> &acceptRow = {});
     void ListPicturesWhere(const QString &condition, const QVariantList &values);
     void ListPicturesInRadius(const ZCoordField &latitude, const ZCoordField &longitude, int radius);
     // The condition on the pictures table in a listing of its own.

@@ -14,6 +14,7 @@
 #include "SqlTrace.h"
 #include "database/backends/QtSqlBackend.h"
 #include "Tools.h"
+#include "entities/Bild.h"
 #include "entities/Entry.h"
 #include "records/ColumnTable.h"
 #include "records/Session.h"
@@ -139,6 +140,30 @@ TEST_P(DataBaseOnBackend, TheRowLimitHoldsForExactlyOneSelect)
     EXPECT_EQ(db.QueryPictures(QStringLiteral("select * from bilder"))->Count(), 5);
     EXPECT_EQ(db.GetTable(tBilder)->DeleteWhere(QStringLiteral("filmpos = ?"), {77}), 0);
     EXPECT_EQ(db.GetTable(tBilder)->DeleteWhere(QString()), 5);
+}
+
+TEST_P(DataBaseOnBackend, ARowRefusedBeforeItsRecordIsReadAndCountsAgainstTheRowLimit)
+{
+    ZDataBase &db = *FDataBase;
+    for (int i = 1; i <= 5; ++i)
+        InsertRow(db, tBilder, [i](ZDataRecord &r) { Set(r, "filmpos", i); });
+    // Rows 1 to 4 are read; the even ones are refused, and row 5 lies past the limit.
+    db.SetRowLimit(4);
+    QList<qlonglong> made;
+    int asked = 0;
+    const int64_t read = db.QueryPicturesEach(
+        QStringLiteral("select * from bilder order by filmpos"), {},
+        [&made](std::unique_ptr<ZDataRecord> picture) {
+            made.append(picture->FieldByID(ZBild::FieldFilmPos)->AsInteger());
+            return true;
+        },
+        [&asked](const ZDataRow &row) {
+            ++asked;
+            return row.ColumnText(QStringLiteral("filmpos")).value_or(QString()).toInt() % 2 == 1;
+        });
+    EXPECT_EQ(read, 4);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(made, (QList<qlonglong>{1, 3}));
 }
 
 TEST_P(DataBaseOnBackend, ALookupFromInsideASelectLeavesTheRowsStillToCome)
