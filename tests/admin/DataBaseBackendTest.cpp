@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "CatalogueFixture.h"
 #include "GloVar.h"
@@ -16,6 +17,7 @@
 #include "Tools.h"
 #include "entities/Bild.h"
 #include "entities/Entry.h"
+#include "entities/FilmCache.h"
 #include "records/ColumnTable.h"
 #include "records/Session.h"
 
@@ -183,6 +185,33 @@ TEST_P(DataBaseOnBackend, ALookupFromInsideASelectLeavesTheRowsStillToCome)
     }), 3);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(found, 3);
+}
+
+TEST_P(DataBaseOnBackend, CachingFilmsReadsEachListedFilmThatExistsWithItsValues)
+{
+    ZDataBase &db = *FDataBase;
+    QHash<QString, int> numbers;
+    for (int number = 1; number <= 3; ++number)
+        numbers.insert(InsertRow(db, tFilme, [number](ZDataRecord &r) { Set(r, "nummer", number); })->Ukey(), number);
+    QSet<QString> keys(numbers.keyBegin(), numbers.keyEnd());
+    const QString absent = NewRecordKey();
+    keys.insert(absent);
+    db.ClearFilmCache();
+    // The cache is the program's database's.
+    struct ZProgramDataBase
+    {
+        ZDataBase *Old;
+        ~ZProgramDataBase() { DataBase = Old; }
+    } program{std::exchange(DataBase, &db)};
+    CacheFilms(keys);
+    EXPECT_EQ(db.FindCachedFilm(absent), nullptr);
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+        const ZDataRecord *film = db.FindCachedFilm(it.key());
+        ASSERT_NE(film, nullptr) << it.key().toStdString();
+        EXPECT_EQ(film->Ukey(), it.key());
+        EXPECT_EQ(film->GetFields().FieldByName(QStringLiteral("nummer"))->AsInteger(), it.value());
+        EXPECT_FALSE(film->Modified());
+    }
 }
 
 TEST_P(DataBaseOnBackend, AFilmLookedUpTwiceIsReadOnce)
