@@ -364,6 +364,8 @@ private:
     int FNodeListingFill = -1;
     int FListLimit = 0;
     QSet<QString> FListedFilms;
+    // The film of the last picture listed, noted or not: a film's pictures mostly come together.
+    QString FLastListedFilm;
 };
 
 // The explorer while it exists (made with the main window).
