@@ -109,6 +109,10 @@ public:
     }
     const std::vector<int> *ColumnPositions(const ZFieldList &fields) const override
     {
+        // The records of a listing share one layout: recognised by it, a row costs no name
+        // comparisons. The layout is held, so its address stays its own.
+        if (fields.Layout() && fields.Layout() == FKnownLayout)
+            return &FLayoutPositions;
         if (!IsLayout(fields)) {
             FLayoutNames.clear();
             FLayoutPositions.clear();
@@ -117,6 +121,7 @@ public:
                 FLayoutPositions.push_back(ColumnPosition(fields.ColumnNameAt(i)));
             }
         }
+        FKnownLayout = fields.Layout();
         return &FLayoutPositions;
     }
     std::optional<QString> ColumnText(int index) const override
@@ -161,6 +166,8 @@ private:
     QHash<QString, int> FColumns;
     mutable std::vector<QString> FLayoutNames;
     mutable std::vector<int> FLayoutPositions;
+    // The layout the names above are of; none when they came from a list without one.
+    mutable std::shared_ptr<const ZFieldLayout> FKnownLayout;
 };
 
 // Films and volumes are looked up for every picture listed: after the first read they come

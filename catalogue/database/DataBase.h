@@ -384,9 +384,11 @@ public:
     std::unique_ptr<ZResultSet> QueryPictures(const QString &select, const QVariantList &values = {});
     // The same select read picture by picture: each record goes to onPicture as its row arrives,
     // and reading stops when onPicture returns false, so a listing that has what it shows does
-    // not fetch the rest. The number of rows read.
+    // not fetch the rest. The number of rows read. A row acceptRow refuses is read and counted
+    // against the row limit, but no record is made of it.
     int64_t QueryPicturesEach(const QString &select, const QVariantList &values,
-                              const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
+                              const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture,
+                              const std::function<bool(const ZDataRow &row)> &acceptRow = {});
     // A select the user wrote, read as QueryPicturesEach reads, in a read-only transaction of its
     // own that is rolled back: it can change nothing. Anything but one select raises
     // EDatabaseError before the server sees it, and so does a transaction already open.
@@ -457,7 +459,8 @@ public:
 private:
     // userWritten: the select runs as the user's (SelectUserRows), never as several statements.
     int64_t ReadPictures(const QString &select, const QVariantList &values, bool userWritten,
-                         const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture);
+                         const std::function<bool(std::unique_ptr<ZDataRecord> picture)> &onPicture,
+                         const std::function<bool(const ZDataRow &row)> &acceptRow = {});
     int64_t RunSelectOn(const QString &traceName, const ZStatement &select, bool userWritten,
                         const std::function<bool(const ZDataRow &)> &onRow);
     // Runs read with the user's select checked and cut to its text, in a read-only transaction

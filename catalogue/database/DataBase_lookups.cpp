@@ -102,13 +102,15 @@ std::unique_ptr<ZResultSet> ZDataBase::QueryPictures(const QString &select, cons
 }
 
 int64_t ZDataBase::QueryPicturesEach(const QString &select, const QVariantList &values,
-                                     const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture)
+                                     const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture,
+                                     const std::function<bool(const ZDataRow &)> &acceptRow)
 {
-    return ReadPictures(select, values, false, onPicture);
+    return ReadPictures(select, values, false, onPicture, acceptRow);
 }
 
 int64_t ZDataBase::ReadPictures(const QString &select, const QVariantList &values, bool userWritten,
-                                const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture)
+                                const std::function<bool(std::unique_ptr<ZDataRecord>)> &onPicture,
+                                const std::function<bool(const ZDataRow &)> &acceptRow)
 {
     if (FSqlDialect > sqlOracle)
         ShowInternalError("2A7D0C3F6B9E41D5A8C1E4B7D0F3A625");
@@ -117,6 +119,10 @@ int64_t ZDataBase::ReadPictures(const QString &select, const QVariantList &value
     ZTable *pictures = GetTable(tBilder);
     int64_t read = 0;
     RunSelectOn(QStringLiteral("querypictures()"), {text, values}, userWritten, [&](const ZDataRow &row) {
+        if (acceptRow && !acceptRow(row)) {
+            ++read;
+            return limit <= 0 || read < limit;
+        }
         std::unique_ptr<ZDataRecord> picture = pictures->CreateRecord();
         picture->LoadFromDataSet(row);
         ++read;

@@ -9,6 +9,7 @@
 #include "Tools.h"
 #include "database/Customising.h"
 #include "database/DataBase.h"
+#include "database/backends/Backend.h"
 #include "entities/Bild.h"
 #include "entities/Volume.h"
 #include "records/ColumnTable.h"
@@ -429,16 +430,24 @@ void CacheFilms(const QSet<QString> &keys)
         if (!DataBase->FindCachedFilm(key))
             missing.append(key);
     ZTable *films = DataBase->GetTable(columndata::tFilme);
-    for (qsizetype at = 0; at < missing.size(); at += kFilmsPerSelect) {
-        const QStringList part = missing.mid(at, kFilmsPerSelect);
-        const QVariantList values(part.cbegin(), part.cend());
-        const std::unique_ptr<ZResultSet> rows = films->SelectWhere(
-            QStringLiteral("ukey in (") + BindMarks(part.size()) + QLatin1Char(')'),
-            true, values);
-        while (rows->Next()) {
-            std::unique_ptr<ZFilm> film = ZEntry::CreateCopy<ZFilm>(DataBase, *rows->Current());
+    const auto cache = [](ZResultSet &rows) {
+        while (rows.Next()) {
+            std::unique_ptr<ZFilm> film = ZEntry::CreateCopy<ZFilm>(DataBase, *rows.Current());
             film->SetModified(false);
             DataBase->AddCachedFilm(std::move(film));
         }
+    };
+    // Firebird's prepare of a key list costs about 50 us a key, more than reading the film: one
+    // select by key, prepared once, runs for each film instead.
+    if (DataBase->SqlDialect() == sqlFirebird) {
+        const ZPreparedSelectsHold prepared(DataBase->Backend());
+        for (const QString &key : missing)
+            cache(*films->SelectWhere(QStringLiteral("ukey = ?"), true, {key}));
+        return;
+    }
+    for (qsizetype at = 0; at < missing.size(); at += kFilmsPerSelect) {
+        const QStringList part = missing.mid(at, kFilmsPerSelect);
+        const QVariantList values(part.cbegin(), part.cend());
+        cache(*films->SelectWhere(QStringLiteral("ukey in (") + BindMarks(part.size()) + QLatin1Char(')'), true, values));
     }
 }

@@ -1001,7 +1001,18 @@ ZFieldList::ZRowLoad::ZRowLoad(ZFieldList &fields) : FFields(fields)
         Fields::tScratch.Busy = true;
         FScratch = &Fields::tScratch.Bytes;
     }
-    FScratch->assign(fields.FLayout->Entries.size() * sizeof(Fields::Offset), std::byte{0xFF});
+    const size_t offsets = fields.FLayout->Entries.size() * sizeof(Fields::Offset);
+    std::memset(Room(offsets), 0xFF, offsets);
+}
+
+std::byte *ZFieldList::ZRowLoad::Room(size_t bytes)
+{
+    std::vector<std::byte> &scratch = *FScratch;
+    const size_t offset = FUsed;
+    if (offset + bytes > scratch.size())
+        scratch.resize(std::max(offset + bytes, 2 * scratch.size()));
+    FUsed = offset + bytes;
+    return scratch.data() + offset;
 }
 
 ZLoadTarget &ZFieldList::ZRowLoad::Target(int index)
@@ -1017,28 +1028,27 @@ ZLoadTarget &ZFieldList::ZRowLoad::Target(int index)
 
 std::byte *ZFieldList::ZRowLoad::Entry(size_t bytes)
 {
-    std::vector<std::byte> &scratch = *FScratch;
-    const size_t offset = scratch.size();
+    const size_t offset = FUsed;
     if (!FFields.FLayout)
         return nullptr;
     if (offset + bytes > Fields::kMostNotedBytes) {
         LeaveLayout();
         return nullptr;
     }
-    Fields::SetOffset(scratch.data(), static_cast<size_t>(FNote.Index), offset);
-    scratch.resize(offset + bytes);
-    return scratch.data() + offset;
+    std::byte *entry = Room(bytes);
+    Fields::SetOffset(FScratch->data(), static_cast<size_t>(FNote.Index), offset);
+    return entry;
 }
 
 void ZFieldList::ZRowLoad::LeaveLayout()
 {
     FFields.BuildAll();
     std::vector<std::byte> &scratch = *FScratch;
-    const size_t count = std::min(FFields.FItems.size(), scratch.size() / sizeof(Fields::Offset));
+    const size_t count = std::min(FFields.FItems.size(), FUsed / sizeof(Fields::Offset));
     for (size_t position = 0; position < count; ++position)
         if (const Fields::Offset offset = Fields::OffsetAt(scratch.data(), position); offset != Fields::kNoValue)
             Fields::ReplayNoted(scratch.data() + offset, *FFields.FItems[position].FField);
-    scratch.clear();
+    FUsed = 0;
 }
 
 bool ZFieldList::ZRowLoad::KeepUnreached()
@@ -1056,10 +1066,10 @@ bool ZFieldList::ZRowLoad::KeepUnreached()
         if (!old)
             continue;
         const size_t size = Fields::NotedSize(old);
-        const size_t offset = scratch.size();
+        const size_t offset = FUsed;
         if (offset + size > Fields::kMostNotedBytes)
             return false;
-        scratch.insert(scratch.end(), old, old + size);
+        std::memcpy(Room(size), old, size);
         Fields::SetOffset(scratch.data(), position, offset);
     }
     return true;
@@ -1074,8 +1084,8 @@ ZFieldList::ZRowLoad::~ZRowLoad()
     if (FFields.FLayout && !KeepUnreached())
         LeaveLayout();
     if (FFields.FLayout) {
-        auto block = std::make_unique_for_overwrite<std::byte[]>(scratch.size());
-        std::memcpy(block.get(), scratch.data(), scratch.size());
+        auto block = std::make_unique_for_overwrite<std::byte[]>(FUsed);
+        std::memcpy(block.get(), scratch.data(), FUsed);
         FFields.FNoted = std::move(block);
     } else {
         // The list left its layout during the load: the fields take what was noted for them.

@@ -431,6 +431,8 @@ public:
     // a list holding a field the layout has no place for builds every field at once instead.
     void UseLayout(std::shared_ptr<const ZFieldLayout> layout, ZFieldOwner *owner);
     bool HasLayout() const { return FLayout != nullptr; }
+    // The shared layout, none once the list left it: lists with one layout have one column order.
+    const std::shared_ptr<const ZFieldLayout> &Layout() const { return FLayout; }
     // How many fields are built (for a list without layout, all).
     int BuiltCount() const;
 
@@ -464,9 +466,13 @@ public:
         // The positions the load did not reach take their earlier notes; false when they do
         // not fit.
         bool KeepUnreached();
+        // Room for that many bytes in the scratch, which only grows: a row's hundred notes
+        // then cost no resize each.
+        std::byte *Room(size_t bytes);
         ZFieldList &FFields;
         std::vector<std::byte> *FScratch = nullptr;
         std::vector<std::byte> FOwnScratch; // for a load inside a load
+        size_t FUsed = 0; // the bytes of the scratch this load wrote
         ZNote FNote;
     };
 

@@ -314,9 +314,10 @@ private:
     void AddTableItems(ZExplorerNode *node, ZXmlNode items);
     void AddSelectItems(ZExplorerNode *node, ZXmlNode items);
     bool PassesFilters(ZBild &picture) const;
-    // Every picture of the select that accept takes goes through the filters into the browser.
+    // Every picture of the select whose row acceptRow takes goes through the filters into the
+    // browser.
     void ListPictures(const QString &select, const QVariantList &values,
-                      const std::function<bool(ZBild &)> &accept = {});
+                      const std::function<bool(const ZDataRow &)> &acceptRow = {});
     void ListPicturesWhere(const QString &condition, const QVariantList &values);
     void ListPicturesInRadius(const ZCoordField &latitude, const ZCoordField &longitude, int radius);
     // The condition on the pictures table in a listing of its own.
@@ -363,6 +364,8 @@ private:
     int FNodeListingFill = -1;
     int FListLimit = 0;
     QSet<QString> FListedFilms;
+    // The film of the last picture listed, noted or not: a film's pictures mostly come together.
+    QString FLastListedFilm;
 };
 
 // The explorer while it exists (made with the main window).

@@ -147,6 +147,9 @@ bool TDlgExplorer::AddFilteredPictureToBrowser(std::unique_ptr<ZBild> picture)
 void TDlgExplorer::NoteListedFilm(const ZBild &picture)
 {
     const QString film = picture.FieldByID(ZBild::FieldFilm)->AsString();
+    if (film == FLastListedFilm)
+        return;
+    FLastListedFilm = film;
     if (IsRecordKey(film))
         FListedFilms.insert(film);
 }
@@ -157,6 +160,7 @@ void TDlgExplorer::NoteListedFilm(const ZBild &picture)
 void TDlgExplorer::CacheListedFilms()
 {
     const QSet<QString> keys = std::exchange(FListedFilms, {});
+    FLastListedFilm.clear();
     CacheFilms(keys);
 }
 
@@ -167,6 +171,7 @@ void TDlgExplorer::BeginPictureListing()
         FSink->BeginFill();
     FListed = 0;
     FListedFilms.clear();
+    FLastListedFilm.clear();
     FListLimit = Config ? Config->GetMaxPictures() : 0;
     // The limit in the statement counts rows, the browser pictures that passed the filters: with a
     // filter on, the first rows might all fail it and hide the pictures that pass, so then the
@@ -189,6 +194,7 @@ void TDlgExplorer::EndPictureListing()
                 CacheListedFilms();
         } catch (const std::exception &) {
             FListedFilms.clear();
+            FLastListedFilm.clear();
         }
     }
     if (FSink) {

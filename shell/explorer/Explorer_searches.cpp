@@ -92,19 +92,20 @@ ZSearchDialogs *SearchDialogs()
 // ---- running a select into the listing ----
 
 void TDlgExplorer::ListPictures(const QString &select, const QVariantList &values,
-                                const std::function<bool(ZBild &)> &accept)
+                                const std::function<bool(const ZDataRow &)> &acceptRow)
 {
     FLastSelect = {select, values};
     FLastRowLimit = DataBase->RowLimit();
-    DataBase->QueryPicturesEach(select, values, [&](std::unique_ptr<ZDataRecord> record) {
-        std::unique_ptr<ZBild> picture(dynamic_cast<ZBild *>(record.get()));
-        if (!picture)
-            return true;
-        record.release();
-        if (accept && !accept(*picture))
-            return true;
-        return AddFilteredPictureToBrowser(std::move(picture));
-    });
+    DataBase->QueryPicturesEach(
+        select, values,
+        [&](std::unique_ptr<ZDataRecord> record) {
+            std::unique_ptr<ZBild> picture(dynamic_cast<ZBild *>(record.get()));
+            if (!picture)
+                return true;
+            record.release();
+            return AddFilteredPictureToBrowser(std::move(picture));
+        },
+        acceptRow);
 }
 
 void TDlgExplorer::ListPicturesWhere(const QString &condition, const QVariantList &values)
@@ -225,13 +226,23 @@ void TDlgExplorer::ListPicturesInRadius(const ZCoordField &latitude, const ZCoor
     }
     const QString centreLatitude = latitude.AsStorageText();
     const QString centreLongitude = longitude.AsStorageText();
-    ListPictures(PicturesSelect() + QStringLiteral(" where ") + condition, values, [&](ZBild &picture) {
-        // By id: a lookup by column name compares names for every listed picture.
-        const auto *lat = dynamic_cast<const ZCoordField *>(picture.FieldByID(ZBild::FieldLatitude));
-        const auto *lon = dynamic_cast<const ZCoordField *>(picture.FieldByID(ZBild::FieldLongitude));
+    // Measured on the row's own texts, before a record is made: a row of the box's corners
+    // costs no record, and a kept one builds no position fields. An empty column reads as the
+    // field's empty text, as the field would hold it.
+    const auto position = [](const ZDataRow &row, const QString &column) -> std::optional<QString> {
+        std::optional<QString> text = row.ColumnText(column);
+        if (text && text->isEmpty())
+            text = ZCoordField::EmptyText;
+        return text;
+    };
+    const QString latitudeColumn = QStringLiteral("latitude");
+    const QString longitudeColumn = QStringLiteral("longitude");
+    ListPictures(PicturesSelect() + QStringLiteral(" where ") + condition, values, [&](const ZDataRow &row) {
+        const std::optional<QString> lat = position(row, latitudeColumn);
+        const std::optional<QString> lon = position(row, longitudeColumn);
         if (!lat || !lon)
             return false;
-        return CalcDistance(centreLatitude, centreLongitude, lat->AsStorageText(), lon->AsStorageText()) <= radius;
+        return CalcDistance(centreLatitude, centreLongitude, *lat, *lon) <= radius;
     });
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "CatalogueFixture.h"
 #include "GloVar.h"
@@ -14,7 +15,9 @@
 #include "SqlTrace.h"
 #include "database/backends/QtSqlBackend.h"
 #include "Tools.h"
+#include "entities/Bild.h"
 #include "entities/Entry.h"
+#include "entities/FilmCache.h"
 #include "records/ColumnTable.h"
 #include "records/Session.h"
 
@@ -141,6 +144,30 @@ TEST_P(DataBaseOnBackend, TheRowLimitHoldsForExactlyOneSelect)
     EXPECT_EQ(db.GetTable(tBilder)->DeleteWhere(QString()), 5);
 }
 
+TEST_P(DataBaseOnBackend, ARowRefusedBeforeItsRecordIsReadAndCountsAgainstTheRowLimit)
+{
+    ZDataBase &db = *FDataBase;
+    for (int i = 1; i <= 5; ++i)
+        InsertRow(db, tBilder, [i](ZDataRecord &r) { Set(r, "filmpos", i); });
+    // Rows 1 to 4 are read; the even ones are refused, and row 5 lies past the limit.
+    db.SetRowLimit(4);
+    QList<qlonglong> made;
+    int asked = 0;
+    const int64_t read = db.QueryPicturesEach(
+        QStringLiteral("select * from bilder order by filmpos"), {},
+        [&made](std::unique_ptr<ZDataRecord> picture) {
+            made.append(picture->FieldByID(ZBild::FieldFilmPos)->AsInteger());
+            return true;
+        },
+        [&asked](const ZDataRow &row) {
+            ++asked;
+            return row.ColumnText(QStringLiteral("filmpos")).value_or(QString()).toInt() % 2 == 1;
+        });
+    EXPECT_EQ(read, 4);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(made, (QList<qlonglong>{1, 3}));
+}
+
 TEST_P(DataBaseOnBackend, ALookupFromInsideASelectLeavesTheRowsStillToCome)
 {
     // A record that looks something up while the rows of a listing are read runs a select of
@@ -158,6 +185,33 @@ TEST_P(DataBaseOnBackend, ALookupFromInsideASelectLeavesTheRowsStillToCome)
     }), 3);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(found, 3);
+}
+
+TEST_P(DataBaseOnBackend, CachingFilmsReadsEachListedFilmThatExistsWithItsValues)
+{
+    ZDataBase &db = *FDataBase;
+    QHash<QString, int> numbers;
+    for (int number = 1; number <= 3; ++number)
+        numbers.insert(InsertRow(db, tFilme, [number](ZDataRecord &r) { Set(r, "nummer", number); })->Ukey(), number);
+    QSet<QString> keys(numbers.keyBegin(), numbers.keyEnd());
+    const QString absent = NewRecordKey();
+    keys.insert(absent);
+    db.ClearFilmCache();
+    // The cache is the program's database's.
+    struct ZProgramDataBase
+    {
+        ZDataBase *Old;
+        ~ZProgramDataBase() { DataBase = Old; }
+    } program{std::exchange(DataBase, &db)};
+    CacheFilms(keys);
+    EXPECT_EQ(db.FindCachedFilm(absent), nullptr);
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+        const ZDataRecord *film = db.FindCachedFilm(it.key());
+        ASSERT_NE(film, nullptr) << it.key().toStdString();
+        EXPECT_EQ(film->Ukey(), it.key());
+        EXPECT_EQ(film->GetFields().FieldByName(QStringLiteral("nummer"))->AsInteger(), it.value());
+        EXPECT_FALSE(film->Modified());
+    }
 }
 
 TEST_P(DataBaseOnBackend, AFilmLookedUpTwiceIsReadOnce)
