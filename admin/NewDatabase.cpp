@@ -158,10 +158,7 @@ void CreateLocalFile(const QString &path)
     QString reason;
     if (!PrepareEmbeddedFirebird(EmbeddedFirebirdFolder(), &reason))
         throw std::runtime_error(reason.toStdString());
-    ZConnectParams params;
-    params.Database = path;
-    params.User = LocalDbUser();
-    params.Password = LocalDbPassword();
+    const ZConnectParams params = LocalConnectParams(path);
     // The path and account travel in the parameter block, never in statement text, so a path
     // with a quote in it cannot change the statement.
     CreateFirebirdDatabase(params).reset();

@@ -2,11 +2,15 @@
 // The floor of a listing as bare client-library calls: an attachment of its own to the catalogue
 // file (through the engine the process already uses), the select prepared, its values bound, every
 // row fetched and every column read as the records read it, typed: texts decoded from UTF-8,
-// numbers as numbers, memos read from their blobs; nothing formatted as text.
+// numbers as numbers, memos read from their blobs; nothing formatted as text. The attachment gets
+// the page cache the program's attachment of the file gets.
+#include "database/backends/FirebirdPageCache.h"
+
 #include <ibase.h>
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -52,6 +56,12 @@ public:
         add(char(isc_dpb_user_name), "SYSDBA");
         add(char(isc_dpb_lc_ctype), "UTF8");
         const QByteArray path = file.toLocal8Bit();
+        if (const int pages = EmbeddedPageCachePages(QFileInfo(file).size()); pages != kEmbeddedPageCachePages) {
+            dpb += char(isc_dpb_num_buffers);
+            dpb += char(4);
+            for (int shift = 0; shift < 32; shift += 8)
+                dpb += char((pages >> shift) & 0xff);
+        }
         if (isc_attach_database(FStatus, 0, path.constData(), &FDb, short(dpb.size()), dpb.data()))
             Fail("attach");
     }

@@ -263,6 +263,28 @@ QString LocalDbPassword()
     return Config ? Config->GetLocalDbPassword() : QStringLiteral("pondwhirl");
 }
 
+ZConnectParams LocalConnectParams(const QString &fileName)
+{
+    ZConnectParams params;
+    params.Database = fileName;
+    params.User = LocalDbUser();
+    params.Password = LocalDbPassword();
+    return params;
+}
+
+void WarmUpLocalEngine(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    if (file.suffix().toLower() != QLatin1String("fdb") || !file.isFile() || !PrepareEmbeddedFirebird(EmbeddedFirebirdFolder()))
+        return;
+    StartFirebirdWarmUp(LocalConnectParams(fileName));
+}
+
+void EndLocalEngineWarmUp()
+{
+    EndFirebirdWarmUp();
+}
+
 void SetDatabaseActivityHandler(ZDatabaseActivity handler)
 {
     ActivityHandler() = std::move(handler);
@@ -575,9 +597,7 @@ bool ZDataBase::OpenBackend(const QString &fileName, uint8_t dialect)
     try {
         ZConnectParams params;
         if (local) {
-            params.Database = fileName;
-            params.User = LocalDbUser();
-            params.Password = LocalDbPassword();
+            params = LocalConnectParams(fileName);
         } else {
             const ZIniFile ini(fileName);
             const QString section = QStringLiteral("database");

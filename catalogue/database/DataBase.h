@@ -60,6 +60,13 @@ void PrepareFirebirdClient();
 // The account a local catalogue file is created and opened with: the settings, with their defaults.
 QString LocalDbUser();
 QString LocalDbPassword();
+// The file with that account, for the embedded engine.
+ZConnectParams LocalConnectParams(const QString &fileName);
+// Has the embedded engine set itself up on the local catalogue file while the caller waits to
+// open it (see StartFirebirdWarmUp); nothing for any other file. EndLocalEngineWarmUp before the
+// program ends.
+void WarmUpLocalEngine(const QString &fileName);
+void EndLocalEngineWarmUp();
 
 // The session's host (lower case) and database name from an ADO connection string, whose keys
 // count without case: the database is the "Initial Catalog" for SQL Server, the "User ID" for

@@ -356,11 +356,7 @@ bool ZDataBase::CheckOnDiskStructure(const QString &fileName)
     // Only the engine knows which structures it reads: a trial attach asks it. Only after an open
     // failed, since a second attach made every start wait for it.
     try {
-        ZConnectParams params;
-        params.Database = fileName;
-        params.User = LocalDbUser();
-        params.Password = LocalDbPassword();
-        OpenFirebirdDatabase(params).reset();
+        OpenFirebirdDatabase(LocalConnectParams(fileName)).reset();
     } catch (const EDatabaseError &error) {
         if (error.Code() == kWrongOdsCode) {
             ShowLangErrorFmt(kOldStructureText, {fileName});
@@ -518,10 +514,7 @@ void ZDataBase::ConvertToFirebird(const QString &oldFile)
     QFile::remove(partFile);
     PrepareFirebirdClient();
 
-    ZConnectParams params;
-    params.Database = partFile;
-    params.User = LocalDbUser();
-    params.Password = LocalDbPassword();
+    const ZConnectParams params = LocalConnectParams(partFile);
     try {
         CreateFirebirdDatabase(params).reset();
         RunConvertTableUpdate(params, false, true);

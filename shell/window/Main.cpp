@@ -132,6 +132,7 @@ TMainForm::TMainForm(QWidget *parent)
 TMainForm::~TMainForm()
 {
     FormDestroy();
+    EndLocalEngineWarmUp();
     if (MainForm == this) {
         SetDatabaseActivityHandler({});
         SetTransactionIndicatorHandler({});
@@ -267,6 +268,9 @@ void TMainForm::FormShow()
         return;
     FShown = true;
     AutoOpenTimer->start();
+    // The engine sets itself up on the catalogue while the timer runs.
+    if (FDatabaseCommands)
+        WarmUpLocalEngine(AutoOpenFileName());
 }
 
 void TMainForm::AutoOpenTimerTimer()

@@ -254,12 +254,49 @@ TEST_F(FirebirdBackendTest, CreatedDatabaseIsUtf8AndAttached)
     EXPECT_TRUE(QFileInfo(Params.Database).isFile());
 }
 
-TEST_F(FirebirdBackendTest, AnAttachmentHasThePageCacheOfALargeCatalogue)
+TEST_F(FirebirdBackendTest, AnAttachmentOfASmallFileHasTheConfiguredPageCache)
 {
     // What the engine allots, not what the configuration file says.
     EXPECT_EQ(SelectOne(*Db, QStringLiteral("select mon$page_buffers from mon$database")).toInt(), kEmbeddedPageCachePages);
     EXPECT_EQ(SelectOne(*SecondAttachment(), QStringLiteral("select mon$page_buffers from mon$database")).toInt(),
               kEmbeddedPageCachePages);
+}
+
+// ---- the engine set up ahead ----
+
+int UserAttachments(ZBackend &db)
+{
+    return SelectOne(db, QStringLiteral("select count(*) from mon$attachments where mon$system_flag = 0")).toInt();
+}
+
+TEST_F(FirebirdBackendTest, TheWarmUpAttachesTheCatalogueAndLeavesNoAttachmentBehind)
+{
+    Db.reset();
+    StartFirebirdWarmUp(Params);
+    EXPECT_TRUE(EndFirebirdWarmUp());
+    EXPECT_FALSE(EndFirebirdWarmUp()) << "ended twice";
+
+    // Let go by the open that follows it, whichever of the two attaches first.
+    StartFirebirdWarmUp(Params);
+    const auto opened = OpenFirebirdDatabase(Params);
+    EndFirebirdWarmUp();
+    EXPECT_EQ(UserAttachments(*opened), 1);
+    EXPECT_EQ(SelectOne(*opened, QStringLiteral("select rdb$character_set_name from rdb$database")).toString().trimmed(),
+              QStringLiteral("UTF8"));
+}
+
+TEST_F(FirebirdBackendTest, AWarmUpOnAFileThatIsNoCatalogueAttachesNothingAndSaysNothing)
+{
+    const QString notACatalogue = NewTestDatabasePath(QStringLiteral("warmup-text"));
+    QFile text(notACatalogue);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(16384, 'x'));
+    text.close();
+    for (const QString &file : {notACatalogue, NewTestDatabasePath(QStringLiteral("warmup-missing"))}) {
+        StartFirebirdWarmUp(LocalParams(file));
+        EXPECT_FALSE(EndFirebirdWarmUp()) << qPrintable(file);
+    }
+    EXPECT_EQ(UserAttachments(*Db), 1);
 }
 
 TEST_F(FirebirdBackendTest, DdlThenDmlSurviveReopening)
@@ -387,6 +424,61 @@ TEST(FirebirdConnectTest, OnlyAServerConnectionCarriesThePassword)
                   c.WithPassword ? QByteArray("geheim") : QByteArray())
             << c.Name;
     }
+}
+
+TEST(FirebirdConnectTest, TheCacheOfAnEmbeddedAttachmentFollowsTheFileUpToItsLimit)
+{
+    constexpr int64_t kMiB = 1024 * 1024;
+    struct Case
+    {
+        int64_t Bytes;
+        int Pages;
+    };
+    for (const Case &c : {Case{0, kEmbeddedPageCachePages}, Case{64 * kMiB, kEmbeddedPageCachePages},
+                          Case{100 * kMiB, 12800}, Case{128 * kMiB, kLargeCataloguePageCachePages},
+                          Case{4096 * kMiB, kLargeCataloguePageCachePages}})
+        EXPECT_EQ(EmbeddedPageCachePages(c.Bytes), c.Pages) << c.Bytes;
+}
+
+TEST(FirebirdConnectTest, OnlyAnEmbeddedOpenOfALargeFileOrAGivenCacheAsksForAPageCache)
+{
+    static constexpr int kBuffersTag = 5;
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString small = folder.filePath(QStringLiteral("small.fdb"));
+    const QString large = folder.filePath(QStringLiteral("large.fdb"));
+    for (const auto &[path, bytes] : {std::pair{small, int64_t(1) << 20}, std::pair{large, int64_t(100) << 20}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(bytes)); // sparse: only its size is read
+    }
+    const auto buffers = [](const QByteArray &dpb) {
+        const std::map<int, QByteArray> items = DpbItems(dpb);
+        if (!items.count(kBuffersTag))
+            return -1;
+        const QByteArray value = items.at(kBuffersTag);
+        int pages = 0;
+        for (int i = value.size() - 1; i >= 0; --i)
+            pages = pages * 256 + static_cast<unsigned char>(value[i]);
+        return pages;
+    };
+    ZConnectParams server = LocalParams(large);
+    server.Host = QStringLiteral("server");
+    struct Case
+    {
+        const char *Name;
+        ZConnectParams Params;
+        bool Create;
+        int CachePages;
+        int Expected; // -1: no such item
+    };
+    for (const Case &c : {Case{"small file", LocalParams(small), false, 0, -1},
+                          Case{"large file", LocalParams(large), false, 0, 12800},
+                          Case{"missing file", LocalParams(folder.filePath(QStringLiteral("none.fdb"))), false, 0, -1},
+                          Case{"given cache", LocalParams(small), false, 64, 64},
+                          Case{"create", LocalParams(large), true, 0, -1},
+                          Case{"server", server, false, 0, -1}})
+        EXPECT_EQ(buffers(FirebirdConnectionDpb(c.Params, c.Create, c.CachePages)), c.Expected) << c.Name;
 }
 
 // ---- values ----

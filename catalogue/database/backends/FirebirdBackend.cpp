@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -905,7 +908,7 @@ void AppendDpbString(QByteArray &dpb, char tag, const QByteArray &value)
 } // namespace
 
 // Name, user and password reach the engine in the parameter block, never inside statement text.
-QByteArray FirebirdConnectionDpb(const ZConnectParams &params, bool create)
+QByteArray FirebirdConnectionDpb(const ZConnectParams &params, bool create, int cachePages)
 {
     QByteArray dpb;
     dpb.append(static_cast<char>(isc_dpb_version1));
@@ -924,11 +927,55 @@ QByteArray FirebirdConnectionDpb(const ZConnectParams &params, bool create)
         dpb.append(static_cast<char>(isc_dpb_sql_dialect));
         dpb.append('\4');
         dpb.append(QByteArray("\3\0\0\0", 4));
+    } else if (params.Host.isEmpty()) {
+        if (cachePages == 0) {
+            const int bySize = EmbeddedPageCachePages(QFileInfo(params.Database).size());
+            cachePages = bySize == kEmbeddedPageCachePages ? 0 : bySize;
+        }
+        if (cachePages > 0) {
+            dpb.append(static_cast<char>(isc_dpb_num_buffers));
+            dpb.append('\4');
+            for (int shift = 0; shift < 32; shift += 8)
+                dpb.append(static_cast<char>((cachePages >> shift) & 0xff));
+        }
     }
     return dpb;
 }
 
 namespace {
+
+// ---- the engine set up ahead ----
+
+struct ZWarmUp
+{
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::thread Thread;
+    bool Released = false;
+    bool Ending = false;
+    bool Attached = false;
+
+    // Ended before the program ends; a thread still there at exit is the process's to end.
+    ~ZWarmUp()
+    {
+        if (Thread.joinable())
+            Thread.detach();
+    }
+};
+
+ZWarmUp &WarmUp()
+{
+    static ZWarmUp warmUp;
+    return warmUp;
+}
+
+void ReleaseWarmUp()
+{
+    ZWarmUp &warmUp = WarmUp();
+    const std::lock_guard<std::mutex> guard(warmUp.Lock);
+    warmUp.Released = true;
+    warmUp.Changed.notify_all();
+}
 
 ZFirebirdBackend::~ZFirebirdBackend()
 {
@@ -952,6 +999,8 @@ void ZFirebirdBackend::Attach(bool create)
                : isc_attach_database(status, 0, name.constData(), &FDb, static_cast<short>(dpb.size()), dpb.constData());
     // The client library sets its own catch of the termination signals at its first attachment.
     RetakeTerminationSignals();
+    // The engine is set up now; the warm-up's attachment would only hold the file.
+    ReleaseWarmUp();
     if (failed) {
         FDb = 0;
         RaiseStatus(status);
@@ -1463,6 +1512,58 @@ bool PrepareEmbeddedFirebird(const QString &folder, QString *error)
     qputenv("FIREBIRD_LOCK", QFile::encodeName(clean + QStringLiteral("/lock")));
     state.Folder = clean;
     return true;
+}
+
+void StartFirebirdWarmUp(const ZConnectParams &params)
+{
+    ZWarmUp &warmUp = WarmUp();
+    const std::lock_guard<std::mutex> guard(warmUp.Lock);
+    if (warmUp.Thread.joinable())
+        return;
+    NoteClientUse();
+    warmUp.Released = false;
+    warmUp.Ending = false;
+    warmUp.Attached = false;
+    // It reads a few pages: a page cache of the usual size would be a fifth of its time, to fill
+    // and to free.
+    constexpr int kWarmUpPageCachePages = 64;
+    const QByteArray dpb = FirebirdConnectionDpb(params, false, kWarmUpPageCachePages);
+    const QByteArray name = AttachName(params).toUtf8();
+    warmUp.Thread = std::thread([&warmUp, dpb, name] {
+        {
+            // An attachment made meanwhile has set the engine up.
+            const std::lock_guard<std::mutex> early(warmUp.Lock);
+            if (warmUp.Released)
+                return;
+        }
+        ISC_STATUS_ARRAY status;
+        isc_db_handle db = 0;
+        if (isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData()))
+            db = 0;
+        RetakeTerminationSignals();
+        std::unique_lock<std::mutex> lock(warmUp.Lock);
+        warmUp.Attached = db != 0;
+        warmUp.Changed.wait(lock, [&warmUp] { return warmUp.Released || warmUp.Ending; });
+        lock.unlock();
+        if (db)
+            isc_detach_database(status, &db);
+    });
+}
+
+bool EndFirebirdWarmUp()
+{
+    ZWarmUp &warmUp = WarmUp();
+    std::thread thread;
+    {
+        const std::lock_guard<std::mutex> guard(warmUp.Lock);
+        warmUp.Ending = true;
+        warmUp.Changed.notify_all();
+        thread = std::move(warmUp.Thread);
+    }
+    if (thread.joinable())
+        thread.join();
+    const std::lock_guard<std::mutex> guard(warmUp.Lock);
+    return std::exchange(warmUp.Attached, false);
 }
 
 std::unique_ptr<ZBackend> CreateFirebirdDatabase(const ZConnectParams &params)

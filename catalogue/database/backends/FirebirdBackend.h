@@ -4,6 +4,7 @@
 // The client library reads its configuration once, at its first call, so the embedded engine's
 // private folder has to be prepared before any database is created or opened.
 #include "Backend.h"
+#include "FirebirdPageCache.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,9 +18,6 @@
 // the same folder does nothing; another folder fails once the client library was used. False
 // with the reason in *error.
 bool PrepareEmbeddedFirebird(const QString &folder, QString *error = nullptr);
-// The page cache of each attachment of the embedded engine, in pages (64 MiB at the engine's
-// 8 KiB pages): the engine's own 256 pages hold little of a catalogue of a million pictures.
-inline constexpr int kEmbeddedPageCachePages = 8192;
 // That configuration written into the folder, without pointing the client library at it. Two
 // processes may start together: a file that holds what it should is left as it is, and every
 // other one is made under a temporary name and renamed into place, so the other process reads
@@ -36,8 +34,21 @@ std::unique_ptr<ZBackend> CreateFirebirdDatabase(const ZConnectParams &params);
 std::unique_ptr<ZBackend> OpenFirebirdDatabase(const ZConnectParams &params);
 
 // The parameter block an attachment (or, with create, a new database) is made with: the file name
-// as UTF-8, user and connection character set UTF8; the password only towards a server.
-QByteArray FirebirdConnectionDpb(const ZConnectParams &params, bool create);
+// as UTF-8, user and connection character set UTF8; the password only towards a server. An
+// embedded attachment of an existing file asks for cachePages pages of cache, or with 0 for those
+// of EmbeddedPageCachePages where they differ from the configured ones.
+QByteArray FirebirdConnectionDpb(const ZConnectParams &params, bool create, int cachePages = 0);
+
+// The embedded engine's first attachment in a process pays for what every later one shares: the
+// engine module, its character sets, the search for ICU (about 60 ms of a start). This attaches
+// the catalogue once on a thread of its own, so that the set-up runs while the caller waits
+// anyway; the next attachment made (of any database) lets it go, and the thread detaches it. A
+// file that cannot be attached leaves nothing behind and reports nothing: the real open does.
+// The embedded folder has to be prepared first. A second call while one runs does nothing.
+void StartFirebirdWarmUp(const ZConnectParams &params);
+// Waits for the warm-up's thread, which detaches what it attached. True when it had attached the
+// database. Called before the program ends.
+bool EndFirebirdWarmUp();
 
 // The client library catches SIGINT and SIGTERM itself: it shuts every attachment down and lets
 // the process run on without its catalogue. Once a handler is set, such a signal leaves the
