@@ -803,39 +803,40 @@ std::unique_ptr<ZFilm> ZOrvenaImport::CreateAutoFilm()
 
 void ZOrvenaImport::LoadFilmPositions(const ZFilm &film, int64_t &total)
 {
-    FPositions.clear();
+    FTakenPositions.assign(kLastPosition + 1, false);
+    FFirstFree = 1;
     total = 0;
     ZQuery &query = FDatabase.Query();
     query.SetSQL(QStringLiteral("select filmpos, %1 from bilder where film = ?").arg(FDatabase.SpezialFields().SizeColumnName()),
                  {film.Ukey()});
     query.Open();
     for (; !query.Eof(); query.Next()) {
-        FPositions.append(QString::asprintf("%.5d", query.FieldAsInteger(0)));
+        const int position = query.FieldAsInteger(0);
+        if (position >= 1 && position <= kLastPosition)
+            FTakenPositions[size_t(position)] = true;
         total += query.FieldAsString(1).toLongLong();
     }
     query.Close();
-    FPositions.sort();
 }
 
+// Constant time a file: a search from the first position for each file made the import of a
+// film's last files slower than its first.
 int ZOrvenaImport::NextFreePosition()
 {
-    for (int i = 1; i <= kLastPosition; ++i) {
-        const QString text = QString::asprintf("%.5d", i);
-        const auto at = std::lower_bound(FPositions.begin(), FPositions.end(), text);
-        if (at == FPositions.end() || *at != text) {
-            FPositions.insert(at, text);
-            return i;
-        }
-    }
-    return kLastPosition + 1;
+    while (FFirstFree <= kLastPosition && FTakenPositions[size_t(FFirstFree)])
+        ++FFirstFree;
+    if (FFirstFree > kLastPosition)
+        return kLastPosition + 1;
+    FTakenPositions[size_t(FFirstFree)] = true;
+    return FFirstFree++;
 }
 
 void ZOrvenaImport::ReleasePosition(int position)
 {
-    const QString text = QString::asprintf("%.5d", position);
-    const auto at = std::lower_bound(FPositions.begin(), FPositions.end(), text);
-    if (at != FPositions.end() && *at == text)
-        FPositions.erase(at);
+    if (position < 1 || position > kLastPosition || !FTakenPositions[size_t(position)])
+        return;
+    FTakenPositions[size_t(position)] = false;
+    FFirstFree = std::min(FFirstFree, position);
 }
 
 void ZOrvenaImport::Step(ZImportStep step, const QString &file)

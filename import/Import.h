@@ -175,6 +175,9 @@ private:
     std::vector<ZFolder> FFolders;
     uint8_t FCopyMode = icmUndecided;
     QStringList FVolumeCandidates;
-    QStringList FPositions; // "%.5d", sorted
+    // Positions 1..999 of the film being filled that are taken, by position; below FFirstFree
+    // none is free.
+    std::vector<bool> FTakenPositions;
+    int FFirstFree = 1;
     ZImportResult FResult;
 };
