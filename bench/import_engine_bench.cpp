@@ -5,8 +5,8 @@
 //       threads (the head's CRC, the copy with fsync, the full decode, preview and thumbnail
 //       fitted, encoded and written with fsync, the EXIF read): engine_ratio, and the CPU time
 //       per picture of both.
-//   (b) M small JPEG files into one catalogue, one film per 999: the time per file of the last
-//       1,000 against the first 1,000: growth.
+//   (b) M small JPEG files, one film per 999: the time per file of the last 1,000 into a catalogue
+//       of the others against the same files into a new catalogue, in turns: growth.
 //   import_engine_bench [--pictures N] [--width W] [--height H] [--small M]
 // The last line is "ratio=<engine_ratio>".
 #include "BenchCatalogue.h"
@@ -239,8 +239,59 @@ ZEngineRun EngineRun(const QString &folder, const QString &in, const QStringList
     return run;
 }
 
-// (b): the growth of the time per file from the first to the last 1,000.
-double GrowthRun(const QString &folder, int count)
+// The switches of the small files' runs: CRC, each file where it is, a new film for each pass.
+void SmallFileSettings(ZCustomising &settings)
+{
+    settings.SetBool1Flag(17, true);
+    settings.SetBool1Flag(2, true);
+    settings.SetBool1Flag(27, false);
+    settings.SetBool1Flag(30, true);
+    if (!settings.SaveCustomising())
+        throw std::runtime_error("the settings could not be saved");
+}
+
+// The catalogue file of folder, attached with its settings.
+ZCatalogue OpenCatalogue(const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/catalogue.fdb");
+    ZCatalogue catalogue;
+    catalogue.Database = std::make_unique<ZDataBase>();
+    if (!AttachLocalCatalogue(*catalogue.Database, file))
+        throw std::runtime_error("the catalogue could not be attached");
+    DataBase = catalogue.Database.get();
+    catalogue.Settings = std::make_unique<ZCustomising>(catalogue.Database.get());
+    Customising = catalogue.Settings.get();
+    catalogue.Database->ReloadStoreVolumes();
+    return catalogue;
+}
+
+// Imports the files of in into the catalogue, which then holds total pictures; the time per file
+// in nanoseconds, the median of five parts: a pause of the machine in one part does not move it.
+double ImportSmallFiles(ZCatalogue &catalogue, const QString &in, const QStringList &names, int total)
+{
+    std::vector<qint64> stamps;
+    stamps.reserve(size_t(names.size()) + 1);
+    QElapsedTimer clock;
+    ZOrvenaImport engine(*catalogue.Database);
+    engine.AddFolder(in, names, icmUndecided);
+    engine.OnFileImported = [&](const QString &) { stamps.push_back(clock.nsecsElapsed()); };
+    clock.start();
+    stamps.push_back(0);
+    const ZImportResult result = engine.Execute();
+    if (result.Imported != names.size() || CountPictures(*catalogue.Database) != total)
+        throw std::runtime_error("not every small picture was imported");
+    const qsizetype part = std::max<qsizetype>(1, names.size() / 5);
+    std::vector<double> parts;
+    for (qsizetype k = 0; k < 5; ++k)
+        parts.push_back(double(stamps[size_t((k + 1) * part)] - stamps[size_t(k * part)]) / double(part));
+    return Median(parts);
+}
+
+// (b): the time per file of the last 1,000 of count small files, imported into a copy of the
+// catalogue of the others, against the same 1,000 into a new catalogue. The two take turns: the
+// speed of the machine changes over a run, and a first and a last 1,000 timed in one import
+// measured that as much as the catalogue.
+double GrowthRun(const QString &folder, int count, int rounds)
 {
     const QString in = folder + QStringLiteral("/b/in/");
     QDir().mkpath(in);
@@ -250,40 +301,50 @@ double GrowthRun(const QString &folder, int count)
         SaveJpegFile(TexturedPhoto(64, 48, uint32_t(i + 1)), in + name, 90);
         names.append(name);
     }
-    ZCatalogue catalogue = NewCatalogue(folder + QStringLiteral("/b"));
-    catalogue.Settings->SetBool1Flag(17, true);
-    catalogue.Settings->SetBool1Flag(2, true); // referenced where they are
-    catalogue.Settings->SetBool1Flag(27, false);
-    catalogue.Settings->SetBool1Flag(30, true);
-    if (!catalogue.Settings->SaveCustomising())
-        throw std::runtime_error("the settings could not be saved");
-    std::vector<qint64> stamps;
-    stamps.reserve(size_t(count) + 1);
+    const int batch = std::min(1000, count / 2);
+    const QStringList earlier = names.mid(0, count - batch);
+    const QStringList last = names.mid(count - batch);
+    const QString grownFolder = folder + QStringLiteral("/b/grown");
     QElapsedTimer clock;
-    ZOrvenaImport engine(*catalogue.Database);
-    engine.AddFolder(in, names, icmUndecided);
-    engine.OnFileImported = [&](const QString &) { stamps.push_back(clock.nsecsElapsed()); };
     clock.start();
-    stamps.push_back(0);
-    const ZImportResult result = engine.Execute();
-    if (result.Imported != count || CountPictures(*catalogue.Database) != count)
-        throw std::runtime_error("not every small picture was imported");
-    Close(catalogue);
-    // The first and the last 1,000 each in five parts, the median part of each: a pause of the
-    // machine in one part moves neither.
-    const int window = std::min(1000, count / 2);
-    const int part = std::max(1, window / 5);
-    std::vector<double> firstParts, lastParts;
-    for (int k = 0; k < 5; ++k) {
-        firstParts.push_back(double(stamps[size_t((k + 1) * part)] - stamps[size_t(k * part)]) / part);
-        lastParts.push_back(double(stamps[size_t(count - k * part)] - stamps[size_t(count - (k + 1) * part)]) / part);
+    {
+        ZCatalogue grown = NewCatalogue(grownFolder);
+        SmallFileSettings(*grown.Settings);
+        ImportSmallFiles(grown, in, earlier, int(earlier.size()));
+        Close(grown);
     }
-    const double first = Median(firstParts);
-    const double last = Median(lastParts);
-    std::printf("small files: %d in %.1f s, first %d: %.2f ms per file, last %d: %.2f ms per file (medians of five "
-                "parts of %d)\n",
-                count, double(stamps.back()) / 1e9, window, first / 1e6, window, last / 1e6, part);
-    return last / first;
+    std::printf("small files: the first %d imported in %.1f s\n", int(earlier.size()), Milliseconds(clock) / 1e3);
+    std::vector<double> intoNew, intoGrown, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        const QString side = folder + QStringLiteral("/b/side");
+        auto newSide = [&] {
+            ZCatalogue catalogue = NewCatalogue(side);
+            SmallFileSettings(*catalogue.Settings);
+            intoNew.push_back(ImportSmallFiles(catalogue, in, last, batch));
+            Close(catalogue);
+            QDir(side).removeRecursively();
+        };
+        auto grownSide = [&] {
+            QDir().mkpath(side + QStringLiteral("/catalogue"));
+            if (!QFile::copy(grownFolder + QStringLiteral("/catalogue.fdb"), side + QStringLiteral("/catalogue.fdb")))
+                throw std::runtime_error("the grown catalogue could not be copied");
+            ::sync();
+            ZCatalogue catalogue = OpenCatalogue(side);
+            intoGrown.push_back(ImportSmallFiles(catalogue, in, last, count));
+            Close(catalogue);
+            QDir(side).removeRecursively();
+        };
+        InTurn(round, newSide, grownSide);
+        ratios.push_back(intoGrown.back() / intoNew.back());
+        std::printf("round %d: the last %d: %.3f ms per file into a new catalogue, %.3f ms into one of %d (%.3f)\n",
+                    round + 1, batch, intoNew.back() / 1e6, intoGrown.back() / 1e6, int(earlier.size()), ratios.back());
+        std::fflush(stdout);
+    }
+    std::printf("small files, medians of %d rounds: %.3f ms per file into a new catalogue, %.3f ms into one of %d\n",
+                rounds, Median(intoNew) / 1e6, Median(intoGrown) / 1e6, int(earlier.size()));
+    // The median of the rounds' own ratios: the two imports of a round run seconds apart, and the
+    // machine's speed changes more between rounds than within one.
+    return Median(ratios);
 }
 
 } // namespace
@@ -370,7 +431,7 @@ int main(int argc, char **argv)
                     1e3 * Median(engineCpu) / pictures, 1e3 * Median(floorCpu) / pictures,
                     Median(engineCpu) / Median(floorCpu));
         std::printf("engine_ratio=%.3f\n", engineRatio);
-        const double growth = GrowthRun(dir.path(), small);
+        const double growth = GrowthRun(dir.path(), small, rounds);
         std::printf("load: %s\n", qPrintable(MachineLoad()));
         std::printf("growth=%.3f\n", growth);
         std::printf("ratio=%.3f\n", engineRatio);
