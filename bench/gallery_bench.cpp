@@ -17,8 +17,10 @@
 // rounds; the untimed run's output must hold every page and page document, each round checks the
 // output's file list, the sizes of every picture and thumbnail, and that every page the floor
 // made is the run's page byte for byte, and that a sample of the run's pictures and thumbnails
-// shows the floor's pixels and the floor's their originals'. The first run is set against pictures plus pages, the
-// second against pages; the last line is the worse: "ratio=<ours / floor>".
+// shows the floor's pixels and the floor's their originals'. Each run takes its turn beside its
+// floor: the first run and the picture floor, then the second and the page floor. The first run is
+// set against pictures plus pages, the second against pages, each the median of the rounds'
+// ratios; the last line is the worse: "ratio=<ours / floor>".
 #include "BenchMain.h"
 #include "BenchPictures.h"
 #include "BenchTiming.h"
@@ -602,41 +604,48 @@ int Run(const QString &gencat, int count, const QString &folder)
             Fail("cannot move " + document.toStdString());
     }
 
-    std::vector<double> oursFirst, oursSecond, floorPictures, floorPages, floorFirst;
+    std::vector<double> oursFirst, oursSecond, floorPictures, floorPages, firstRatios, secondRatios;
     std::printf("load %s\n", qPrintable(MachineLoad()));
     for (int round = 0; round < kRounds; ++round) {
         double first = 0, second = 0, pictures = 0, pages = 0;
-        const auto ours = [&] {
+        const auto ourFirst = [&] {
             clearOutput();
             first = OurRun(database, bench, count, false);
             CheckFiles(bench, expected);
             CheckSizes(bench.Output + QStringLiteral("res/"), bench.Keys);
+        };
+        const auto ourSecond = [&] {
             second = OurRun(database, bench, 0, false);
             CheckFiles(bench, expected);
         };
-        const auto bare = [&] {
+        const auto barePictures = [&] {
             pictures = BarePictures(bench, floorFolder + QStringLiteral("res/"));
-            pages = BarePages(bench, documents, documentFolder, floorFolder);
             CheckSizes(floorFolder + QStringLiteral("res/"), bench.Keys);
         };
-        // The sides in turn, so that neither always meets the files just read by the other.
-        InTurn(round, ours, bare);
+        const auto barePages = [&] { pages = BarePages(bench, documents, documentFolder, floorFolder); };
+        // Each run next to its floor and the sides in turn: the machine's speed changes over a
+        // round, and neither side may always meet the files just read by the other.
+        InTurn(round, ourFirst, barePictures);
+        InTurn(round, ourSecond, barePages);
         ComparePages(bench, documents, floorFolder);
         ComparePictures(bench, floorFolder);
-        std::printf("round %d: first_ms=%.0f second_ms=%.0f bare_pictures_ms=%.0f bare_pages_ms=%.0f (load %s)\n",
-                    round + 1, first, second, pictures, pages, qPrintable(MachineLoad()));
+        firstRatios.push_back(first / (pictures + pages));
+        secondRatios.push_back(second / pages);
+        std::printf("round %d: first_ms=%.0f second_ms=%.0f bare_pictures_ms=%.0f bare_pages_ms=%.0f first %.3f second %.3f "
+                    "(load %s)\n",
+                    round + 1, first, second, pictures, pages, firstRatios.back(), secondRatios.back(),
+                    qPrintable(MachineLoad()));
         oursFirst.push_back(first);
         oursSecond.push_back(second);
         floorPictures.push_back(pictures);
         floorPages.push_back(pages);
-        floorFirst.push_back(pictures + pages);
     }
-    const double first = Median(oursFirst), second = Median(oursSecond);
-    const double bareFirst = Median(floorFirst), barePages = Median(floorPages);
-    std::printf("median: first_ms=%.0f second_ms=%.0f bare_pictures_ms=%.0f bare_pages_ms=%.0f (load %s)\n", first, second,
-                Median(floorPictures), barePages, qPrintable(MachineLoad()));
-    const double firstRatio = first / bareFirst;
-    const double secondRatio = second / barePages;
+    std::printf("median: first_ms=%.0f second_ms=%.0f bare_pictures_ms=%.0f bare_pages_ms=%.0f (load %s)\n",
+                Median(oursFirst), Median(oursSecond), Median(floorPictures), Median(floorPages),
+                qPrintable(MachineLoad()));
+    // The medians of the rounds' own ratios: a run and its floor run side by side.
+    const double firstRatio = Median(firstRatios);
+    const double secondRatio = Median(secondRatios);
     std::printf("first_ratio=%.3f second_ratio=%.3f\n", firstRatio, secondRatio);
     std::printf("ratio=%.3f\n", std::max(firstRatio, secondRatio));
     return 0;
