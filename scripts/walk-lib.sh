@@ -85,7 +85,8 @@ click() {
   xdotool mousemove $((wx + x)) $((wy + y)) click "${4:-1}"
 }
 keys() { focus "$1"; shift; xdotool key --delay 60 "$@"; }
-type_text() { focus "$1"; xdotool type --delay 20 "$2"; }
+# A window just shown may not have given its field the focus yet: keys typed before are lost.
+type_text() { focus "$1"; sleep 0.2; xdotool type --delay 20 "$2"; }
 quit() {
   keys "$(main_window)" ctrl+q
   for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || { app=""; return 0; }; sleep 0.1; done
