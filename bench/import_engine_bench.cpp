@@ -64,16 +64,24 @@ struct ZCatalogue
     std::unique_ptr<ZCustomising> Settings;
 };
 
+// The attached database with its settings, made the program's catalogue.
+ZCatalogue Installed(std::unique_ptr<ZDataBase> database)
+{
+    ZCatalogue catalogue;
+    catalogue.Database = std::move(database);
+    DataBase = catalogue.Database.get();
+    catalogue.Settings = std::make_unique<ZCustomising>(catalogue.Database.get());
+    Customising = catalogue.Settings.get();
+    return catalogue;
+}
+
 ZCatalogue NewCatalogue(const QString &folder)
 {
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/catalogue.fdb");
-    ZCatalogue catalogue;
-    catalogue.Database = std::make_unique<ZDataBase>();
-    CreateAndAttachCatalogue(*catalogue.Database, file);
-    DataBase = catalogue.Database.get();
-    catalogue.Settings = std::make_unique<ZCustomising>(catalogue.Database.get());
-    Customising = catalogue.Settings.get();
+    auto database = std::make_unique<ZDataBase>();
+    CreateAndAttachCatalogue(*database, file);
+    ZCatalogue catalogue = Installed(std::move(database));
     WriteNewCatalogueSettings(*catalogue.Settings);
     CreateStoreVolumes(*catalogue.Database, file);
     return catalogue;
@@ -253,14 +261,10 @@ void SmallFileSettings(ZCustomising &settings)
 // The catalogue file of folder, attached with its settings.
 ZCatalogue OpenCatalogue(const QString &folder)
 {
-    const QString file = folder + QStringLiteral("/catalogue.fdb");
-    ZCatalogue catalogue;
-    catalogue.Database = std::make_unique<ZDataBase>();
-    if (!AttachLocalCatalogue(*catalogue.Database, file))
+    auto database = std::make_unique<ZDataBase>();
+    if (!AttachLocalCatalogue(*database, folder + QStringLiteral("/catalogue.fdb")))
         throw std::runtime_error("the catalogue could not be attached");
-    DataBase = catalogue.Database.get();
-    catalogue.Settings = std::make_unique<ZCustomising>(catalogue.Database.get());
-    Customising = catalogue.Settings.get();
+    ZCatalogue catalogue = Installed(std::move(database));
     catalogue.Database->ReloadStoreVolumes();
     return catalogue;
 }
@@ -315,8 +319,8 @@ double GrowthRun(const QString &folder, int count, int rounds)
     }
     std::printf("small files: the first %d imported in %.1f s\n", int(earlier.size()), Milliseconds(clock) / 1e3);
     std::vector<double> intoNew, intoGrown, ratios;
+    const QString side = folder + QStringLiteral("/b/side");
     for (int round = 0; round < rounds; ++round) {
-        const QString side = folder + QStringLiteral("/b/side");
         auto newSide = [&] {
             ZCatalogue catalogue = NewCatalogue(side);
             SmallFileSettings(*catalogue.Settings);
@@ -328,7 +332,7 @@ double GrowthRun(const QString &folder, int count, int rounds)
             QDir().mkpath(side + QStringLiteral("/catalogue"));
             if (!QFile::copy(grownFolder + QStringLiteral("/catalogue.fdb"), side + QStringLiteral("/catalogue.fdb")))
                 throw std::runtime_error("the grown catalogue could not be copied");
-            ::sync();
+            ::sync(); // the copy's write-back is not the import's
             ZCatalogue catalogue = OpenCatalogue(side);
             intoGrown.push_back(ImportSmallFiles(catalogue, in, last, count));
             Close(catalogue);
