@@ -22,6 +22,17 @@ inline double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The median of the rounds' own ratios: each round's two sides ran side by side, so a change of
+// the machine's speed between rounds moves both alike, where the medians of the two sides may
+// come from different phases.
+inline double MedianOfRatios(const std::vector<double> &numerators, const std::vector<double> &denominators)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < numerators.size() && i < denominators.size(); ++i)
+        ratios.push_back(numerators[i] / denominators[i]);
+    return Median(ratios);
+}
+
 // The CPU time of the whole process, all its threads, in seconds.
 inline double ProcessCpuSeconds()
 {

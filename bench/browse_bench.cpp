@@ -10,7 +10,8 @@
 // B3  the thumbnail cache alone: 100,000 Zipf-distributed gets (an add on each miss) at 300 MiB;
 // B4  the heap a listing of the film takes per listed picture.
 // B1 runs seven rounds with the sides in turn, the order swapped every round, after one untimed
-// round; the medians and the machine's load are printed per size, and the run fails when a
+// round; the medians and the machine's load are printed per size with B1's ratio, the median of
+// the rounds' own ratios (each click against the floor beside it); the run fails when a
 // listing has other than the generated pictures, when the browser holds a picture the floor did
 // not read, or a sampled picture's caption or film position differs from the floor's row. The last line is "ratio=<the larger of the
 // sizes' B1 / floor>".
@@ -311,8 +312,9 @@ int RunSize(const QString &gencat, int count, const QString &folder, double &rat
         std::printf("B4 memory of the listing: %.0f bytes per listed picture (%d listed)\n",
                     double(after > before ? after - before : 0) / std::max(1, browser.PictureCount()), browser.PictureCount());
         browser.ClearPictures();
-        std::printf("B1 ratio at %d pictures: %.2f (load %s)\n", count, fill / floor, qPrintable(MachineLoad()));
-        ratio = fill / floor;
+        ratio = MedianOfRatios(fills, floors);
+        std::printf("B1 ratio at %d pictures: %.2f, of the medians %.2f (load %s)\n", count, ratio, fill / floor,
+                    qPrintable(MachineLoad()));
     }
     return 0;
 }

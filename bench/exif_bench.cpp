@@ -2,7 +2,8 @@
 // other file, IPTC caption, place and keywords) read through ReadExifAndIptcData as the import
 // reads them, against the library's own read of the same files in the same process (per file
 // open, readMetadata, one pass over every EXIF and IPTC datum's key and text), after one untimed
-// run of each, five rounds with the sides in turn, medians of each. The entries are compared:
+// run of each, five rounds with the sides in turn, medians of each, the ratio the median of the
+// rounds' own ratios (each side beside the other). The entries are compared:
 // every entry the library lists that the reader's rules keep (an EXIF key of ExifKeyRules with
 // a value, an IPTC dataset of IPTCItemTable, a maker note) must be among ours for that file, and
 // a sample of values (model, caption, f-number) must agree; the run prints the counts and fails
@@ -323,6 +324,7 @@ int main(int argc, char **argv)
     const double ours = Median(oursTimes);
     std::printf("median: library_ms=%.1f ours_ms=%.1f (load %s)\n", floor, ours, qPrintable(MachineLoad()));
     std::printf("library_ms_per_file=%.3f ours_ms_per_file=%.3f\n", floor / kFiles, ours / kFiles);
-    std::printf("ratio=%.3f\n", ours / floor);
+    std::printf("ratio of the medians %.3f\n", ours / floor);
+    std::printf("ratio=%.3f\n", MedianOfRatios(oursTimes, floorTimes));
     return 0;
 }

@@ -23,7 +23,8 @@
 // table's row count in the catalogue must be the count of its inserts in each round's two scripts
 // and its row count in the server after the load, and the checksum of every table's values read
 // back from our script (off the clock) must be the floor's; the run fails otherwise.
-// The last line is "ratio=<median E1 / median F>".
+// The last line is "ratio=<E1 / F>", the median of the rounds' own ratios (E1 and F of a round
+// ran side by side).
 #include "BenchBareFirebird.h"
 #include "BenchMain.h"
 #include "BenchTiming.h"
@@ -606,7 +607,9 @@ int Run(const QString &gencat, int pictures, const QString &folder)
     std::printf("fastest: F %.2f s, E0 %.2f s, E1 %.2f s, E2 %.2f s, E1 / F = %.2f, E1 / E2 = %.2f\n", floorBest,
                 *std::min_element(readSeconds.begin(), readSeconds.end()), ourBest, dumpBest, ourBest / floorBest,
                 dumpBest > 0 ? ourBest / dumpBest : 0.0);
-    std::printf("ratio=%.2f\n", ourMedian / floorMedian);
+    std::printf("E1 / F: median of the runs' own %.2f, of the medians %.2f\n", MedianOfRatios(ourSeconds, floorSeconds),
+                ourMedian / floorMedian);
+    std::printf("ratio=%.2f\n", MedianOfRatios(ourSeconds, floorSeconds));
     return 0;
 }
 

@@ -7,10 +7,11 @@
 // not below the target, Lanczos3 to the target, the same watermark and frame, the encode at the
 // same quality and a plain write. The export run renders on the calling thread alone, so the floor
 // is one loop on one thread too. Seven rounds with the sides in turn (the one that starts changing),
-// the medians and the machine's load printed. Every output file's size is checked on both sides,
+// the medians and the machine's load printed, the ratio the median of the rounds' own ratios (each
+// export against the loop beside it). Every output file's size is checked on both sides,
 // and sampled files of each side are decoded: the frame must be white, the watermark must darken
 // its corner and nothing else against the same picture rendered without one, and ours must show
-// the floor's pixels. Last line: "ratio=<median export / median bare loop>".
+// the floor's pixels. Last line: "ratio=<export / bare loop>".
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
 #include "BenchPictures.h"
@@ -285,7 +286,8 @@ int Run(const QString &gencat, int count, const QString &folder)
     std::printf("pixel checks per side and round: %zu files\n", references.size());
     std::printf("median bare_ms=%.1f export_ms=%.1f load=%s\n", floor, ours, qPrintable(MachineLoad()));
     std::printf("bare_ms_per_picture=%.2f export_ms_per_picture=%.2f\n", floor / count, ours / count);
-    std::printf("ratio=%.3f\n", ours / floor);
+    std::printf("ratio of the medians %.3f\n", ours / floor);
+    std::printf("ratio=%.3f\n", MedianOfRatios(oursTimes, floorTimes));
     return 0;
 }
 

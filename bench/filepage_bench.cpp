@@ -12,7 +12,8 @@
 // the sides in turn, the order swapped every round; the medians of each side and the machine's load are printed, with the
 // unpainted figures of both beside them. The run fails when a pass leaves a row unfilled, lists
 // another set of files than the duplicate filter leaves, or the floor reads other values.
-// The last line is "ratio=<painted page / floor>".
+// The last line is "ratio=<painted page / floor>", the median of the rounds' own ratios (a round's
+// passes ran side by side).
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
 #include "BenchTiming.h"
@@ -308,7 +309,8 @@ int Run(const QString &gencat, int count, const QString &work)
         std::printf("floor, listing plus Exiv2 into the model: median %.1f ms (%.3f ms a file), not painted\n",
                     Median(reads), Median(reads) / count);
         std::printf("load: %s\n", qPrintable(MachineLoad()));
-        std::printf("ratio=%.2f\n", page / floor);
+        std::printf("ratio of the medians %.2f\n", page / floor);
+        std::printf("ratio=%.2f\n", MedianOfRatios(painted, floors));
     }
     return 0;
 }

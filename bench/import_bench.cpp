@@ -7,7 +7,8 @@
 // files, and the pixels of the copy, preview and thumbnail of a sample of the files.
 //   import_bench [--pictures N] [--rounds R] [--width W] [--height H] [--filter 0|1|2] [--scale 0..4]
 //                [--keep DIR] [--steps]
-// The last line is "ratio=<median import time / median floor time>".
+// The last line is "ratio=<import time / floor time>", the median of the rounds' own ratios (a
+// round's two sides ran side by side).
 #include "BenchCatalogue.h"
 #include "BenchImportWork.h"
 #include "BenchPictures.h"
@@ -402,7 +403,8 @@ int main(int argc, char **argv)
                     1000.0 * Median(importCpu) / pictures, 1000.0 * Median(floorCpu) / pictures,
                     Median(importCpu) / Median(floorCpu));
         std::printf("load: %s\n", qPrintable(MachineLoad()));
-        std::printf("ratio=%.3f\n", import / floor);
+        std::printf("ratio of the medians %.3f\n", import / floor);
+        std::printf("ratio=%.3f\n", MedianOfRatios(imports, floors));
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "import_bench: %s\n", error.what());

@@ -3,8 +3,8 @@
 //       into a film's volume folder (CRC, preview, thumbnail, EXIF import), one file on each
 //       usable CPU, against the same pixel and file work by bare library calls on as many worker
 //       threads (the head's CRC, the copy with fsync, the full decode, preview and thumbnail
-//       fitted, encoded and written with fsync, the EXIF read): engine_ratio, and the CPU time
-//       per picture of both.
+//       fitted, encoded and written with fsync, the EXIF read): engine_ratio, the median of the
+//       rounds' own ratios, and the CPU time per picture of both.
 //   (b) M small JPEG files, one film per 999: the time per file of the last 1,000 into a catalogue
 //       of the others against the same files into a new catalogue, in turns: growth.
 //   import_engine_bench [--pictures N] [--width W] [--height H] [--small M]
@@ -318,7 +318,7 @@ double GrowthRun(const QString &folder, int count, int rounds)
         Close(grown);
     }
     std::printf("small files: the first %d imported in %.1f s\n", int(earlier.size()), Milliseconds(clock) / 1e3);
-    std::vector<double> intoNew, intoGrown, ratios;
+    std::vector<double> intoNew, intoGrown;
     const QString side = folder + QStringLiteral("/b/side");
     for (int round = 0; round < rounds; ++round) {
         auto newSide = [&] {
@@ -339,16 +339,14 @@ double GrowthRun(const QString &folder, int count, int rounds)
             QDir(side).removeRecursively();
         };
         InTurn(round, newSide, grownSide);
-        ratios.push_back(intoGrown.back() / intoNew.back());
         std::printf("round %d: the last %d: %.3f ms per file into a new catalogue, %.3f ms into one of %d (%.3f)\n",
-                    round + 1, batch, intoNew.back() / 1e6, intoGrown.back() / 1e6, int(earlier.size()), ratios.back());
+                    round + 1, batch, intoNew.back() / 1e6, intoGrown.back() / 1e6, int(earlier.size()),
+                    intoGrown.back() / intoNew.back());
         std::fflush(stdout);
     }
     std::printf("small files, medians of %d rounds: %.3f ms per file into a new catalogue, %.3f ms into one of %d\n",
                 rounds, Median(intoNew) / 1e6, Median(intoGrown) / 1e6, int(earlier.size()));
-    // The median of the rounds' own ratios: the two imports of a round run seconds apart, and the
-    // machine's speed changes more between rounds than within one.
-    return Median(ratios);
+    return MedianOfRatios(intoGrown, intoNew);
 }
 
 } // namespace
@@ -427,13 +425,14 @@ int main(int argc, char **argv)
         }
         const double engine = Median(engines);
         const double floor = Median(floors);
-        const double engineRatio = engine / floor;
+        const double engineRatio = MedianOfRatios(engines, floors);
         std::printf("camera pictures: %d of %dx%d, median of %d rounds: engine %.1f ms per picture, floor %.1f ms "
                     "per picture\n",
                     pictures, width, height, rounds, 1e3 * engine / pictures, 1e3 * floor / pictures);
         std::printf("CPU time per picture, medians: engine %.1f ms, floor %.1f ms (engine / floor %.3f)\n",
                     1e3 * Median(engineCpu) / pictures, 1e3 * Median(floorCpu) / pictures,
                     Median(engineCpu) / Median(floorCpu));
+        std::printf("engine / floor, ratio of the medians %.3f\n", engine / floor);
         std::printf("engine_ratio=%.3f\n", engineRatio);
         const double growth = GrowthRun(dir.path(), small, rounds);
         std::printf("load: %s\n", qPrintable(MachineLoad()));

@@ -15,7 +15,8 @@
 // on the map counted (towns, geo objects and the pictures on the map), a sample of markers at the
 // pixel of their position, every picture in the strip, and a sample of the strip's thumbnails
 // showing their store file's pixels; a failed check fails the run.
-// The last line is "ratio=<median ours / median floor>".
+// The last line is "ratio=<ours / floor>", the median of the rounds' own ratios (each side beside
+// the other).
 #include "BenchMain.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
@@ -553,7 +554,8 @@ int Run(const QString &gencat, int count, const QString &folder)
     std::printf("median ours_ms=%.1f floor_ms=%.1f (%.3f and %.3f ms a picture) load=%s\n", oursMedian, floorMedian,
                 oursMedian / count, floorMedian / count, qPrintable(MachineLoad()));
     pictures.clear();
-    std::printf("ratio=%.2f\n", oursMedian / floorMedian);
+    std::printf("ratio of the medians %.2f\n", oursMedian / floorMedian);
+    std::printf("ratio=%.2f\n", MedianOfRatios(ours, floor));
     return 0;
 }
 

@@ -4,7 +4,8 @@
 // the new file renamed over the original. Each side has its own folder of the same files, put
 // back before each round; in seven rounds the sides take turns file by file. After every round each
 // file must be the transform's result (its bytes, the dimensions swapped) and one file per round
-// is decoded against the original's pixels turned. Last line: ratio=<median ours / median floor>.
+// is decoded against the original's pixels turned. Last line: ratio=<ours / floor>, the median of
+// the rounds' own ratios.
 #include "BenchPictures.h"
 #include "BenchTiming.h"
 #include "RotateJPGLossless.h"
@@ -234,7 +235,8 @@ int main(int argc, char **argv)
         const double mine = Median(ours);
         std::printf("median: floor_ms_per_file=%.2f ours_ms_per_file=%.2f\n", floor / kFiles, mine / kFiles);
         std::printf("load: %s\n", qPrintable(MachineLoad()));
-        std::printf("ratio=%.3f\n", mine / floor);
+        std::printf("ratio of the medians %.3f\n", mine / floor);
+        std::printf("ratio=%.3f\n", MedianOfRatios(ours, floors));
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "rotate_bench: %s\n", error.what());

@@ -8,7 +8,8 @@
 // some have no caption or no shooting date, so that each search finds something. Each search and
 // its floor run five rounds in turn; every round's listing must be the floor's rows (as many, at
 // most as many for the radius search, every key among them, a sample's caption and film position
-// alike) or the run fails; the medians of each side are set against each other.
+// alike) or the run fails. A search's ratio is the median of the rounds' own ratios (its run
+// against the floor's beside it); the ratio of the two sides' medians is printed after it.
 // It prints each search with the machine's load and, last, "ratio=<the worst search's time / its raw fetch>".
 #include "BenchBareFirebird.h"
 #include "BenchMain.h"
@@ -144,6 +145,7 @@ struct ZResult
     QString Name;
     double Search = 0;
     double Floor = 0;
+    double Ratio = 0;
     int Listed = 0;
     int Rows = 0;
 };
@@ -274,19 +276,19 @@ int Run(const QString &gencat, int pictures, const QString &folder)
         }
         result.Search = Median(times);
         result.Floor = Median(floors);
-        std::printf("%-28s %6d listed (%6d rows): median %8.1f ms, bare fetch median %8.1f ms, %.2f (load %s)\n",
-                    search.Name, result.Listed, result.Rows, result.Search, result.Floor, result.Search / result.Floor,
-                    qPrintable(MachineLoad()));
+        result.Ratio = MedianOfRatios(times, floors);
+        std::printf("%-28s %6d listed (%6d rows): median %8.1f ms, bare fetch median %8.1f ms, %.2f (medians %.2f) (load %s)\n",
+                    search.Name, result.Listed, result.Rows, result.Search, result.Floor, result.Ratio,
+                    result.Search / result.Floor, qPrintable(MachineLoad()));
         // Each line as it comes: a long run shows how far it got.
         std::fflush(stdout);
         results.push_back(result);
     }
     browser.ClearPictures();
-    const auto worst = std::max_element(results.begin(), results.end(), [](const ZResult &a, const ZResult &b) {
-        return a.Search / a.Floor < b.Search / b.Floor;
-    });
+    const auto worst = std::max_element(results.begin(), results.end(),
+                                        [](const ZResult &a, const ZResult &b) { return a.Ratio < b.Ratio; });
     std::printf("worst: %s\n", qPrintable(worst->Name));
-    std::printf("ratio=%.2f\n", worst->Search / worst->Floor);
+    std::printf("ratio=%.2f\n", worst->Ratio);
     return 0;
 }
 

@@ -12,7 +12,7 @@
 // side comes first: it also collects the old record versions that the preparation left. It
 // prints each round and the medians with the machine's load, the time in statements, in
 // combining and in the hand-over, the dialog's CPU time, and last "ratio=<the dialog's time /
-// the floor's time>".
+// the floor's time>", the median of the rounds' own ratios (each side beside the other).
 #include "BenchCatalogue.h"
 #include "BenchExplorer.h"
 #include "BenchMain.h"
@@ -624,7 +624,8 @@ int Run(const QString &gencat, int pictures, const QString &folder)
                 Median(setWays));
     std::printf("dialog_cpu_ms=%.1f\n", Median(ourCpu));
     std::printf("median: dialog_ms=%.1f floor_ms=%.1f (load %s)\n", our, floor, qPrintable(MachineLoad()));
-    std::printf("ratio=%.2f\n", floor > 0 ? our / floor : 0.0);
+    std::printf("ratio of the medians %.2f\n", floor > 0 ? our / floor : 0.0);
+    std::printf("ratio=%.2f\n", MedianOfRatios(ours, floors));
     return 0;
 }
 

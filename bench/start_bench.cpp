@@ -12,7 +12,8 @@
 // of a first start written, files cached) and not counted. The run fails when either side listed
 // other than 4 films and 120 pictures, or when a hash over the listed pictures' keys and captions
 // differs between the sides. It prints "window_shown_ms=" and "tree_filled_ms=" (exec to window,
-// exec to tree filled); the last line is "ratio=<median to film listed / median bare>".
+// exec to tree filled); the last line is "ratio=<to film listed / bare>", the median of the rounds'
+// own ratios (each start against the bare one beside it).
 #include "BenchCatalogue.h"
 #include "BenchTiming.h"
 #include "GloVar.h"
@@ -281,7 +282,8 @@ int RunParent(int argc, char **argv)
                 qPrintable(MachineLoad()));
     std::printf("window_shown_ms=%.1f\n", Median(shown));
     std::printf("tree_filled_ms=%.1f\n", treeMedian);
-    std::printf("ratio=%.3f\n", listedMedian / floorMedian);
+    std::printf("ratio of the medians %.3f\n", listedMedian / floorMedian);
+    std::printf("ratio=%.3f\n", MedianOfRatios(listed, floor));
     return 0;
 }
 

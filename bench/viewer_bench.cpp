@@ -14,7 +14,8 @@
 // pixels of the reference decode) and so is the floor (every file decoded at the viewer's size,
 // one of them with the pixels the viewer showed for it); a wrong one fails the run. The medians
 // of each side with their processor time and the machine's load are printed,
-// "dwell_ratio=<dwell / decode>", and as the last line "ratio=<paging without a dwell / decode>".
+// "dwell_ratio=<dwell / decode>", and as the last line "ratio=<paging without a dwell / decode>",
+// the median of the rounds' own ratios (each round's paging against its decode beside it).
 #include "BenchCatalogue.h"
 #include "BenchMain.h"
 #include "BenchTiming.h"
@@ -342,7 +343,8 @@ int Run(const QString &gencat, int count, const QString &folder)
     viewer.reset();
     browser.ClearPictures();
     std::printf("dwell_ratio=%.3f\n", dwell / decode);
-    std::printf("ratio=%.3f\n", page / decode);
+    std::printf("ratio of the medians %.3f\n", page / decode);
+    std::printf("ratio=%.3f\n", MedianOfRatios(fast, decodes));
     return 0;
 }
 
