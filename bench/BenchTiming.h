@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -20,6 +21,18 @@ inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The median of the rounds' own ratios numerators[i] / denominators[i]: each round's two sides ran
+// side by side, so a change of the machine's speed between rounds moves both alike and drops out,
+// where a ratio of the two medians may set one phase's median against another's.
+inline double MedianOfRatios(const std::vector<double> &numerators, const std::vector<double> &denominators)
+{
+    std::vector<double> ratios;
+    ratios.reserve(numerators.size());
+    for (size_t i = 0; i < numerators.size() && i < denominators.size(); ++i)
+        ratios.push_back(numerators[i] / denominators[i]);
+    return Median(std::move(ratios));
 }
 
 // The CPU time of the whole process, all its threads, in seconds.
