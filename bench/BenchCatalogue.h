@@ -143,21 +143,29 @@ inline bool OpenGeneratedCatalogue(ZDataBase &database, const QString &gencat, i
 
 // The program's globals over a benchmark's attached catalogue: the database and its settings and,
 // with a folder, the program's own settings, read from a user folder inside it (the defaults the
-// first time, nothing of the user who runs the bench); reset when it goes, whichever way a run
-// ends, so that nothing is left pointing at a catalogue that is gone.
+// first time, nothing of the user who runs the bench). A bench with two catalogues open keeps both
+// objects and installs the one whose side runs next. Each resets the globals when it goes,
+// whichever way a run ends and whichever was installed, so that nothing is left pointing at a
+// catalogue that is gone.
 struct ZBenchGlobals
 {
+    ZDataBase *Database;
     ZCustomising Settings;
     std::unique_ptr<TPrgConfig> ProgramSettings;
 
-    explicit ZBenchGlobals(ZDataBase &database, const QString &folder = QString()) : Settings(&database)
+    explicit ZBenchGlobals(ZDataBase &database, const QString &folder = QString()) : Database(&database), Settings(&database)
     {
         if (!folder.isEmpty()) {
             qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
             ProgramSettings = std::make_unique<TPrgConfig>();
-            Config = ProgramSettings.get();
         }
-        DataBase = &database;
+        Install();
+    }
+    void Install()
+    {
+        if (ProgramSettings)
+            Config = ProgramSettings.get();
+        DataBase = Database;
         Customising = &Settings;
     }
     ~ZBenchGlobals()
